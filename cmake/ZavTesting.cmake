@@ -19,3 +19,16 @@ function(zav_add_gtest name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "TZ=Asia/Shanghai;${ARG_ENVIRONMENT}")
 endfunction()
+
+# zav_add_gtest_dir(<prefix> [LIBS ...] [LABELS ...])
+# One test program per "*_test.cpp" file of the calling folder, named <prefix>_<file>, so
+# that the test files of one folder build and fail independently of each other.
+function(zav_add_gtest_dir prefix)
+  cmake_parse_arguments(ARG "" "" "LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(src IN LISTS tests)
+    get_filename_component(stem ${src} NAME_WE)
+    zav_add_gtest(${prefix}_${stem} SOURCES ${src} LIBS ${ARG_LIBS}
+                  LABELS ${ARG_LABELS} ENVIRONMENT ${ARG_ENVIRONMENT})
+  endforeach()
+endfunction()
