@@ -15,7 +15,10 @@ function(zav_add_gtest name)
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
+  # Listed when ctest runs (not at build time), so programs that need the display are
+  # listed inside the display that `make test` provides.
   gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "TZ=Asia/Shanghai;${ARG_ENVIRONMENT}")
 endfunction()
