@@ -1,0 +1,62 @@
+#include "platform/single_instance_lock.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+unsigned long long fnv1a(const std::string& s) {
+  unsigned long long h = 1469598103934665603ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+std::string SingleInstanceLock::RuntimeFolder() {
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  struct stat st;
+  if (xdg && *xdg && ::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+    return std::string(xdg) + "/";
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir =
+      std::string(tmp && *tmp ? tmp : "/tmp") + "/zavenko-" + std::to_string(::geteuid());
+  ::mkdir(dir.c_str(), 0700);
+  // Only a folder that is ours and closed to others can hold our locks.
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      (st.st_mode & 077) != 0)
+    return "";
+  return dir + "/";
+}
+
+SingleInstanceLock::SingleInstanceLock(const std::string& name) {
+  std::string folder = RuntimeFolder();
+  if (folder.empty()) return;  // no safe place: run as the first instance
+  char file[40];
+  std::snprintf(file, sizeof(file), "zavenko-%016llx.lock", fnv1a(name));
+  fd_ = ::open((folder + file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ < 0) return;
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    held_elsewhere_ = (errno == EWOULDBLOCK);
+    if (!held_elsewhere_) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+}
+
+SingleInstanceLock::~SingleInstanceLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+// The single-instance lock: a file in the user's runtime folder held with flock(2). The
+// kernel drops the lock when the holding process ends, however it ends, so a crashed
+// client never blocks the next start.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+class SingleInstanceLock {
+ public:
+  // Tries to take the lock named `name` (any text; it is hashed into a file name).
+  explicit SingleInstanceLock(const std::string& name);
+  ~SingleInstanceLock();
+  SingleInstanceLock(const SingleInstanceLock&) = delete;
+  SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+  // True when another process of this user holds the lock.
+  bool held_elsewhere() const { return held_elsewhere_; }
+  // True when this object holds it.
+  bool acquired() const { return fd_ >= 0 && !held_elsewhere_; }
+
+  // The per-user folder the lock files live in ($XDG_RUNTIME_DIR, else a 0700 folder of
+  // ours under the temporary folder).
+  static std::string RuntimeFolder();
+
+ private:
+  int fd_ = -1;
+  bool held_elsewhere_ = false;
+};
+
+}  // namespace platform
