@@ -1,9 +1,118 @@
 #include "zavenko/util/file_util.h"
 
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
 namespace zavenko {
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirPtr = std::unique_ptr<DIR, DirCloser>;
+
+struct SndfileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+// Owns a file descriptor.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// The names in `folder`, or false when it cannot be listed.
+bool list_folder(const std::string& folder, std::vector<std::string>& names) {
+  DirPtr dir(opendir(folder.c_str()));
+  if (!dir) return false;
+  while (struct dirent* entry = readdir(dir.get())) names.emplace_back(entry->d_name);
+  return true;
+}
+
+// Reads up to `size` bytes, fewer only at the end of the file; -1 on a read error.
+ssize_t read_full(int fd, void* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = read(fd, static_cast<char*>(buffer) + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool match_from(const char* name, const char* pattern) {
+  // Iterative star matching with one back-track point: linear in practice, never recursive.
+  const char* star = nullptr;
+  const char* resume = nullptr;
+  while (*name) {
+    if (*pattern == '*') {
+      star = pattern++;
+      resume = name;
+    } else if (*pattern == '?' || (*pattern && lower(*pattern) == lower(*name))) {
+      ++pattern;
+      ++name;
+    } else if (star) {
+      pattern = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+void copy_tree(const std::string& source, const std::string& target, dev_t skip_dev,
+               ino_t skip_ino) {
+  std::vector<std::string> names;
+  if (!list_folder(source, names)) return;
+  if (!DirectoryExists(target)) mkdir(target.c_str(), 0755);
+  for (const std::string& name : names) {
+    std::string from = JoinPath(source, name);
+    struct stat st;
+    // lstat: a link is never followed, so nothing outside the source tree is read.
+    if (lstat(from.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
+    std::string to = JoinPath(target, name);
+    if (S_ISDIR(st.st_mode)) {
+      if (name[0] == '.') continue;
+      // A target inside the source would otherwise be copied into itself without end.
+      if (st.st_dev == skip_dev && st.st_ino == skip_ino) continue;
+      copy_tree(from, to, skip_dev, skip_ino);
+    } else if (S_ISREG(st.st_mode)) {
+      std::error_code ec;
+      std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+    }
+  }
+}
+
+}  // namespace
 
 std::string GetProgramFolder() {
   char path[PATH_MAX];
@@ -23,6 +132,139 @@ std::string JoinPath(const std::string& base, const std::string& name) {
   if (base_slash && name_slash) return base + name.substr(1);
   if (base_slash || name_slash) return base + name;
   return base + "/" + name;
+}
+
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+}
+
+bool IsSafeRelativePath(const std::string& path) {
+  if (path.empty()) return false;
+  size_t start = 0;
+  for (;;) {
+    size_t slash = path.find('/', start);
+    if (!IsPlainFileName(path.substr(start, slash - start))) return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
+bool MatchesWildcard(const std::string& name, const std::string& pattern) {
+  // Windows reads "*.*" as "any name", with or without a dot.
+  if (pattern == "*.*") return true;
+  if (name.find('\0') != std::string::npos || pattern.find('\0') != std::string::npos) return false;
+  return match_from(name.c_str(), pattern.c_str());
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+bool CreateDirectoryTree(const std::string& path) {
+  if (path.empty()) return false;
+  std::string work = path;
+  std::replace(work.begin(), work.end(), '\\', '/');
+  if (work.back() != '/') work += '/';
+  // A leading "/" is the root, which always exists.
+  for (size_t i = work.find_first_not_of('/'); i != std::string::npos && i < work.size(); ++i) {
+    if (work[i] != '/') continue;
+    std::string prefix = work.substr(0, i);
+    if (!DirectoryExists(prefix) && mkdir(prefix.c_str(), 0755) != 0 && !DirectoryExists(prefix))
+      return false;
+  }
+  return DirectoryExists(work);
+}
+
+uint64_t GetFileSize64(const std::string& path) {
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+int DeleteDirectoryTree(const std::string& path) {
+  struct stat st;
+  if (path.empty() || lstat(path.c_str(), &st) != 0) return ENOENT;
+  std::error_code ec;
+  // remove_all removes links as links and never descends through them.
+  std::filesystem::remove_all(path, ec);
+  return ec ? ec.value() : 0;
+}
+
+bool CopyDirectoryTree(const std::string& source, const std::string& target) {
+  {
+    DirPtr probe(opendir(source.c_str()));
+    if (!probe) return false;
+  }
+  if (!DirectoryExists(target)) mkdir(target.c_str(), 0755);
+  struct stat target_st;
+  dev_t skip_dev = 0;
+  ino_t skip_ino = 0;
+  if (stat(target.c_str(), &target_st) == 0) {
+    skip_dev = target_st.st_dev;
+    skip_ino = target_st.st_ino;
+  }
+  copy_tree(source, target, skip_dev, skip_ino);
+  return true;
+}
+
+double GetWavDurationSeconds(const std::string& path) {
+  if (!PathExists(path)) return 0;
+  SF_INFO info{};
+  SndfilePtr file(sf_open(path.c_str(), SFM_READ, &info));
+  if (!file || info.samplerate <= 0) return 0;
+  return static_cast<double>(info.frames / info.samplerate);
+}
+
+bool IsKnownImageFile(const std::string& path) {
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return false;
+  unsigned char head[2];
+  if (read_full(fd.get(), head, sizeof head) != 2) return false;
+  static const unsigned char kMagic[][2] = {{0x42, 0x4D}, {0xFF, 0xD8}, {0x47, 0x49}, {0x89, 0x50}};
+  for (const auto& magic : kMagic) {
+    if (head[0] == magic[0] && head[1] == magic[1]) return true;
+  }
+  return false;
+}
+
+bool DeleteFilesInFolder(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  if (!list_folder(folder, names)) return false;
+  bool matched = false;
+  bool failed = false;
+  for (const std::string& name : names) {
+    if (!MatchesWildcard(name, pattern)) continue;
+    matched = true;
+    std::string path = JoinPath(folder, name);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    if (unlink(path.c_str()) != 0) failed = true;
+  }
+  return matched && !failed;
+}
+
+bool ReadFileToString(const std::string& path, std::string& output) {
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return false;
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    ssize_t n = read_full(fd.get(), chunk, sizeof chunk);
+    if (n < 0) return false;
+    bytes.append(chunk, static_cast<size_t>(n));
+    if (static_cast<size_t>(n) < sizeof chunk) break;
+  }
+  output += bytes;
+  return true;
 }
 
 }  // namespace zavenko

@@ -1,0 +1,252 @@
+#include "zavenko/util/log_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
+#include "zavenko/util/file_util.h"
+
+namespace zavenko {
+namespace {
+
+// Collects what the log sends to its debug output; the writer thread calls it too.
+class DebugSink {
+ public:
+  CLogHelper::DebugOutput Output() {
+    return [this](const std::string& text) {
+      std::lock_guard<std::mutex> guard(mutex_);
+      texts_.push_back(text);
+    };
+  }
+  std::vector<std::string> Texts() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return texts_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> texts_;
+};
+
+std::vector<std::string> SplitCrLf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  EXPECT_EQ(start, bytes.size()) << "file does not end in CR LF";
+  return lines;
+}
+
+void EnableLog(const zavtest::TempDir& dir) {
+  dir.WriteFile("log_config.ini", "[Zavenko]\r\nEnable=1\r\n");
+}
+
+TEST(LogHelper, DisabledSendsEachMessageOnceToDebugOutputOnly) {
+  const char* configs[] = {nullptr, "[zavenko]\nenable=0\n", "[other]\nenable=1\n"};
+  for (const char* config : configs) {
+    SCOPED_TRACE(config ? config : "no config");
+    zavtest::TempDir dir;
+    if (config) dir.WriteFile("log_config.ini", config);
+    DebugSink sink;
+    {
+      CLogHelper log(dir.path(), sink.Output());
+      EXPECT_FALSE(log.enabled());
+      log.WriteLog("a.cpp", "F", 1, "hello");
+      log.WriteLog("a.cpp", "F", 2, "");
+      log.WriteLog("a.cpp", "F", 3, nullptr);
+    }
+    EXPECT_EQ(sink.Texts(), std::vector<std::string>{"hello"});
+    EXPECT_FALSE(PathExists(dir.Join("zavclient.exe.log")));
+  }
+}
+
+TEST(LogHelper, WritesLinesInTheLogFormat) {
+  zavtest::TempDir dir;
+  EnableLog(dir);
+  DebugSink sink;
+  {
+    CLogHelper log(dir.path(), sink.Output());
+    ASSERT_TRUE(log.enabled());
+    log.WriteLog("zavenko/runner/zav_runner.cpp", "zavenko::ZavRunner::Initialize", 42, "msg 1");
+    log.WriteLog("", "", 7, "msg 2");
+    log.WriteLog(nullptr, "F", 8, "msg 3");
+    log.WriteLog("a.cpp", "F", 9, "");
+    log.WriteLog("a.cpp", "F", 9, nullptr);
+  }
+  std::vector<std::string> lines = SplitCrLf(dir.ReadFile("zavclient.exe.log"));
+  ASSERT_EQ(lines.size(), 3u);
+  const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \d{1,3}   )";
+  EXPECT_TRUE(std::regex_match(
+      lines[0],
+      std::regex(stamp +
+                 "zavenko/runner/zav_runner\\.cpp zavenko::ZavRunner::Initialize 42: msg 1")))
+      << lines[0];
+  EXPECT_TRUE(std::regex_match(lines[1], std::regex(stamp + "7: msg 2"))) << lines[1];
+  EXPECT_TRUE(std::regex_match(lines[2], std::regex(stamp + "F 8: msg 3"))) << lines[2];
+  // Written lines also go to the debug output, each with its line end.
+  std::vector<std::string> texts = sink.Texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], lines[0] + "\r\n");
+}
+
+TEST(LogHelper, TimeStampIsLocalTimeWithUnpaddedMilliseconds) {
+  std::string stamp = CLogHelper::GetTimeStamp();
+  EXPECT_TRUE(
+      std::regex_match(stamp, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d (0|[1-9]\d{0,2})  )")))
+      << stamp;
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  char date[16];
+  strftime(date, sizeof date, "%Y-%m-%d", &local);
+  EXPECT_EQ(stamp.substr(0, 10), date);
+}
+
+TEST(LogHelper, FormatCutsLongMessagesOnCharacterBoundary) {
+  struct Case {
+    std::string message;
+    std::string expected;
+  } cases[] = {
+      {std::string(20000, 'x'), std::string(10239, 'x')},
+      {std::string(10239, 'x'), std::string(10239, 'x')},
+      // A three-byte character that would straddle the cut is dropped whole.
+      {std::string(10237, 'x') + "\xE4\xB8\xAD" + "y", std::string(10237, 'x')},
+      {std::string(10236, 'x') + "\xE4\xB8\xAD" + "y", std::string(10236, 'x') + "\xE4\xB8\xAD"},
+  };
+  for (const Case& c : cases) {
+    zavtest::TempDir dir;
+    DebugSink sink;
+    {
+      CLogHelper log(dir.path(), sink.Output());
+      LogFormat(&log, "f", "g", 1, "%s", c.message.c_str());
+    }
+    std::vector<std::string> texts = sink.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].size(), c.expected.size());
+    EXPECT_EQ(texts[0], c.expected);
+  }
+  zavtest::TempDir dir;
+  DebugSink sink;
+  {
+    CLogHelper log(dir.path(), sink.Output());
+    LogFormat(&log, "f", "g", 1, "%d-%s", 12, "ab");
+  }
+  EXPECT_EQ(sink.Texts(), std::vector<std::string>{"12-ab"});
+}
+
+TEST(LogHelper, LineQueuedWhileWriterWaitsReachesFileQuickly) {
+  zavtest::TempDir dir;
+  EnableLog(dir);
+  DebugSink sink;
+  CLogHelper log(dir.path(), sink.Output());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // Let the writer start waiting.
+  auto start = std::chrono::steady_clock::now();
+  log.WriteLog("a.cpp", "F", 1, "soon");
+  std::string bytes;
+  while (bytes.find("soon\r\n") == std::string::npos &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bytes = dir.ReadFile("zavclient.exe.log");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
+TEST(LogHelper, KeepsQueueOrderAcrossThreadsAndWritesAllBeforeDestruction) {
+  zavtest::TempDir dir;
+  EnableLog(dir);
+  DebugSink sink;
+  constexpr int kThreads = 4, kPerThread = 250;
+  {
+    CLogHelper log(dir.path(), sink.Output());
+    std::mutex order;
+    int next = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&] {
+        for (int i = 0; i < kPerThread; ++i) {
+          std::lock_guard<std::mutex> guard(order);
+          log.WriteLog("", "", 1, std::to_string(next++).c_str());
+        }
+      });
+    }
+    for (std::thread& t : threads) t.join();
+  }
+  std::vector<std::string> lines = SplitCrLf(dir.ReadFile("zavclient.exe.log"));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kPerThread));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_EQ(lines[i].substr(lines[i].find(": ") + 2), std::to_string(i));
+  }
+}
+
+TEST(LogHelper, SeveralWritersAppendToOneFileWithoutLosingLines) {
+  zavtest::TempDir dir;
+  EnableLog(dir);
+  dir.WriteFile("zavclient.exe.log", "old line\r\n");
+  DebugSink sink;
+  constexpr int kLines = 300;
+  {
+    // Each instance opens the file on its own, as the program's processes do.
+    CLogHelper first(dir.path(), sink.Output());
+    CLogHelper second(dir.path(), sink.Output());
+    std::thread a([&] {
+      for (int i = 0; i < kLines; ++i) first.WriteLog("", "", 1, ("a" + std::to_string(i)).c_str());
+    });
+    std::thread b([&] {
+      for (int i = 0; i < kLines; ++i)
+        second.WriteLog("", "", 2, ("b" + std::to_string(i)).c_str());
+    });
+    a.join();
+    b.join();
+  }
+  std::vector<std::string> lines = SplitCrLf(dir.ReadFile("zavclient.exe.log"));
+  ASSERT_EQ(lines.size(), 1u + 2 * kLines);
+  EXPECT_EQ(lines[0], "old line");
+  int next_a = 0, next_b = 0;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::string msg = lines[i].substr(lines[i].find(": ") + 2);
+    if (msg[0] == 'a') {
+      EXPECT_EQ(msg, "a" + std::to_string(next_a++));
+    } else {
+      EXPECT_EQ(msg, "b" + std::to_string(next_b++));
+    }
+  }
+  EXPECT_EQ(next_a, kLines);
+  EXPECT_EQ(next_b, kLines);
+}
+
+TEST(LogHelper, GlobalLogLivesInProgramFolder) {
+  EXPECT_EQ(g_LogHelper.log_path(), GetProgramFolder() + "zavclient.exe.log");
+  ZAV_LOG("plain");
+  ZAV_LOG("value %d", 3);
+}
+
+TEST(Locks, ScopedLockOnNullDoesNothing) { ScopedLock guard(nullptr); }
+
+TEST(Locks, LockIsRecursiveAndExcludesOtherThreads) {
+  CriticalSectionLock lock;
+  std::atomic<bool> entered{false};
+  std::thread other;
+  {
+    ScopedLock outer(&lock);
+    {
+      ScopedLock inner(&lock);  // Same thread again: must not deadlock.
+      other = std::thread([&] {
+        ScopedLock guard(&lock);
+        entered = true;
+      });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(entered) << "other thread got in while the lock was still held once";
+  }
+  other.join();
+  EXPECT_TRUE(entered);
+}
+
+}  // namespace
+}  // namespace zavenko
