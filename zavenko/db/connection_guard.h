@@ -1,0 +1,66 @@
+// The per-connection guard behind `sql::Database` (internal to the layer).
+//
+// Record sets and table handles only get the raw `sqlite3*`, so open connections are found
+// through a registry keyed by that pointer. The guard is a recursive hold owned by one thread
+// at a time: every statement holds it while it runs, and while SQLite reports an open
+// transaction the thread that opened it keeps an extra hold until the transaction ends. A
+// closed connection is taken out of the registry under the guard, so a statement either runs
+// before the close or fails cleanly after it.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct sqlite3;
+
+namespace sql::detail {
+
+class ConnectionGuard {
+ public:
+  explicit ConnectionGuard(sqlite3* db) : db_(db) {}
+  ConnectionGuard(const ConnectionGuard&) = delete;
+  ConnectionGuard& operator=(const ConnectionGuard&) = delete;
+
+  // Waits until no other thread holds the guard; the calling thread may hold it already.
+  void acquire();
+  // After a statement: the transaction hold follows SQLite's autocommit state, then the
+  // statement's own hold is given back.
+  void release();
+  // The connection while the caller holds the guard; null once closed.
+  sqlite3* db() const { return db_; }
+  // Under the caller's hold: marks the connection closed and drops every hold but the
+  // caller's, so that threads waiting for it wake up and find it closed.
+  void detach();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  std::thread::id owner_;         // guarded by mutex_
+  int depth_ = 0;                 // guarded by mutex_
+  bool transactionHold_ = false;  // guarded by mutex_
+  sqlite3* db_;                   // written only under a hold
+};
+
+void registerConnection(sqlite3* db, std::shared_ptr<ConnectionGuard> guard);
+void unregisterConnection(sqlite3* db);
+
+// Holds the guard of an open connection for the life of the object. Throws
+// `sql::Exception` (`context` + ": database is not open") when `db` is not an open
+// connection of this layer.
+class ConnectionLock {
+ public:
+  ConnectionLock(sqlite3* db, const char* context);
+  ~ConnectionLock();
+  ConnectionLock(const ConnectionLock&) = delete;
+  ConnectionLock& operator=(const ConnectionLock&) = delete;
+
+  sqlite3* db() const { return guard_->db(); }
+
+ private:
+  std::shared_ptr<ConnectionGuard> guard_;
+};
+
+}  // namespace sql::detail

@@ -1,0 +1,164 @@
+// Opening and closing connections, transactions and the SQL text helpers.
+#include "zavenko/db/database.h"
+
+#include <fcntl.h>
+#include <locale.h>
+#include <sqlite3.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <ctime>
+
+#include "zavenko/db/connection_guard.h"
+#include "zavenko/db/table_handle.h"
+#include "zavenko/util/time_text.h"
+
+namespace sql {
+
+namespace {
+
+// SQLite would create a missing file with the umask's mode; these files hold accounts and
+// remembered sign-in data, so a new file is made readable by its user only. SQLite gives
+// its journal files the mode of the database file.
+void createPrivateFile(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.compare(0, 5, "file:") == 0) return;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);  // an existing file, or a folder that is missing, is SQLite's to report
+}
+
+bool runTransactionStatement(sqlite3* db, const char* text) {
+  RecordSet rs(db);
+  return rs.query(text);
+}
+
+}  // namespace
+
+Database::Database() { tzset(); }
+
+Database::~Database() { close(); }
+
+bool Database::open(std::string path) {
+  close();
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  createPrivateFile(path);
+  sqlite3* db = nullptr;
+  // Each connection is shared by many threads: serialized mode whatever the library default.
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  handle_.store(db);
+  if (rc == SQLITE_OK) {
+    guard_ = std::make_shared<detail::ConnectionGuard>(db);
+    detail::registerConnection(db, guard_);
+    result_.store(rc);
+    return true;
+  }
+  errMsg_ = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  result_.store(rc);
+  throw Exception("Database::open: " + errMsg_);
+}
+
+void Database::close() {
+  std::shared_ptr<detail::ConnectionGuard> guard;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    guard = guard_;
+  }
+  // Wait for other threads' running statements and open transactions first.
+  if (guard) guard->acquire();
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    sqlite3* db = handle_.load();
+    if (db != nullptr && (!guard || guard == guard_)) {
+      if (guard) {
+        detail::unregisterConnection(db);
+        guard->detach();
+        guard_.reset();
+      }
+      result_.store(1);
+      handle_.store(nullptr);
+      errMsg_.clear();
+      sqlite3_close(db);  // rolls back a transaction left open by this thread
+    }
+  }
+  if (guard) guard->release();
+}
+
+std::string Database::errMsg() const {
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  return errMsg_;
+}
+
+bool Database::beginTransaction() {
+  return runTransactionStatement(getHandle(), "BEGIN TRANSACTION");
+}
+
+bool Database::commitTransaction() {
+  return runTransactionStatement(getHandle(), "COMMIT TRANSACTION");
+}
+
+bool Database::rollbackTransaction() {
+  detail::ConnectionLock lock(getHandle(), "RecordSet::query");
+  // SQLite may have rolled back by itself after some errors; a second rollback would fail.
+  if (sqlite3_get_autocommit(lock.db()) != 0) return true;
+  return runTransactionStatement(lock.db(), "ROLLBACK TRANSACTION");
+}
+
+Transaction::Transaction(Database& db) : db_(db) { db_.beginTransaction(); }
+
+Transaction::~Transaction() {
+  if (!open_) return;
+  try {
+    db_.rollbackTransaction();
+  } catch (const Exception&) {
+    // The connection was closed meanwhile; closing rolled the transaction back already.
+  }
+}
+
+void Transaction::commit() {
+  db_.commitTransaction();
+  open_ = false;
+}
+
+std::string Timestamp::format(const std::string& pattern) const {
+  std::tm local{};
+  if (zavenko::ToLocalTime(local, seconds_) != 0) return std::string();
+  // The C locale keeps the weekday English whatever locale the toolkit set for the process.
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  char buffer[128];
+  const size_t n = strftime_l(buffer, sizeof buffer, pattern.c_str(), &local, cLocale);
+  return std::string(buffer, n);
+}
+
+std::string Timestamp::asString() const { return format("%d-%m-%Y %H:%M, %a"); }
+
+std::string int64ToText(int64_t value) { return std::to_string(value); }
+
+std::string quoteText(std::string text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
+std::string& trimLeft(std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  text.erase(0, i);
+  return text;
+}
+
+std::string& trimRight(std::string& text) {
+  size_t n = text.size();
+  while (n > 0 && std::isspace(static_cast<unsigned char>(text[n - 1]))) --n;
+  text.erase(n);
+  return text;
+}
+
+std::string& trim(std::string& text) { return trimRight(trimLeft(text)); }
+
+}  // namespace sql

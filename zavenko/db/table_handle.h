@@ -1,0 +1,102 @@
+// Record sets (one statement and the rows it returned) and table handles (the statements the
+// program runs on one table or view). Every statement of the program runs through here.
+//
+// Both are short-lived objects of one thread built on a connection of a `sql::Database`;
+// they share only the connection. Rows are read by position: result column i is the column
+// set's column i, so the definition arrays follow the tables' column order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "zavenko/db/record.h"
+
+struct sqlite3;
+
+namespace sql {
+
+class RecordSet {
+ public:
+  explicit RecordSet(sqlite3* db);
+  RecordSet(sqlite3* db, const FieldDefSet& fields);
+  RecordSet(sqlite3* db, const FieldDef* definitions);
+  // Records point at this object's column set.
+  RecordSet(const RecordSet&) = delete;
+  RecordSet& operator=(const RecordSet&) = delete;
+
+  void close();
+  const FieldDefSet* fields() const { return &fields_; }
+  int count() const { return static_cast<int>(records_.size()); }
+  Record* getRecord(int index);
+  // Runs `sql` after dropping the rows loaded before; throws `Exception`
+  // ("RecordSet::query: " + SQLite's text) when SQLite refuses it.
+  bool query(const std::string& sql);
+  // The first value of the first row after a successful statement, else null.
+  FieldValue* getTopValue();
+  const std::string& errMsg() const { return errMsg_; }
+
+ private:
+  friend int queryRowCallback(void* context, int n, char** texts, char** names);
+  sqlite3* db_;
+  std::string errMsg_;
+  int result_ = 1;
+  FieldDefSet fields_;
+  std::vector<Record> records_;
+  std::string callbackError_;
+};
+
+// The row callback of `RecordSet::query`: appends one record per result row.
+int queryRowCallback(void* context, int n, char** texts, char** names);
+
+class TableHandle {
+ public:
+  TableHandle(sqlite3* db, std::string name, const FieldDef* definitions);
+  TableHandle(const TableHandle&) = delete;
+  TableHandle& operator=(const TableHandle&) = delete;
+
+  const std::string& name() const { return name_; }
+  std::string getDefinition() const;  // "CREATE TABLE <name> (<columns>)"
+  bool create();                      // no statement when the table exists
+  bool exists();                      // exact name, letter case included
+  // Whether the table has a column of exactly this name, ignoring ASCII letter case as
+  // SQLite does; false when the statement fails.
+  bool columnExists(const std::string& column);
+  // ALTER TABLE ... ADD; a failure (for example an existing column) is swallowed.
+  void addColumn(FieldDef definition);
+
+  bool query(const std::string& sql);
+  bool open();
+  bool open(const std::string& where);
+  bool open(const std::string& where, const std::string& order);
+  bool truncate();
+  bool remove(const std::string& where);
+  // False for a null record.
+  bool addRecord(const Record* record);
+  // Writes the columns the caller changed; with none changed no statement runs. False for a
+  // null record.
+  bool updateRecord(Record* record);
+
+  bool createView(const std::string& select);
+  bool viewExists();
+  // Whether the view's stored text contains `text` (SQLite's LIKE); false on failure.
+  bool viewContains(const std::string& text);
+  bool dropView();  // throws when the view does not exist
+  bool recreateView(const std::string& select);
+  bool openView(const std::string& where, const std::string& order);
+
+  int recordCount() const { return records_.count(); }
+  Record* getRecord(int index) { return records_.getRecord(index); }
+  Record* getTopRecord() { return records_.getRecord(0); }
+  const FieldDefSet* fields() const { return records_.fields(); }
+
+ private:
+  // Runs a counting statement on a record set of its own; true when the count is above 0.
+  bool countAboveZero(const std::string& sql);
+  bool runTemporary(const std::string& sql);
+
+  sqlite3* db_;
+  std::string name_;
+  RecordSet records_;
+};
+
+}  // namespace sql
