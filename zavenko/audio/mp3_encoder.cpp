@@ -1,0 +1,195 @@
+// LAME drives the encoding; libsndfile reads the WAV so that any header length, sample
+// format, rate and channel count is understood. The ID3v2 tag is written by hand at the
+// start so that its length is known when the LAME tag frame, which follows it, is rewritten
+// after the last frame is out.
+#include "zavenko/audio/mp3_encoder.h"
+
+#include <lame/lame.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace zavenko {
+namespace {
+
+constexpr int kFramesPerRead = 4096;
+
+struct LameCloser {
+  void operator()(lame_global_flags* gf) const { lame_close(gf); }
+};
+struct SndfileCloser {
+  void operator()(SNDFILE* f) const { sf_close(f); }
+};
+struct FileCloser {
+  void operator()(FILE* f) const { fclose(f); }
+};
+
+int NormalizeAverageBitrate(int kbps) {
+  if (kbps > 7999) kbps = (kbps + 500) / 1000;
+  return std::clamp(kbps, 8, 320);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !bytes->empty();
+}
+
+// Applies the settings to a fresh LAME handle; false when LAME refuses them.
+bool ConfigureLame(lame_global_flags* gf, const Mp3EncodeSettings& s, const SF_INFO& in) {
+  lame_set_num_channels(gf, in.channels);
+  lame_set_in_samplerate(gf, in.samplerate);
+  lame_set_out_samplerate(gf, s.outSampleRate);
+  if (s.channelMode != 0 && s.channelMode != 1) return false;
+  lame_set_mode(gf, s.channelMode == 1 ? JOINT_STEREO : MONO);
+  lame_set_bWriteVbrTag(gf, 1);
+  lame_set_write_id3tag_automatic(gf, 0);
+  switch (s.bitrateMode) {
+    case 0:
+      lame_set_VBR(gf, vbr_abr);
+      lame_set_VBR_mean_bitrate_kbps(gf, NormalizeAverageBitrate(s.averageBitrate));
+      break;
+    case 1:
+      lame_set_VBR(gf, vbr_off);
+      lame_set_brate(gf, s.constantBitrate);
+      lame_set_quality(gf, s.quality);
+      break;
+    case 2:
+      lame_set_VBR(gf, vbr_default);
+      lame_set_VBR_q(gf, s.quality);
+      break;
+    default:
+      return false;
+  }
+
+  id3tag_init(gf);
+  // Both tag versions, so that players reading either one see the texts.
+  id3tag_add_v2(gf);
+  const std::pair<void (*)(lame_global_flags*, const char*), const std::string*> texts[] = {
+      {id3tag_set_title, &s.title}, {id3tag_set_artist, &s.artist},   {id3tag_set_album, &s.album},
+      {id3tag_set_year, &s.year},   {id3tag_set_comment, &s.comment},
+  };
+  for (const auto& [setter, text] : texts) {
+    if (!text->empty()) setter(gf, text->c_str());
+  }
+  // Track and genre are checked by LAME; a value it does not take is left out, not fatal.
+  if (!s.track.empty()) id3tag_set_track(gf, s.track.c_str());
+  if (!s.genre.empty()) id3tag_set_genre(gf, s.genre.c_str());
+  if (!s.albumArt.empty()) {
+    std::vector<unsigned char> picture;
+    if (!ReadWholeFile(s.albumArt, &picture) ||
+        id3tag_set_albumart(gf, reinterpret_cast<const char*>(picture.data()), picture.size()) !=
+            0) {
+      printf("WARNING: album art '%s' can't be used, left out.\n", s.albumArt.c_str());
+    }
+  }
+  return lame_init_params(gf) >= 0;
+}
+
+}  // namespace
+
+Mp3EncodeSettings::Mp3EncodeSettings()
+    : channelMode(0),
+      averageBitrate(128),
+      constantBitrate(128),
+      quality(5),
+      bitrateMode(1),
+      outSampleRate(44100),
+      inSampleRate(44100) {}
+
+struct Mp3Encoder::Handles {
+  std::unique_ptr<lame_global_flags, LameCloser> lame;
+  std::unique_ptr<SNDFILE, SndfileCloser> input;
+  std::unique_ptr<FILE, FileCloser> output;
+  std::vector<short> pcm;
+  std::vector<unsigned char> mp3;
+};
+
+Mp3Encoder::Mp3Encoder() : handles_(std::make_unique<Handles>()) {}
+Mp3Encoder::~Mp3Encoder() = default;
+
+int Mp3Encoder::EncodeFile(const std::string& wavPath, const std::string& mp3Path,
+                           Mp3EncodeSettings settings) {
+  Handles& h = *handles_;
+  h = Handles();
+
+  SF_INFO info{};
+  h.input.reset(sf_open(wavPath.c_str(), SFM_READ, &info));
+  if (!h.input || info.channels < 1 || info.channels > 2) {
+    h.input.reset();
+    printf("FATAL ERROR: file '%s' can't be open for read. Aborting!\n", wavPath.c_str());
+    return kFileError;
+  }
+
+  h.lame.reset(lame_init());
+  if (!h.lame || !ConfigureLame(h.lame.get(), settings, info)) {
+    printf("FATAL ERROR: parameters failed to initialize properly in lame. Aborting!\n");
+    return kBadSettings;
+  }
+
+  h.output.reset(fopen(mp3Path.c_str(), "wb"));
+  if (!h.output) {
+    printf("FATAL ERROR: file '%s' can't be open for write. Aborting!\n", mp3Path.c_str());
+    return kFileError;
+  }
+  auto fail_output = [&]() {
+    h.output.reset();
+    std::remove(mp3Path.c_str());
+    printf("FATAL ERROR: writing file '%s' failed. Aborting!\n", mp3Path.c_str());
+    return kFileError;
+  };
+  FILE* out = h.output.get();
+  lame_global_flags* gf = h.lame.get();
+
+  // The ID3v2 tag goes first; the LAME tag frame is rewritten right behind it at the end.
+  size_t id3v2_size = lame_get_id3v2_tag(gf, nullptr, 0);
+  if (id3v2_size > 0) {
+    std::vector<unsigned char> tag(id3v2_size);
+    lame_get_id3v2_tag(gf, tag.data(), tag.size());
+    if (fwrite(tag.data(), 1, tag.size(), out) != tag.size()) return fail_output();
+  }
+
+  h.pcm.resize(static_cast<size_t>(kFramesPerRead) * info.channels);
+  h.mp3.resize(kFramesPerRead * 5 / 4 + 7200);
+  for (;;) {
+    sf_count_t frames = sf_readf_short(h.input.get(), h.pcm.data(), kFramesPerRead);
+    if (frames <= 0) break;
+    int n = info.channels == 2
+                ? lame_encode_buffer_interleaved(gf, h.pcm.data(), static_cast<int>(frames),
+                                                 h.mp3.data(), static_cast<int>(h.mp3.size()))
+                : lame_encode_buffer(gf, h.pcm.data(), nullptr, static_cast<int>(frames),
+                                     h.mp3.data(), static_cast<int>(h.mp3.size()));
+    if (n < 0) return fail_output();
+    if (fwrite(h.mp3.data(), 1, n, out) != static_cast<size_t>(n)) return fail_output();
+  }
+  int n = lame_encode_flush(gf, h.mp3.data(), static_cast<int>(h.mp3.size()));
+  if (n < 0 || fwrite(h.mp3.data(), 1, n, out) != static_cast<size_t>(n)) return fail_output();
+
+  unsigned char id3v1[128];
+  size_t id3v1_size = lame_get_id3v1_tag(gf, id3v1, sizeof id3v1);
+  if (id3v1_size > 0 && fwrite(id3v1, 1, id3v1_size, out) != id3v1_size) return fail_output();
+
+  // LAME leaves the tag frame out when it would not fit in one frame (low bit rates at
+  // 16 kHz), and answers 0 here.
+  size_t frame_size = lame_get_lametag_frame(gf, h.mp3.data(), h.mp3.size());
+  if (frame_size > 0) {
+    if (fseek(out, static_cast<long>(id3v2_size), SEEK_SET) != 0) {
+      printf("WARNING: can't seek back to update LAME-tag frame!\n");
+    } else if (fwrite(h.mp3.data(), 1, frame_size, out) != frame_size) {
+      return fail_output();
+    }
+  }
+  if (fflush(out) != 0) return fail_output();
+  FILE* closing = h.output.release();
+  if (fclose(closing) != 0) return fail_output();
+  h.input.reset();
+  h.lame.reset();
+  return kOk;
+}
+
+}  // namespace zavenko
