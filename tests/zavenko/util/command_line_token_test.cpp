@@ -1,0 +1,66 @@
+#include "zavenko/util/command_line_token.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/window_message.h"
+
+namespace zavenko {
+namespace {
+
+TEST(CommandLineToken, ParsesTheTokenPairOfASingleArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    std::u16string token;
+  } cases[] = {
+      {{"zavclient"}, u""},
+      {{"zavclient", "token=abc"}, u"abc"},
+      {{"zavclient", "a=1&token=x%20y&b=2"}, u"x%20y"},
+      {{"zavclient", "zav://open?user=3&token=T0k"}, u"T0k"},
+      {{"zavclient", "Token=abc"}, u""},
+      {{"zavclient", "token="}, u""},
+      {{"zavclient", "xtoken=1&token=2"}, u"2"},
+      {{"zavclient", "token=1&token=2"}, u"1"},
+      {{"zavclient", "token=中文"}, u"中文"},
+      {{"zavclient", "token=abc", "more"}, u""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseCommandLineToken(c.args), c.token) << (c.args.size() > 1 ? c.args[1] : "");
+  }
+}
+
+TEST(CommandLineToken, GetTokenIsEmptyOutsideTheObjectsLife) {
+  // The test program runs without arguments: the object exists but holds no token.
+  {
+    CommandLineToken token;
+    EXPECT_EQ(token.GetToken(), u"");
+  }
+}
+
+TEST(CommandLineToken, HandOverCarriesUtf16TokenOrNothing) {
+  EXPECT_EQ(TokenFromHandOver(std::string("a\0\xE5\x4E\0\0", 6)), u"a\u4EE5");
+  EXPECT_EQ(TokenFromHandOver(""), u"");
+  EXPECT_EQ(TokenFromHandOver(std::string("x\0y", 3)), u"x");  // a stray odd byte is dropped
+}
+
+TEST(CommandLineToken, ActivateSendsTheHandOverToTheMainWindow) {
+  std::mutex lock;
+  std::vector<std::pair<uint32_t, std::string>> got;
+  platform::WindowMessageReceiver window(kMainWindowClass, kMainWindowTitle,
+                                         [&](uint32_t code, const std::string& bytes) {
+                                           std::lock_guard<std::mutex> g(lock);
+                                           got.emplace_back(code, bytes);
+                                         });
+  if (!window.listening()) GTEST_SKIP() << "a client of this user is running";
+  CommandLineToken token;  // no arguments: raise only
+  ActivateRunningInstance(token);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].first, kTokenHandOverCode);
+  EXPECT_TRUE(got[0].second.empty());
+}
+
+}  // namespace
+}  // namespace zavenko
