@@ -1,0 +1,151 @@
+#include "zavenko/util/string_util.h"
+
+#include <gtest/gtest.h>
+
+namespace zavenko {
+namespace {
+
+const std::string kZhong = "\xE4\xB8\xAD";        // 中 in UTF-8
+const std::string kZhongGbk = "\xD6\xD0";         // 中 in GBK
+const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+TEST(TextConversion, WideRoundTripKeepsEveryPlane) {
+  const std::string text = "a" + kZhong + "\xF0\x9F\x98\x80";  // ASCII, BMP, astral
+  std::u16string wide = AnsiToWide(text);
+  EXPECT_EQ(wide, (std::u16string{u'a', 0x4E2D, 0xD83D, 0xDE00}));
+  EXPECT_EQ(WideToAnsi(wide), text);
+}
+
+TEST(TextConversion, EmptyAndNulEndTheText) {
+  EXPECT_EQ(AnsiToWide(""), u"");
+  EXPECT_EQ(WideToAnsi(u""), "");
+  EXPECT_EQ(Utf8ToAnsi(""), "");
+  EXPECT_EQ(AnsiToUtf8(""), "");
+  EXPECT_EQ(Utf8ToAnsi(std::string("ab\0cd", 5)), "ab");
+  EXPECT_EQ(WideToAnsi(std::u16string(u"ab\0cd", 5)), "ab");
+}
+
+TEST(TextConversion, InvalidSequencesAreRepaired) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"ok" + kZhong, "ok" + kZhong},
+      {"a\xFF"
+       "b",
+       "a" + kReplacement + "b"},
+      {"\xE4\xB8", kReplacement},                                    // cut short at the end
+      {"\xE4\xB8z", kReplacement + "z"},                             // next character survives
+      {"\xC0\xAF", kReplacement + kReplacement},                     // overlong "/"
+      {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},  // surrogate
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToAnsi(c.in), c.out) << c.in;
+    EXPECT_EQ(AnsiToUtf8(c.in), c.out) << c.in;
+  }
+  EXPECT_EQ(WideToAnsi(std::u16string{u'x', 0xD800}), "x" + kReplacement);
+}
+
+TEST(TextConversion, GbkBothWays) {
+  EXPECT_EQ(Utf8ToGbk("A" + kZhong), "A" + kZhongGbk);
+  EXPECT_EQ(GbkToUtf8("A" + kZhongGbk), "A" + kZhong);
+  EXPECT_EQ(Utf8ToGbk("\xEF\xBF\xA5"), "\xA3\xA4");   // full-width yuan sign
+  EXPECT_EQ(Utf8ToGbk("x\xF0\x9F\x98\x80y"), "x?y");  // no GBK form
+  EXPECT_EQ(GbkToUtf8("x\xFFy"), "x" + kReplacement + "y");
+  EXPECT_EQ(Utf8ToGbk(""), "");
+  EXPECT_EQ(GbkLength("ab" + kZhong + kZhong), 6u);
+}
+
+TEST(SplitString, DelimiterRules) {
+  using V = std::vector<std::string>;
+  const struct {
+    std::string text, delim;
+    bool keep;
+    V items;
+  } cases[] = {
+      {"a;b;", ";", false, {"a", "b"}},
+      {"a;b;", ";", true, {"a", "b", ""}},
+      {"a;;b", ";", false, {"a", "b"}},
+      {"a;;b", ";", true, {"a", "", "b"}},
+      {"x", "", false, {"x"}},
+      {"", "", false, {""}},
+      {"", ";", false, {}},
+      {"", ";", true, {""}},
+      {"a<>b;c<>", "<>", false, {"a", "b;c"}},  // the whole delimiter, not its characters
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitString(c.text, c.delim, c.keep), c.items) << c.text;
+  EXPECT_EQ(SplitWString(u"a;b;", u";", true), (std::vector<std::u16string>{u"a", u"b", u""}));
+}
+
+TEST(Trim, ExactlySixBlanks) {
+  std::string s = " \t\r\n\v\fword \t";
+  EXPECT_EQ(Trim(s), "word");
+  std::string blanks = " \t \t";
+  EXPECT_EQ(Trim(blanks), "");
+  std::string left = "  a  ";
+  EXPECT_EQ(TrimLeft(left), "a  ");
+  std::string right = "  a  ";
+  EXPECT_EQ(TrimRight(right), "  a");
+  std::u16string wide = u"\u3000 a \u3000";
+  EXPECT_EQ(TrimW(wide), u"\u3000 a \u3000");
+  std::u16string wide2 = u"\t b\r\n";
+  EXPECT_EQ(TrimW(wide2), u"b");
+}
+
+TEST(ReplaceAll, InsertedTextIsNotSearchedAgain) {
+  EXPECT_EQ(ReplaceAll("aaa", "a", "aa", true), "aaaaaa");
+  EXPECT_EQ(ReplaceAll("aaa", "a", "aa", false), "aaaa");
+  EXPECT_EQ(ReplaceAll("a-b-c", "-", "", true), "abc");
+  EXPECT_EQ(ReplaceAll("abc", "", "x", true), "abc");
+}
+
+TEST(FormatString, AnyLength) {
+  EXPECT_EQ(FormatString("%d-%s", 7, "x"), "7-x");
+  const std::string long_text(600, 'q');
+  EXPECT_EQ(FormatString("%s", long_text.c_str()), long_text);
+  const std::string exact(511, 'z');  // fills the first buffer to the last byte
+  EXPECT_EQ(FormatString("%s!", exact.c_str()), exact + "!");
+}
+
+TEST(ToUpperAscii, OnlyLatinLettersChange) {
+  EXPECT_EQ(ToUpperAscii("az{`" + kZhong + "Az"), "AZ{`" + kZhong + "AZ");
+  EXPECT_EQ(ToUpperAsciiW(u"abc\u00e9"), u"ABC\u00e9");
+}
+
+TEST(UnescapeUnicode, EscapesAndOtherBackslashes) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"A\\u4E2D", "A" + kZhong},
+      {"\\u4e2dx", kZhong + "x"},
+      {"\\uD83D\\uDE00", "\xF0\x9F\x98\x80"},  // a surrogate pair from two escapes
+      {kZhong + "\\u0041", kZhong + "A"},      // plain text passes as text
+      {"a\\\"bc", "a\"bc"},                    // other backslash: dropped, two bytes kept
+      {"a\\nbc", "anbc"},
+      {"ab\\", "ab"},   // trailing backslash
+      {"x\\u00", "x"},  // short escape reads what there is: 0 ends
+      {"a\\u0000b", "a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnescapeUnicode(c.in), c.out) << c.in;
+}
+
+TEST(GetFileName, AfterTheLastSeparator) {
+  EXPECT_EQ(GetFileName("c:\\a/b\\c.txt"), "c.txt");
+  EXPECT_EQ(GetFileName("a\\b/c.txt"), "c.txt");
+  EXPECT_EQ(GetFileName("plain.txt"), "plain.txt");
+  EXPECT_EQ(GetFileName("dir/"), "");
+}
+
+TEST(Int64Text, BothWays) {
+  EXPECT_EQ(UInt64ToString(0), "0");
+  EXPECT_EQ(UInt64ToString(18446744073709551615ULL), "18446744073709551615");
+  const struct {
+    const char* in;
+    int64_t out;
+  } cases[] = {
+      {"  -42abc", -42}, {"+7", 7}, {"x1", 0}, {"", 0}, {"9223372036854775807", INT64_MAX},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StringToInt64(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace zavenko

@@ -1,0 +1,71 @@
+// The text layer of the program: encoding converters, splitting, trimming, replacing,
+// formatting and a few number and path helpers. The narrow "ANSI" text of the program is
+// UTF-8 on this system; wide text is UTF-16 in std::u16string. GBK (code page 936) is only
+// what the service speaks on the wire and what old zip entry names hold.
+// All functions are pure, keep no state and may be called from any thread. They return new
+// strings, except the trim functions, which change their argument in place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zavenko {
+
+// Encoding converters. Each result ends at the first NUL of its input; malformed input is
+// repaired (an invalid UTF-8 sequence or a lone surrogate becomes U+FFFD) rather than
+// reported.
+std::u16string AnsiToWide(const std::string& ansi);
+std::string WideToAnsi(const std::u16string& wide);
+// Narrow text is already UTF-8, so these two only repair invalid sequences.
+std::string Utf8ToAnsi(const std::string& utf8);
+std::string AnsiToUtf8(const std::string& ansi);
+
+// UTF-8 <-> GBK for the service's wire and zip entry names. A character GBK cannot hold
+// becomes "?"; an invalid GBK byte becomes U+FFFD.
+std::string Utf8ToGbk(const std::string& utf8);
+std::string GbkToUtf8(const std::string& gbk);
+// Bytes the text takes in GBK (two per Chinese character, one per ASCII character): the
+// measure for rules that decide how a text looks by its length.
+size_t GbkLength(const std::string& utf8);
+
+// Items between occurrences of the whole `delimiter` text; empty items only with
+// `keep_empty`. An empty delimiter gives the whole text as the only item.
+std::vector<std::string> SplitString(const std::string& text, const std::string& delimiter,
+                                     bool keep_empty);
+std::vector<std::u16string> SplitWString(const std::u16string& text,
+                                         const std::u16string& delimiter, bool keep_empty);
+
+// White space is exactly space, tab, LF, VT, FF and CR, for narrow and wide text alike.
+std::string& TrimLeft(std::string& text);
+std::string& TrimRight(std::string& text);
+std::string& Trim(std::string& text);
+std::u16string& TrimLeftW(std::u16string& text);
+std::u16string& TrimRightW(std::u16string& text);
+std::u16string& TrimW(std::u16string& text);
+
+// Replaces the first (or, with `all`, every) occurrence of `from`; inserted text is never
+// searched again. An empty `from` leaves the text unchanged.
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to,
+                       bool all);
+
+// printf-style formatting of any length.
+std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Only the letters a-z change; every other byte (or UTF-16 unit) stays.
+std::string ToUpperAscii(const std::string& text);
+std::u16string ToUpperAsciiW(const std::u16string& text);
+
+// Decodes "\uXXXX" escapes into text. A backslash before any other byte is dropped and the
+// two bytes behind it are kept as they are; an escape of 0 ends the text.
+std::string UnescapeUnicode(const std::string& text);
+
+// The text after the last "/" or "\"; "" when the path ends with one.
+std::string GetFileName(const std::string& path);
+
+std::string UInt64ToString(uint64_t value);
+// Leading blanks, an optional sign, then decimal digits up to the first other character;
+// 0 without digits. Out-of-range values wrap instead of being detected.
+int64_t StringToInt64(const std::string& text);
+
+}  // namespace zavenko
