@@ -1,0 +1,56 @@
+// The settings of the build: service addresses, the time server, the request-proof cipher
+// key and the machine-id scrambling tables. Defaults come from the build ("zav_build_settings.h",
+// set by CMake cache variables); a file "zavclient.ini" beside the program may override each
+// one in its section "zavclient":
+//
+//   [zavclient]
+//   serverBase=...      interfaceBase=...   webSite=...        resourceServer=...
+//   ossEndpoint=...     timeServer=...      timePort=37        cipherKey=...
+//   midPad=...          midKey=...          midPositions=7,14,...  midMask=...  midSubst=...
+//
+// An override that does not fit its setting's shape (a port outside 1-65535, a table of the
+// wrong size) is ignored and the default stays. The cipher key is a secret: it is never
+// logged or shown. The process-wide settings are read and replaced under a lock, so any
+// thread may call these functions.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace zavenko {
+
+struct BuildSettings {
+  std::string server_base;
+  std::string interface_base;
+  std::string web_site;
+  std::string resource_server;
+  std::string oss_endpoint;
+  std::string time_server;
+  int time_port = 0;
+  // DES uses its first 8 bytes; a shorter key is completed with zero bytes.
+  std::string cipher_key;
+  // Machine-id tables: pad and key texts of 20 characters, 20 positions (0-19), 20 mask
+  // capitals and 20 substitute capitals from "A" to "L" (each plus 14 is still a capital).
+  std::string mid_pad;
+  std::string mid_key;
+  std::array<int, 20> mid_positions{};
+  std::string mid_mask;
+  std::string mid_subst;
+};
+
+// The defaults of this build.
+BuildSettings DefaultBuildSettings();
+
+// The defaults with the overrides of "zavclient.ini" in `program_folder`.
+BuildSettings LoadBuildSettings(const std::string& program_folder);
+
+// Loads the settings of `program_folder` and makes them the process-wide settings.
+void InitBuildSettings(const std::string& program_folder);
+
+// A copy of the process-wide settings (the defaults until something was installed).
+BuildSettings GetBuildSettings();
+
+// Replaces the process-wide settings (start-up and tests).
+void SetBuildSettings(const BuildSettings& settings);
+
+}  // namespace zavenko
