@@ -1,0 +1,24 @@
+// The per-sentence scoring record of the evaluation code, and the local evaluator's two
+// entry points that the start-up and the shutdown call.
+#pragma once
+
+#include <string>
+
+namespace zavenko {
+
+struct EvalParams {
+  float pvValue = 0;
+  float wvValue = 0;
+  float wcValue = 0;
+  std::string formula;
+};
+
+// Prepares the external evaluator's folder "coteval" in the program folder: creates it when
+// missing, removes everything in it except "COTEval.exe", "blank.wav" and "zhiying.dll", and
+// answers whether those three are present.
+bool CheckCotEvalFolder();
+
+// Releases what the local engine loaded; parts never loaded are left alone.
+void EngineShutdown();
+
+}  // namespace zavenko

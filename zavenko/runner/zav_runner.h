@@ -1,0 +1,441 @@
+// The native side's application object: one instance per process that runs the program's
+// native code (the browser process and each renderer), reached through ZavRunner::Get.
+// It owns the start-up settings, session flags and tokens, the signed-in user's state, the
+// unit-file map, the two database connections, the six job pools and the handle pools.
+//
+// Threads: the browser's UI, IO and file threads, the pool workers and the main thread at
+// start-up and shutdown all call in. Every member that one thread writes while another reads
+// is either atomic or guarded by the lock named beside it; getters of texts hand out copies.
+// A renderer's instance never opens a database, so its data operations answer neutral results.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zavenko/runner/zav_browser_ref.h"
+#include "zavenko/runner/zav_clock_sync.h"
+#include "zavenko/runner/zav_eval_params.h"
+#include "zavenko/runner/zav_job_info.h"
+#include "zavenko/util/critical_section_lock.h"
+
+typedef void CURL;
+
+namespace sql {
+class Database;
+}  // namespace sql
+
+namespace zavenko {
+
+// One unit known to be on disk (or, in a renderer, being downloaded).
+struct UnitZipFileState {
+  int32_t unitType = 0;
+  int32_t unitId = 0;
+  std::string folder;
+  bool ready = false;
+  int32_t percent = 0;
+};
+
+// Object-storage settings from the login reply; the access key stays in memory only.
+struct OssInfo {
+  std::string accessId;
+  std::string accessKey;
+  std::string bucketName;
+  std::string workDir;
+};
+
+bool IsDefaultEvalParams(const EvalParams& params);
+
+// The update checker of the browser shell; the core only asks it to look quietly.
+class UpdateChecker {
+ public:
+  virtual ~UpdateChecker() = default;
+  virtual void CheckUpdateWithoutUi() = 0;
+};
+
+// The password sign-in that a lost session key is recovered with. It answers true and the
+// reply's session key (0 when the reply carried none) when the reply checked.
+using ReloginFunction =
+    std::function<bool(const std::string& server_url, const std::string& user_name,
+                       const std::string& password, bool remember, uint64_t* session_key)>;
+
+// The task function of the worker pools: it receives the job id as its argument.
+using JobFunction = void (*)(void* job_id_arg);
+inline int32_t JobIdFromArg(void* arg) {
+  return static_cast<int32_t>(reinterpret_cast<intptr_t>(arg));
+}
+
+class ZavRunner {
+ public:
+  ZavRunner();
+  ~ZavRunner();
+  ZavRunner(const ZavRunner&) = delete;
+  ZavRunner& operator=(const ZavRunner&) = delete;
+
+  // The instance of this process, or null when none was constructed.
+  static ZavRunner* Get();
+
+  // ---- Start-up settings and simple accessors -------------------------------------------
+  void SetAppDir(const std::string& dir);
+  void SetServerUrl(const std::string& url);
+  void SetApiUrl(const std::string& url);
+  void SetClientVersion(const std::string& version);
+  std::string GetAppDir() const;
+  std::string GetServerUrl() const;
+  std::string GetApiUrl() const;
+  std::string GetClientVersion() const;
+  std::string GetWebSiteUrl() const;
+  // The object-storage work folder when set, else the server base address.
+  std::string GetResourceUrl() const;
+  std::string GetAccessToken() const;  // Never set: always empty.
+  int32_t GetCurUserId() const { return cur_user_id_; }
+
+  // Set by the renderer start-up; a renderer never opens a database.
+  void SetRendererProcess(bool renderer) { renderer_ = renderer; }
+  bool IsRendererProcess() const { return renderer_; }
+
+  bool IsNetOnLine();
+  void SetNetOnLine(bool online);
+  bool IsDebugMode() const { return debug_; }
+  void SetDebugMode(bool on) { debug_ = on; }
+  bool IsLoggedIn() const { return logged_in_; }
+  void SetLoggedIn(bool on) { logged_in_ = on; }
+  bool IsBookListSynced() const { return book_list_synced_; }
+  void SetBookListSynced(bool on) { book_list_synced_ = on; }
+  bool IsListenLibChecked() const { return listen_lib_checked_; }
+  void SetListenLibChecked(bool on) { listen_lib_checked_ = on; }
+  bool IsLexiconLibChecked() const { return lexicon_lib_checked_; }
+  void SetLexiconLibChecked(bool on) { lexicon_lib_checked_ = on; }
+  bool IsGrammarLibChecked() const { return grammar_lib_checked_; }
+  void SetGrammarLibChecked(bool on) { grammar_lib_checked_ = on; }
+
+  // Server configuration texts and switches.
+  std::string GetXfAppId() const;
+  void SetXfAppId(const std::string& id);
+  void SetXfSpeechEvaluationForTaskEnable(bool on) { xf_task_enable_ = on; }
+  bool IsXfSpeechEvaluationForActivityEnable() const { return xf_activity_enable_; }
+  void SetXfSpeechEvaluationForActivityEnable(bool on) { xf_activity_enable_ = on; }
+  bool IsXfSpeechEvaluationForTrainingEnable() const { return xf_training_enable_; }
+  void SetXfSpeechEvaluationForTrainingEnable(bool on) { xf_training_enable_ = on; }
+  bool IsAppEvaluationDebug() const { return app_eval_debug_; }
+  void SetAppEvaluationDebug(bool on) { app_eval_debug_ = on; }
+  bool IsMscLoggedIn() const { return msc_logged_in_; }
+  void SetMscLoggedIn(bool on) { msc_logged_in_ = on; }
+
+  // Cloud-evaluation state, kept for the cloud evaluation wrapper.
+  bool IsStEvalDone() const { return st_eval_done_; }
+  void SetStEvalDone(bool done) { st_eval_done_ = done; }
+  std::string GetStEvalResult() const;
+  void SetStEvalResult(const std::string& result);
+  std::string GetStAppKey() const;
+  void SetStAppKey(const std::string& key);
+  std::string GetStSecretKey() const;
+  void SetStSecretKey(const std::string& key);
+  bool GetStEvalSwitch1() const { return st_eval_switch1_; }
+  bool GetStEvalSwitch2() const { return st_eval_switch2_; }
+
+  // New-version info of the updater set-up.
+  void SetNewVersionInfo(bool has_new_version, const std::string& version_no,
+                         const std::string& version_remark);
+  bool HasNewVersion() const;
+  // {"versionNo":"...","versionRemark":"..."}, compact.
+  std::string GetNewVersionInfo() const;
+  void SetUpdateChecker(UpdateChecker* checker) { update_checker_ = checker; }
+  void CheckUpdateWithoutUi();
+
+  // ---- Job pools, job records, handle pools ---------------------------------------------
+  // Creates the general handle pool of 4 and the six job pools in their fixed order; a pool
+  // whose creation fails stays null and refuses every job.
+  void CreateJobPools();
+
+  // Process-wide, unique across the six pools; the first id is 1.
+  static int32_t NextJobId();
+
+  CURL* AcquireCurlHandle();
+  bool ReleaseCurlHandle(CURL* handle);
+
+  bool PostWavUploadJob(const std::string& msg_name, BrowserRef browser, JobFunction job,
+                        int32_t user_id, const std::string& uuid,
+                        const std::u16string& recording_name, const std::string& file_path,
+                        int32_t upload_id);
+  UploadJobInfo* GetWavUploadJob(int32_t job_id);
+  void RemoveWavUploadJob(int32_t job_id);
+  CURL* AcquireWavUploadCurl();
+  bool ReleaseWavUploadCurl(CURL* handle);
+  void StopWavUploadPool();
+
+  bool PostUnitDownloadJob(const std::string& msg_name, BrowserRef browser, JobFunction job,
+                           int32_t number1, int32_t number2, const std::string& text1,
+                           const std::string& text2);
+  JobInfo* GetUnitDownloadJob(int32_t job_id);
+  void RemoveUnitDownloadJob(int32_t job_id);
+  CURL* AcquireUnitDownloadCurl();
+  bool ReleaseUnitDownloadCurl(CURL* handle);
+  void StopUnitDownloadPool();
+
+  bool PostEvalJob(const std::string& msg_name, BrowserRef browser, JobFunction job,
+                   int32_t number1, int32_t number2, const std::string& text1,
+                   const std::string& text2);
+  JobInfo* GetEvalJob(int32_t job_id);
+  void RemoveEvalJob(int32_t job_id);
+  void StopEvalPool();
+
+  bool PostRecordJob(const std::string& msg_name, BrowserRef browser, JobFunction job,
+                     const std::string& callback_key, int32_t browser_id, double seconds);
+  RecordJobInfo* GetRecordJob(int32_t job_id);
+  void RemoveRecordJob(int32_t job_id);
+  void StopRecordPool();
+
+  bool PostExamMsgJob(const std::string& msg_name, BrowserRef browser, JobFunction job,
+                      int32_t message_id, const std::string& text);
+  ExamMsgJobInfo* GetExamMsgJob(int32_t job_id);
+  void RemoveExamMsgJob(int32_t job_id);
+  void StopExamMsgPool();
+
+  bool PostIfcDownloadJob(JobFunction job, int32_t number, const std::string& url);
+  IfcJobInfo* GetIfcDownloadJob(int32_t job_id);
+  void RemoveIfcDownloadJob(int32_t job_id);
+  CURL* AcquireIfcDownloadCurl();
+  bool ReleaseIfcDownloadCurl(CURL* handle);
+  void StopIfcDownloadPool();
+
+  // Stops and frees the general handle pool.
+  void FreeGeneralCurlPool();
+
+  // ---- Clock correction, server time, hand-over tokens ----------------------------------
+  // Checks the clock against the time server (up to three tries), then holds `token` as
+  // the hand-over token and drops the dov token.
+  void SetArgToken(const std::string& token);
+  std::string GetArgToken() const;
+  void ClearArgToken();
+  void SetDovToken(const std::string& token);
+  std::string GetDovToken() const;
+  void ClearDovToken();
+  // Only the first value above 0 counts for the life of the process.
+  void SetServerTime(int64_t seconds);
+  int64_t GetServerTime();
+  static int32_t NextRequestCounter();
+  // Where the clock check asks and what it does with a clock that is off. The default
+  // setter only logs: the operating system's time service keeps the machine clock.
+  void SetTimeServer(const TimeServer& server);
+  void SetClockSetter(ClockSetter setter);
+
+  // ---- Unit-file map ---------------------------------------------------------------------
+  bool IsUnitZipFileReady(int32_t unit_type, int32_t unit_id);
+  void MarkUnitZipFileReady(int32_t unit_type, int32_t unit_id);
+  void ClearUnitZipFileMap();
+  bool IsDubbingFileReady(const std::string& address);
+  // Fills the map from the unit folders on disk; nothing when the unit folder is missing.
+  void ScanUnitZipFiles();
+  // A copy of the entry, or false when the map has none.
+  bool GetUnitZipFileState(int32_t unit_type, int32_t unit_id, UnitZipFileState* state);
+
+  // ---- Database connections ---------------------------------------------------------------
+  // Never null; opened and brought up to date on first use in the browser process.
+  sql::Database* GetSysDb();
+  sql::Database* GetUserDb();
+  // Held by the getters while they open or migrate, by the closes, and by the data
+  // operations for their statements, so no statement meets a connection being opened or
+  // closed. Recursive.
+  CriticalSectionLock* GetDbLock() { return &db_lock_; }
+  // Closes both connections (shutdown).
+  void CloseDatabases();
+
+  // ---- Signed-in user state ----------------------------------------------------------------
+  // The cached key; when it is 0 and the client is online, signs in again first.
+  uint64_t GetSessionKey();
+  void SetSessionKey(uint64_t key);
+  void SetLoginUuid(const std::string& uuid);
+  std::string GetLoginUuid() const;
+  void SetLoginSign(const std::string& sign);
+  std::string GetLoginSign() const;
+  void SetCurUserGradeName(const std::string& text);
+  std::string GetCurUserGradeName() const;
+  void SetCurUserName(const std::string& text);
+  std::string GetCurUserName() const;
+  void SetCurUserArea(const std::string& text);
+  std::string GetCurUserArea() const;
+  void SetCurUserCityId(const std::string& text);
+  std::string GetCurUserCityId() const;
+  void SetCurUserMsg(const std::string& text);
+  std::string GetCurUserMsg() const;
+  void SetCurUserOrderType(int32_t type);
+  int32_t GetCurUserOrderType() const;
+  void SetExternalUnitSource(bool external) { external_unit_source_ = external; }
+  bool IsExternalUnitSource() const { return external_unit_source_; }
+  int FileIsExist(int32_t unit_type, int32_t unit_id);
+  void SetOssInfo(const std::string& access_id, const std::string& access_key,
+                  const std::string& bucket_name, const std::string& work_dir);
+  OssInfo GetOssInfo() const;
+  // Credentials the session key is recovered with; filled by the login handlers. While the
+  // name is empty no re-login is sent.
+  void SetReloginCredentials(const std::string& user_name, const std::string& password,
+                             bool remember);
+  void SetReloginFunction(ReloginFunction relogin);
+  bool SetUserModuleList(const std::vector<std::string>& items);
+  int32_t GetUserModuleMaskByMId(const std::string& module_id) const;
+  void ClearUserModules();
+  bool IsRealTimeEvalMode() const;
+  void AddEvalParamsByText(std::string& text, float pv_value, float wv_value, float wc_value,
+                           const std::string& formula);
+  void AddEvalParamsByWordCount(int32_t count, float pv_value, float wv_value, float wc_value,
+                                const std::string& formula);
+  EvalParams FindEvalParamsByText(std::string& text) const;
+  EvalParams FindEvalParamsByWordCount(int32_t count) const;
+  void ClearEvalParams();
+
+  // ---- Remembered logins and the current user ---------------------------------------------
+  std::string GetLoginInfo();
+  void SetLastLoginUserId(int32_t user_id);
+  void SetCurUserId(int32_t user_id);
+  std::string GetCurUserInfo();
+  void ClearCurUserPassword();
+
+  // ---- Sync timestamps ----------------------------------------------------------------------
+  std::string GetZipLogTimeStamp();
+  void SetZipLogTimeStamp(const std::string& stamp);
+  std::string GetBookCatalogTimeStamp();
+  void SetBookCatalogTimeStamp(const std::string& stamp);
+  std::string GetBookExerciseTimeStamp();
+  void SetBookExerciseTimeStamp(const std::string& stamp);
+  std::string GetPartAbcCatalogTimeStamp();
+  void SetPartAbcCatalogTimeStamp(const std::string& stamp);
+  std::string GetEvaluationTimeStamp();
+  void SetEvaluationTimeStamp(const std::string& stamp);
+  std::string GetTestCatalogTimeStamp();
+  void SetTestCatalogTimeStamp(const std::string& stamp);
+  std::string GetTestHistoryTimeStamp();
+  void SetTestHistoryTimeStamp(const std::string& stamp);
+  std::string GetFilmTrackCatalogTimeStamp();
+  void SetFilmTrackCatalogTimeStamp(const std::string& stamp);
+  std::string GetFilmSharedTrackTimeStamp();
+  void SetFilmSharedTrackTimeStamp(const std::string& stamp);
+  std::string GetTaskListTimeStamp();
+  void SetTaskListTimeStamp(const std::string& stamp);
+  std::string GetTaskRemarkTimeStamp();
+  void SetTaskRemarkTimeStamp(const std::string& stamp);
+  std::string GetResultListTimeStamp();
+  void SetResultListTimeStamp(const std::string& stamp);
+
+ private:
+  template <typename Record>
+  struct JobPool;
+  struct Pools;
+
+  std::string ReadUserStamp(bool ext_table, const char* column);
+  void WriteUserStamp(bool ext_table, const char* column, const std::string& stamp);
+  void CloseUserDb();
+
+  // Tokens and the access token; guarded by token_lock_.
+  mutable CriticalSectionLock token_lock_;
+  std::string access_token_;
+  std::string arg_token_;
+  std::string dov_token_;
+
+  // Login UUID and sign; guarded by login_lock_.
+  mutable CriticalSectionLock login_lock_;
+  std::string login_uuid_;
+  std::string login_sign_;
+
+  std::atomic<bool> external_unit_source_{false};
+
+  // Unit-file map; guarded by unit_map_lock_.
+  CriticalSectionLock unit_map_lock_;
+  std::map<std::pair<int32_t, int32_t>, UnitZipFileState> unit_zip_files_;
+
+  // Start-up settings: written before other threads use the instance.
+  std::string server_url_;
+  std::string api_url_;
+  std::string client_version_;
+  std::string app_dir_;
+
+  CriticalSectionLock online_lock_;
+  bool online_ = false;  // Guarded by online_lock_.
+  std::atomic<bool> debug_{false};
+
+  // Cloud-evaluation texts and the configuration texts; guarded by config_lock_.
+  mutable CriticalSectionLock config_lock_;
+  std::atomic<bool> st_eval_done_{false};
+  std::string st_eval_result_;
+  bool st_eval_switch1_ = false;
+  bool st_eval_switch2_ = false;
+  std::string st_app_key_;
+  std::string st_secret_key_;
+  std::string xf_app_id_;
+  bool has_new_version_ = false;
+  std::string version_no_;
+  std::string version_remark_;
+
+  std::atomic<bool> renderer_{false};
+
+  // Object-storage settings; guarded by oss_lock_.
+  mutable CriticalSectionLock oss_lock_;
+  OssInfo oss_info_;
+
+  std::atomic<bool> xf_task_enable_{false};
+  std::atomic<bool> xf_activity_enable_{false};
+  std::atomic<bool> xf_training_enable_{false};
+  std::atomic<bool> app_eval_debug_{false};
+  std::atomic<bool> msc_logged_in_{false};
+
+  std::atomic<int32_t> cur_user_id_{-1};
+
+  CriticalSectionLock session_key_lock_;
+  uint64_t session_key_ = ~0ULL;  // Guarded by session_key_lock_.
+
+  mutable CriticalSectionLock profile_lock_;  // Guards the five texts and the order type.
+  std::string grade_name_;
+  std::string user_name_;
+  std::string area_;
+  std::string city_id_;
+  int32_t order_type_ = -1;
+  std::string user_msg_;
+
+  // Module masks; guarded by modules_lock_.
+  mutable CriticalSectionLock modules_lock_;
+  std::map<std::string, int32_t> modules_;
+
+  // Re-login credentials and the sign-in seam; guarded by relogin_lock_.
+  mutable CriticalSectionLock relogin_lock_;
+  std::string relogin_user_;
+  std::string relogin_password_;
+  bool relogin_remember_ = false;
+  ReloginFunction relogin_;
+
+  std::atomic<bool> logged_in_{false};
+  std::atomic<bool> book_list_synced_{false};
+  std::atomic<bool> listen_lib_checked_{false};
+  std::atomic<bool> lexicon_lib_checked_{false};
+  std::atomic<bool> grammar_lib_checked_{false};
+
+  CriticalSectionLock db_lock_;
+  std::unique_ptr<sql::Database> sys_db_;
+  std::unique_ptr<sql::Database> user_db_;
+  // Open and brought up to date; cleared before a close. Written under db_lock_.
+  std::atomic<bool> sys_db_ready_{false};
+  std::atomic<bool> user_db_ready_{false};
+
+  std::unique_ptr<Pools> pools_;
+
+  // Scoring parameters; guarded by eval_params_lock_.
+  mutable CriticalSectionLock eval_params_lock_;
+  std::map<std::string, EvalParams> eval_params_by_text_;
+  std::map<int32_t, EvalParams> eval_params_by_count_;
+
+  UpdateChecker* update_checker_ = nullptr;
+
+  CriticalSectionLock server_time_lock_;
+  int64_t server_time_ = 0;  // Guarded by server_time_lock_.
+  int64_t local_time_at_server_time_ = 0;
+
+  // Clock check; written before other threads use the instance.
+  TimeServer time_server_;
+  ClockSetter clock_setter_;
+};
+
+}  // namespace zavenko

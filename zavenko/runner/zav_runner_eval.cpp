@@ -1,0 +1,77 @@
+// What the start-up and the shutdown need of the local evaluator: its folder beside the
+// program, and the release of its engine.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "zavenko/runner/zav_eval_params.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/file_util.h"
+
+namespace zavenko {
+namespace {
+
+const char* const kKeptFiles[] = {"COTEval.exe", "blank.wav", "zhiying.dll"};
+
+bool IsKept(const std::string& name) {
+  for (const char* kept : kKeptFiles) {
+    if (name == kept) return true;
+  }
+  return false;
+}
+
+// Removes `path` and, for a folder, everything below it; symbolic links are removed, never
+// followed.
+void RemoveTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
+    if (dir) {
+      while (dirent* entry = readdir(dir.get())) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") RemoveTree(JoinPath(path, name));
+      }
+    }
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+}  // namespace
+
+bool CheckCotEvalFolder() {
+  ZavRunner* runner = ZavRunner::Get();
+  if (!runner || runner->GetAppDir().empty()) return false;
+  std::string folder = JoinPath(runner->GetAppDir(), "coteval");
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) mkdir(folder.c_str(), 0755);
+
+  bool present[3] = {false, false, false};
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return false;
+  while (dirent* entry = readdir(dir.get())) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    std::string path = JoinPath(folder, name);
+    struct stat entry_st;
+    bool is_file = lstat(path.c_str(), &entry_st) == 0 && S_ISREG(entry_st.st_mode);
+    if (is_file && IsKept(name)) {
+      for (int i = 0; i < 3; ++i) {
+        if (name == kKeptFiles[i]) present[i] = true;
+      }
+      continue;
+    }
+    RemoveTree(path);
+  }
+  return present[0] && present[1] && present[2];
+}
+
+void EngineShutdown() {
+  // No local engine is loaded by this build yet; nothing to release.
+}
+
+}  // namespace zavenko

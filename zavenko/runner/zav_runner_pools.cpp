@@ -1,0 +1,237 @@
+// The six job pools, their job records and the handle pools. A job is filed in its pool's
+// map before it is queued, so a worker that starts at once always finds its record.
+#include "zavenko/runner/zav_runner_pools.h"
+
+#include <utility>
+
+#ifdef ZAV_NO_CURL_POOL_YET
+namespace {
+curl_pool* curl_pool_create(int) { return nullptr; }
+bool curl_pool_start(curl_pool*) { return false; }
+void curl_pool_free(curl_pool*) {}
+bool curl_pool_acquire(curl_pool*, CURL**) { return false; }
+bool curl_pool_release(curl_pool*, CURL*) { return false; }
+}  // namespace
+#endif
+
+namespace zavenko {
+namespace {
+
+std::atomic<int32_t> g_job_id{0};
+
+}  // namespace
+
+int32_t ZavRunner::NextJobId() { return ++g_job_id; }
+
+template <typename Record>
+void ZavRunner::JobPool<Record>::Create(int threads, int queue, int handles) {
+  if (!workers) workers = thread_pool_create(threads, queue);
+  if (handles > 0 && !curls) {
+    curls = curl_pool_create(handles);
+    if (curls && !curl_pool_start(curls)) {
+      curl_pool_free(curls);
+      curls = nullptr;
+    }
+  }
+}
+
+template <typename Record>
+bool ZavRunner::JobPool<Record>::Post(std::unique_ptr<Record> record, JobFunction job) {
+  int32_t id = record->jobId;
+  {
+    ScopedLock guard(&lock);
+    jobs[id] = std::move(record);
+  }
+  void* arg = reinterpret_cast<void*>(static_cast<intptr_t>(id));
+  if (!workers || thread_pool_add(workers, job, arg) != 0) {
+    Remove(id);
+    return false;
+  }
+  return true;
+}
+
+template <typename Record>
+Record* ZavRunner::JobPool<Record>::Find(int32_t job_id) {
+  ScopedLock guard(&lock);
+  auto it = jobs.find(job_id);
+  return it == jobs.end() ? nullptr : it->second.get();
+}
+
+template <typename Record>
+void ZavRunner::JobPool<Record>::Remove(int32_t job_id) {
+  std::unique_ptr<Record> gone;  // Deleted after the lock is released.
+  ScopedLock guard(&lock);
+  auto it = jobs.find(job_id);
+  if (it == jobs.end()) return;
+  gone = std::move(it->second);
+  jobs.erase(it);
+}
+
+template <typename Record>
+CURL* ZavRunner::JobPool<Record>::Acquire() {
+  CURL* handle = nullptr;
+  if (!curls || !curl_pool_acquire(curls, &handle)) return nullptr;
+  return handle;
+}
+
+template <typename Record>
+bool ZavRunner::JobPool<Record>::Release(CURL* handle) {
+  return curls && handle && curl_pool_release(curls, handle);
+}
+
+template <typename Record>
+void ZavRunner::JobPool<Record>::Stop() {
+  if (workers) {
+    thread_pool_destroy(workers);
+    workers = nullptr;
+  }
+  if (curls) {
+    curl_pool_free(curls);
+    curls = nullptr;
+  }
+  std::map<int32_t, std::unique_ptr<Record>> gone;
+  ScopedLock guard(&lock);
+  gone.swap(jobs);
+}
+
+ZavRunner::Pools::~Pools() {
+  wav_upload.Stop();
+  unit_download.Stop();
+  eval.Stop();
+  record.Stop();
+  exam_msg.Stop();
+  ifc_download.Stop();
+  if (general) curl_pool_free(general);
+}
+
+void ZavRunner::CreateJobPools() {
+  if (!pools_->general) {
+    pools_->general = curl_pool_create(4);
+    if (pools_->general && !curl_pool_start(pools_->general)) {
+      curl_pool_free(pools_->general);
+      pools_->general = nullptr;
+    }
+  }
+  pools_->wav_upload.Create(2, 20, 2);
+  pools_->unit_download.Create(20, 100, 20);
+  pools_->eval.Create(2, 20, 0);
+  pools_->record.Create(2, 20, 0);
+  pools_->exam_msg.Create(2, 20, 0);
+  pools_->ifc_download.Create(20, 100, 20);
+}
+
+void ZavRunner::FreeGeneralCurlPool() {
+  if (pools_->general) {
+    curl_pool_free(pools_->general);
+    pools_->general = nullptr;
+  }
+}
+
+CURL* ZavRunner::AcquireCurlHandle() {
+  CURL* handle = nullptr;
+  if (!pools_->general || !curl_pool_acquire(pools_->general, &handle)) return nullptr;
+  return handle;
+}
+
+bool ZavRunner::ReleaseCurlHandle(CURL* handle) {
+  return pools_->general && handle && curl_pool_release(pools_->general, handle);
+}
+
+namespace {
+
+template <typename Record>
+std::unique_ptr<Record> NewRecord(const std::string& msg_name, BrowserRef browser) {
+  auto record = std::make_unique<Record>();
+  record->jobId = ZavRunner::NextJobId();
+  record->msgName = msg_name;
+  record->browser = std::move(browser);
+  return record;
+}
+
+}  // namespace
+
+bool ZavRunner::PostWavUploadJob(const std::string& msg_name, BrowserRef browser, JobFunction job,
+                                 int32_t user_id, const std::string& uuid,
+                                 const std::u16string& recording_name, const std::string& file_path,
+                                 int32_t upload_id) {
+  auto record = NewRecord<UploadJobInfo>(msg_name, std::move(browser));
+  record->userId = user_id;
+  record->uuid = uuid;
+  record->filePath = file_path;
+  record->recordingName = recording_name;
+  record->uploadId = upload_id;
+  return pools_->wav_upload.Post(std::move(record), job);
+}
+UploadJobInfo* ZavRunner::GetWavUploadJob(int32_t id) { return pools_->wav_upload.Find(id); }
+void ZavRunner::RemoveWavUploadJob(int32_t id) { pools_->wav_upload.Remove(id); }
+CURL* ZavRunner::AcquireWavUploadCurl() { return pools_->wav_upload.Acquire(); }
+bool ZavRunner::ReleaseWavUploadCurl(CURL* h) { return pools_->wav_upload.Release(h); }
+void ZavRunner::StopWavUploadPool() { pools_->wav_upload.Stop(); }
+
+bool ZavRunner::PostUnitDownloadJob(const std::string& msg_name, BrowserRef browser,
+                                    JobFunction job, int32_t number1, int32_t number2,
+                                    const std::string& text1, const std::string& text2) {
+  auto record = NewRecord<JobInfo>(msg_name, std::move(browser));
+  record->number1 = number1;
+  record->number2 = number2;
+  record->text1 = text1;
+  record->text2 = text2;
+  return pools_->unit_download.Post(std::move(record), job);
+}
+JobInfo* ZavRunner::GetUnitDownloadJob(int32_t id) { return pools_->unit_download.Find(id); }
+void ZavRunner::RemoveUnitDownloadJob(int32_t id) { pools_->unit_download.Remove(id); }
+CURL* ZavRunner::AcquireUnitDownloadCurl() { return pools_->unit_download.Acquire(); }
+bool ZavRunner::ReleaseUnitDownloadCurl(CURL* h) { return pools_->unit_download.Release(h); }
+void ZavRunner::StopUnitDownloadPool() { pools_->unit_download.Stop(); }
+
+bool ZavRunner::PostEvalJob(const std::string& msg_name, BrowserRef browser, JobFunction job,
+                            int32_t number1, int32_t number2, const std::string& text1,
+                            const std::string& text2) {
+  auto record = NewRecord<JobInfo>(msg_name, std::move(browser));
+  record->number1 = number1;
+  record->number2 = number2;
+  record->text1 = text1;
+  record->text2 = text2;
+  return pools_->eval.Post(std::move(record), job);
+}
+JobInfo* ZavRunner::GetEvalJob(int32_t id) { return pools_->eval.Find(id); }
+void ZavRunner::RemoveEvalJob(int32_t id) { pools_->eval.Remove(id); }
+void ZavRunner::StopEvalPool() { pools_->eval.Stop(); }
+
+bool ZavRunner::PostRecordJob(const std::string& msg_name, BrowserRef browser, JobFunction job,
+                              const std::string& callback_key, int32_t browser_id, double seconds) {
+  auto record = NewRecord<RecordJobInfo>(msg_name, std::move(browser));
+  record->callbackKey = callback_key;
+  record->browserId = browser_id;
+  record->seconds = seconds;
+  return pools_->record.Post(std::move(record), job);
+}
+RecordJobInfo* ZavRunner::GetRecordJob(int32_t id) { return pools_->record.Find(id); }
+void ZavRunner::RemoveRecordJob(int32_t id) { pools_->record.Remove(id); }
+void ZavRunner::StopRecordPool() { pools_->record.Stop(); }
+
+bool ZavRunner::PostExamMsgJob(const std::string& msg_name, BrowserRef browser, JobFunction job,
+                               int32_t message_id, const std::string& text) {
+  auto record = NewRecord<ExamMsgJobInfo>(msg_name, std::move(browser));
+  record->messageId = message_id;
+  record->text = text;
+  return pools_->exam_msg.Post(std::move(record), job);
+}
+ExamMsgJobInfo* ZavRunner::GetExamMsgJob(int32_t id) { return pools_->exam_msg.Find(id); }
+void ZavRunner::RemoveExamMsgJob(int32_t id) { pools_->exam_msg.Remove(id); }
+void ZavRunner::StopExamMsgPool() { pools_->exam_msg.Stop(); }
+
+bool ZavRunner::PostIfcDownloadJob(JobFunction job, int32_t number, const std::string& url) {
+  auto record = std::make_unique<IfcJobInfo>();
+  record->jobId = NextJobId();
+  record->number = number;
+  record->url = url;
+  return pools_->ifc_download.Post(std::move(record), job);
+}
+IfcJobInfo* ZavRunner::GetIfcDownloadJob(int32_t id) { return pools_->ifc_download.Find(id); }
+void ZavRunner::RemoveIfcDownloadJob(int32_t id) { pools_->ifc_download.Remove(id); }
+CURL* ZavRunner::AcquireIfcDownloadCurl() { return pools_->ifc_download.Acquire(); }
+bool ZavRunner::ReleaseIfcDownloadCurl(CURL* h) { return pools_->ifc_download.Release(h); }
+void ZavRunner::StopIfcDownloadPool() { pools_->ifc_download.Stop(); }
+
+}  // namespace zavenko

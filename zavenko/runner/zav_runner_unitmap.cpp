@@ -1,0 +1,145 @@
+// The unit-file map: which downloaded units are complete on disk and where their folders are.
+// Every operation holds the map's own lock; the start-up scan fills it from the unit folders.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/file_util.h"
+#include "zavenko/util/string_util.h"
+
+namespace zavenko {
+namespace {
+
+const char kUnitFolder[] = "unit_zip_dl";
+const char kDubbingFolder[] = "film_wav_dl";
+const char kCompleteMarker[] = "__zav__";
+const char kSentenceFile[] = "allSen.dat";
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// Names of the sub-folders of `folder`; empty when it cannot be listed.
+std::vector<std::string> ListFolders(const std::string& folder) {
+  std::vector<std::string> names;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return names;
+  while (dirent* entry = readdir(dir.get())) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (IsFolder(JoinPath(folder, name))) names.push_back(name);
+  }
+  return names;
+}
+
+// The type folders the scan looks into; other names are not unit types.
+const std::set<std::string>& ScannedTypes() {
+  static const std::set<std::string> types = {"0",  "1",  "2",  "3",  "4",  "5",  "6",   "7",
+                                              "8",  "9",  "10", "11", "12", "13", "131", "14",
+                                              "15", "16", "17", "41", "21", "91", "92",  "93"};
+  return types;
+}
+
+// The leading decimal number of a folder name; 0 when there is none or it does not fit.
+int32_t LeadingNumber(const std::string& name) {
+  long long value = std::strtoll(name.c_str(), nullptr, 10);
+  return value > 0 && value <= INT32_MAX ? static_cast<int32_t>(value) : 0;
+}
+
+}  // namespace
+
+bool ZavRunner::IsUnitZipFileReady(int32_t unit_type, int32_t unit_id) {
+  ScopedLock lock(&unit_map_lock_);
+  auto it = unit_zip_files_.find({unit_type, unit_id});
+  return it != unit_zip_files_.end() && it->second.ready;
+}
+
+bool ZavRunner::GetUnitZipFileState(int32_t unit_type, int32_t unit_id, UnitZipFileState* state) {
+  ScopedLock lock(&unit_map_lock_);
+  auto it = unit_zip_files_.find({unit_type, unit_id});
+  if (it == unit_zip_files_.end()) return false;
+  *state = it->second;
+  return true;
+}
+
+void ZavRunner::MarkUnitZipFileReady(int32_t unit_type, int32_t unit_id) {
+  ScopedLock lock(&unit_map_lock_);
+  if (unit_zip_files_.count({unit_type, unit_id})) return;
+
+  std::string unit_folder = JoinPath(GetAppDir(), kUnitFolder);
+  std::string folder;
+  if ((unit_type == 13 || unit_type == 131 || unit_type == 41) && unit_id < 0) {
+    folder = JoinPath(GetAppDir(), kDubbingFolder);
+  } else if (unit_type == 20 || unit_type == 21 || unit_type == 22) {
+    folder = JoinPath(unit_folder, "ListenLib");
+  } else if (unit_type == 23) {
+    folder = JoinPath(unit_folder, "WordExLib");
+  } else {
+    folder = JoinPath(JoinPath(unit_folder, std::to_string(unit_type)), std::to_string(unit_id));
+  }
+  if (unit_type == 131) {
+    std::string sentences = JoinPath(
+        JoinPath(JoinPath(unit_folder, std::to_string(unit_type)), std::to_string(unit_id)),
+        kSentenceFile);
+    if (!Exists(sentences)) return;
+  }
+  UnitZipFileState state;
+  state.unitType = unit_type;
+  state.unitId = unit_id;
+  state.folder = folder;
+  state.ready = true;
+  state.percent = 100;
+  unit_zip_files_[{unit_type, unit_id}] = state;
+}
+
+void ZavRunner::ClearUnitZipFileMap() {
+  ScopedLock lock(&unit_map_lock_);
+  unit_zip_files_.clear();
+}
+
+bool ZavRunner::IsDubbingFileReady(const std::string& address) {
+  std::string name = GetFileName(address);
+  if (name.empty()) return false;
+  return Exists(JoinPath(JoinPath(GetAppDir(), kDubbingFolder), name));
+}
+
+void ZavRunner::ScanUnitZipFiles() {
+  std::string unit_folder = JoinPath(GetAppDir(), kUnitFolder);
+  if (!IsFolder(unit_folder)) return;
+  for (const std::string& type_name : ListFolders(unit_folder)) {
+    if (!ScannedTypes().count(type_name)) continue;
+    int32_t unit_type = std::atoi(type_name.c_str());
+    std::string type_folder = JoinPath(unit_folder, type_name);
+    bool needs_sentences = unit_type == 131 || unit_type == 41;
+    for (const std::string& unit_name : ListFolders(type_folder)) {
+      // A leading decimal number names the unit; "0" and names without one are skipped.
+      int32_t unit_id = LeadingNumber(unit_name);
+      if (unit_id <= 0) continue;
+      std::string folder = JoinPath(type_folder, unit_name);
+      // Without the marker the unpack did not finish, so the unit does not count.
+      if (!Exists(JoinPath(folder, kCompleteMarker))) continue;
+      if (needs_sentences && !Exists(JoinPath(folder, kSentenceFile))) continue;
+      UnitZipFileState state;
+      state.unitType = unit_type;
+      state.unitId = unit_id;
+      state.folder = folder;
+      state.ready = true;
+      state.percent = 100;
+      ScopedLock lock(&unit_map_lock_);
+      unit_zip_files_.emplace(std::make_pair(unit_type, unit_id), state);
+    }
+  }
+}
+
+}  // namespace zavenko
