@@ -1,0 +1,185 @@
+// Table handles and record sets on a real database file.
+#include "zavenko/db/table_handle.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "tests/support/temp_dir.h"
+#include "tests/zavenko/db/raw_sqlite.h"
+#include "zavenko/db/database.h"
+
+namespace {
+
+using sql::FieldDef;
+using sql::FieldFlags;
+using sql::FieldRole;
+using sql::FieldType;
+
+const FieldDef kItems[] = {
+    FieldDef(FieldRole::Key),
+    FieldDef("title", FieldType::Text, FieldFlags::NotNull),
+    FieldDef("hits", FieldType::Int),
+    FieldDef("score", FieldType::Float),
+    FieldDef("isUploadedWav", FieldType::Int),
+    FieldDef(FieldRole::End),
+};
+
+class TableHandleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_.open(path());
+    items().create();
+  }
+  std::string path() const { return dir_.Join("items.db"); }
+  sql::TableHandle items() { return sql::TableHandle(db_.getHandle(), "zav_items", kItems); }
+  void Add(const std::string& title, int hits) {
+    sql::TableHandle t = items();
+    sql::Record r(t.fields());
+    r.setString("title", title);
+    r.setInteger("hits", hits);
+    ASSERT_TRUE(t.addRecord(&r));
+  }
+
+  zavtest::TempDir dir_;
+  sql::Database db_;
+};
+
+TEST_F(TableHandleTest, CreatesOnceAndFindsTablesByExactName) {
+  EXPECT_EQ(items().getDefinition(),
+            "CREATE TABLE zav_items (_ID INTEGER PRIMARY KEY, title TEXT NOT NULL, hits INTEGER, "
+            "score REAL, isUploadedWav INTEGER)");
+  EXPECT_TRUE(items().create());  // exists already: no statement, no error
+  EXPECT_TRUE(items().exists());
+  EXPECT_FALSE(sql::TableHandle(db_.getHandle(), "ZAV_ITEMS", kItems).exists());
+  zavtest::RawSqlite raw(path());
+  EXPECT_EQ(raw.One("select count(*) from sqlite_master"), "1");
+}
+
+TEST_F(TableHandleTest, ColumnExistsMatchesWholeNamesIgnoringAsciiCase) {
+  struct Case {
+    const char* column;
+    bool exists;
+  } cases[] = {
+      {"isUploadedWav", true},
+      {"ISUPLOADEDWAV", true},
+      {"title", true},
+      {"_ID", true},
+      {"isUploaded", false},
+      {"items", false},          // part of the table name
+      {"is_ploadedWav", false},  // "_" is no wildcard
+      {"%", false},
+      {"it's", false},
+      {"", false},
+  };
+  sql::TableHandle t = items();
+  for (const Case& c : cases) EXPECT_EQ(t.columnExists(c.column), c.exists) << c.column;
+  EXPECT_FALSE(sql::TableHandle(db_.getHandle(), "zav_missing", kItems).columnExists("title"));
+}
+
+TEST_F(TableHandleTest, TextsWithQuotesArriveUnchanged) {
+  const std::string tricky = "it's a 'quoted' text; --, 中文";
+  Add(tricky, 1);
+  zavtest::RawSqlite raw(path());
+  EXPECT_EQ(raw.One("select title from zav_items"), tricky);
+  sql::TableHandle t = items();
+  t.open("title = '" + sql::quoteText(tricky) + "'");
+  ASSERT_EQ(t.recordCount(), 1);
+  EXPECT_EQ(t.getTopRecord()->getValue("title")->asString(), tricky);
+}
+
+TEST_F(TableHandleTest, RefusedNumberLeavesTheTableUntouched) {
+  sql::TableHandle t = items();
+  sql::Record r(t.fields());
+  r.setString("title", "x");
+  r.setString("hits", "1); drop table zav_items; --");
+  EXPECT_THROW(t.addRecord(&r), sql::Exception);
+  zavtest::RawSqlite raw(path());
+  EXPECT_EQ(raw.One("select count(*) from zav_items"), "0");
+}
+
+TEST_F(TableHandleTest, LoadedRowsSurviveUpdatesAndDeletesUntilTheNextRead) {
+  Add("a", 1);
+  Add("b", 2);
+  sql::TableHandle t = items();
+  t.open("", "hits");
+  ASSERT_EQ(t.recordCount(), 2);
+  sql::Record* first = t.getRecord(0);
+  first->setInteger("hits", 10);
+  EXPECT_TRUE(t.updateRecord(first));
+  EXPECT_TRUE(t.remove("_ID = " + t.getRecord(1)->getKeyIdValue()->asString()));
+  EXPECT_EQ(t.recordCount(), 2);
+  EXPECT_EQ(t.getRecord(1)->getValue("title")->asString(), "b");
+  EXPECT_FALSE(t.updateRecord(nullptr));
+  EXPECT_FALSE(t.addRecord(nullptr));
+
+  zavtest::RawSqlite raw(path());
+  EXPECT_EQ(raw.Rows("select title, hits from zav_items"), (std::vector<std::string>{"a|10"}));
+  t.truncate();
+  EXPECT_EQ(t.recordCount(), 0);
+  EXPECT_EQ(raw.One("select count(*) from zav_items"), "0");
+}
+
+TEST_F(TableHandleTest, UpdateKeepsAColumnSomebodyElseChangedMeanwhile) {
+  Add("a", 1);
+  sql::TableHandle mine = items();
+  mine.open();
+  sql::Record* row = mine.getTopRecord();
+
+  sql::TableHandle theirs = items();  // e.g. another thread, between my read and my write
+  theirs.open();
+  theirs.getTopRecord()->setString("title", "renamed");
+  theirs.updateRecord(theirs.getTopRecord());
+
+  row->setDouble("score", 4.5);
+  mine.updateRecord(row);
+  zavtest::RawSqlite raw(path());
+  EXPECT_EQ(raw.One("select title, hits, score from zav_items"), "renamed|1|4.5");
+
+  // Nothing changed since: no statement runs at all.
+  const int before = sqlite3_total_changes(db_.getHandle());
+  EXPECT_TRUE(mine.updateRecord(row));
+  EXPECT_EQ(sqlite3_total_changes(db_.getHandle()), before);
+}
+
+TEST_F(TableHandleTest, ResultColumnsAreReadByPosition) {
+  Add("a", 3);
+  sql::TableHandle t = items();
+  t.query("select hits, title, 1, 2, 3, 4, 5 from zav_items");
+  ASSERT_EQ(t.recordCount(), 1);
+  const sql::Record* r = t.getTopRecord();
+  EXPECT_EQ(r->getValue("_ID")->asInteger(), 3);  // result column 0 under the set's name
+  EXPECT_EQ(r->getValue(1)->asString(), "a");
+  EXPECT_TRUE(r->getValue(5)->isNull());  // beyond the set: NULL
+  EXPECT_EQ(r->getValue(5)->getType(), FieldType::Undefined);
+
+  t.query("select _ID from zav_items");
+  EXPECT_EQ(t.getTopRecord()->getValue("title"), nullptr);  // fewer columns: no value
+
+  sql::RecordSet rs(db_.getHandle(), kItems);
+  rs.query("select * from zav_items where hits = 99");
+  EXPECT_EQ(rs.getTopValue(), nullptr);
+  rs.query("select count(*) from zav_items");
+  EXPECT_EQ(rs.getTopValue()->asInteger(), 1);
+}
+
+TEST_F(TableHandleTest, RefusedStatementsThrowWithSqliteText) {
+  sql::TableHandle t = items();
+  try {
+    t.query("select x from nowhere");
+    FAIL() << "no exception";
+  } catch (const sql::Exception& e) {
+    EXPECT_EQ(e.message(), "RecordSet::query: no such table: nowhere");
+  }
+  sql::TableHandle view(db_.getHandle(), "zav_items_view", kItems);
+  EXPECT_FALSE(view.viewExists());
+  EXPECT_THROW(view.dropView(), sql::Exception);
+  EXPECT_THROW(view.recreateView("select * from zav_items"), sql::Exception);
+  EXPECT_TRUE(view.createView("select * from zav_items"));
+  EXPECT_TRUE(view.viewExists());
+  EXPECT_TRUE(view.viewContains("zav_items"));
+  EXPECT_FALSE(view.viewContains("zav_other"));
+  // Statements on a connection that is not open fail cleanly.
+  EXPECT_THROW(sql::TableHandle(nullptr, "zav_items", kItems).open(), sql::Exception);
+}
+
+}  // namespace
