@@ -87,11 +87,12 @@ std::string vpd_serial(const std::string& path) {
   return Trim(text);
 }
 
-// The serial udev put into the disk's /dev/disk/by-id name ("ata-" or "nvme-", the model,
-// "_" and the serial).
+// The serial udev put into the disk's /dev/disk/by-id name ("ata-", the model, "_" and the
+// serial). NVMe names may end in a namespace number instead, so they are not read; NVMe
+// controllers tell their serial in sysfs anyway.
 std::string by_id_serial(const std::string& disk) {
   for (const std::string& name : list_dir(kById)) {
-    if (!starts_with(name, "ata-") && !starts_with(name, "nvme-")) continue;
+    if (!starts_with(name, "ata-")) continue;
     if (name.find("-part") != std::string::npos) continue;
     char target[4096];
     ssize_t n = readlink((std::string(kById) + name).c_str(), target, sizeof target - 1);
