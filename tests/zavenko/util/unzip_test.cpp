@@ -1,0 +1,159 @@
+#include "zavenko/util/unzip.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/zip_maker.h"
+#include "zavenko/util/file_util.h"
+
+namespace zavenko {
+namespace {
+
+using zavtest::MakeZip;
+using zavtest::ZipEntry;
+
+// Names of everything below `folder`, relative and sorted, folders with a trailing "/".
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string name = e.path().lexically_relative(folder).string();
+    names.push_back(e.is_directory() && !e.is_symlink() ? name + "/" : name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+using Names = std::vector<std::string>;
+
+class Unzip : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(CreateDirectoryTree(target())); }
+  std::string zip() const { return dir_.Join("in.zip"); }
+  std::string target() const { return dir_.Join("out/"); }
+  zavtest::TempDir dir_;
+};
+
+TEST_F(Unzip, KeepsFoldersOrFlattensNestedEntries) {
+  const std::string big(20000, 'q');  // More than one read chunk.
+  MakeZip(zip(), {{"a/", ""}, {"a/b/", ""}, {"a/b/c.txt", "c"}, {"big.bin", big}});
+  EXPECT_EQ(UnzipToFolder(zip(), target()), 0);
+  EXPECT_EQ(Listing(target()), (Names{"a/", "a/b/", "a/b/c.txt", "big.bin"}));
+  EXPECT_EQ(dir_.ReadFile("out/a/b/c.txt"), "c");
+  EXPECT_EQ(dir_.ReadFile("out/big.bin"), big);
+
+  zavtest::TempDir flat;
+  EXPECT_EQ(UnzipToFolderFlat(zip(), flat.path()), 0);
+  EXPECT_EQ(Listing(flat.path()), (Names{"big.bin", "c.txt"}));
+}
+
+TEST_F(Unzip, CreatesFoldersThatHaveNoEntry) {
+  MakeZip(zip(), {{"x/y.txt", "y"}, {"p\\q\\r.txt", "r"}});
+  EXPECT_EQ(UnzipToFolder(zip(), target()), 0);
+  EXPECT_EQ(Listing(target()), (Names{"p/", "p/q/", "p/q/r.txt", "x/", "x/y.txt"}));
+}
+
+TEST_F(Unzip, ReplacesExistingFilesAndFlatNameCollisionsKeepTheLater) {
+  dir_.WriteFile("out/x/y.txt", "old and longer");
+  MakeZip(zip(), {{"x/y.txt", "new"}, {"one/same.txt", "first"}, {"two/same.txt", "second"}});
+  EXPECT_EQ(UnzipToFolder(zip(), target()), 0);
+  EXPECT_EQ(dir_.ReadFile("out/x/y.txt"), "new");
+  EXPECT_EQ(UnzipToFolderFlat(zip(), target()), 0);
+  EXPECT_EQ(dir_.ReadFile("out/same.txt"), "second");
+  EXPECT_EQ(dir_.ReadFile("out/y.txt"), "new");
+}
+
+TEST_F(Unzip, EmptyArchiveSucceedsAndNonArchiveFails) {
+  MakeZip(zip(), {});
+  EXPECT_EQ(UnzipToFolder(zip(), target()), 0);
+  EXPECT_EQ(UnzipToFolderFlat(zip(), target()), 0);
+  dir_.WriteFile("not.zip", "PK but not really an archive");
+  EXPECT_EQ(UnzipToFolder(dir_.Join("not.zip"), target()), -1);
+  EXPECT_EQ(UnzipToFolderFlat(dir_.Join("missing.zip"), target()), -1);
+  EXPECT_TRUE(Listing(target()).empty());
+  MakeZip(zip(), {{"a.txt", "a"}});
+  EXPECT_EQ(UnzipToFolder(zip(), dir_.Join("no-such-target")), -1);
+  EXPECT_FALSE(PathExists(dir_.Join("no-such-target")));
+}
+
+TEST_F(Unzip, DamagedEntryFailsAndKeepsEarlierEntries) {
+  for (bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored" : "deflated");
+    zavtest::TempDir out;
+    const std::string content(3000, 'd');
+    MakeZip(zip(),
+            {{"first.txt", "first"}, {"bad.txt", content, false, stored}, {"last.txt", "last"}});
+    zavtest::DamageZipEntry(zip(), "bad.txt");
+    EXPECT_EQ(UnzipToFolder(zip(), out.path()), -1);
+    EXPECT_EQ(out.ReadFile("first.txt"), "first");
+    EXPECT_FALSE(PathExists(out.Join("last.txt")));
+    EXPECT_EQ(UnzipToFolderFlat(zip(), out.path()), -1);
+  }
+}
+
+TEST_F(Unzip, RefusesEntryOutsideTarget) {
+  const std::string outside = dir_.Join("evil.txt");
+  const char* names[] = {
+      "../evil.txt", "a/../../evil.txt", "..\\evil.txt", "a/../b.txt", "/tmp/evil.txt",
+      "./a.txt",     "a//b.txt",         "c:evil.txt",   "../",        "a/../"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    MakeZip(zip(), {{"ok.txt", "ok"}, {name, "evil"}, {outside, "evil"}});
+    EXPECT_EQ(UnzipToFolder(zip(), target()), -1);
+    EXPECT_EQ(UnzipToFolderFlat(zip(), target()), -1);
+    MakeZip(zip(), {{"ok.txt", "ok"}, {name, "evil"}});
+    EXPECT_EQ(UnzipToFolder(zip(), target()), -1);
+    EXPECT_EQ(UnzipToFolderFlat(zip(), target()), -1);
+    // Checked before anything is written: not even the harmless entry is there.
+    EXPECT_TRUE(Listing(target()).empty());
+    EXPECT_FALSE(PathExists(outside));
+    EXPECT_FALSE(PathExists("/tmp/evil.txt"));
+  }
+}
+
+TEST_F(Unzip, NeverWritesThroughSymbolicLinks) {
+  dir_.WriteFile("elsewhere/secret", "secret");
+  ASSERT_EQ(symlink(dir_.Join("elsewhere").c_str(), dir_.Join("out/link").c_str()), 0);
+  ASSERT_EQ(symlink(dir_.Join("elsewhere/secret").c_str(), dir_.Join("out/f.txt").c_str()), 0);
+
+  MakeZip(zip(), {{"link/x.txt", "x"}});
+  EXPECT_EQ(UnzipToFolder(zip(), target()), -1);
+  MakeZip(zip(), {{"link/sub/", ""}});
+  EXPECT_EQ(UnzipToFolder(zip(), target()), -1);
+  EXPECT_EQ(Listing(dir_.Join("elsewhere")), (Names{"secret"}));
+
+  // A link in the place of a file is replaced by the file, its target left alone.
+  MakeZip(zip(), {{"f.txt", "new"}});
+  EXPECT_EQ(UnzipToFolder(zip(), target()), 0);
+  EXPECT_EQ(UnzipToFolderFlat(zip(), target()), 0);
+  EXPECT_EQ(dir_.ReadFile("elsewhere/secret"), "secret");
+  struct stat st;
+  ASSERT_EQ(lstat(dir_.Join("out/f.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(dir_.ReadFile("out/f.txt"), "new");
+}
+
+TEST_F(Unzip, ConvertsGbkNamesUnlessMarkedUtf8) {
+  MakeZip(zip(), {{"\xD6\xD0\xCE\xC4/\xBF\xCE\xCE\xC4.txt", "gbk"},
+                  {"\xE8\xAF\xBE/\xE4\xB8\xAD.txt", "utf8", true}});
+  EXPECT_EQ(UnzipToFolder(zip(), target()), 0);
+  EXPECT_EQ(dir_.ReadFile("out/中文/课文.txt"), "gbk");
+  EXPECT_EQ(dir_.ReadFile("out/课/中.txt"), "utf8");
+  EXPECT_EQ(UnzipToFolderFlat(zip(), target()), 0);
+  EXPECT_EQ(dir_.ReadFile("out/课文.txt"), "gbk");
+  EXPECT_EQ(dir_.ReadFile("out/中.txt"), "utf8");
+}
+
+TEST_F(Unzip, CreatePathFoldersMakesPrefixesInsideOnly) {
+  EXPECT_EQ(CreatePathFolders("p/q/r.txt", target()), 0);
+  EXPECT_EQ(CreatePathFolders("plain.txt", target()), 0);
+  EXPECT_EQ(CreatePathFolders("../up/x.txt", target()), 0);
+  EXPECT_EQ(Listing(target()), (Names{"p/", "p/q/"}));
+  EXPECT_FALSE(PathExists(dir_.Join("up")));
+}
+
+}  // namespace
+}  // namespace zavenko

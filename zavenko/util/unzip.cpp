@@ -1,0 +1,210 @@
+#include "zavenko/util/unzip.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unzip.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "zavenko/util/file_util.h"
+#include "zavenko/util/string_util.h"
+
+namespace zavenko {
+namespace {
+
+constexpr unsigned long kUtf8NameFlag = 0x800;
+constexpr size_t kChunk = 8192;
+
+struct UnzCloser {
+  void operator()(void* zip) const { unzClose(zip); }
+};
+using UnzPtr = std::unique_ptr<void, UnzCloser>;
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now so that a failing close (a full disk may show only here) is seen.
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+struct Entry {
+  std::string path;  // Relative, "/"-separated, checked; no trailing "/".
+  bool folder = false;
+};
+
+// Reads the current entry's name in full, converted to UTF-8 with "/" separators and
+// checked. False when it cannot be read or is unsafe.
+bool read_entry(unzFile zip, Entry& entry) {
+  unz_file_info64 info;
+  if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    return false;
+  std::vector<char> raw(info.size_filename + 1, '\0');
+  if (unzGetCurrentFileInfo64(zip, &info, raw.data(), raw.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
+    return false;
+  std::string name(raw.data(), info.size_filename);
+  if (name.find('\0') != std::string::npos) return false;
+  if (!(info.flag & kUtf8NameFlag)) name = GbkToUtf8(name);
+  // Archives made on Windows may separate with "\".
+  std::replace(name.begin(), name.end(), '\\', '/');
+  entry.folder = !name.empty() && name.back() == '/';
+  if (entry.folder) name.pop_back();
+  if (!IsSafeRelativePath(name)) return false;
+  entry.path = name;
+  return true;
+}
+
+// Calls `visit` for every entry in central-directory order; false when the archive cannot
+// be walked or `visit` answers false.
+bool for_each_entry(unzFile zip, const std::function<bool(const Entry&)>& visit) {
+  unz_global_info64 global;
+  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) return false;
+  if (global.number_entry == 0) return true;
+  if (unzGoToFirstFile(zip) != UNZ_OK) return false;
+  for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
+    Entry entry;
+    if (!read_entry(zip, entry) || !visit(entry)) return false;
+    if (i + 1 < global.number_entry && unzGoToNextFile(zip) != UNZ_OK) return false;
+  }
+  return true;
+}
+
+// Creates target/<first parts of relative>, `count` parts deep. A part that exists as a
+// symbolic link or as a file fails, so nothing below can lead out of the target.
+bool make_folders(const std::string& target, const std::string& relative, size_t count) {
+  std::string path = target;
+  size_t start = 0;
+  for (size_t i = 0; i < count; ++i) {
+    size_t slash = relative.find('/', start);
+    path = JoinPath(path, relative.substr(start, slash - start));
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return false;
+    } else if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+      return false;
+    }
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+size_t part_count(const std::string& relative) {
+  return static_cast<size_t>(std::count(relative.begin(), relative.end(), '/')) + 1;
+}
+
+// Writes the current entry to `path`, replacing a file there (a link is replaced, never
+// followed).
+bool extract_current(unzFile zip, const std::string& path) {
+  if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+  int raw_fd = open(path.c_str(), flags, 0644);
+  if (raw_fd < 0 && errno == ELOOP && unlink(path.c_str()) == 0)
+    raw_fd = open(path.c_str(), flags, 0644);
+  Fd fd(raw_fd);
+  if (fd.get() < 0) {
+    unzCloseCurrentFile(zip);
+    return false;
+  }
+  std::vector<char> chunk(kChunk);
+  for (;;) {
+    int n = unzReadCurrentFile(zip, chunk.data(), static_cast<unsigned>(chunk.size()));
+    if (n < 0) {
+      unzCloseCurrentFile(zip);
+      return false;
+    }
+    if (n == 0) break;
+    for (int done = 0; done < n;) {
+      ssize_t w = write(fd.get(), chunk.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        unzCloseCurrentFile(zip);
+        return false;
+      }
+      done += static_cast<int>(w);
+    }
+  }
+  // A damaged stored entry reads without error; only the CRC test at the end shows it.
+  bool intact = unzCloseCurrentFile(zip) == UNZ_OK;
+  return fd.Close() && intact;
+}
+
+// True for an archive with no entries: nothing but an end record (and its comment).
+// minizip refuses to open those, yet they are valid and extract to nothing.
+bool is_empty_archive(const std::string& archive) {
+  constexpr size_t kEndRecord = 22;
+  if (GetFileSize64(archive) > kEndRecord + 0xFFFF) return false;
+  std::string bytes;
+  if (!ReadFileToString(archive, bytes) || bytes.size() < kEndRecord) return false;
+  auto u16 = [&bytes](size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+  };
+  for (size_t at = bytes.size() - kEndRecord + 1; at-- > 0;) {
+    if (bytes.compare(at, 4, "PK\x05\x06") != 0) continue;
+    if (at + kEndRecord + u16(at + 20) != bytes.size()) continue;
+    // Entries on this disk, entries in all, central directory size: all zero.
+    return at == 0 && u16(at + 8) == 0 && u16(at + 10) == 0 && u16(at + 12) == 0 &&
+           u16(at + 14) == 0;
+  }
+  return false;
+}
+
+int unzip(const std::string& archive, const std::string& target, bool flat) {
+  if (!DirectoryExists(target)) return -1;
+  UnzPtr zip(unzOpen64(archive.c_str()));
+  if (!zip) return is_empty_archive(archive) ? 0 : -1;
+  // Every name is checked before the first byte is written, so a hostile archive leaves
+  // nothing behind.
+  if (!for_each_entry(zip.get(), [](const Entry&) { return true; })) return -1;
+  bool ok = for_each_entry(zip.get(), [&](const Entry& entry) {
+    if (flat) {
+      if (entry.folder) return true;
+      return extract_current(zip.get(), JoinPath(target, GetFileName(entry.path)));
+    }
+    size_t parts = part_count(entry.path);
+    if (entry.folder) return make_folders(target, entry.path, parts);
+    return make_folders(target, entry.path, parts - 1) &&
+           extract_current(zip.get(), JoinPath(target, entry.path));
+  });
+  return ok ? 0 : -1;
+}
+
+}  // namespace
+
+int UnzipToFolder(const std::string& archive, const std::string& target) {
+  return unzip(archive, target, false);
+}
+
+int UnzipToFolderFlat(const std::string& archive, const std::string& target) {
+  return unzip(archive, target, true);
+}
+
+int CreatePathFolders(const std::string& name, const std::string& target) {
+  std::string relative = name;
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  size_t last = relative.rfind('/');
+  if (last == std::string::npos) return 0;
+  relative.erase(last);
+  if (IsSafeRelativePath(relative)) make_folders(target, relative, part_count(relative));
+  return 0;
+}
+
+}  // namespace zavenko
