@@ -1,0 +1,180 @@
+// Connections and transactions on real database files, including threads sharing one
+// connection.
+#include "zavenko/db/database.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
+#include "tests/zavenko/db/raw_sqlite.h"
+#include "zavenko/db/table_handle.h"
+
+namespace {
+
+using sql::FieldDef;
+using sql::FieldFlags;
+using sql::FieldRole;
+using sql::FieldType;
+
+const FieldDef kNotes[] = {
+    FieldDef(FieldRole::Key),
+    FieldDef("text", FieldType::Text, FieldFlags::NotNull),
+    FieldDef(FieldRole::End),
+};
+
+void AddNote(sql::Database& db, const char* text) {
+  sql::TableHandle t(db.getHandle(), "notes", kNotes);
+  sql::Record r(t.fields());
+  if (text != nullptr) r.setString("text", text);  // NULL breaks the NOT NULL column
+  t.addRecord(&r);
+}
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_.open(path());
+    sql::TableHandle(db_.getHandle(), "notes", kNotes).create();
+  }
+  std::string path() const { return dir_.Join("notes.db"); }
+  std::string Count(const std::string& where) const {
+    return zavtest::RawSqlite(path()).One("select count(*) from notes where " + where);
+  }
+
+  zavtest::TempDir dir_;
+  sql::Database db_;
+};
+
+TEST(Database, FreshObjectIsClosed) {
+  sql::Database db;
+  EXPECT_FALSE(db.isOpen());
+  EXPECT_EQ(db.errMsg(), "");
+  EXPECT_EQ(db.getHandle(), nullptr);
+  db.close();
+  EXPECT_FALSE(db.isOpen());
+  EXPECT_THROW(db.beginTransaction(), sql::Exception);
+}
+
+TEST(Database, FailedOpenThrowsAndALaterOpenSucceeds) {
+  zavtest::TempDir dir;
+  sql::Database db;
+  try {
+    db.open(dir.Join("missing/sys.db"));
+    FAIL() << "no exception";
+  } catch (const sql::Exception& e) {
+    EXPECT_EQ(e.message(), "Database::open: unable to open database file");
+  }
+  EXPECT_FALSE(db.isOpen());
+  EXPECT_EQ(db.errMsg(), "unable to open database file");
+  EXPECT_TRUE(db.open(dir.Join("sys.db")));
+  EXPECT_TRUE(db.isOpen());
+  EXPECT_EQ(db.errMsg(), "");
+}
+
+TEST(Database, NewFilesAreReadableByTheUserOnly) {
+  zavtest::TempDir dir;
+  sql::Database db;
+  db.open(dir.Join("sys.db"));
+  struct stat st {};
+  ASSERT_EQ(stat(dir.Join("sys.db").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(DatabaseTest, OpeningAgainClosesTheFirstConnection) {
+  db_.beginTransaction();
+  AddNote(db_, "pending");
+  db_.open(dir_.Join("other.db"));
+  // The first file's transaction ended with its connection: nothing pending, nothing locked.
+  zavtest::RawSqlite raw(path());
+  EXPECT_EQ(raw.One("select count(*) from notes"), "0");
+  EXPECT_EQ(
+      sqlite3_exec(raw.get(), "insert into notes (text) values ('x')", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+}
+
+TEST_F(DatabaseTest, SecondBeginOnOneThreadThrows) {
+  EXPECT_TRUE(db_.beginTransaction());
+  EXPECT_THROW(db_.beginTransaction(), sql::Exception);
+  EXPECT_TRUE(db_.commitTransaction());
+  EXPECT_THROW(db_.commitTransaction(), sql::Exception);  // none open
+  EXPECT_TRUE(db_.rollbackTransaction());                 // none open: nothing to do
+}
+
+TEST_F(DatabaseTest, FailureInsideATransactionRollsBackAndTheConnectionGoesOn) {
+  try {
+    sql::Transaction tx(db_);
+    AddNote(db_, "first");
+    AddNote(db_, nullptr);  // refused by SQLite
+    tx.commit();
+    FAIL() << "no exception";
+  } catch (const sql::Exception&) {
+  }
+  EXPECT_NE(sqlite3_get_autocommit(db_.getHandle()), 0);
+  EXPECT_EQ(Count("1"), "0");
+
+  AddNote(db_, "after");  // autocommit again: kept at once
+  EXPECT_EQ(Count("text = 'after'"), "1");
+  {
+    sql::Transaction tx(db_);
+    AddNote(db_, "committed");
+    tx.commit();
+  }
+  EXPECT_EQ(Count("1"), "2");
+}
+
+TEST_F(DatabaseTest, AnotherThreadWaitsForATransactionAndLosesNothing) {
+  for (bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "commit" : "rollback");
+    sql::TableHandle(db_.getHandle(), "notes", kNotes).truncate();
+    std::promise<void> begun;
+    std::thread owner([&] {
+      try {
+        sql::Transaction tx(db_);
+        AddNote(db_, "owner");
+        begun.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        AddNote(db_, "owner");
+        if (!commit) throw std::runtime_error("give up");
+        tx.commit();
+      } catch (const std::exception&) {
+      }
+    });
+    begun.get_future().wait();
+    // Autocommit writes and a transaction of our own, while the owner's is open.
+    for (int i = 0; i < 10; ++i) AddNote(db_, "other");
+    {
+      sql::Transaction tx(db_);
+      AddNote(db_, "other");
+      tx.commit();
+    }
+    owner.join();
+    EXPECT_EQ(Count("text = 'other'"), "11");
+    EXPECT_EQ(Count("text = 'owner'"), commit ? "2" : "0");
+  }
+}
+
+TEST_F(DatabaseTest, CloseWaitsForAnotherThreadsTransaction) {
+  std::promise<void> begun;
+  std::thread owner([&] {
+    sql::Transaction tx(db_);
+    AddNote(db_, "owner");
+    begun.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    AddNote(db_, "owner");
+    tx.commit();
+  });
+  begun.get_future().wait();
+  sqlite3* old = db_.getHandle();
+  db_.close();
+  owner.join();
+  EXPECT_FALSE(db_.isOpen());
+  EXPECT_EQ(Count("text = 'owner'"), "2");
+  EXPECT_THROW(sql::TableHandle(old, "notes", kNotes).open(), sql::Exception);
+}
+
+}  // namespace
