@@ -1,6 +1,8 @@
 #include "zavenko/util/log_helper.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -184,40 +186,45 @@ TEST(LogHelper, KeepsQueueOrderAcrossThreadsAndWritesAllBeforeDestruction) {
   }
 }
 
-TEST(LogHelper, SeveralWritersAppendToOneFileWithoutLosingLines) {
+TEST(LogHelper, SeveralProcessesAppendToOneFileWithoutLosingLines) {
   zavtest::TempDir dir;
   EnableLog(dir);
   dir.WriteFile("zavclient.exe.log", "old line\r\n");
-  DebugSink sink;
-  constexpr int kLines = 300;
-  {
-    // Each instance opens the file on its own, as the program's processes do.
-    CLogHelper first(dir.path(), sink.Output());
-    CLogHelper second(dir.path(), sink.Output());
-    std::thread a([&] {
-      for (int i = 0; i < kLines; ++i) first.WriteLog("", "", 1, ("a" + std::to_string(i)).c_str());
-    });
-    std::thread b([&] {
-      for (int i = 0; i < kLines; ++i)
-        second.WriteLog("", "", 2, ("b" + std::to_string(i)).c_str());
-    });
-    a.join();
-    b.join();
+  constexpr int kProcesses = 3, kLines = 300;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      {
+        CLogHelper log(dir.path(), [](const std::string&) {});
+        for (int i = 0; i < kLines; ++i) {
+          log.WriteLog("", "", p, (std::to_string(p) + "-" + std::to_string(i)).c_str());
+          if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   std::vector<std::string> lines = SplitCrLf(dir.ReadFile("zavclient.exe.log"));
-  ASSERT_EQ(lines.size(), 1u + 2 * kLines);
+  ASSERT_EQ(lines.size(), 1u + kProcesses * kLines);
   EXPECT_EQ(lines[0], "old line");
-  int next_a = 0, next_b = 0;
+  std::vector<int> next(kProcesses, 0);
+  const std::regex line_form(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \d{1,3}   (\d): (\d)-(\d+))");
   for (size_t i = 1; i < lines.size(); ++i) {
-    std::string msg = lines[i].substr(lines[i].find(": ") + 2);
-    if (msg[0] == 'a') {
-      EXPECT_EQ(msg, "a" + std::to_string(next_a++));
-    } else {
-      EXPECT_EQ(msg, "b" + std::to_string(next_b++));
-    }
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[i], m, line_form)) << lines[i];
+    int p = std::stoi(m[2]);
+    ASSERT_EQ(std::stoi(m[1]), p);
+    EXPECT_EQ(std::stoi(m[3]), next[p]++) << "lines of one process out of order";
   }
-  EXPECT_EQ(next_a, kLines);
-  EXPECT_EQ(next_b, kLines);
+  EXPECT_EQ(next, std::vector<int>(kProcesses, kLines));
 }
 
 TEST(LogHelper, GlobalLogLivesInProgramFolder) {
