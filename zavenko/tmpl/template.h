@@ -1,0 +1,52 @@
+// The HTML template engine. A page builds one Template from the full path of its file,
+// fills variables and loops through the subscript, and calls process() once:
+//
+//   tmpl::Template page(path);
+//   page["TITLE"] = title;
+//   page["ROWS"] = rows;               // a tmpl::Loop of tmpl::VarSet rows
+//   std::string html = page.process();
+//
+// Tags: <TMPL_VAR NAME ESCAPE=HTML|JS|URL>, <TMPL_IF NAME> [<TMPL_ELSE>] </TMPL_IF>,
+// <TMPL_UNLESS NAME>, <TMPL_LOOP NAME> </TMPL_LOOP>, <TMPL_INCLUDE NAME=file>. Nothing is
+// cached: every process() reads the file and its includes again, so edited pages show at
+// once. One thread uses a Template from construction to destruction.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "zavenko/tmpl/template_error.h"
+#include "zavenko/tmpl/template_value.h"
+
+namespace zavenko {
+namespace tmpl {
+
+// Includes may nest this deep; a file that includes itself, directly or through others,
+// stops here with runtime_ex instead of growing without end.
+constexpr int kMaxIncludeDepth = 10;
+
+class Template {
+ public:
+  // Throws the text "Template file name not specified" (a const char*) for an empty path.
+  explicit Template(const std::string& path);
+  Template(const Template&) = delete;
+  Template& operator=(const Template&) = delete;
+  virtual ~Template();
+
+  // A fresh, empty variable under the upper-cased name, replacing what was there before.
+  Variable& operator[](const std::string& name);
+
+  // Reads the file, expands its includes and evaluates its tags against the variables.
+  // The result stays valid until the next call or the template's end. Throws syntax_ex
+  // and runtime_ex, both naming this template's path.
+  const std::string& process();
+
+ private:
+  std::string path_;
+  std::string contents_;  // the text after include expansion
+  std::string output_;
+  std::map<std::string, Variable> variables_;
+};
+
+}  // namespace tmpl
+}  // namespace zavenko

@@ -1,0 +1,103 @@
+// Escapes for values put into HTML attributes and text, script strings and addresses.
+#include "zavenko/tmpl/template_escape.h"
+
+namespace zavenko {
+namespace tmpl {
+
+namespace {
+
+void AppendHtml(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+void AppendJs(std::string& out, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\'':
+        out += "\\'";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '<':
+        // "</" would end an inline <script> element in the middle of the string.
+        if (i + 1 < text.size() && text[i + 1] == '/') {
+          out += "<\\/";
+          ++i;
+        } else {
+          out += c;
+        }
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+void AppendUrl(std::string& out, std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (char c : text) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9')) {
+      out += c;
+    } else if (b == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 0x0F];
+    }
+  }
+}
+
+}  // namespace
+
+void AppendEscaped(std::string& out, std::string_view text, EscapeMode mode) {
+  switch (mode) {
+    case EscapeModeHtml:
+      AppendHtml(out, text);
+      return;
+    case EscapeModeJs:
+      AppendJs(out, text);
+      return;
+    case EscapeModeUrl:
+      AppendUrl(out, text);
+      return;
+    case EscapeModeNone:
+      break;
+  }
+  out.append(text);
+}
+
+}  // namespace tmpl
+}  // namespace zavenko

@@ -1,0 +1,109 @@
+// The values a page hands to the template engine: a cell (`Value`), a row of named cells
+// (`VarSet`), a list of rows (`Loop`) and a named variable (`Variable`) that is either one
+// scalar text or a loop of rows. Plain values, used by the one thread that renders a page.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace zavenko {
+namespace tmpl {
+
+class Loop;
+
+// Template names match without regard to ASCII letter case: every name entering a table
+// through a subscript is upper-cased this way (other bytes stay as they are).
+std::string UpperName(const std::string& name);
+
+// One cell of a row: a text and, optionally, a nested loop. When both are set the engine
+// uses the text.
+class Value {
+ public:
+  Value();
+  Value(const Value& other);
+  Value& operator=(const Value& other);
+  Value(Value&& other) noexcept;
+  Value& operator=(Value&& other) noexcept;
+  ~Value();
+
+  // The nested loop becomes a copy of `loop`; the text stays.
+  Value& operator=(const Loop& loop);
+  // The scalar setters replace the text; the nested loop stays.
+  Value& operator=(int v);
+  Value& operator=(unsigned v);
+  Value& operator=(long v);
+  Value& operator=(unsigned long v);
+  Value& operator=(long long v);
+  Value& operator=(unsigned long long v);
+  Value& operator=(double v);
+  Value& operator=(bool v);
+  Value& operator=(const char* v);
+  Value& operator=(const std::string& v);
+
+  std::string text;
+  std::unique_ptr<Loop> loop;
+};
+
+// One row. The subscript upper-cases the name and inserts an empty cell when missing; a
+// plain map insert keeps the name as given.
+class VarSet : public std::map<std::string, Value> {
+ public:
+  Value& operator[](const std::string& name);
+};
+
+// The rows of a loop, in insertion order.
+class Loop : public std::list<VarSet> {
+ public:
+  using std::list<VarSet>::list;
+};
+
+// A named variable. It is a scalar when it holds exactly one row and that row holds the
+// empty name "" (whose cell is the text); anything else makes it a loop.
+class Variable {
+ public:
+  explicit Variable(const std::string& name = std::string());
+  Variable(const Variable&) = default;
+  Variable& operator=(const Variable&) = default;
+  Variable(Variable&&) = default;
+  Variable& operator=(Variable&&) = default;
+  virtual ~Variable();
+
+  // The rows become a copy of `loop`.
+  Variable& operator=(const Loop& loop);
+  // Each scalar setter appends one row holding the text under "". Right after a template
+  // subscript the variable is empty, so subscript-and-assign gives a scalar.
+  Variable& operator=(int v);
+  Variable& operator=(unsigned v);
+  Variable& operator=(long v);
+  Variable& operator=(unsigned long v);
+  Variable& operator=(long long v);
+  Variable& operator=(unsigned long long v);
+  Variable& operator=(double v);
+  Variable& operator=(bool v);
+  Variable& operator=(const char* v);
+  Variable& operator=(char* v);
+  Variable& operator=(const std::string& v);
+
+  // The text under "" in the first row; empty when there is none.
+  std::string text() const;
+  // True with no rows, or with one row that holds "".
+  bool isScalar() const;
+
+  Loop rows;
+  std::string name;
+
+ private:
+  Variable& AppendText(std::string text);
+};
+
+// Number texts as a default-formatted standard stream writes them in the classic locale,
+// whatever locale the process runs in.
+std::string NumberText(long long v);
+std::string NumberText(unsigned long long v);
+std::string NumberText(double v);
+
+}  // namespace tmpl
+}  // namespace zavenko
