@@ -144,6 +144,10 @@ TEST_F(Unzip, ConvertsGbkNamesUnlessMarkedUtf8) {
   EXPECT_EQ(dir_.ReadFile("out/课/中.txt"), "utf8");
   EXPECT_EQ(UnzipToFolderFlat(zip(), target()), 0);
   EXPECT_EQ(dir_.ReadFile("out/课文.txt"), "gbk");
+  // 0x5C, the byte of "\", is the second byte of this GBK character, not a separator.
+  MakeZip(zip(), {{"\x81\x5C.txt", "trail"}});
+  EXPECT_EQ(UnzipToFolder(zip(), target()), 0);
+  EXPECT_EQ(dir_.ReadFile("out/\xE4\xB9\x97.txt"), "trail");
   EXPECT_EQ(dir_.ReadFile("out/中.txt"), "utf8");
 }
 
