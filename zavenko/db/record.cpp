@@ -124,6 +124,7 @@ void FieldValue::setValue(const char* text, FieldType type) {
   null_ = text == nullptr;
   text_ = text != nullptr ? text : "";
   type_ = type;
+  changed_ = false;
 }
 
 void FieldValue::setNull() {
