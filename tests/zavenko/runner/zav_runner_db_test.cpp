@@ -1,0 +1,156 @@
+// Opening and migrating "sys.db" and the user's database, in real files of a temporary
+// program folder; the renderer's instance never opens one.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "tests/support/db_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/zavenko/db/raw_sqlite.h"
+#include "zavenko/db/sql.h"
+#include "zavenko/runner/zav_runner.h"
+
+namespace zavenko {
+namespace {
+
+class RunnerDbTest : public ::testing::Test {
+ protected:
+  RunnerDbTest() { runner_.SetAppDir(dir_.path()); }
+  bool Exists(const std::string& name) {
+    struct stat st;
+    return stat(dir_.Join(name).c_str(), &st) == 0;
+  }
+  // Runs raw SQL on a file before the runner sees it.
+  void Prepare(const std::string& name, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir_.Join(name).c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+  int Count(const std::string& name, const std::string& type) {
+    return std::stoi(zavtest::RawSqlite(dir_.Join(name))
+                         .One("select count(*) from sqlite_master where type='" + type + "'"));
+  }
+
+  zavtest::TempDir dir_;
+  ZavRunner runner_;
+};
+
+TEST_F(RunnerDbTest, FirstUseCreatesSysDbReadableByTheUserOnly) {
+  ASSERT_TRUE(runner_.GetSysDb()->isOpen());
+  EXPECT_EQ(Count("sys.db", "table"), 11);
+  struct stat st;
+  ASSERT_EQ(stat(dir_.Join("sys.db").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+TEST_F(RunnerDbTest, UserDbNeedsASignedInUser) {
+  EXPECT_FALSE(runner_.GetUserDb()->isOpen());
+  runner_.SetCurUserId(0);
+  EXPECT_FALSE(runner_.GetUserDb()->isOpen());
+  EXPECT_FALSE(Exists("0.db"));
+  runner_.SetCurUserId(12);
+  ASSERT_TRUE(runner_.GetUserDb()->isOpen());
+  EXPECT_EQ(Count("12.db", "table"), 30);
+  EXPECT_EQ(Count("12.db", "view"), 2);
+}
+
+TEST_F(RunnerDbTest, SwitchingUsersClosesTheFirstUsersFile) {
+  runner_.SetCurUserId(1);
+  sql::Database* db = runner_.GetUserDb();
+  ASSERT_TRUE(db->isOpen());
+  runner_.SetUserModuleList({"M_03@1"});
+  runner_.SetCurUserId(1);  // Even the same id closes and forgets.
+  EXPECT_FALSE(db->isOpen());
+  EXPECT_EQ(runner_.GetUserModuleMaskByMId("M_03"), 0);
+  runner_.SetCurUserId(2);
+  EXPECT_TRUE(runner_.GetUserDb()->isOpen());
+  EXPECT_TRUE(Exists("2.db"));
+}
+
+TEST_F(RunnerDbTest, OlderSysDbGainsItsMissingColumnsAtTheEnd) {
+  Prepare("sys.db",
+          "CREATE TABLE zav_user (_ID INTEGER PRIMARY KEY, userId INTEGER NOT NULL, username "
+          "TEXT NOT NULL, userNames TEXT, pwd TEXT, picurl TEXT, gradeName TEXT, area TEXT, "
+          "className TEXT, isRememberMe INTEGER, curBookId INTEGER, bookCatalogTimeStamp TEXT, "
+          "partAbcCatalogTimeStamp TEXT, testCatalogTimeStamp TEXT, taskListTimeStamp TEXT, "
+          "taskRemarkTimeStamp TEXT, resultListTimeStamp TEXT);"
+          "INSERT INTO zav_user (userId, username) VALUES (5, 'old');"
+          "CREATE TABLE zav_user_ext (_ID INTEGER PRIMARY KEY, userId INTEGER NOT NULL, "
+          "curBookExtId INTEGER, curBookPhonicsId INTEGER, filmTrackCatalogTimeStamp TEXT, "
+          "filmSharedTrackTimeStamp TEXT);");
+  ASSERT_TRUE(runner_.GetSysDb()->isOpen());
+  zavtest::RawSqlite raw(dir_.Join("sys.db"));
+  std::string columns = raw.Columns("zav_user");
+  EXPECT_NE(columns.find("resultListTimeStamp TEXT, evaluationTimeStamp TEXT, "
+                         "testHistoryTimeStamp TEXT"),
+            std::string::npos)
+      << columns;
+  EXPECT_NE(raw.Columns("zav_user_ext").find("curBookExerciseId TEXT, bookExerciseTimeStamp TEXT"),
+            std::string::npos);
+  EXPECT_EQ(raw.One("select username, evaluationTimeStamp from zav_user"), "old|<null>");
+  EXPECT_EQ(Count("sys.db", "table"), 11);
+}
+
+TEST_F(RunnerDbTest, OutdatedViewIsRecreatedAndCurrentOneKept) {
+  // A view without the later columns, over tables that already exist.
+  {
+    sql::Database db;
+    zavtest::CreateUserDb(db, dir_.Join("7.db"));
+  }
+  Prepare("7.db",
+          "DROP VIEW zav_pqbklist_view; CREATE VIEW zav_pqbklist_view AS SELECT * FROM "
+          "zav_evaluation;");
+  std::string history_before = zavtest::RawSqlite(dir_.Join("7.db"))
+                                   .One(
+                                       "select sql from sqlite_master where "
+                                       "name='zav_pqbkhistory_view'");
+  runner_.SetCurUserId(7);
+  ASSERT_TRUE(runner_.GetUserDb()->isOpen());
+  zavtest::RawSqlite raw(dir_.Join("7.db"));
+  std::string list = raw.One("select sql from sqlite_master where name='zav_pqbklist_view'");
+  EXPECT_NE(list.find("testType"), std::string::npos);
+  EXPECT_EQ(raw.One("select sql from sqlite_master where name='zav_pqbkhistory_view'"),
+            history_before);
+}
+
+TEST_F(RunnerDbTest, FailedStepKeepsEarlierTablesAndTheConnectionOpen) {
+  // A view in the place of a table makes its creation fail.
+  Prepare("3.db", "CREATE TABLE t (a); CREATE VIEW zav_bookcatalog AS SELECT * FROM t;");
+  runner_.SetCurUserId(3);
+  ASSERT_TRUE(runner_.GetUserDb()->isOpen());
+  zavtest::RawSqlite raw(dir_.Join("3.db"));
+  EXPECT_EQ(raw.One("select count(*) from sqlite_master where name='zav_resultlist'"), "1");
+  EXPECT_EQ(raw.One("select count(*) from sqlite_master where name='zav_noticelist'"), "0");
+}
+
+TEST_F(RunnerDbTest, RendererNeverOpensADatabase) {
+  runner_.SetRendererProcess(true);
+  runner_.SetCurUserId(4);
+  EXPECT_FALSE(runner_.GetSysDb()->isOpen());
+  EXPECT_FALSE(runner_.GetUserDb()->isOpen());
+  EXPECT_FALSE(Exists("sys.db"));
+  EXPECT_FALSE(Exists("4.db"));
+  // Data operations answer their neutral results.
+  EXPECT_EQ(runner_.GetLoginInfo(), "");
+  EXPECT_EQ(runner_.GetCurUserInfo(), "");
+  EXPECT_EQ(runner_.GetZipLogTimeStamp(), "");
+  EXPECT_EQ(runner_.GetTaskListTimeStamp(), "");
+  runner_.SetLastLoginUserId(4);
+  runner_.SetZipLogTimeStamp("x");
+  runner_.ClearCurUserPassword();
+  EXPECT_FALSE(Exists("sys.db"));
+}
+
+TEST_F(RunnerDbTest, UnopenableFolderLeavesItClosedAndRetries) {
+  runner_.SetAppDir(dir_.Join("missing/"));
+  EXPECT_FALSE(runner_.GetSysDb()->isOpen());
+  runner_.SetAppDir(dir_.path());
+  EXPECT_TRUE(runner_.GetSysDb()->isOpen());
+}
+
+}  // namespace
+}  // namespace zavenko
