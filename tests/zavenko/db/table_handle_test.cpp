@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/db/raw_sqlite.h"
 #include "zavenko/db/database.h"
@@ -53,6 +57,23 @@ TEST_F(TableHandleTest, CreatesOnceAndFindsTablesByExactName) {
   EXPECT_FALSE(sql::TableHandle(db_.getHandle(), "ZAV_ITEMS", kItems).exists());
   zavtest::RawSqlite raw(path());
   EXPECT_EQ(raw.One("select count(*) from sqlite_master"), "1");
+}
+
+TEST_F(TableHandleTest, ThreadsCreatingOneTableCreateItOnce) {
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&] {
+      try {
+        sql::TableHandle(db_.getHandle(), "zav_shared", kItems).create();
+      } catch (const sql::Exception&) {
+        ++failures;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_TRUE(sql::TableHandle(db_.getHandle(), "zav_shared", kItems).exists());
 }
 
 TEST_F(TableHandleTest, ColumnExistsMatchesWholeNamesIgnoringAsciiCase) {
