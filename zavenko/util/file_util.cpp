@@ -151,10 +151,14 @@ bool IsSafeRelativePath(const std::string& path) {
 }
 
 bool MatchesWildcard(const std::string& name, const std::string& pattern) {
-  // Windows reads "*.*" as "any name", with or without a dot.
-  if (pattern == "*.*") return true;
   if (name.find('\0') != std::string::npos || pattern.find('\0') != std::string::npos) return false;
-  return match_from(name.c_str(), pattern.c_str());
+  if (match_from(name.c_str(), pattern.c_str())) return true;
+  // As on Windows, a final ".*" also matches a name without any extension, so "*.*" is
+  // "any name" and "unit*.*" finds the folder "unit7".
+  if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+      name.find('.') == std::string::npos)
+    return match_from(name.c_str(), pattern.substr(0, pattern.size() - 2).c_str());
+  return false;
 }
 
 bool DirectoryExists(const std::string& path) {

@@ -64,6 +64,10 @@ TEST(FileUtil, WildcardsKeepTheirWindowsMeaning) {
       {"ab", "a*c", false},
       {"x.wav", "*.wav", true},
       {"x.wav.tmp", "*.wav", false},
+      {"unit7", "unit*.*", true},
+      {"unit7", "u?it7.*", true},
+      {"unit7.a", "unit*.*", true},
+      {"book7", "unit*.*", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
