@@ -1,0 +1,46 @@
+// A capture device of the test's own for ALSA, with no sound hardware: an ALSA
+// configuration whose "default" and "zavtest_mic" PCMs read a FIFO through ALSA's file
+// plug-in, and a feeder thread that writes 16 kHz mono samples into it at real-time pace,
+// so that PortAudio records for the time asked. The configuration is put in place through
+// ALSA_CONFIG_PATH, which ALSA reads whenever PortAudio starts.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+namespace zavtest {
+
+// Points ALSA at a configuration holding exactly `text`.
+void UseAlsaConfig(const std::string& path, const std::string& text);
+
+class FifoMicrophone {
+ public:
+  static constexpr int kRate = 16000;
+
+  // `dir` ends in "/"; the feeder writes a square wave of peak `amplitude` (0 for silence)
+  // under the device name `name`.
+  FifoMicrophone(const std::string& dir, int16_t amplitude,
+                 const std::string& name = "zavtest_mic");
+  ~FifoMicrophone();
+  FifoMicrophone(const FifoMicrophone&) = delete;
+  FifoMicrophone& operator=(const FifoMicrophone&) = delete;
+
+  // Keeps the FIFO open but writes nothing more, as a device that stops delivering.
+  void Stall() { stalled_.store(true); }
+  // Closes the FIFO; readers then see its end.
+  void Close();
+
+ private:
+  void Feed();
+
+  std::string fifo_;
+  int16_t amplitude_;
+  int fd_ = -1;
+  std::atomic<bool> stalled_{false};
+  std::atomic<bool> quit_{false};
+  std::thread feeder_;
+};
+
+}  // namespace zavtest
