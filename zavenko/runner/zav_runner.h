@@ -148,6 +148,11 @@ class ZavRunner {
   void SetUpdateChecker(UpdateChecker* checker) { update_checker_ = checker; }
   void CheckUpdateWithoutUi();
 
+  // ---- Page rendering ----------------------------------------------------------------------
+  // The HTML of the template's controller for `query`; "" when the file is missing or no
+  // controller serves its name. Exceptions of the controller reach the caller.
+  std::string RenderTplPage(const std::string& template_path, const std::string& query);
+
   // ---- Job pools, job records, handle pools ---------------------------------------------
   // Creates the general handle pool of 4 and the six job pools in their fixed order; a pool
   // whose creation fails stays null and refuses every job.

@@ -1,6 +1,7 @@
 // The instance itself: registration, values at construction and the simple accessors.
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_dir.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
@@ -61,6 +62,14 @@ TEST(ZavRunnerBasics, UpdateCheckRunsOnlyWithANewVersion) {
   runner.SetNewVersionInfo(true, "2.1", "");
   runner.CheckUpdateWithoutUi();
   EXPECT_EQ(checker.calls, 1);
+}
+
+TEST(ZavRunnerBasics, RenderTplPageAnswersEmptyWithoutAController) {
+  zavtest::TempDir dir;
+  dir.WriteFile("webapps/no_such_controller.tpl", "<html></html>");
+  ZavRunner runner;
+  EXPECT_EQ(runner.RenderTplPage(dir.Join("webapps/missing.tpl"), "a=1"), "");
+  EXPECT_EQ(runner.RenderTplPage(dir.Join("webapps/no_such_controller.tpl"), "a=1"), "");
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+// The six job pools: records filed before the job runs, refusal when full or stopped, ids
+// across pools, and the stop dropping what waits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "zavenko/runner/zav_runner.h"
+
+namespace zavenko {
+namespace {
+
+// Jobs block on a gate so that a test decides when they may finish.
+struct Gate {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool open = false;
+  int running = 0;
+  std::vector<std::string> seen;  // What each job found in its record.
+
+  void WaitRunning(int n) {
+    std::unique_lock<std::mutex> lock(mutex);
+    cv.wait_for(lock, std::chrono::seconds(5), [&] { return running >= n; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = true;
+    cv.notify_all();
+  }
+} g_gate;
+
+void EvalJob(void* arg) {
+  int32_t id = JobIdFromArg(arg);
+  ZavRunner* runner = ZavRunner::Get();
+  JobInfo* job = runner->GetEvalJob(id);
+  std::unique_lock<std::mutex> lock(g_gate.mutex);
+  g_gate.seen.push_back(job ? job->msgName + ":" + job->text1 : "missing");
+  ++g_gate.running;
+  g_gate.cv.notify_all();
+  g_gate.cv.wait(lock, [] { return g_gate.open; });
+  lock.unlock();
+  runner->RemoveEvalJob(id);
+}
+
+void RecordJob(void* arg) {
+  ZavRunner* runner = ZavRunner::Get();
+  int32_t id = JobIdFromArg(arg);
+  RecordJobInfo* job = runner->GetRecordJob(id);
+  {
+    std::lock_guard<std::mutex> lock(g_gate.mutex);
+    g_gate.seen.push_back(job ? job->callbackKey + "/" + std::to_string(job->seconds) : "?");
+    ++g_gate.running;
+    g_gate.cv.notify_all();
+  }
+  runner->RemoveRecordJob(id);
+}
+
+class PoolsTest : public ::testing::Test {
+ protected:
+  PoolsTest() {
+    g_gate.open = false;
+    g_gate.running = 0;
+    g_gate.seen.clear();
+  }
+  ~PoolsTest() override {
+    g_gate.Open();
+    runner_.StopEvalPool();
+  }
+  ZavRunner runner_;
+};
+
+TEST_F(PoolsTest, PostsAreRefusedBeforeStartAndLeaveNoRecord) {
+  EXPECT_FALSE(runner_.PostEvalJob("Eval", nullptr, EvalJob, 1, 2, "a", "b"));
+  EXPECT_FALSE(runner_.PostIfcDownloadJob(EvalJob, 1, "http://127.0.0.1/"));
+  int32_t next = ZavRunner::NextJobId();
+  EXPECT_EQ(runner_.GetEvalJob(next - 2), nullptr);
+  EXPECT_EQ(runner_.GetIfcDownloadJob(next - 1), nullptr);
+  EXPECT_EQ(runner_.AcquireCurlHandle(), nullptr);
+}
+
+TEST_F(PoolsTest, FullEvalPoolRefusesAndKeepsItsRecords) {
+  runner_.CreateJobPools();
+  ASSERT_TRUE(runner_.PostEvalJob("Eval", nullptr, EvalJob, 0, 0, "first", ""));
+  ASSERT_TRUE(runner_.PostEvalJob("Eval", nullptr, EvalJob, 0, 0, "second", ""));
+  g_gate.WaitRunning(2);
+  std::vector<int32_t> waiting;
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(runner_.PostEvalJob("Eval", nullptr, EvalJob, i, 0, "w", "")) << i;
+  EXPECT_FALSE(runner_.PostEvalJob("Eval", nullptr, EvalJob, 99, 0, "refused", ""));
+  int32_t last = ZavRunner::NextJobId() - 1;  // The refused job's id.
+  EXPECT_EQ(runner_.GetEvalJob(last), nullptr);
+  int held = 0;
+  for (int32_t id = last - 22; id < last; ++id) held += runner_.GetEvalJob(id) != nullptr;
+  EXPECT_EQ(held, 22);
+
+  // Stopping drops the twenty that wait; the two running finish.
+  std::thread opener([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    g_gate.Open();
+  });
+  runner_.StopEvalPool();
+  opener.join();
+  EXPECT_EQ(g_gate.running, 2);
+  for (int32_t id = last - 22; id < last; ++id) EXPECT_EQ(runner_.GetEvalJob(id), nullptr);
+  std::vector<std::string> expected = {"Eval:first", "Eval:second"};
+  std::sort(g_gate.seen.begin(), g_gate.seen.end());
+  EXPECT_EQ(g_gate.seen, expected);
+  EXPECT_FALSE(runner_.PostEvalJob("Eval", nullptr, EvalJob, 0, 0, "after stop", ""));
+}
+
+TEST_F(PoolsTest, IdsRiseByOneAcrossPoolsAndJobsFindTheirRecords) {
+  runner_.CreateJobPools();
+  g_gate.Open();
+  int32_t before = ZavRunner::NextJobId();
+  ASSERT_TRUE(runner_.PostRecordJob("Rec", nullptr, RecordJob, "cb1", 3, 1.5));
+  ASSERT_TRUE(runner_.PostEvalJob("Eval", nullptr, EvalJob, 0, 0, "e", ""));
+  ASSERT_TRUE(runner_.PostRecordJob("Rec", nullptr, RecordJob, "cb2", 3, 2.5));
+  EXPECT_EQ(ZavRunner::NextJobId(), before + 4);
+  g_gate.WaitRunning(3);
+  runner_.StopRecordPool();
+  std::sort(g_gate.seen.begin(), g_gate.seen.end());
+  EXPECT_EQ(g_gate.seen, (std::vector<std::string>{"Eval:e", "cb1/1.500000", "cb2/2.500000"}));
+}
+
+TEST_F(PoolsTest, RecordFieldsAndRemoval) {
+  // The job waits at the gate, so its record can be read while it runs.
+  runner_.CreateJobPools();
+  ASSERT_TRUE(runner_.PostEvalJob("Msg", nullptr, EvalJob, 7, 8, "t1", "t2"));
+  g_gate.WaitRunning(1);
+  int32_t id = ZavRunner::NextJobId() - 1;
+  JobInfo* job = runner_.GetEvalJob(id);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->jobId, id);
+  EXPECT_EQ(job->number1, 7);
+  EXPECT_EQ(job->number2, 8);
+  EXPECT_EQ(job->text2, "t2");
+  runner_.RemoveEvalJob(id + 100);  // Unknown ids change nothing.
+  EXPECT_NE(runner_.GetEvalJob(id), nullptr);
+}
+
+}  // namespace
+}  // namespace zavenko
