@@ -1,0 +1,175 @@
+// The microphone settings of the recorder: the device list PortAudio sees on the test's
+// own ALSA devices, and the row kept in "setting.db".
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <sqlite3.h>
+
+#include <set>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+#include "tests/zavenko/audio/fifo_microphone.h"
+#include "zavenko/audio/zav_recording.h"
+#include "zavenko/runner/zav_runner.h"
+
+namespace zavenko {
+namespace {
+
+// The rows of setting.db's table, each as "column=value" joined by ",".
+std::vector<std::string> StoredRows(const std::string& db_path) {
+  std::vector<std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open(db_path.c_str(), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    return rows;
+  }
+  sqlite3_exec(
+      db,
+      "SELECT userId, deviceCount, isDefaultDevice, deviceId, deviceName, deviceVolume, "
+      "isUseMME, isProcessAGC, isProcessEcho, isProcessNoise FROM zav_microphoneInfo",
+      [](void* out, int n, char** values, char** names) {
+        std::string row;
+        for (int i = 0; i < n; ++i) {
+          row += std::string(i ? "," : "") + names[i] + "=" + (values[i] ? values[i] : "NULL");
+        }
+        static_cast<std::vector<std::string>*>(out)->push_back(row);
+        return 0;
+      },
+      &rows, nullptr);
+  sqlite3_close(db);
+  return rows;
+}
+
+class MicrophoneSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { runner_.SetAppDir(dir_.path()); }
+
+  int DeviceId(ZavRecording& recorder, const std::string& name) {
+    rapidjson::Document info;
+    info.Parse(recorder.LoadMicrophoneInfo().c_str());
+    for (const auto& d : info["devices"].GetArray()) {
+      if (name == d["name"].GetString()) return d["id"].GetInt();
+    }
+    return -1;
+  }
+
+  zavtest::TempDir dir_;
+  ZavRunner runner_;
+};
+
+TEST_F(MicrophoneSettingsTest, ListsPresentDevicesAndTheChoice) {
+  zavtest::FifoMicrophone mic(dir_.path(), 1000);
+  ZavRecording recorder(&runner_);
+  recorder.Initialize();
+
+  rapidjson::Document info;
+  info.Parse(recorder.LoadMicrophoneInfo().c_str());
+  ASSERT_TRUE(info.IsObject());
+  EXPECT_EQ(2, info["deviceCount"].GetInt());
+  EXPECT_TRUE(info["isDefaultDevice"].GetBool());
+  EXPECT_EQ(-1, info["deviceVolume"].GetInt());
+  std::set<std::string> names;
+  int default_id = -2;
+  for (const auto& d : info["devices"].GetArray()) {
+    names.insert(d["name"].GetString());
+    EXPECT_GE(d["channels"].GetInt(), 1);
+    if (d["isDefault"].GetBool()) default_id = d["id"].GetInt();
+  }
+  EXPECT_EQ((std::set<std::string>{"default", "zavtest_mic"}), names);
+  EXPECT_EQ(default_id, info["defaultDeviceId"].GetInt());
+  EXPECT_EQ(default_id, DeviceId(recorder, "default"));
+
+  const int mic_id = DeviceId(recorder, "zavtest_mic");
+  EXPECT_TRUE(recorder.ChangeMicrophone(false, mic_id, "zavtest_mic"));
+  info.Parse(recorder.LoadMicrophoneInfo().c_str());
+  EXPECT_FALSE(info["isDefaultDevice"].GetBool());
+  EXPECT_EQ(mic_id, info["deviceId"].GetInt());
+  EXPECT_STREQ("zavtest_mic", info["deviceName"].GetString());
+  EXPECT_FALSE(recorder.ChangeMicrophone(false, 57, "a microphone not plugged in"));
+
+  int low = 0, high = 0;
+  recorder.GetInputLatency(low, high);
+  EXPECT_GT(low, 0);
+  EXPECT_GE(high, low);
+}
+
+TEST_F(MicrophoneSettingsTest, ChosenDeviceRecords) {
+  zavtest::FifoMicrophone mic(dir_.path(), 1000);
+  ZavRecording recorder(&runner_);
+  ASSERT_TRUE(recorder.ChangeMicrophone(false, DeviceId(recorder, "zavtest_mic"), "zavtest_mic"));
+  std::string error;
+  int rate = 0;
+  EXPECT_TRUE(recorder.StartRecord(0.3, dir_.Join("raw"), error, rate, nullptr, 0)) << error;
+  EXPECT_EQ(16000, rate);
+}
+
+TEST_F(MicrophoneSettingsTest, SavedSettingsComeBackAfterARestart) {
+  zavtest::FifoMicrophone mic(dir_.path(), 1000);
+  const std::string db_path = dir_.Join("setting.db");
+  {
+    ZavRecording recorder(&runner_);
+    recorder.Initialize();
+    EXPECT_TRUE(recorder.IsNeedSettingMicrophone());  // nothing stored yet
+    const int mic_id = DeviceId(recorder, "zavtest_mic");
+    ASSERT_TRUE(recorder.ChangeMicrophone(false, mic_id, "zavtest_mic"));
+    EXPECT_TRUE(recorder.SetMicrophoneProcess(true, true, false, true));
+    // No mixer control exists here: the level is kept, though it could not be applied.
+    EXPECT_FALSE(recorder.SetMicrophoneVolume(140));
+    EXPECT_EQ(100, recorder.GetSettings().deviceVolume);
+    EXPECT_FALSE(recorder.SetMicrophoneVolume(35));
+    ASSERT_TRUE(recorder.SaveMicrophoneInfo());
+    ASSERT_TRUE(recorder.SaveMicrophoneInfo());  // updates the row, adds none
+    const std::string expected =
+        "userId=0,deviceCount=2,isDefaultDevice=0,deviceId=" + std::to_string(mic_id) +
+        ",deviceName=zavtest_mic,deviceVolume=35,isUseMME=1,isProcessAGC=1,isProcessEcho=0,"
+        "isProcessNoise=1";
+    EXPECT_EQ(std::vector<std::string>{expected}, StoredRows(db_path));
+    recorder.CloseDatabase();
+  }
+
+  ZavRecording recorder(&runner_);
+  recorder.Initialize();
+  const MicrophoneSettings s = recorder.GetSettings();
+  EXPECT_FALSE(s.isDefaultDevice);
+  EXPECT_EQ("zavtest_mic", s.deviceName);
+  EXPECT_EQ(35, s.deviceVolume);
+  EXPECT_TRUE(s.isUseMME);
+  EXPECT_TRUE(s.isProcessAGC);
+  EXPECT_FALSE(s.isProcessEcho);
+  EXPECT_TRUE(s.isProcessNoise);
+  EXPECT_FALSE(recorder.IsNeedSettingMicrophone());
+
+  // The chosen microphone is gone (the card now shows another name): ask again.
+  zavtest::UseAlsaConfig(dir_.Join("asound.conf"),
+                         "pcm.!default { type plug slave.pcm \"zavtest_other\" }\n"
+                         "pcm.zavtest_other { type file slave.pcm { type null } "
+                         "file \"/dev/null\" infile \"" +
+                             dir_.Join("mic.fifo") + "\" format \"raw\" }\n");
+  EXPECT_TRUE(recorder.IsNeedSettingMicrophone());
+}
+
+TEST_F(MicrophoneSettingsTest, UnopenableDatabaseIsNotFatal) {
+  zavtest::FifoMicrophone mic(dir_.path(), 1000);
+  runner_.SetAppDir(dir_.Join("missing/folder/"));
+  ZavRecording recorder(&runner_);
+  recorder.Initialize();
+  EXPECT_FALSE(recorder.OpenDatabase().isOpen());
+  EXPECT_FALSE(recorder.SaveMicrophoneInfo());
+  EXPECT_TRUE(recorder.IsNeedSettingMicrophone());
+  recorder.CloseDatabase();
+}
+
+TEST_F(MicrophoneSettingsTest, OpenDatabaseCreatesTheTableOnce) {
+  zavtest::UseAlsaConfig(dir_.Join("asound.conf"), "pcm.!default { type hw card 7 }\n");
+  ZavRecording recorder(&runner_);
+  sql::Database& db = recorder.OpenDatabase();
+  ASSERT_TRUE(db.isOpen());
+  EXPECT_EQ(&db, &recorder.OpenDatabase());
+  recorder.CloseDatabase();
+  EXPECT_FALSE(db.isOpen());
+  EXPECT_TRUE(recorder.OpenDatabase().isOpen());
+  EXPECT_TRUE(StoredRows(dir_.Join("setting.db")).empty());
+}
+
+}  // namespace
+}  // namespace zavenko
