@@ -9,6 +9,8 @@
 // A renderer's instance never opens a database, so its data operations answer neutral results.
 #pragma once
 
+#include <curl/curl.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -23,8 +25,6 @@
 #include "zavenko/runner/zav_eval_params.h"
 #include "zavenko/runner/zav_job_info.h"
 #include "zavenko/util/critical_section_lock.h"
-
-typedef void CURL;
 
 namespace sql {
 class Database;

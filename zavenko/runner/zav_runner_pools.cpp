@@ -4,16 +4,6 @@
 
 #include <utility>
 
-#ifdef ZAV_NO_CURL_POOL_YET
-namespace {
-curl_pool* curl_pool_create(int) { return nullptr; }
-bool curl_pool_start(curl_pool*) { return false; }
-void curl_pool_free(curl_pool*) {}
-bool curl_pool_acquire(curl_pool*, CURL**) { return false; }
-bool curl_pool_release(curl_pool*, CURL*) { return false; }
-}  // namespace
-#endif
-
 namespace zavenko {
 namespace {
 

@@ -5,12 +5,7 @@
 #include <memory>
 
 #include "zavenko/runner/zav_runner.h"
-#if __has_include("zavenko/util/curl_pool.h")
-#include "zavenko/util/curl_pool.h"
-#else
-#define ZAV_NO_CURL_POOL_YET 1
-struct curl_pool;
-#endif
+#include "zavenko/util/http_handle_pool.h"
 #include "zavenko/util/thread_pool.h"
 
 namespace zavenko {

@@ -4,6 +4,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "tests/support/db_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/db/raw_sqlite.h"
@@ -125,6 +129,22 @@ TEST_F(RunnerDbTest, FailedStepKeepsEarlierTablesAndTheConnectionOpen) {
   zavtest::RawSqlite raw(dir_.Join("3.db"));
   EXPECT_EQ(raw.One("select count(*) from sqlite_master where name='zav_resultlist'"), "1");
   EXPECT_EQ(raw.One("select count(*) from sqlite_master where name='zav_noticelist'"), "0");
+}
+
+TEST_F(RunnerDbTest, ThreadsMeetingAClosedDatabaseOpenItOnce) {
+  runner_.SetCurUserId(9);
+  std::vector<std::thread> threads;
+  std::atomic<int> open{0};
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&] {
+      open += runner_.GetSysDb()->isOpen();
+      open += runner_.GetUserDb()->isOpen();
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(open, 16);
+  EXPECT_EQ(Count("sys.db", "table"), 11);
+  EXPECT_EQ(Count("9.db", "table"), 30);
 }
 
 TEST_F(RunnerDbTest, RendererNeverOpensADatabase) {

@@ -143,5 +143,42 @@ TEST_F(PoolsTest, RecordFieldsAndRemoval) {
   EXPECT_NE(runner_.GetEvalJob(id), nullptr);
 }
 
+TEST_F(PoolsTest, HandlePoolsHandOutUpToTheirLimits) {
+  runner_.CreateJobPools();
+  struct Case {
+    const char* pool;
+    CURL* (ZavRunner::*acquire)();
+    bool (ZavRunner::*release)(CURL*);
+    int limit;
+  } cases[] = {
+      {"general", &ZavRunner::AcquireCurlHandle, &ZavRunner::ReleaseCurlHandle, 4},
+      {"wav upload", &ZavRunner::AcquireWavUploadCurl, &ZavRunner::ReleaseWavUploadCurl, 2},
+      {"unit download", &ZavRunner::AcquireUnitDownloadCurl, &ZavRunner::ReleaseUnitDownloadCurl,
+       20},
+      {"interface cache", &ZavRunner::AcquireIfcDownloadCurl, &ZavRunner::ReleaseIfcDownloadCurl,
+       20},
+  };
+  std::vector<CURL*> foreign;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pool);
+    std::vector<CURL*> held;
+    for (int i = 0; i < c.limit; ++i) {
+      CURL* h = (runner_.*c.acquire)();
+      ASSERT_NE(h, nullptr) << i;
+      held.push_back(h);
+    }
+    EXPECT_EQ((runner_.*c.acquire)(), nullptr);
+    for (CURL* other : foreign) EXPECT_FALSE((runner_.*c.release)(other));
+    EXPECT_TRUE((runner_.*c.release)(held[0]));
+    EXPECT_EQ((runner_.*c.acquire)(), held[0]);
+    for (CURL* h : held) EXPECT_TRUE((runner_.*c.release)(h));
+    foreign.push_back(held[0]);
+  }
+  runner_.StopWavUploadPool();
+  EXPECT_EQ(runner_.AcquireWavUploadCurl(), nullptr);
+  runner_.FreeGeneralCurlPool();
+  EXPECT_EQ(runner_.AcquireCurlHandle(), nullptr);
+}
+
 }  // namespace
 }  // namespace zavenko
