@@ -61,7 +61,9 @@ TEST(FakeService, RefusesMissingOrForgedProofAndAnswersAValidOne) {
     }
     std::string body;
     EXPECT_EQ(Get(url, &body, headers.get()), c.status) << c.key_header;
-    if (c.status == 200) EXPECT_EQ(body.substr(0, 33), FakeMd5Hex("abc") + "@");
+    if (c.status == 200) {
+      EXPECT_EQ(body.substr(0, 33), FakeMd5Hex("abc") + "@");
+    }
   }
   auto log = svc.RequestsFor("index.do?action=ping");
   ASSERT_EQ(log.size(), 4u);

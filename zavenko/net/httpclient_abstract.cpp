@@ -1,0 +1,205 @@
+// The transfer itself. The reply goes to a file in the program's "temp" folder rather than
+// memory, named by a fresh UUID, created for this process's user only and deleted after
+// the exchange whatever its outcome.
+#include "zavenko/net/httpclient_abstract.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+
+#include "zavenko/net/query_value.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/des_cipher.h"
+#include "zavenko/util/escape.h"
+#include "zavenko/util/file_util.h"
+#include "zavenko/util/log_helper.h"
+#include "zavenko/util/string_util.h"
+
+namespace zavenko {
+namespace {
+
+// Redirects and first requests alike may only use the web's own protocols: a server-given
+// address must not make the client read local files or talk other protocols.
+constexpr const char kWebProtocols[] = "http,https";
+constexpr long kMaxRedirects = 10;
+
+size_t WriteToFileCallback(char* data, size_t size, size_t count, void* file) {
+  if (!file) return 0;  // the reply file could not be made: libcurl ends with its write error
+  return std::fwrite(data, size, count, static_cast<FILE*>(file)) * size;
+}
+
+// Gives the pooled handle back (the pool resets it) on every path out of the transfer.
+class PooledHandle {
+ public:
+  explicit PooledHandle(ZavRunner* runner)
+      : runner_(runner), curl_(runner ? runner->AcquireCurlHandle() : nullptr) {}
+  ~PooledHandle() {
+    if (curl_) runner_->ReleaseCurlHandle(curl_);
+  }
+  PooledHandle(const PooledHandle&) = delete;
+  PooledHandle& operator=(const PooledHandle&) = delete;
+  CURL* get() const { return curl_; }
+
+ private:
+  ZavRunner* runner_;
+  CURL* curl_;
+};
+
+// The reply file: closed and removed when the exchange ends.
+class ReplyFile {
+ public:
+  explicit ReplyFile(std::string path) : path_(std::move(path)) {
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      file_ = ::fdopen(fd, "w+b");
+      if (!file_) ::close(fd);
+    }
+  }
+  ~ReplyFile() {
+    Close();
+    ::unlink(path_.c_str());
+  }
+  ReplyFile(const ReplyFile&) = delete;
+  ReplyFile& operator=(const ReplyFile&) = delete;
+  FILE* get() const { return file_; }
+  const std::string& path() const { return path_; }
+  void Close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+  }
+
+ private:
+  std::string path_;
+  FILE* file_ = nullptr;
+};
+
+struct SlistFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+bool IsSecretKey(const std::string& key) {
+  static const char* const kSecrets[] = {"pwd", "token", "sessionKey", "zavAccessToken", "data"};
+  for (const char* s : kSecrets)
+    if (key == s) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string BlankSecretsInUrl(const std::string& url) {
+  const size_t q = url.find('?');
+  if (q == std::string::npos) return url;
+  std::string out = url.substr(0, q + 1);
+  const std::string query = url.substr(q + 1);
+  size_t start = 0;
+  while (true) {
+    size_t end = query.find('&', start);
+    std::string part = query.substr(start, end == std::string::npos ? end : end - start);
+    size_t eq = part.find('=');
+    if (eq != std::string::npos && IsSecretKey(part.substr(0, eq))) part.resize(eq + 1);
+    out += part;
+    if (end == std::string::npos) break;
+    out += '&';
+    start = end + 1;
+  }
+  return out;
+}
+
+httpclient_abstract::httpclient_abstract(const std::string& base_url, int connect_timeout,
+                                         int total_timeout, bool plain_request)
+    : baseUrl(base_url),
+      connectTimeout(connect_timeout > 0 ? connect_timeout : 6),
+      totalTimeout(total_timeout > 0 ? total_timeout : 20),
+      plain(plain_request) {}
+
+httpclient_abstract::~httpclient_abstract() = default;
+
+bool httpclient_abstract::ExecuteGet() { return doExcuteRequest(); }
+
+std::string httpclient_abstract::GetResponse() { return response; }
+
+bool httpclient_abstract::ExecutePost() { return doExcutePost(); }
+
+std::string httpclient_abstract::BuildUrl() { return baseUrl; }
+
+std::string httpclient_abstract::BuildPostData() { return ""; }
+
+bool httpclient_abstract::doExcuteRequest() { return Transfer(false); }
+
+bool httpclient_abstract::doExcutePost() { return Transfer(true); }
+
+bool httpclient_abstract::Transfer(bool post) {
+  response.clear();
+  // The body before the URL, and the URL before anything can fail: endpoint URL builders
+  // hand state to the core (the teacher sign-in's sign, the ping's UUID) in any case.
+  const std::string body = post ? BuildPostData() : std::string();
+  std::string url = BuildUrl();
+  ZavRunner* runner = ZavRunner::Get();
+  if (!post && runner && runner->IsDebugMode()) url = AppendUrlParam(url, "debug", "true");
+
+  PooledHandle handle(runner);
+  CURL* curl = handle.get();
+  if (!curl) return false;  // every pooled handle busy: fail at once, never wait
+
+  ReplyFile file(runner->GetAppDir() + "temp/" + NewRequestUuid() + ".gz");
+
+  const int64_t proof_ms = runner->GetServerTime() * 1000;
+  const int32_t counter = ZavRunner::NextRequestCounter();
+  const std::string proof =
+      "zav_key: " + EncryptToHex(FormatString("%" PRId64 "@%d", proof_ms, counter));
+  std::unique_ptr<curl_slist, SlistFree> headers;
+  const bool with_proof = post || !plain;
+  if (with_proof) {
+    curl_slist* list = curl_slist_append(nullptr, proof.c_str());
+    if (list) {
+      headers.reset(list);
+      if (!curl_slist_append(list, "zav_os: pc")) return false;
+    } else {
+      return false;
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  }
+
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  if (post) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+  }
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToFileCallback);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, file.get());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(totalTimeout));
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
+  std::string referer;
+  if (!post && plain) {
+    referer = runner->GetWebSiteUrl();
+    if (!referer.empty()) curl_easy_setopt(curl, CURLOPT_REFERER, referer.c_str());
+  }
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kWebProtocols);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
+
+  const CURLcode rc = curl_easy_perform(curl);
+  headers.reset();
+  file.Close();
+  if (rc != CURLE_OK) {
+    LogFormat(&g_LogHelper, __FILE__,
+              post ? "httpclient_abstract::doExcutePost" : "httpclient_abstract::doExcuteRequest",
+              __LINE__, "%s%d, %s",
+              post ? "httpclient_abstract post failed :" : "httpclient_abstract get failed :",
+              static_cast<int>(rc), BlankSecretsInUrl(url).c_str());
+    return false;
+  }
+  std::string text;
+  ReadFileToString(file.path(), text);  // unreadable: an empty reply, as the exchange did end
+  response = (!post && plain) ? text : Utf8ToAnsi(text);
+  return true;
+}
+
+}  // namespace zavenko

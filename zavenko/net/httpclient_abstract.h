@@ -1,0 +1,57 @@
+// The base of every request to the service's servers. An endpoint class supplies the URL
+// (and a POST's form body); the base runs the whole transfer on a pooled libcurl handle:
+// the proof headers, time-outs, redirects, the temporary reply file, the reply's conversion
+// and the failure log line. It knows nothing of JSON or XML.
+//
+// A request object lives on its caller's stack for one exchange (two for a token sign-in)
+// and belongs to that one thread. What exchanges share (handle pool, proof counter, server
+// clock, log) is safe by its own locks; the base takes none.
+#pragma once
+
+#include <string>
+
+namespace zavenko {
+
+class httpclient_abstract {
+ public:
+  // A connect time-out of 0 or less becomes 6 s, a total time-out of 0 or less 20 s.
+  httpclient_abstract(const std::string& base_url, int connect_timeout, int total_timeout,
+                      bool plain);
+  virtual ~httpclient_abstract();
+  httpclient_abstract(const httpclient_abstract&) = delete;
+  httpclient_abstract& operator=(const httpclient_abstract&) = delete;
+
+  // True when the transfer completed; the reply is then in GetResponse(). An HTTP error
+  // status still counts as a completed transfer: the endpoint's reply check judges the body.
+  virtual bool ExecuteGet() final;
+  virtual std::string GetResponse() final;
+  virtual bool ExecutePost() final;
+
+  // The full request URL; the base form is the base address itself.
+  virtual std::string BuildUrl();
+  // The form body of a POST; empty in the base form.
+  virtual std::string BuildPostData();
+
+  int connect_timeout() const { return connectTimeout; }
+  int total_timeout() const { return totalTimeout; }
+  bool is_plain() const { return plain; }
+
+ protected:
+  bool doExcuteRequest();
+  bool doExcutePost();
+
+  std::string baseUrl;
+  std::string response;  // reply of the last exchange; emptied when an exchange starts
+  int connectTimeout;    // seconds
+  int totalTimeout;      // seconds
+  bool plain;            // no proof headers, web-site Referer, reply left as received (GET)
+
+ private:
+  bool Transfer(bool post);
+};
+
+// The URL as it may be logged: the values of the secret query parameters ("pwd", "token",
+// "sessionKey", "zavAccessToken", "data") are left out, their names and "=" stay.
+std::string BlankSecretsInUrl(const std::string& url);
+
+}  // namespace zavenko
