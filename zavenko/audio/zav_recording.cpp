@@ -133,6 +133,7 @@ ZavRecording::~ZavRecording() {
   {
     std::unique_lock<std::mutex> lock(capture_mutex_);
     if (capture_) capture_->stop.store(true);
+    stop_pending_ = true;
     capture_ended_.wait(lock, [this] { return !recording_.load(); });
   }
   ZavRecording* self = this;
@@ -277,9 +278,13 @@ bool ZavRecording::StartRecord(double seconds, const std::string& raw_path, std:
     error = kErrorBadLength;
     return false;
   }
-  if (recording_.exchange(true)) {
-    error = kErrorBusy;
-    return false;
+  {
+    std::lock_guard<std::mutex> capture_lock(capture_mutex_);
+    if (recording_.exchange(true)) {
+      error = kErrorBusy;
+      return false;
+    }
+    stop_pending_ = false;
   }
   struct EndRecording {
     ZavRecording* self;
@@ -361,6 +366,7 @@ bool ZavRecording::StartRecord(double seconds, const std::string& raw_path, std:
   {
     std::lock_guard<std::mutex> capture_lock(capture_mutex_);
     capture_ = &capture;
+    if (stop_pending_) capture.stop.store(true);
   }
 
   enum class Outcome { kDone, kStopped, kDeviceLost, kFileFailed };
@@ -426,8 +432,12 @@ bool ZavRecording::StartRecord(double seconds, const std::string& raw_path, std:
 
 bool ZavRecording::StopRecord() {
   std::lock_guard<std::mutex> lock(capture_mutex_);
-  if (!capture_) return false;
-  capture_->stop.store(true);
+  if (!recording_.load()) return false;
+  if (capture_) {
+    capture_->stop.store(true);
+  } else {
+    stop_pending_ = true;  // still opening the device: the capture stops as it begins
+  }
   return true;
 }
 

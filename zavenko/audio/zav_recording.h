@@ -145,6 +145,8 @@ class ZavRecording {
   std::mutex capture_mutex_;
   std::condition_variable capture_ended_;
   Capture* capture_ = nullptr;
+  // A stop that came while the recording was still opening its device.
+  bool stop_pending_ = false;
   std::atomic<bool> recording_{false};
 };
 

@@ -1,8 +1,10 @@
 // Records for real through PortAudio's ALSA host API from the FIFO-fed device of the test.
 #include "zavenko/audio/zav_recording.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -127,6 +130,29 @@ TEST_F(RecordingTest, OneRecordingAtATimeAndStopFromAnotherThread) {
   EXPECT_GT(recorded, 0.3);
   EXPECT_NEAR(first_seconds, recorded, 0.3);
   EXPECT_FALSE(recorder.StopRecord());
+}
+
+TEST_F(RecordingTest, StopThatComesWhileTheDeviceOpensIsKept) {
+  auto mic = std::make_unique<zavtest::FifoMicrophone>(dir_.path(), 1000);
+  ZavRecording recorder(&runner_);
+  recorder.Initialize();
+  // Without a writer, opening the FIFO (and so the device) waits: the recording is held
+  // in its start-up while the stop comes.
+  mic->Close();
+  bool ok = false;
+  std::string error;
+  int rate = 0;
+  std::thread recording(
+      [&] { ok = recorder.StartRecord(5.0, dir_.Join("short"), error, rate, nullptr, 0); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(recorder.StopRecord());
+  // A writer lets the device open; its end later lets the stream's reads return.
+  const int fd = open(dir_.Join("mic.fifo").c_str(), O_WRONLY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  close(fd);
+  recording.join();
+  EXPECT_TRUE(ok) << error;
+  EXPECT_LT(ReadSamples(dir_.Join("short")).size(), 16000u);
 }
 
 TEST_F(RecordingTest, DeviceThatStopsDeliveringIsReported) {
