@@ -244,10 +244,6 @@ class ZavRunner {
   // Never null; opened and brought up to date on first use in the browser process.
   sql::Database* GetSysDb();
   sql::Database* GetUserDb();
-  // Held by the getters while they open or migrate, by the closes, and by the data
-  // operations for their statements, so no statement meets a connection being opened or
-  // closed. Recursive.
-  CriticalSectionLock* GetDbLock() { return &db_lock_; }
   // Closes both connections (shutdown).
   void CloseDatabases();
 
@@ -418,12 +414,17 @@ class ZavRunner {
   std::atomic<bool> lexicon_lib_checked_{false};
   std::atomic<bool> grammar_lib_checked_{false};
 
+  // Held while a connection is opened and migrated, and while one is closed, so each opening
+  // migrates once. Statements never take it: the database layer's own guard keeps them off
+  // a closing connection, and a thread in a transaction must be able to reach its
+  // connection while another waits to close it.
   CriticalSectionLock db_lock_;
   std::unique_ptr<sql::Database> sys_db_;
   std::unique_ptr<sql::Database> user_db_;
-  // Open and brought up to date; cleared before a close. Written under db_lock_.
-  std::atomic<bool> sys_db_ready_{false};
-  std::atomic<bool> user_db_ready_{false};
+  // Set before an open and cleared after its migration, so that no other thread takes a
+  // connection that is open but not yet up to date. Written under db_lock_.
+  std::atomic<bool> sys_db_migrating_{false};
+  std::atomic<bool> user_db_migrating_{false};
 
   std::unique_ptr<Pools> pools_;
 

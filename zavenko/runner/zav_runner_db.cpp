@@ -157,31 +157,31 @@ void OpenAndMigrate(sql::Database* db, const std::string& path,
 }  // namespace
 
 sql::Database* ZavRunner::GetSysDb() {
-  if (renderer_ || sys_db_ready_) return sys_db_.get();
+  if (renderer_ || (sys_db_->isOpen() && !sys_db_migrating_)) return sys_db_.get();
   ScopedLock lock(&db_lock_);
-  if (!sys_db_ready_ && !sys_db_->isOpen()) {
+  if (!sys_db_->isOpen()) {
+    sys_db_migrating_ = true;
     OpenAndMigrate(sys_db_.get(), JoinPath(GetAppDir(), "sys.db"), SysDbSteps());
+    sys_db_migrating_ = false;
   }
-  sys_db_ready_ = sys_db_->isOpen();
   return sys_db_.get();
 }
 
 sql::Database* ZavRunner::GetUserDb() {
-  if (renderer_ || user_db_ready_) return user_db_.get();
+  if (renderer_ || (user_db_->isOpen() && !user_db_migrating_)) return user_db_.get();
   ScopedLock lock(&db_lock_);
   int32_t user_id = cur_user_id_;
-  if (user_id <= 0) return user_db_.get();
-  if (!user_db_ready_ && !user_db_->isOpen()) {
+  if (user_id > 0 && !user_db_->isOpen()) {
+    user_db_migrating_ = true;
     OpenAndMigrate(user_db_.get(), JoinPath(GetAppDir(), std::to_string(user_id) + ".db"),
                    UserDbSteps());
+    user_db_migrating_ = false;
   }
-  user_db_ready_ = user_db_->isOpen();
   return user_db_.get();
 }
 
 void ZavRunner::CloseUserDb() {
   ScopedLock lock(&db_lock_);
-  user_db_ready_ = false;
   try {
     user_db_->close();
   } catch (const sql::Exception&) {
@@ -190,7 +190,6 @@ void ZavRunner::CloseUserDb() {
 
 void ZavRunner::CloseDatabases() {
   ScopedLock lock(&db_lock_);
-  sys_db_ready_ = false;
   try {
     sys_db_->close();
   } catch (const sql::Exception&) {

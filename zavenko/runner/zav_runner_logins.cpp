@@ -30,7 +30,6 @@ std::string CurrentUserCondition(int32_t user_id) { return "userId == " + std::t
 }  // namespace
 
 std::string ZavRunner::GetLoginInfo() {
-  ScopedLock lock(&db_lock_);
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return "";
   try {
@@ -118,7 +117,6 @@ std::string ZavRunner::GetLoginInfo() {
 }
 
 void ZavRunner::SetLastLoginUserId(int32_t user_id) {
-  ScopedLock lock(&db_lock_);
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return;
   try {
@@ -150,7 +148,6 @@ void ZavRunner::SetCurUserId(int32_t user_id) {
 }
 
 std::string ZavRunner::GetCurUserInfo() {
-  ScopedLock lock(&db_lock_);
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return "";
   try {
@@ -177,7 +174,6 @@ std::string ZavRunner::GetCurUserInfo() {
 }
 
 void ZavRunner::ClearCurUserPassword() {
-  ScopedLock lock(&db_lock_);
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return;
   try {

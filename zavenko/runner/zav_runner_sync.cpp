@@ -10,7 +10,6 @@
 namespace zavenko {
 
 std::string ZavRunner::ReadUserStamp(bool ext_table, const char* column) {
-  ScopedLock lock(&db_lock_);
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return "";
   try {
@@ -28,7 +27,6 @@ std::string ZavRunner::ReadUserStamp(bool ext_table, const char* column) {
 }
 
 void ZavRunner::WriteUserStamp(bool ext_table, const char* column, const std::string& stamp) {
-  ScopedLock lock(&db_lock_);
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return;
   try {
@@ -45,7 +43,6 @@ void ZavRunner::WriteUserStamp(bool ext_table, const char* column, const std::st
 }
 
 std::string ZavRunner::GetZipLogTimeStamp() {
-  ScopedLock lock(&db_lock_);
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return "";
   try {
@@ -62,7 +59,6 @@ std::string ZavRunner::GetZipLogTimeStamp() {
 }
 
 void ZavRunner::SetZipLogTimeStamp(const std::string& stamp) {
-  ScopedLock lock(&db_lock_);
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return;
   try {

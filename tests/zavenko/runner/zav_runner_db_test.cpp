@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -145,6 +146,32 @@ TEST_F(RunnerDbTest, ThreadsMeetingAClosedDatabaseOpenItOnce) {
   EXPECT_EQ(open, 16);
   EXPECT_EQ(Count("sys.db", "table"), 11);
   EXPECT_EQ(Count("9.db", "table"), 30);
+}
+
+TEST_F(RunnerDbTest, TransactionReachesItsConnectionWhileAUserSwitchWaits) {
+  runner_.SetCurUserId(5);
+  sql::Database* db = runner_.GetUserDb();
+  ASSERT_TRUE(db->isOpen());
+  std::atomic<bool> switched{false};
+  std::thread switcher;
+  {
+    sql::Transaction transaction(*db);
+    switcher = std::thread([&] {
+      runner_.SetCurUserId(6);  // Its close waits for the transaction.
+      switched = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(switched);
+    // The transaction's own thread still gets its connection without waiting.
+    sql::TableHandle notices(runner_.GetUserDb()->getHandle(), "zav_noticelist",
+                             sql::zav_noticelist_def);
+    EXPECT_TRUE(notices.exists());
+    transaction.commit();
+  }
+  switcher.join();
+  EXPECT_TRUE(switched);
+  EXPECT_TRUE(runner_.GetUserDb()->isOpen());
+  EXPECT_TRUE(Exists("6.db"));
 }
 
 TEST_F(RunnerDbTest, RendererNeverOpensADatabase) {
