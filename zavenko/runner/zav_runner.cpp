@@ -26,7 +26,10 @@ ZavRunner::ZavRunner()
   g_instance = this;
 }
 
-ZavRunner::~ZavRunner() = default;
+ZavRunner::~ZavRunner() {
+  // Workers that an owner left running must end before the members they use go.
+  pools_.reset();
+}
 
 ZavRunner* ZavRunner::Get() { return g_instance; }
 
