@@ -10,12 +10,16 @@
 #include <portaudio.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <system_error>
 #include <thread>
 
 #include "zavenko/audio/pcm_ring_buffer.h"
@@ -338,40 +342,75 @@ bool ZavRecording::StartRecord(double seconds, const std::string& raw_path, std:
 
   const int64_t frames_wanted = std::max<int64_t>(1, std::llround(seconds * rate));
   Capture capture(params.channelCount, frames_wanted, static_cast<size_t>(rate * kRingSeconds));
-  PaStream* stream = nullptr;
-  PaError err = Pa_OpenStream(&stream, &params, nullptr, rate, paFramesPerBufferUnspecified,
+  // Declared after `capture`, so that the stream is closed (and its callback gone) before
+  // the capture state goes; closing takes `mutex_` because it touches PortAudio's state.
+  struct StreamCloser {
+    ZavRecording* self;
+    void operator()(PaStream* s) const {
+      std::lock_guard<std::recursive_mutex> l(self->mutex_);
+      Pa_CloseStream(s);
+      self->stream_open_ = false;
+    }
+  };
+  PaStream* opened = nullptr;
+  PaError err = Pa_OpenStream(&opened, &params, nullptr, rate, paFramesPerBufferUnspecified,
                               paClipOff, &Capture::Callback, &capture);
   if (err != paNoError) {
     return fail(std::string(kErrorOpenDevice) + ": " + Pa_GetErrorText(err));
   }
   stream_open_ = true;
+  std::unique_ptr<PaStream, StreamCloser> stream(opened, StreamCloser{this});
   lock.unlock();
 
-  std::atomic<bool> writer_finish{false};
   std::atomic<bool> write_failed{false};
-  std::thread writer([&capture, &writer_finish, &write_failed, out = file.get()] {
-    std::vector<int16_t> buffer(4096);
-    for (;;) {
-      const bool last = writer_finish.load(std::memory_order_acquire);
-      size_t n;
-      while ((n = capture.ring.Read(buffer.data(), buffer.size())) > 0) {
-        if (!write_failed.load() && fwrite(buffer.data(), sizeof(int16_t), n, out) != n) {
-          write_failed.store(true);
-        }
-      }
-      if (last) break;
-      std::this_thread::sleep_for(kWriterInterval);
+  struct Writer {
+    std::atomic<bool> finish{false};
+    std::thread thread;
+    ~Writer() {
+      finish.store(true, std::memory_order_release);
+      if (thread.joinable()) thread.join();
     }
-  });
-  {
-    std::lock_guard<std::mutex> capture_lock(capture_mutex_);
-    capture_ = &capture;
-    if (stop_pending_) capture.stop.store(true);
+  } writer;
+  try {
+    writer.thread = std::thread([&capture, &writer, &write_failed, out = file.get()] {
+      // The writer is not real-time, but it must keep ahead of the ring; a higher priority
+      // is asked for and simply not had where the system refuses it.
+      setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -5);
+      std::vector<int16_t> buffer(4096);
+      for (;;) {
+        const bool last = writer.finish.load(std::memory_order_acquire);
+        size_t n;
+        while ((n = capture.ring.Read(buffer.data(), buffer.size())) > 0) {
+          if (!write_failed.load() && fwrite(buffer.data(), sizeof(int16_t), n, out) != n) {
+            write_failed.store(true);
+          }
+        }
+        if (last) break;
+        std::this_thread::sleep_for(kWriterInterval);
+      }
+    });
+  } catch (const std::system_error&) {
+    stream.reset();
+    return fail(kErrorFile);
   }
+
+  // Declared after `capture`: StopRecord must not reach it once it is gone.
+  struct Registration {
+    ZavRecording* self;
+    Registration(ZavRecording* s, Capture* c) : self(s) {
+      std::lock_guard<std::mutex> l(self->capture_mutex_);
+      self->capture_ = c;
+      if (self->stop_pending_) c->stop.store(true);
+    }
+    ~Registration() {
+      std::lock_guard<std::mutex> l(self->capture_mutex_);
+      self->capture_ = nullptr;
+    }
+  } registration(this, &capture);
 
   enum class Outcome { kDone, kStopped, kDeviceLost, kFileFailed };
   Outcome outcome = Outcome::kDone;
-  err = Pa_StartStream(stream);
+  err = Pa_StartStream(stream.get());
   if (err != paNoError) {
     outcome = Outcome::kDeviceLost;
   } else {
@@ -396,7 +435,7 @@ bool ZavRecording::StartRecord(double seconds, const std::string& raw_path, std:
         last_progress = now;
       }
       // A stream that ends before its time, or stays silent, lost its device.
-      if ((Pa_IsStreamActive(stream) != 1 && !capture.complete.load()) ||
+      if ((Pa_IsStreamActive(stream.get()) != 1 && !capture.complete.load()) ||
           now - last_progress > kStallTimeout) {
         outcome = Outcome::kDeviceLost;
         break;
@@ -408,16 +447,13 @@ bool ZavRecording::StartRecord(double seconds, const std::string& raw_path, std:
     }
   }
   if (outcome == Outcome::kDone || outcome == Outcome::kStopped) {
-    Pa_StopStream(stream);
+    Pa_StopStream(stream.get());
   } else {
-    Pa_AbortStream(stream);
+    Pa_AbortStream(stream.get());
   }
-  writer_finish.store(true, std::memory_order_release);
-  writer.join();
-  lock.lock();
-  Pa_CloseStream(stream);
-  stream_open_ = false;
-  lock.unlock();
+  stream.reset();
+  writer.finish.store(true, std::memory_order_release);
+  writer.thread.join();
 
   if (outcome == Outcome::kDeviceLost) {
     return fail(err != paNoError ? std::string(kErrorOpenDevice) + ": " + Pa_GetErrorText(err)
