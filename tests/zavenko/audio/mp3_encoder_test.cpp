@@ -150,6 +150,36 @@ TEST(Mp3Encoder, WritesId3TextsAndLameTagFrame) {
   EXPECT_EQ("TAG", bytes.substr(bytes.size() - 128, 3));
 }
 
+TEST(Mp3Encoder, AlbumArtIsEmbeddedWhenItIsAPicture) {
+  zavtest::TempDir dir;
+  const std::string wav = dir.Join("in.wav");
+  Make(wav, {16000, 1, 0.5, true});
+  dir.WriteFile("cover.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0'));
+  dir.WriteFile("cover.txt", "not a picture");
+  struct {
+    const char* name;
+    std::string art;
+    bool embedded;
+  } cases[] = {
+      {"png", dir.Join("cover.png"), true},
+      {"not_a_picture", dir.Join("cover.txt"), false},
+      {"missing", dir.Join("none.png"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mp3EncodeSettings s = RecordingSettings();
+    s.title = "with art";
+    s.albumArt = c.art;
+    const std::string mp3 = dir.Join(std::string(c.name) + ".mp3");
+    Mp3Encoder encoder;
+    ASSERT_EQ(Mp3Encoder::kOk, encoder.EncodeFile(wav, mp3, s));
+    std::ifstream in(mp3, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(c.embedded, bytes.find("APIC") != std::string::npos);
+    EXPECT_TRUE(zavtest::DecodeMp3(mp3).ok);
+  }
+}
+
 TEST(Mp3Encoder, FailuresAnswerTheirCodeAndLeaveNoOutput) {
   zavtest::TempDir dir;
   const std::string wav = dir.Join("good.wav");
