@@ -148,23 +148,35 @@ FakeService::~FakeService() { Stop(); }
 
 std::string FakeService::DefaultCipherKey() { return ZAV_DEFAULT_CIPHER_KEY; }
 
-bool FakeService::Start(uint16_t port) {
+bool FakeService::Start(uint16_t port) { return StartTls("", "", port); }
+
+bool FakeService::StartTls(const std::string& key_pem, const std::string& cert_pem, uint16_t port) {
   if (daemon_) return true;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;
   }
+  tls_ = !key_pem.empty();
+  tls_key_ = key_pem;
+  tls_cert_ = cert_pem;
   sockaddr_in addr;
   std::memset(&addr, 0, sizeof addr);
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never any other address
+  unsigned int flags =
+      MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL;
+  if (tls_) flags |= MHD_USE_TLS;
+  MHD_OptionItem tls_options[] = {
+      {tls_ ? MHD_OPTION_HTTPS_MEM_KEY : MHD_OPTION_END, 0, const_cast<char*>(tls_key_.c_str())},
+      {tls_ ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0, const_cast<char*>(tls_cert_.c_str())},
+      {MHD_OPTION_END, 0, nullptr},
+  };
   daemon_ = MHD_start_daemon(
-      MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL, port, nullptr,
-      nullptr, &AccessCallback, this, MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&addr),
-      MHD_OPTION_URI_LOG_CALLBACK, &UriLogged, this, MHD_OPTION_NOTIFY_COMPLETED,
-      &CompletedCallback, this, MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(60),
-      MHD_OPTION_END);
+      flags, port, nullptr, nullptr, &AccessCallback, this, MHD_OPTION_SOCK_ADDR,
+      reinterpret_cast<sockaddr*>(&addr), MHD_OPTION_URI_LOG_CALLBACK, &UriLogged, this,
+      MHD_OPTION_NOTIFY_COMPLETED, &CompletedCallback, this, MHD_OPTION_CONNECTION_TIMEOUT,
+      static_cast<unsigned int>(60), MHD_OPTION_ARRAY, tls_options, MHD_OPTION_END);
   if (!daemon_) return false;
   const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
   port_ = info ? info->port : port;
@@ -183,7 +195,7 @@ void FakeService::Stop() {
 }
 
 std::string FakeService::BaseUrl() const {
-  return "http://127.0.0.1:" + std::to_string(port_) + "/";
+  return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + "/";
 }
 
 void FakeService::SetStaticRoot(const std::string& root) {

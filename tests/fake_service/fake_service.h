@@ -105,9 +105,11 @@ class FakeService {
 
   // Binds 127.0.0.1:`port` (0 = a free port). False when it cannot.
   bool Start(uint16_t port = 0);
+  // The same over TLS with the given PEM key and certificate; BaseUrl() is then "https://".
+  bool StartTls(const std::string& key_pem, const std::string& cert_pem, uint16_t port = 0);
   void Stop();
   uint16_t Port() const { return port_; }
-  // "http://127.0.0.1:<port>/"
+  // "http://127.0.0.1:<port>/" (or "https://...")
   std::string BaseUrl() const;
 
   // Files under `root` answer GETs of routes that no endpoint handles (the resource server).
@@ -164,6 +166,8 @@ class FakeService {
   const std::string key_;
   MHD_Daemon* daemon_ = nullptr;
   uint16_t port_ = 0;
+  bool tls_ = false;
+  std::string tls_key_, tls_cert_;  // must outlive the daemon
 
   mutable std::mutex mutex_;  // guards everything below
   std::condition_variable stop_cv_;

@@ -4,7 +4,11 @@
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "tests/fake_service/fake_codec.h"
@@ -69,6 +73,30 @@ TEST(FakeService, RefusesMissingOrForgedProofAndAnswersAValidOne) {
   ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[3].proofCounter, 7);
   EXPECT_EQ(log[3].Param("hashcode"), "abc");
+}
+
+TEST(FakeService, ServesStaticFilesInsideItsRootOnly) {
+  char tmpl[] = "/tmp/zavfake-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string root = std::string(tmpl) + "/";
+  mkdir((root + "GrammarLib").c_str(), 0700);
+  FILE* f = std::fopen((root + "GrammarLib/libCatalog.xml").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("<xml/>", f);
+  std::fclose(f);
+
+  FakeService svc;
+  svc.SetStaticRoot(root);
+  ASSERT_TRUE(svc.Start());
+  std::string body;
+  EXPECT_EQ(Get(svc.BaseUrl() + "GrammarLib/libCatalog.xml", &body), 200);
+  EXPECT_EQ(body, "<xml/>");
+  EXPECT_EQ(Get(svc.BaseUrl() + "GrammarLib/missing.xml", &body), 404);
+  EXPECT_EQ(Get(svc.BaseUrl() + "GrammarLib/%2E%2E/%2E%2E/etc/hostname", &body), 404);
+  svc.Stop();
+  std::remove((root + "GrammarLib/libCatalog.xml").c_str());
+  rmdir((root + "GrammarLib").c_str());
+  rmdir(tmpl);
 }
 
 }  // namespace

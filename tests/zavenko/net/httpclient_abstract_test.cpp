@@ -2,6 +2,8 @@
 // non-plain requests, time-outs, redirects, encodings, the handle pool and the reply file.
 #include "zavenko/net/httpclient_abstract.h"
 
+#include <curl/curl.h>
+
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -209,6 +211,66 @@ TEST_F(HttpClient, SecondExchangeReplacesTheReply) {
   EXPECT_EQ(r.GetResponse(), "one");
   ASSERT_TRUE(r.ExecuteGet());
   EXPECT_EQ(r.GetResponse(), "two");
+}
+
+TEST_F(HttpClient, FailureLogNamesCodeAndUrlWithoutSecrets) {
+  // Logging is off in the test's program folder, so the line goes to standard error.
+  const std::string url = Url("index.do?action=x&userName=u&pwd=hunter2&token=tok9");
+  fake_.Stop();
+  TestRequest r(url, false, 1, 2);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(r.ExecuteGet());
+  const std::string logged = testing::internal::GetCapturedStderr();
+  EXPECT_NE(logged.find("httpclient_abstract get failed :7, "), std::string::npos) << logged;
+  EXPECT_NE(logged.find("&userName=u&pwd=&token="), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("hunter2"), std::string::npos);
+  EXPECT_EQ(logged.find("tok9"), std::string::npos);
+}
+
+// A self-signed certificate for 127.0.0.1 that no system store trusts.
+const char kKeyPem[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgNt8xOrORaTj0wM9h
+9VwwHuMDxnZYOQyZqUlFfuTqsdWhRANCAASfsNgs289ra3R6WP9MHLFdJ4kMjCRX
+LAU7ctxfTk5EFCjqncmX6bzWRtV71Ptd+yXMS+jS1tYFrSScpt284vS+
+-----END PRIVATE KEY-----
+)";
+const char kCertPem[] = R"(-----BEGIN CERTIFICATE-----
+MIIBkDCCATagAwIBAgIUd13rD68hDhT1NFc4NYcVQ+ETHxMwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIyNjEwNDU0MloYDzIxMjYxMjAy
+MTA0NTQyWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAASfsNgs289ra3R6WP9MHLFdJ4kMjCRXLAU7ctxfTk5EFCjqncmX6bzW
+RtV71Ptd+yXMS+jS1tYFrSScpt284vS+o2QwYjAdBgNVHQ4EFgQU0N1WFWA9khZZ
+e036GWK0aSYOzWYwHwYDVR0jBBgwFoAU0N1WFWA9khZZe036GWK0aSYOzWYwDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
+IFAVYtQoDeWz2AEeADKPLRDyo8Da8Q1wro0EHp3yf48GAiEAs43UMuMgP6CbqgU2
+bzpe7ZI2HCs4VJ7hjM9C2j8dpE0=
+-----END CERTIFICATE-----
+)";
+
+size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+TEST_F(HttpClient, HttpsBaseVerifiesTheServersCertificate) {
+  FakeService tls;
+  ASSERT_TRUE(tls.StartTls(kKeyPem, kCertPem));
+  ASSERT_EQ(tls.BaseUrl().rfind("https://", 0), 0u);
+  const std::string url = tls.BaseUrl() + "index.do?action=modifyUnitList&timestamp=";
+
+  // The service is reachable over TLS by anyone who trusts its certificate...
+  dir_.WriteFile("ca.pem", kCertPem);
+  std::unique_ptr<CURL, void (*)(CURL*)> trusting(curl_easy_init(), curl_easy_cleanup);
+  curl_easy_setopt(trusting.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(trusting.get(), CURLOPT_CAINFO, dir_.Join("ca.pem").c_str());
+  curl_easy_setopt(trusting.get(), CURLOPT_WRITEFUNCTION, &Discard);
+  ASSERT_EQ(curl_easy_perform(trusting.get()), CURLE_OK);
+  ASSERT_EQ(tls.Requests().size(), 1u);
+
+  // ...but the client keeps the system's trust store and refuses the unknown certificate.
+  TestRequest r(url, false, 2, 4);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(r.ExecuteGet());
+  const std::string logged = testing::internal::GetCapturedStderr();
+  EXPECT_NE(logged.find("get failed :60, "), std::string::npos) << logged;  // peer not verified
+  EXPECT_EQ(tls.Requests().size(), 1u);
 }
 
 }  // namespace
