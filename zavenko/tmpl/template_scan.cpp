@@ -29,6 +29,8 @@ size_t FindPrefix(const std::string& text, size_t from) {
   return std::string::npos;
 }
 
+const std::string kNoName;
+
 syntax_ex MalformedTag(const std::string& text, size_t pos, const std::string& file,
                        const std::string& detail) {
   return syntax_ex("Malformed tag", file, LineOf(text, pos), detail);
@@ -107,14 +109,14 @@ ScannedText ScanTemplate(const std::string& text, const std::string& file) {
     // A named tag of another word (an unknown word, or an ELSE with a name) opens a block
     // that nothing can close; its errors name no tag and no line.
     const bool closable = NeedsClose(tag.word);
-    const std::string name = closable ? tag.name : std::string();
-    const int line = closable ? LineOf(text, tag.start) : 0;
+    const std::string& name = closable ? tag.name : kNoName;
     const BlockType block_type = closable ? type : BlockType::kNone;
     if (close_of[i] == kNoTag) {
-      throw syntax_ex("Block not terminated", file, line, "'" + name + "' not terminated");
+      throw syntax_ex("Block not terminated", file, closable ? LineOf(text, tag.start) : 0,
+                      "'" + name + "' not terminated");
     }
     if (BlockTypeOf(tags[close_of[i]].word) != block_type) {
-      throw syntax_ex("Block not properly terminated", file, line,
+      throw syntax_ex("Block not properly terminated", file, closable ? LineOf(text, tag.start) : 0,
                       "'" + name + "' not terminated properly");
     }
     scanned.blocks.push_back(Block{block_type, i, else_of[i], close_of[i]});

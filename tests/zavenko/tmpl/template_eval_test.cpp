@@ -2,6 +2,7 @@
 // folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "tests/support/temp_dir.h"
@@ -190,6 +191,30 @@ TEST_F(TemplateEval, EachProcessReadsTheFileAgain) {
   EXPECT_EQ(page.process(), "one a");
   dir_.WriteFile("page.tpl", "two <TMPL_VAR A>");
   EXPECT_EQ(page.process(), "two a");
+}
+
+// Every render parses the files again, so a large page must cost time in proportion to
+// its size: a pass that looks back over the whole text per tag would take minutes here.
+TEST_F(TemplateEval, LargePageTakesTimeInProportionToItsSize) {
+  constexpr int kLines = 50000;
+  std::string text;
+  for (int i = 0; i < kLines; ++i) {
+    text += "<p><TMPL_IF A><TMPL_VAR X ESCAPE=HTML><TMPL_ELSE>-</TMPL_IF></p>\n";
+  }
+  text += "<TMPL_LOOP R><TMPL_VAR __COUNTER__></TMPL_LOOP>";
+  const auto start = std::chrono::steady_clock::now();
+  const std::string output = Render(text, [](Template& t) {
+    t["A"] = 1;
+    t["X"] = "x&y";
+    Loop rows(kLines);
+    t["R"] = rows;
+  });
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  std::string expected;
+  for (int i = 0; i < kLines; ++i) expected += "<p>x&amp;y</p>\n";
+  for (int i = 1; i <= kLines; ++i) expected += std::to_string(i) + "\n";
+  EXPECT_TRUE(output == expected);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 5);
 }
 
 TEST(TemplateEscape, EscapesEachCharacterOnce) {
