@@ -1,0 +1,701 @@
+// Browser side of the layer over WebKitGTK: the web context, the "vidavo" scheme, browsers
+// with their windows, and process messages. Every WebKit and GTK call here runs on the UI
+// thread (the GTK main loop); scheme requests go to the IO thread and come back to be finished.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "engine/app.h"
+#include "engine/impl/glib_support.h"
+#include "engine/impl/handler_stream.h"
+#include "engine/impl/protocol.h"
+#include "engine/resource.h"
+#include "engine/thread.h"
+
+namespace zavenko {
+namespace engine {
+namespace impl {
+namespace {
+
+WebKitWebContext* g_context = nullptr;
+bool g_initialized = false;
+std::string g_extension_init_data;
+
+class BrowserImpl;
+std::mutex g_browsers_mutex;  // guards Browsers(), read from the IO thread too
+std::map<int, BrowserImpl*>& Browsers() {
+  static auto* m = new std::map<int, BrowserImpl*>();
+  return *m;
+}
+
+struct FrameRecord {
+  std::string name, url;
+  bool is_main = false;
+};
+
+class BrowserFrame : public Frame {
+ public:
+  BrowserFrame(int browser_id, int64_t id) : browser_id_(browser_id), id_(id) {}
+  int64_t GetIdentifier() const override { return id_; }
+  std::string GetName() const override;
+  std::string GetURL() const override;
+  bool IsMain() const override;
+  bool IsValid() const override;
+  RefPtr<Browser> GetBrowser() const override;
+  void LoadURL(const std::string& url) override;
+  void LoadString(const std::string& html, const std::string& url) override;
+
+ private:
+  const int browser_id_;
+  const int64_t id_;
+};
+
+class BrowserImpl : public Browser {
+ public:
+  BrowserImpl(RefPtr<ClientHandler> client, WebKitWebView* view, GtkWidget* window)
+      : client_(std::move(client)),
+        view_(view),
+        window_(window),
+        id_(static_cast<int>(webkit_web_view_get_page_id(view))) {}
+
+  int GetIdentifier() const override { return id_; }
+  RefPtr<Frame> GetMainFrame() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return RefPtr<Frame>(new BrowserFrame(id_, main_frame_id_));
+  }
+  RefPtr<Frame> GetFrame(int64_t id) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (id != main_frame_id_ && !frames_.count(id)) return nullptr;
+    return RefPtr<Frame>(new BrowserFrame(id_, id));
+  }
+  std::vector<int64_t> GetFrameIdentifiers() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<int64_t> ids;
+    for (auto& f : frames_) ids.push_back(f.first);
+    return ids;
+  }
+  bool SendProcessMessage(RefPtr<ProcessMessage> message) override {
+    if (!message || closed_) return false;
+    RefPtr<BrowserImpl> self(this);
+    // Always through the UI queue, even from the UI thread, so that one thread's messages
+    // keep their order.
+    return PostTask(ThreadId::UI, [self, message] { self->SendNow(message); });
+  }
+  void CloseBrowser() override {
+    RefPtr<BrowserImpl> self(this);
+    PostTask(ThreadId::UI, [self] { self->CloseNow(); });
+  }
+  bool IsClosed() const override { return closed_; }
+
+  void SendNow(const RefPtr<ProcessMessage>& message) {
+    if (closed_ || !view_) return;
+    WebKitUserMessage* m =
+        webkit_user_message_new(message->GetName().c_str(), ListToVariant(message->args()));
+    webkit_web_view_send_message_to_page(view_, m, nullptr, nullptr, nullptr);
+  }
+  void CloseNow() {
+    if (closed_) return;
+    closed_ = true;
+    if (client_) client_->OnBeforeClose(RefPtr<Browser>(this));
+    {
+      std::lock_guard<std::mutex> lock(g_browsers_mutex);
+      Browsers().erase(id_);
+    }
+    GtkWidget* w = window_;
+    window_ = nullptr;
+    view_ = nullptr;
+    if (w) gtk_widget_destroy(w);
+    Release();  // the reference the browser table held
+  }
+  void NoteFrame(int64_t id, FrameRecord rec) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (rec.is_main) {
+      // A new main document: the frames of the old one are gone.
+      frames_.clear();
+      main_frame_id_ = id;
+    }
+    frames_[id] = std::move(rec);
+  }
+  void ForgetFrame(int64_t id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (id != main_frame_id_) frames_.erase(id);
+  }
+  bool FrameInfo(int64_t id, FrameRecord* out) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = frames_.find(id);
+    if (it == frames_.end()) return false;
+    *out = it->second;
+    return true;
+  }
+  int64_t main_frame_id() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return main_frame_id_;
+  }
+  WebKitWebView* view() const { return view_; }
+  const RefPtr<ClientHandler>& client() const { return client_; }
+
+ private:
+  const RefPtr<ClientHandler> client_;
+  WebKitWebView* view_;  // owned by the window
+  GtkWidget* window_;
+  const int id_;
+  std::atomic<bool> closed_{false};
+  mutable std::mutex mutex_;  // guards the frame table, read from any thread
+  int64_t main_frame_id_ = 0;
+  std::map<int64_t, FrameRecord> frames_;
+};
+
+RefPtr<BrowserImpl> FindBrowser(int id) {
+  std::lock_guard<std::mutex> lock(g_browsers_mutex);
+  auto it = Browsers().find(id);
+  return it == Browsers().end() ? nullptr : RefPtr<BrowserImpl>(it->second);
+}
+
+std::string BrowserFrame::GetName() const {
+  FrameRecord r;
+  RefPtr<Browser> b = GetBrowser();
+  return b && static_cast<BrowserImpl*>(b.get())->FrameInfo(id_, &r) ? r.name : std::string();
+}
+std::string BrowserFrame::GetURL() const {
+  RefPtr<Browser> b = GetBrowser();
+  if (!b) return std::string();
+  auto* impl = static_cast<BrowserImpl*>(b.get());
+  if (IsMain() && CurrentlyOn(ThreadId::UI) && impl->view()) {
+    const char* uri = webkit_web_view_get_uri(impl->view());
+    return uri ? uri : "";
+  }
+  FrameRecord r;
+  return impl->FrameInfo(id_, &r) ? r.url : std::string();
+}
+bool BrowserFrame::IsMain() const {
+  RefPtr<Browser> b = GetBrowser();
+  return b && static_cast<BrowserImpl*>(b.get())->main_frame_id() == id_;
+}
+bool BrowserFrame::IsValid() const {
+  RefPtr<Browser> b = GetBrowser();
+  FrameRecord r;
+  return b && !b->IsClosed() &&
+         (IsMain() || static_cast<BrowserImpl*>(b.get())->FrameInfo(id_, &r));
+}
+RefPtr<Browser> BrowserFrame::GetBrowser() const {
+  // The table is the UI thread's; other threads get the browser through GetBrowserById.
+  return GetBrowserById(browser_id_);
+}
+void BrowserFrame::LoadURL(const std::string& url) {
+  int bid = browser_id_;
+  int64_t fid = id_;
+  PostTask(ThreadId::UI, [bid, fid, url] {
+    RefPtr<BrowserImpl> b = FindBrowser(bid);
+    if (!b || !b->view()) return;
+    if (fid == b->main_frame_id()) {
+      webkit_web_view_load_uri(b->view(), url.c_str());
+      return;
+    }
+    RefPtr<ProcessMessage> m = ProcessMessage::Create(kMsgLoadUrl);
+    m->GetArgumentList()->SetString(0, std::to_string(fid));
+    m->GetArgumentList()->SetString(1, url);
+    b->SendNow(m);
+  });
+}
+void BrowserFrame::LoadString(const std::string& html, const std::string& url) {
+  int bid = browser_id_;
+  int64_t fid = id_;
+  PostTask(ThreadId::UI, [bid, fid, html, url] {
+    RefPtr<BrowserImpl> b = FindBrowser(bid);
+    if (!b || !b->view()) return;
+    if (fid == b->main_frame_id()) {
+      webkit_web_view_load_alternate_html(b->view(), html.c_str(), url.c_str(), nullptr);
+      return;
+    }
+    RefPtr<ProcessMessage> m = ProcessMessage::Create(kMsgLoadString);
+    m->GetArgumentList()->SetString(0, std::to_string(fid));
+    m->GetArgumentList()->SetString(1, html);
+    b->SendNow(m);
+  });
+}
+
+// ---- scheme requests ----
+
+struct SchemeRoute {
+  std::string scheme, domain;
+  RefPtr<SchemeHandlerFactory> factory;
+};
+std::mutex g_routes_mutex;  // guards g_routes
+std::vector<SchemeRoute> g_routes;
+
+RefPtr<SchemeHandlerFactory> FindFactory(const std::string& scheme, const std::string& host) {
+  std::lock_guard<std::mutex> lock(g_routes_mutex);
+  for (auto& r : g_routes)
+    if (r.scheme == scheme && (r.domain.empty() || r.domain == host)) return r.factory;
+  return nullptr;
+}
+
+// One request of the scheme, from its arrival to its finish. The WebKit request is touched on
+// the UI thread only.
+class SchemeJob : public RefCounted {
+ public:
+  SchemeJob(WebKitURISchemeRequest* request) : request_(request) { g_object_ref(request_); }
+  ~SchemeJob() override {
+    // Released on whichever thread drops the last reference; the unref must be the UI's.
+    WebKitURISchemeRequest* r = request_;
+    PostTask(ThreadId::UI, [r] { g_object_unref(r); });
+  }
+  void FinishError(const std::string& text) {
+    RefPtr<SchemeJob> self(this);
+    PostTask(ThreadId::UI, [self, text] {
+      if (self->finished_) return;
+      self->finished_ = true;
+      GError* e = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, text.c_str());
+      webkit_uri_scheme_request_finish_error(self->request_, e);
+      g_error_free(e);
+    });
+  }
+  void FinishWith(RefPtr<ResourceHandler> handler, Response response, int64_t length) {
+    RefPtr<SchemeJob> self(this);
+    PostTask(ThreadId::UI, [self, handler, response, length] {
+      if (self->finished_) return;
+      self->finished_ = true;
+      GInputStream* stream = NewHandlerStream(handler);
+      WebKitURISchemeResponse* r = webkit_uri_scheme_response_new(stream, length);
+      g_object_unref(stream);
+      std::string mime = response.mime_type.empty() ? "text/html" : response.mime_type;
+      webkit_uri_scheme_response_set_content_type(r, mime.c_str());
+      const char* text = response.status_text.empty() ? nullptr : response.status_text.c_str();
+      webkit_uri_scheme_response_set_status(r, response.status, text);
+      SoupMessageHeaders* h = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+      for (auto& kv : response.headers)
+        soup_message_headers_append(h, kv.first.c_str(), kv.second.c_str());
+      webkit_uri_scheme_response_set_http_headers(r, h);  // takes the headers
+      webkit_uri_scheme_request_finish_with_response(self->request_, r);
+      g_object_unref(r);
+    });
+  }
+
+ private:
+  WebKitURISchemeRequest* request_;
+  bool finished_ = false;  // UI thread
+};
+
+class JobCallback : public Callback {
+ public:
+  JobCallback(RefPtr<SchemeJob> job, RefPtr<ResourceHandler> handler)
+      : job_(std::move(job)), handler_(std::move(handler)) {}
+  void Continue() override {
+    if (fired_.exchange(true)) return;
+    RefPtr<SchemeJob> job = job_;
+    RefPtr<ResourceHandler> handler = handler_;
+    PostTask(ThreadId::IO, [job, handler] {
+      Response response;
+      int64_t length = -1;
+      std::string redirect;
+      try {
+        handler->GetResponseHeaders(&response, &length, &redirect);
+      } catch (...) {
+        job->FinishError("handler failed");
+        return;
+      }
+      job->FinishWith(handler, response, length);
+    });
+  }
+  void Cancel() override {
+    if (fired_.exchange(true)) return;
+    job_->FinishError("cancelled");
+  }
+
+ private:
+  RefPtr<SchemeJob> job_;
+  RefPtr<ResourceHandler> handler_;
+  std::atomic<bool> fired_{false};
+};
+
+// IO thread.
+void StartHandler(RefPtr<SchemeJob> job, RefPtr<ResourceHandler> handler, RefPtr<Request> request) {
+  if (!handler) {
+    job->FinishError("not found");
+    return;
+  }
+  RefPtr<Callback> cb(new JobCallback(job, handler));
+  bool ok = false;
+  try {
+    ok = handler->ProcessRequest(request, cb);
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok) cb->Cancel();
+}
+
+void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  HeaderMap headers;
+  std::string original;
+  if (SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(request)) {
+    SoupMessageHeadersIter it;
+    soup_message_headers_iter_init(&it, h);
+    const char *name, *value;
+    while (soup_message_headers_iter_next(&it, &name, &value)) {
+      if (g_ascii_strcasecmp(name, kOriginalUrlHeader) == 0) {
+        original = value;
+        continue;
+      }
+      headers.emplace(name, value);
+    }
+  }
+  RefPtr<ResourceManager> manager;
+  int browser_id = 0;
+  if (WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request)) {
+    browser_id = static_cast<int>(webkit_web_view_get_page_id(view));
+    if (RefPtr<BrowserImpl> b = FindBrowser(browser_id))
+      if (b->client()) manager = b->client()->GetResourceManager();
+  }
+  std::string scheme = webkit_uri_scheme_request_get_scheme(request);
+  std::string host;
+  if (GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr)) {
+    if (const char* h = g_uri_get_host(parsed)) host = h;
+    g_uri_unref(parsed);
+  }
+  RefPtr<SchemeJob> job(new SchemeJob(request));
+  // Requests the web process rewrote carry the address the page asked for: the resource
+  // manager sees that one, the scheme handlers the rest.
+  bool via_manager = !original.empty();
+  RefPtr<Request> req(new Request(via_manager ? original : std::string(uri),
+                                  method ? method : "GET", std::move(headers)));
+  bool posted = PostTask(ThreadId::IO, [job, req, manager, via_manager, scheme, host, browser_id] {
+    if (via_manager) {
+      if (manager && manager->Handle(req, [job, req](RefPtr<ResourceHandler> handler) {
+            // The provider may continue from any thread; handlers run on the IO thread.
+            PostTask(ThreadId::IO, [job, req, handler] { StartHandler(job, handler, req); });
+          })) {
+        return;
+      }
+      // No provider: fail here rather than let the address reach the network.
+      job->FinishError("not found");
+      return;
+    }
+    RefPtr<SchemeHandlerFactory> factory = FindFactory(scheme, host);
+    RefPtr<ResourceHandler> handler;
+    if (factory) {
+      RefPtr<Browser> browser = GetBrowserById(browser_id);
+      RefPtr<Frame> frame = browser ? browser->GetMainFrame() : nullptr;
+      try {
+        handler = factory->Create(browser, frame, scheme, req);
+      } catch (...) {
+        handler = nullptr;
+      }
+    }
+    StartHandler(job, handler, req);
+  });
+  if (!posted) job->FinishError("engine stopped");
+}
+
+// ---- web view signals ----
+
+RefPtr<BrowserImpl> FromView(WebKitWebView* view) {
+  return FindBrowser(static_cast<int>(webkit_web_view_get_page_id(view)));
+}
+
+gboolean OnUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer) {
+  RefPtr<BrowserImpl> b = FromView(view);
+  if (!b) return FALSE;
+  std::string name = webkit_user_message_get_name(message);
+  ListValue args = VariantToList(webkit_user_message_get_parameters(message));
+  if (name == kMsgFrame) {
+    FrameRecord rec{args.GetString(1), args.GetString(2), args.GetBool(3)};
+    b->NoteFrame(g_ascii_strtoll(args.GetString(0).c_str(), nullptr, 10), rec);
+    return TRUE;
+  }
+  if (name == kMsgFrameGone) {
+    b->ForgetFrame(g_ascii_strtoll(args.GetString(0).c_str(), nullptr, 10));
+    return TRUE;
+  }
+  if (name == kMsgPing) {
+    // Answers a reply-awaiting message at once: a round trip through the layer.
+    webkit_user_message_send_reply(message, webkit_user_message_new(kMsgPing, nullptr));
+    return TRUE;
+  }
+  RefPtr<ProcessMessage> m = ProcessMessage::Create(name);
+  *m->GetArgumentList() = std::move(args);
+  RefPtr<Browser> self(b.get());
+  try {
+    if (b->client()) b->client()->OnProcessMessageReceived(self, m);
+  } catch (...) {
+  }
+  return TRUE;
+}
+
+void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  RefPtr<BrowserImpl> b = FromView(view);
+  if (!b || !b->client()) return;
+  RefPtr<Browser> self(b.get());
+  try {
+    if (event == WEBKIT_LOAD_STARTED) b->client()->OnLoadStart(self, self->GetMainFrame());
+    if (event == WEBKIT_LOAD_FINISHED) {
+      int status = 200;
+      if (WebKitWebResource* r = webkit_web_view_get_main_resource(view))
+        if (WebKitURIResponse* resp = webkit_web_resource_get_response(r))
+          status = static_cast<int>(webkit_uri_response_get_status_code(resp));
+      b->client()->OnLoadEnd(self, self->GetMainFrame(), status);
+    }
+  } catch (...) {
+  }
+}
+
+gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
+  RefPtr<BrowserImpl> b = FromView(view);
+  if (!b || !b->client()) return FALSE;
+  RefPtr<Browser> self(b.get());
+  try {
+    b->client()->OnLoadError(self, self->GetMainFrame(), error ? error->code : -2,
+                             error ? error->message : "", uri ? uri : "");
+  } catch (...) {
+  }
+  return TRUE;  // the shell shows its own page
+}
+
+void OnTitle(WebKitWebView* view, GParamSpec*, gpointer) {
+  RefPtr<BrowserImpl> b = FromView(view);
+  if (!b || !b->client()) return;
+  const char* t = webkit_web_view_get_title(view);
+  try {
+    b->client()->OnTitleChange(RefPtr<Browser>(b.get()), t ? t : "");
+  } catch (...) {
+  }
+}
+
+gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer) {
+  RefPtr<BrowserImpl> b = FromView(view);
+  if (!b || !b->client()) return FALSE;
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* req = webkit_navigation_action_get_request(action);
+  std::string url = req ? webkit_uri_request_get_uri(req) : "";
+  RefPtr<Browser> self(b.get());
+  bool cancel = false;
+  try {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+      cancel = b->client()->OnBeforePopup(self, url);
+    else
+      cancel = b->client()->OnBeforeBrowse(self, self->GetMainFrame(), url);
+  } catch (...) {
+  }
+  if (cancel) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;  // popups were offered to the client in the policy decision
+}
+
+void OnViewClose(WebKitWebView* view, gpointer) {
+  if (RefPtr<BrowserImpl> b = FromView(view)) b->CloseNow();
+}
+
+gboolean OnWindowDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  if (RefPtr<BrowserImpl> b = FindBrowser(GPOINTER_TO_INT(data))) b->CloseNow();
+  return TRUE;
+}
+
+void OnInitializeExtensions(WebKitWebContext* context, gpointer) {
+  // Every new web process learns the current watched addresses and the renderer's text.
+  webkit_web_context_set_web_extensions_initialization_user_data(
+      context, MakeInitData(g_extension_init_data, WatchedAddresses()));
+}
+
+}  // namespace
+
+void PushWatchedAddresses() {
+  PostTask(ThreadId::UI, [] {
+    if (!g_context) return;
+    RefPtr<ProcessMessage> m = ProcessMessage::Create(kMsgWatched);
+    auto watched = WatchedAddresses();
+    for (size_t i = 0; i < watched.size(); ++i) m->GetArgumentList()->SetString(i, watched[i]);
+    webkit_web_context_send_message_to_all_extensions(
+        g_context, webkit_user_message_new(kMsgWatched, ListToVariant(m->args())));
+  });
+}
+
+}  // namespace impl
+
+using namespace impl;
+
+bool Initialize(int* argc, char*** argv, const Settings& settings) {
+  if (g_initialized) return true;
+  if (!gtk_init_check(argc, argv)) return false;
+  InstallTaskBackend(ThreadId::UI, true);
+  g_extension_init_data = settings.extension_init_data;
+  if (settings.ephemeral) {
+    g_context = webkit_web_context_new_ephemeral();
+  } else if (!settings.cache_path.empty()) {
+    WebKitWebsiteDataManager* dm = webkit_website_data_manager_new(
+        "base-cache-directory", settings.cache_path.c_str(), "base-data-directory",
+        settings.cache_path.c_str(), nullptr);
+    g_context = webkit_web_context_new_with_website_data_manager(dm);
+    g_object_unref(dm);
+  } else {
+    g_context = webkit_web_context_new();
+  }
+  if (!settings.locale.empty()) {
+    const gchar* langs[] = {settings.locale.c_str(), nullptr};
+    webkit_web_context_set_preferred_languages(g_context, langs);
+  }
+  webkit_web_context_set_web_extensions_directory(g_context, settings.extension_dir.c_str());
+  SetWatchedChangedHook(&PushWatchedAddresses);
+  g_signal_connect(g_context, "initialize-web-extensions", G_CALLBACK(OnInitializeExtensions),
+                   nullptr);
+  webkit_web_context_register_uri_scheme(g_context, kScheme, OnSchemeRequest, nullptr, nullptr);
+  WebKitSecurityManager* sm = webkit_web_context_get_security_manager(g_context);
+  webkit_security_manager_register_uri_scheme_as_secure(sm, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(sm, kScheme);
+  webkit_security_manager_register_uri_scheme_as_local(sm, kScheme);
+  g_initialized = true;
+  return true;
+}
+
+bool IsInitialized() { return g_initialized; }
+
+void Shutdown() {
+  if (!g_initialized) return;
+  std::vector<RefPtr<BrowserImpl>> open;
+  {
+    std::lock_guard<std::mutex> lock(g_browsers_mutex);
+    for (auto& b : Browsers()) open.push_back(RefPtr<BrowserImpl>(b.second));
+  }
+  for (auto& b : open) b->CloseNow();
+  StopWorkerThreads();
+  {
+    std::lock_guard<std::mutex> lock(g_routes_mutex);
+    g_routes.clear();
+  }
+  // Let queued UI work (request finishes, unrefs) run before the context goes.
+  RunMessageLoopUntil([] { return false; }, 50);
+  g_object_unref(g_context);
+  g_context = nullptr;
+  g_initialized = false;
+}
+
+void RunMessageLoop() { gtk_main(); }
+void QuitMessageLoop() { gtk_main_quit(); }
+
+bool RunMessageLoopUntil(const std::function<bool()>& done, int timeout_ms) {
+  gint64 end = g_get_monotonic_time() + static_cast<gint64>(timeout_ms) * 1000;
+  bool timed_out = false;
+  guint timer = g_timeout_add(
+      timeout_ms > 0 ? timeout_ms : 1,
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &timed_out);
+  while (!done() && !timed_out && g_get_monotonic_time() < end)
+    g_main_context_iteration(nullptr, TRUE);
+  if (!timed_out) g_source_remove(timer);
+  return done();
+}
+
+RefPtr<Browser> CreateBrowser(RefPtr<ClientHandler> client, const WindowInfo& window,
+                              const std::string& url) {
+  if (!g_initialized) return nullptr;
+  GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(win), window.width, window.height);
+  gtk_window_set_decorated(GTK_WINDOW(win), window.decorated);
+  if (!window.title.empty()) gtk_window_set_title(GTK_WINDOW(win), window.title.c_str());
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", g_context, nullptr));
+  gtk_container_add(GTK_CONTAINER(win), view);
+  auto* b = new BrowserImpl(client, WEBKIT_WEB_VIEW(view), win);
+  b->AddRef();  // held by the browser table until closed
+  {
+    std::lock_guard<std::mutex> lock(g_browsers_mutex);
+    Browsers()[b->GetIdentifier()] = b;
+  }
+  g_signal_connect(view, "user-message-received", G_CALLBACK(OnUserMessage), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
+  g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
+  g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), nullptr);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
+  g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);
+  g_signal_connect(view, "close", G_CALLBACK(OnViewClose), nullptr);
+  g_signal_connect(win, "delete-event", G_CALLBACK(OnWindowDelete),
+                   GINT_TO_POINTER(b->GetIdentifier()));
+  gtk_widget_show_all(win);
+  RefPtr<Browser> result(b);
+  if (client) client->OnAfterCreated(result);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url.c_str());
+  return result;
+}
+
+float GetScreenScaleFactor() {
+  GdkScreen* screen = gdk_screen_get_default();
+  double dpi = screen ? gdk_screen_get_resolution(screen) : -1.0;
+  return dpi > 0 ? static_cast<float>(dpi / 96.0) : 1.0f;
+}
+
+RefPtr<Browser> GetBrowserById(int id) { return RefPtr<Browser>(FindBrowser(id).get()); }
+
+bool SendProcessMessageToAllRenderers(RefPtr<ProcessMessage> message) {
+  if (!message) return false;
+  return PostTask(ThreadId::UI, [message] {
+    if (!g_context) return;
+    webkit_web_context_send_message_to_all_extensions(
+        g_context,
+        webkit_user_message_new(message->GetName().c_str(), ListToVariant(message->args())));
+  });
+}
+
+bool RegisterSchemeHandlerFactory(const std::string& scheme, const std::string& domain,
+                                  RefPtr<SchemeHandlerFactory> factory) {
+  if (scheme != kScheme || !factory) return false;
+  std::lock_guard<std::mutex> lock(g_routes_mutex);
+  g_routes.push_back({scheme, domain, std::move(factory)});
+  return true;
+}
+
+void TakeSnapshot(RefPtr<Browser> browser, const std::string& png_path,
+                  std::function<void(const Snapshot&)> done) {
+  RefPtr<BrowserImpl> impl = browser ? FindBrowser(browser->GetIdentifier()) : nullptr;
+  if (!impl || !impl->view()) {
+    done(Snapshot());
+    return;
+  }
+  struct Pending {
+    std::string path;
+    std::function<void(const Snapshot&)> done;
+  };
+  webkit_web_view_get_snapshot(
+      impl->view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* source, GAsyncResult* res, gpointer data) {
+        std::unique_ptr<Pending> p(static_cast<Pending*>(data));
+        Snapshot shot;
+        cairo_surface_t* s =
+            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), res, nullptr);
+        if (s) {
+          cairo_surface_flush(s);
+          if (!p->path.empty()) cairo_surface_write_to_png(s, p->path.c_str());
+          shot.width = cairo_image_surface_get_width(s);
+          shot.height = cairo_image_surface_get_height(s);
+          int stride = cairo_image_surface_get_stride(s);
+          const unsigned char* data = cairo_image_surface_get_data(s);
+          shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
+          for (int y = 0; y < shot.height; ++y)
+            memcpy(&shot.pixels[static_cast<size_t>(y) * shot.width], data + y * stride,
+                   shot.width * 4);
+          cairo_surface_destroy(s);
+        }
+        p->done(shot);
+      },
+      new Pending{png_path, std::move(done)});
+}
+
+}  // namespace engine
+}  // namespace zavenko

@@ -1,0 +1,46 @@
+// Private to the layer's implementation: GLib helpers shared by the browser side and the
+// web-process extension. Never included outside engine/.
+#pragma once
+
+#include <glib-object.h>
+#include <glib.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/thread.h"
+#include "engine/values.h"
+
+namespace zavenko {
+namespace engine {
+namespace impl {
+
+// Owns one GObject reference.
+struct GObjectUnref {
+  void operator()(gpointer p) const {
+    if (p) g_object_unref(p);
+  }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct GFreeDeleter {
+  void operator()(gpointer p) const { g_free(p); }
+};
+using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
+
+// Installs the task backend of this process: `main_role` (UI or RENDERER) is the thread that
+// calls this, served by the default GLib main context; `with_workers` also starts IO and FILE.
+void InstallTaskBackend(ThreadId main_role, bool with_workers);
+// Stops IO and FILE (running what they already hold).
+void StopWorkerThreads();
+
+// Typed list <-> GVariant "av" (null "mv", bool "b", int "i", double "d", string "s",
+// nested list "av"). A floating reference is returned.
+GVariant* ListToVariant(const ListValue& list);
+// Entries of unknown type become null; a non-array gives an empty list.
+ListValue VariantToList(GVariant* v);
+
+}  // namespace impl
+}  // namespace engine
+}  // namespace zavenko

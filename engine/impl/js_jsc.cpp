@@ -1,0 +1,380 @@
+#include "engine/impl/js_jsc.h"
+
+#include <cmath>
+#include <map>
+#include <regex>
+
+#include "engine/impl/glib_support.h"
+
+namespace zavenko {
+namespace engine {
+namespace impl {
+namespace {
+
+struct Extension {
+  std::string name, code;
+  std::vector<std::string> natives;
+  RefPtr<JsHandler> handler;
+};
+std::vector<Extension>& Extensions() {
+  static auto* v = new std::vector<Extension>();
+  return *v;
+}
+
+std::map<JSCContext*, JsContextImpl*>& Contexts() {
+  static auto* m = new std::map<JSCContext*, JsContextImpl*>();
+  return *m;
+}
+
+thread_local std::vector<RefPtr<JsContext>> t_entered;
+
+JSCContext* CurrentJsc() {
+  if (!t_entered.empty()) {
+    auto* c = static_cast<JsContextImpl*>(t_entered.back().get());
+    if (c->jsc()) return c->jsc();
+  }
+  return jsc_context_get_current();
+}
+
+RefPtr<JsValue> Wrap(JSCValue* v) {  // takes ownership of one reference
+  if (!v) return nullptr;
+  RefPtr<JsValue> r(new JsValueImpl(v));
+  g_object_unref(v);
+  return r;
+}
+
+std::string TakeException(JSCContext* ctx) {
+  JSCException* e = jsc_context_get_exception(ctx);
+  if (!e) return std::string();
+  GCharPtr text(jsc_exception_to_string(e));
+  jsc_context_clear_exception(ctx);
+  return text ? text.get() : "exception";
+}
+
+struct NativeBinding {
+  std::string name;
+  RefPtr<JsHandler> handler;
+};
+
+JSCValue* CallNative(GPtrArray* args, gpointer data) {
+  auto* binding = static_cast<NativeBinding*>(data);
+  JSCContext* jsc = jsc_context_get_current();
+  JsContextImpl* ctx = JsContextImpl::FromJsc(jsc);
+  if (!ctx) return jsc_value_new_undefined(jsc);
+  RefPtr<JsContext> keep(ctx);
+  ctx->Enter();
+  JsValueList list;
+  for (guint i = 0; args && i < args->len; ++i)
+    list.push_back(RefPtr<JsValue>(new JsValueImpl(static_cast<JSCValue*>(args->pdata[i]))));
+  RefPtr<JsValue> retval;
+  std::string exception;
+  try {
+    binding->handler->Execute(binding->name, ctx->GetGlobal(), list, retval, exception);
+  } catch (const std::exception& e) {
+    exception = e.what();
+  } catch (...) {
+    exception = "native failed";
+  }
+  ctx->Exit();
+  if (!exception.empty()) {
+    jsc_context_throw(jsc, exception.c_str());
+    return jsc_value_new_undefined(jsc);
+  }
+  auto* impl = static_cast<JsValueImpl*>(retval.get());
+  if (!impl || !impl->jsc()) return jsc_value_new_undefined(jsc);
+  return static_cast<JSCValue*>(g_object_ref(impl->jsc()));
+}
+
+JSCValue* NewNative(JSCContext* ctx, const std::string& name, RefPtr<JsHandler> handler) {
+  return jsc_value_new_function_variadic(
+      ctx, name.c_str(), G_CALLBACK(CallNative), new NativeBinding{name, std::move(handler)},
+      [](gpointer d) { delete static_cast<NativeBinding*>(d); }, JSC_TYPE_VALUE);
+}
+
+}  // namespace
+
+JsContextImpl::JsContextImpl(JSCContext* ctx, RefPtr<Browser> browser, RefPtr<Frame> frame)
+    : ctx_(static_cast<JSCContext*>(g_object_ref(ctx))),
+      browser_(std::move(browser)),
+      frame_(std::move(frame)) {
+  Contexts()[ctx_] = this;
+}
+
+JsContextImpl::~JsContextImpl() { Invalidate(); }
+
+void JsContextImpl::Invalidate() {
+  if (!ctx_) return;
+  auto it = Contexts().find(ctx_);
+  if (it != Contexts().end() && it->second == this) Contexts().erase(it);
+  g_object_unref(ctx_);
+  ctx_ = nullptr;
+}
+
+JsContextImpl* JsContextImpl::FromJsc(JSCContext* ctx) {
+  auto it = Contexts().find(ctx);
+  return it == Contexts().end() ? nullptr : it->second;
+}
+
+bool JsContextImpl::Enter() {
+  if (!ctx_) return false;
+  t_entered.push_back(RefPtr<JsContext>(this));
+  return true;
+}
+
+bool JsContextImpl::Exit() {
+  for (auto it = t_entered.rbegin(); it != t_entered.rend(); ++it) {
+    if (it->get() == this) {
+      t_entered.erase(std::next(it).base());
+      return true;
+    }
+  }
+  return false;
+}
+
+bool JsContextImpl::IsSame(const RefPtr<JsContext>& other) const {
+  auto* o = static_cast<const JsContextImpl*>(other.get());
+  return o && o->ctx_ && o->ctx_ == ctx_;
+}
+
+RefPtr<JsValue> JsContextImpl::GetGlobal() {
+  if (!ctx_) return nullptr;
+  return Wrap(jsc_context_get_global_object(ctx_));
+}
+
+bool JsContextImpl::Eval(const std::string& code, RefPtr<JsValue>* retval, std::string* exception) {
+  if (!ctx_) return false;
+  JSCValue* v = jsc_context_evaluate(ctx_, code.c_str(), static_cast<gssize>(code.size()));
+  std::string e = TakeException(ctx_);
+  if (!e.empty()) {
+    if (v) g_object_unref(v);
+    if (exception) *exception = e;
+    return false;
+  }
+  RefPtr<JsValue> r = Wrap(v);
+  if (retval) *retval = r;
+  return true;
+}
+
+void JsContextImpl::InstallExtensions() {
+  if (!ctx_ || Extensions().empty()) return;
+  // The natives live in one hidden, read-only global that the extension texts refer to.
+  JSCValue* table = jsc_value_new_array(ctx_, G_TYPE_NONE);
+  for (size_t i = 0; i < Extensions().size(); ++i) {
+    const Extension& ext = Extensions()[i];
+    JSCValue* obj = jsc_value_new_object(ctx_, nullptr, nullptr);
+    for (const std::string& n : ext.natives) {
+      JSCValue* f = NewNative(ctx_, n, ext.handler);
+      jsc_value_object_set_property(obj, n.c_str(), f);
+      g_object_unref(f);
+    }
+    jsc_value_object_set_property_at_index(table, static_cast<guint>(i), obj);
+    g_object_unref(obj);
+  }
+  JSCValue* global = jsc_context_get_global_object(ctx_);
+  jsc_value_object_define_property_data(global, "__engineNatives",
+                                        static_cast<JSCValuePropertyFlags>(0), table);
+  g_object_unref(global);
+  g_object_unref(table);
+  for (const Extension& ext : Extensions()) {
+    JSCValue* r =
+        jsc_context_evaluate_with_source_uri(ctx_, ext.code.c_str(), -1, ext.name.c_str(), 1);
+    if (r) g_object_unref(r);
+    TakeException(ctx_);
+  }
+}
+
+// ---- values ----
+
+JsValueImpl::JsValueImpl(JSCValue* v) : v_(v ? static_cast<JSCValue*>(g_object_ref(v)) : nullptr) {}
+JsValueImpl::~JsValueImpl() {
+  if (v_) g_object_unref(v_);
+}
+
+bool JsValueImpl::IsValid() const {
+  if (!v_) return false;
+  JsContextImpl* c = JsContextImpl::FromJsc(jsc_value_get_context(v_));
+  return c && c->IsValid();
+}
+bool JsValueImpl::IsUndefined() const { return v_ && jsc_value_is_undefined(v_); }
+bool JsValueImpl::IsNull() const { return v_ && jsc_value_is_null(v_); }
+bool JsValueImpl::IsBool() const { return v_ && jsc_value_is_boolean(v_); }
+bool JsValueImpl::IsInt() const {
+  if (!v_ || !jsc_value_is_number(v_)) return false;
+  double d = jsc_value_to_double(v_);
+  return std::isfinite(d) && std::floor(d) == d && d >= INT32_MIN && d <= INT32_MAX;
+}
+bool JsValueImpl::IsDouble() const { return v_ && jsc_value_is_number(v_); }
+bool JsValueImpl::IsString() const { return v_ && jsc_value_is_string(v_); }
+bool JsValueImpl::IsObject() const { return v_ && jsc_value_is_object(v_); }
+bool JsValueImpl::IsArray() const { return v_ && jsc_value_is_array(v_); }
+bool JsValueImpl::IsFunction() const { return v_ && jsc_value_is_function(v_); }
+bool JsValueImpl::IsSame(const RefPtr<JsValue>& other) const {
+  auto* o = static_cast<const JsValueImpl*>(other.get());
+  if (!o || !o->v_ || !v_) return false;
+  JSCContext* ctx = jsc_value_get_context(v_);
+  // Strict equality, evaluated by the engine itself.
+  JSCValue* eq = jsc_context_evaluate(ctx, "(function(a,b){return a===b;})", -1);
+  JSCValue* r = jsc_value_function_call(eq, JSC_TYPE_VALUE, v_, JSC_TYPE_VALUE, o->v_, G_TYPE_NONE);
+  bool same = r && jsc_value_to_boolean(r);
+  if (r) g_object_unref(r);
+  g_object_unref(eq);
+  return same;
+}
+bool JsValueImpl::GetBoolValue() const { return v_ && jsc_value_to_boolean(v_); }
+int32_t JsValueImpl::GetIntValue() const { return v_ ? jsc_value_to_int32(v_) : 0; }
+double JsValueImpl::GetDoubleValue() const { return v_ ? jsc_value_to_double(v_) : 0.0; }
+std::string JsValueImpl::GetStringValue() const {
+  if (!v_ || !jsc_value_is_string(v_)) return std::string();
+  GCharPtr s(jsc_value_to_string(v_));
+  return s ? s.get() : "";
+}
+bool JsValueImpl::HasValue(const std::string& key) const {
+  return v_ && jsc_value_is_object(v_) && jsc_value_object_has_property(v_, key.c_str());
+}
+RefPtr<JsValue> JsValueImpl::GetValue(const std::string& key) const {
+  if (!v_ || !jsc_value_is_object(v_)) return nullptr;
+  return Wrap(jsc_value_object_get_property(v_, key.c_str()));
+}
+bool JsValueImpl::SetValue(const std::string& key, RefPtr<JsValue> value) {
+  auto* o = static_cast<JsValueImpl*>(value.get());
+  if (!v_ || !jsc_value_is_object(v_) || !o || !o->v_) return false;
+  jsc_value_object_set_property(v_, key.c_str(), o->v_);
+  return true;
+}
+bool JsValueImpl::DeleteValue(const std::string& key) {
+  return v_ && jsc_value_is_object(v_) && jsc_value_object_delete_property(v_, key.c_str());
+}
+std::vector<std::string> JsValueImpl::GetKeys() const {
+  std::vector<std::string> keys;
+  if (!v_ || !jsc_value_is_object(v_)) return keys;
+  gchar** names = jsc_value_object_enumerate_properties(v_);
+  for (gchar** p = names; p && *p; ++p) keys.push_back(*p);
+  g_strfreev(names);
+  return keys;
+}
+int JsValueImpl::GetArrayLength() const {
+  if (!v_ || !jsc_value_is_array(v_)) return 0;
+  JSCValue* len = jsc_value_object_get_property(v_, "length");
+  int n = len ? jsc_value_to_int32(len) : 0;
+  if (len) g_object_unref(len);
+  return n;
+}
+RefPtr<JsValue> JsValueImpl::GetValue(int index) const {
+  if (!v_ || !jsc_value_is_object(v_) || index < 0) return nullptr;
+  return Wrap(jsc_value_object_get_property_at_index(v_, static_cast<guint>(index)));
+}
+bool JsValueImpl::SetValue(int index, RefPtr<JsValue> value) {
+  auto* o = static_cast<JsValueImpl*>(value.get());
+  if (!v_ || !jsc_value_is_object(v_) || !o || !o->v_ || index < 0) return false;
+  jsc_value_object_set_property_at_index(v_, static_cast<guint>(index), o->v_);
+  return true;
+}
+RefPtr<JsValue> JsValueImpl::ExecuteFunction(RefPtr<JsValue> self, const JsValueList& args) {
+  exception_.clear();
+  if (!v_ || !jsc_value_is_function(v_)) {
+    exception_ = "not a function";
+    return nullptr;
+  }
+  JSCContext* ctx = jsc_value_get_context(v_);
+  // Function.prototype.call carries `this`; the GLib call API has no other way to pass it.
+  std::vector<JSCValue*> params;
+  auto* s = static_cast<JsValueImpl*>(self.get());
+  JSCValue* undef = jsc_value_new_undefined(ctx);
+  params.push_back(s && s->v_ ? s->v_ : undef);
+  for (auto& a : args) {
+    auto* ai = static_cast<JsValueImpl*>(a.get());
+    params.push_back(ai && ai->v_ ? ai->v_ : undef);
+  }
+  JSCValue* r = jsc_value_object_invoke_methodv(v_, "call", params.size(), params.data());
+  g_object_unref(undef);
+  exception_ = TakeException(ctx);
+  if (!exception_.empty()) {
+    if (r) g_object_unref(r);
+    return nullptr;
+  }
+  return Wrap(r);
+}
+RefPtr<JsValue> JsValueImpl::ExecuteFunctionWithContext(RefPtr<JsContext> context,
+                                                        RefPtr<JsValue> self,
+                                                        const JsValueList& args) {
+  if (!context || !context->Enter()) {
+    exception_ = "no context";
+    return nullptr;
+  }
+  RefPtr<JsValue> r = ExecuteFunction(self, args);
+  context->Exit();
+  return r;
+}
+
+}  // namespace impl
+
+using impl::CurrentJsc;
+using impl::Wrap;
+
+RefPtr<JsContext> JsContext::GetCurrentContext() {
+  if (!impl::t_entered.empty()) return impl::t_entered.back();
+  JSCContext* c = jsc_context_get_current();
+  return c ? RefPtr<JsContext>(impl::JsContextImpl::FromJsc(c)) : nullptr;
+}
+bool JsContext::InContext() { return GetCurrentContext() != nullptr; }
+
+#define ENGINE_CREATE(expr)       \
+  JSCContext* ctx = CurrentJsc(); \
+  if (!ctx) return nullptr;       \
+  return Wrap(expr)
+
+RefPtr<JsValue> JsValue::CreateUndefined() { ENGINE_CREATE(jsc_value_new_undefined(ctx)); }
+RefPtr<JsValue> JsValue::CreateNull() { ENGINE_CREATE(jsc_value_new_null(ctx)); }
+RefPtr<JsValue> JsValue::CreateBool(bool v) { ENGINE_CREATE(jsc_value_new_boolean(ctx, v)); }
+RefPtr<JsValue> JsValue::CreateInt(int32_t v) { ENGINE_CREATE(jsc_value_new_number(ctx, v)); }
+RefPtr<JsValue> JsValue::CreateDouble(double v) { ENGINE_CREATE(jsc_value_new_number(ctx, v)); }
+RefPtr<JsValue> JsValue::CreateString(const std::string& v) {
+  ENGINE_CREATE(jsc_value_new_string(ctx, v.c_str()));
+}
+RefPtr<JsValue> JsValue::CreateArray(int length) {
+  JSCContext* ctx = CurrentJsc();
+  if (!ctx) return nullptr;
+  RefPtr<JsValue> a = Wrap(jsc_value_new_array(ctx, G_TYPE_NONE));
+  if (length > 0) {
+    JSCValue* len = jsc_value_new_number(ctx, length);
+    jsc_value_object_set_property(static_cast<impl::JsValueImpl*>(a.get())->jsc(), "length", len);
+    g_object_unref(len);
+  }
+  return a;
+}
+RefPtr<JsValue> JsValue::CreateObject() {
+  ENGINE_CREATE(jsc_value_new_object(ctx, nullptr, nullptr));
+}
+RefPtr<JsValue> JsValue::CreateFunction(const std::string& name, RefPtr<JsHandler> handler) {
+  ENGINE_CREATE(impl::NewNative(ctx, name, std::move(handler)));
+}
+#undef ENGINE_CREATE
+
+bool RegisterExtension(const std::string& name, const std::string& code,
+                       RefPtr<JsHandler> handler) {
+  if (!handler) return false;
+  impl::Extension ext{name, std::string(), {}, handler};
+  size_t index = impl::Extensions().size();
+  // Each `native function N();` becomes an ordinary (hoisted) function that forwards to the
+  // native bound to the handler under N.
+  static const std::regex decl(R"(native\s+function\s+([A-Za-z_$][\w$]*)\s*\(\s*\)\s*;)");
+  std::string out;
+  auto begin = std::sregex_iterator(code.begin(), code.end(), decl);
+  size_t last = 0;
+  for (auto it = begin; it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    std::string n = m[1].str();
+    ext.natives.push_back(n);
+    out += code.substr(last, m.position(0) - last);
+    out += "function " + n + "() { return __engineNatives[" + std::to_string(index) + "]." + n +
+           ".apply(this, arguments); }";
+    last = m.position(0) + m.length(0);
+  }
+  out += code.substr(last);
+  ext.code = std::move(out);
+  impl::Extensions().push_back(std::move(ext));
+  return true;
+}
+
+}  // namespace engine
+}  // namespace zavenko

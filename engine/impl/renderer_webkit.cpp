@@ -1,0 +1,349 @@
+// Renderer side of the layer: the web-process extension's entry point, the address rewrite
+// of the program's pages, JavaScript contexts per frame with the registered extensions, and
+// process messages. Everything runs on the web process's main thread (RENDERER).
+#include <jsc/jsc.h>
+#include <webkit2/webkit-web-extension.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <regex>
+
+#include "engine/impl/glib_support.h"
+#include "engine/impl/js_jsc.h"
+#include "engine/impl/protocol.h"
+#include "engine/render_handler.h"
+
+namespace zavenko {
+namespace engine {
+namespace impl {
+namespace {
+
+RefPtr<RenderProcessHandler> g_handler;
+std::vector<std::string> g_watched;  // RENDERER thread
+
+class RendererBrowser;
+std::map<guint64, RendererBrowser*>& Pages() {
+  static auto* m = new std::map<guint64, RendererBrowser*>();
+  return *m;
+}
+
+class RendererFrame : public Frame {
+ public:
+  RendererFrame(RefPtr<Browser> browser, WebKitFrame* frame)
+      : browser_(std::move(browser)),
+        frame_(frame),
+        id_(static_cast<int64_t>(webkit_frame_get_id(frame))),
+        is_main_(webkit_frame_is_main_frame(frame)) {}
+  int64_t GetIdentifier() const override { return id_; }
+  std::string GetName() const override { return name_; }
+  std::string GetURL() const override {
+    if (!frame_) return url_;
+    const char* u = webkit_frame_get_uri(frame_);
+    return u ? u : "";
+  }
+  bool IsMain() const override { return is_main_; }
+  bool IsValid() const override { return frame_ != nullptr; }
+  RefPtr<Browser> GetBrowser() const override { return browser_; }
+  void LoadURL(const std::string& url) override;
+  void LoadString(const std::string& html, const std::string& url) override;
+
+  void SetName(const std::string& n) { name_ = n; }
+  void Gone() {
+    if (frame_) url_ = GetURL();
+    frame_ = nullptr;
+  }
+  RefPtr<JsContextImpl> context;  // the frame's current document's context
+
+ private:
+  RefPtr<Browser> browser_;
+  WebKitFrame* frame_;  // weak: cleared when WebKit drops the frame
+  const int64_t id_;
+  const bool is_main_;
+  std::string name_, url_;
+};
+
+class RendererBrowser : public Browser {
+ public:
+  explicit RendererBrowser(WebKitWebPage* page)
+      : page_(page), id_(static_cast<int>(webkit_web_page_get_id(page))) {}
+  int GetIdentifier() const override { return id_; }
+  RefPtr<Frame> GetMainFrame() override {
+    for (auto& f : frames_)
+      if (f.second->IsMain()) return RefPtr<Frame>(f.second.get());
+    return nullptr;
+  }
+  RefPtr<Frame> GetFrame(int64_t id) override {
+    auto it = frames_.find(id);
+    return it == frames_.end() ? nullptr : RefPtr<Frame>(it->second.get());
+  }
+  std::vector<int64_t> GetFrameIdentifiers() override {
+    std::vector<int64_t> ids;
+    for (auto& f : frames_) ids.push_back(f.first);
+    return ids;
+  }
+  bool SendProcessMessage(RefPtr<ProcessMessage> message) override {
+    if (!message || closed_) return false;
+    RefPtr<RendererBrowser> self(this);
+    return PostTask(ThreadId::RENDERER, [self, message] {
+      if (self->closed_ || !self->page_) return;
+      webkit_web_page_send_message_to_view(
+          self->page_,
+          webkit_user_message_new(message->GetName().c_str(), ListToVariant(message->args())),
+          nullptr, nullptr, nullptr);
+    });
+  }
+  void CloseBrowser() override {}
+  bool IsClosed() const override { return closed_; }
+
+  RefPtr<RendererFrame> FrameFor(WebKitFrame* frame);
+  void ReleaseContext(const RefPtr<RendererFrame>& f) {
+    if (!f->context) return;
+    RefPtr<JsContextImpl> ctx = f->context;
+    f->context = nullptr;
+    try {
+      if (g_handler)
+        g_handler->OnContextReleased(RefPtr<Browser>(this), RefPtr<Frame>(f.get()), ctx);
+    } catch (...) {
+    }
+    ctx->Invalidate();
+  }
+  void FrameGone(int64_t id) {
+    auto it = frames_.find(id);
+    if (it == frames_.end()) return;
+    RefPtr<RendererFrame> f = it->second;
+    frames_.erase(it);
+    ReleaseContext(f);
+    f->Gone();
+    RefPtr<ProcessMessage> m = ProcessMessage::Create(kMsgFrameGone);
+    m->GetArgumentList()->SetString(0, std::to_string(id));
+    SendProcessMessage(m);
+  }
+  void PageGone() {
+    std::vector<int64_t> ids;
+    for (auto& f : frames_) ids.push_back(f.first);
+    for (int64_t id : ids) {
+      RefPtr<RendererFrame> f = frames_[id];
+      ReleaseContext(f);
+      f->Gone();
+    }
+    frames_.clear();
+    closed_ = true;
+    page_ = nullptr;
+  }
+
+ private:
+  WebKitWebPage* page_;  // weak
+  const int id_;
+  bool closed_ = false;
+  std::map<int64_t, RefPtr<RendererFrame>> frames_;
+};
+
+struct FrameWatch {
+  int page_id;
+  int64_t frame_id;
+};
+
+RendererBrowser* FindPage(guint64 id) {
+  auto it = Pages().find(id);
+  return it == Pages().end() ? nullptr : it->second;
+}
+
+RefPtr<RendererFrame> RendererBrowser::FrameFor(WebKitFrame* frame) {
+  int64_t id = static_cast<int64_t>(webkit_frame_get_id(frame));
+  auto it = frames_.find(id);
+  if (it != frames_.end()) return it->second;
+  RefPtr<RendererFrame> f(new RendererFrame(RefPtr<Browser>(this), frame));
+  frames_[id] = f;
+  // WebKit frees the frame object when the frame goes: that is when its context is released.
+  g_object_weak_ref(
+      G_OBJECT(frame),
+      [](gpointer data, GObject*) {
+        std::unique_ptr<FrameWatch> w(static_cast<FrameWatch*>(data));
+        if (RendererBrowser* b = FindPage(w->page_id)) b->FrameGone(w->frame_id);
+      },
+      new FrameWatch{id_, id});
+  return f;
+}
+
+void RendererFrame::LoadURL(const std::string& url) {
+  if (!context || !context->IsValid()) return;
+  JSCContext* ctx = context->jsc();
+  JSCValue* location = jsc_context_evaluate(ctx, "window.location", -1);
+  JSCValue* v = jsc_value_new_string(ctx, url.c_str());
+  jsc_value_object_set_property(location, "href", v);
+  g_object_unref(v);
+  g_object_unref(location);
+  jsc_context_clear_exception(ctx);
+}
+
+void RendererFrame::LoadString(const std::string& html, const std::string&) {
+  if (!context || !context->IsValid()) return;
+  JSCContext* ctx = context->jsc();
+  JSCValue* doc = jsc_context_evaluate(ctx, "document", -1);
+  g_object_unref(jsc_value_object_invoke_method(doc, "open", G_TYPE_NONE));
+  g_object_unref(
+      jsc_value_object_invoke_method(doc, "write", G_TYPE_STRING, html.c_str(), G_TYPE_NONE));
+  g_object_unref(jsc_value_object_invoke_method(doc, "close", G_TYPE_NONE));
+  g_object_unref(doc);
+  jsc_context_clear_exception(ctx);
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string WithoutQuery(const std::string& url) {
+  size_t cut = url.find_first_of("?#");
+  return cut == std::string::npos ? url : url.substr(0, cut);
+}
+
+gboolean OnSendRequest(WebKitWebPage*, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
+  std::string uri = webkit_uri_request_get_uri(request);
+  SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+  if (headers) soup_message_headers_remove(headers, kOriginalUrlHeader);
+  std::string target;
+  if (StartsWith(uri, kPagesPrefix)) {
+    // WebKit will not serve "http" itself: the program's pages move to our own scheme here,
+    // before any request leaves the process.
+    target = std::string(kPagesTarget) + uri.substr(strlen(kPagesPrefix));
+  } else {
+    std::string bare = WithoutQuery(uri);
+    for (const std::string& w : g_watched) {
+      if (bare != w) continue;
+      // A watched page of the web site is answered by the browser's resource manager.
+      size_t path = uri.find('/', uri.find("://") + 3);
+      target = std::string(kPagesTarget) + (path == std::string::npos ? "" : uri.substr(path + 1));
+      break;
+    }
+  }
+  if (target.empty()) return FALSE;
+  webkit_uri_request_set_uri(request, target.c_str());
+  if (headers) soup_message_headers_replace(headers, kOriginalUrlHeader, uri.c_str());
+  return FALSE;
+}
+
+RefPtr<ProcessMessage> ToMessage(WebKitUserMessage* message) {
+  RefPtr<ProcessMessage> m = ProcessMessage::Create(webkit_user_message_get_name(message));
+  *m->GetArgumentList() = VariantToList(webkit_user_message_get_parameters(message));
+  return m;
+}
+
+gboolean OnPageMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  RendererBrowser* b = FindPage(webkit_web_page_get_id(page));
+  if (!b) return FALSE;
+  RefPtr<ProcessMessage> m = ToMessage(message);
+  if (m->GetName() == kMsgLoadUrl || m->GetName() == kMsgLoadString) {
+    RefPtr<Frame> f = b->GetFrame(g_ascii_strtoll(m->args().GetString(0).c_str(), nullptr, 10));
+    if (f && m->GetName() == kMsgLoadUrl) f->LoadURL(m->args().GetString(1));
+    if (f && m->GetName() == kMsgLoadString) f->LoadString(m->args().GetString(1), "");
+    return TRUE;
+  }
+  try {
+    if (g_handler) g_handler->OnProcessMessageReceived(RefPtr<Browser>(b), m);
+  } catch (...) {
+  }
+  return TRUE;
+}
+
+gboolean OnExtensionMessage(WebKitWebExtension*, WebKitUserMessage* message, gpointer) {
+  RefPtr<ProcessMessage> m = ToMessage(message);
+  if (m->GetName() == kMsgWatched) {
+    g_watched.clear();
+    for (size_t i = 0; i < m->args().GetSize(); ++i) g_watched.push_back(m->args().GetString(i));
+    return TRUE;
+  }
+  try {
+    if (g_handler) g_handler->OnProcessMessageReceived(nullptr, m);
+  } catch (...) {
+  }
+  return TRUE;
+}
+
+void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  auto* b = new RendererBrowser(page);
+  b->AddRef();  // held by the page table until the page goes
+  Pages()[webkit_web_page_get_id(page)] = b;
+  g_signal_connect(page, "send-request", G_CALLBACK(OnSendRequest), nullptr);
+  g_signal_connect(page, "user-message-received", G_CALLBACK(OnPageMessage), nullptr);
+  g_object_weak_ref(
+      G_OBJECT(page),
+      [](gpointer data, GObject*) {
+        auto* b = static_cast<RendererBrowser*>(data);
+        b->PageGone();
+        Pages().erase(static_cast<guint64>(b->GetIdentifier()));
+        try {
+          if (g_handler) g_handler->OnBrowserDestroyed(RefPtr<Browser>(b));
+        } catch (...) {
+        }
+        b->Release();
+      },
+      b);
+  try {
+    if (g_handler) g_handler->OnBrowserCreated(RefPtr<Browser>(b));
+  } catch (...) {
+  }
+}
+
+void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
+                           gpointer) {
+  RendererBrowser* b = FindPage(webkit_web_page_get_id(page));
+  if (!b) return;
+  RefPtr<RendererFrame> f = b->FrameFor(frame);
+  // A new document in the frame: the old document's context is released first.
+  b->ReleaseContext(f);
+  JSCContext* jsc = webkit_frame_get_js_context_for_script_world(frame, world);
+  RefPtr<JsContextImpl> ctx(new JsContextImpl(jsc, RefPtr<Browser>(b), RefPtr<Frame>(f.get())));
+  g_object_unref(jsc);  // the context object holds its own reference
+  f->context = ctx;
+  ctx->InstallExtensions();
+  {
+    JSCValue* name = jsc_context_evaluate(ctx->jsc(), "window.name", -1);
+    GCharPtr text(jsc_value_to_string(name));
+    f->SetName(text ? text.get() : "");
+    g_object_unref(name);
+    jsc_context_clear_exception(ctx->jsc());
+  }
+  RefPtr<ProcessMessage> m = ProcessMessage::Create(kMsgFrame);
+  m->GetArgumentList()->SetString(0, std::to_string(f->GetIdentifier()));
+  m->GetArgumentList()->SetString(1, f->GetName());
+  m->GetArgumentList()->SetString(2, f->GetURL());
+  m->GetArgumentList()->SetBool(3, f->IsMain());
+  b->SendProcessMessage(m);
+  try {
+    if (g_handler) g_handler->OnContextCreated(RefPtr<Browser>(b), RefPtr<Frame>(f.get()), ctx);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+}  // namespace impl
+}  // namespace engine
+}  // namespace zavenko
+
+using namespace zavenko::engine;
+using namespace zavenko::engine::impl;
+
+// The web process loads this module and calls here first: the renderer role starts.
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
+    WebKitWebExtension* extension, GVariant* data) {
+  InstallTaskBackend(ThreadId::RENDERER, false);
+  std::string text;
+  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(sas)"))) {
+    const gchar* t = nullptr;
+    GVariantIter* it = nullptr;
+    g_variant_get(data, "(&sas)", &t, &it);
+    text = t ? t : "";
+    const gchar* w = nullptr;
+    while (g_variant_iter_next(it, "&s", &w)) g_watched.push_back(w);
+    g_variant_iter_free(it);
+  }
+  try {
+    g_handler = CreateRenderProcessHandler(text);
+    if (g_handler) g_handler->OnWebKitInitialized();
+  } catch (...) {
+    g_handler = nullptr;
+  }
+  g_signal_connect(extension, "page-created", G_CALLBACK(OnPageCreated), nullptr);
+  g_signal_connect(extension, "user-message-received", G_CALLBACK(OnExtensionMessage), nullptr);
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
+                   G_CALLBACK(OnWindowObjectCleared), nullptr);
+}
