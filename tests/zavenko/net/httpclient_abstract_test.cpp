@@ -163,10 +163,6 @@ TEST_F(HttpClient, TransferOutcomes) {
        true, body},
       {"ten redirects followed", FakeReply::Redirects(10), true, "{\"result\":true}"},
       {"eleven redirects refused", FakeReply::Redirects(11), false, ""},
-      {"redirect to another protocol refused", FakeReply::Redirects(1, "ftp://127.0.0.1:1/x"),
-       false, ""},
-      {"redirect to a local file refused", FakeReply::Redirects(1, "file:///etc/hostname"), false,
-       ""},
       {"connection dropped mid-body",
        [&] {
          FakeReply r = FakeReply::Json(body);
@@ -182,6 +178,27 @@ TEST_F(HttpClient, TransferOutcomes) {
     TestRequest r(Url("echo"), false);
     EXPECT_EQ(r.ExecuteGet(), c.ok) << c.name;
     EXPECT_EQ(r.GetResponse(), c.response) << c.name;
+  }
+}
+
+TEST_F(HttpClient, OnlyWebProtocolsAreUsed) {
+  // libcurl's "unsupported protocol" (1) shows the address was refused before any attempt.
+  struct Case {
+    std::string url;
+    std::string redirect_to;
+  } cases[] = {
+      {Url("echo"), "ftp://127.0.0.1:" + std::to_string(fake_.Port()) + "/x"},
+      {Url("echo"), "file:///etc/hostname"},
+      {"file:///etc/hostname", ""},
+  };
+  for (const auto& c : cases) {
+    if (!c.redirect_to.empty()) fake_.Script("echo", FakeReply::Redirects(1, c.redirect_to));
+    TestRequest r(c.url, false, 2, 3);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(r.ExecuteGet()) << c.url << " " << c.redirect_to;
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("get failed :1, "), std::string::npos) << logged;
+    EXPECT_EQ(r.GetResponse(), "");
   }
 }
 
