@@ -8,7 +8,11 @@
 // `mutex_` guards the settings, the device list and PortAudio's library state.
 //
 // A raw file holds 16-bit signed little-endian mono samples at the rate that StartRecord
-// answers, without any header.
+// answers (16000 Hz unless the device cannot do it), without any header.
+//
+// The devices are PortAudio's ALSA input devices. PortAudio numbers them anew whenever it
+// lists them, so a chosen device is found again by its name; LoadMicrophoneInfo and
+// IsNeedSettingMicrophone list them afresh (except while a recording runs).
 //
 // LoadMicrophoneInfo answers this JSON object (texts UTF-8):
 //   {"deviceCount": <input devices present>,
