@@ -32,6 +32,14 @@ class Database;
 
 namespace zavenko {
 
+namespace engine {
+template <typename T>
+class RefPtr;
+class JsContext;
+class JsValue;
+class ProcessMessage;
+}  // namespace engine
+
 // One unit known to be on disk (or, in a renderer, being downloaded).
 struct UnitZipFileState {
   int32_t unitType = 0;
@@ -442,6 +450,42 @@ class ZavRunner {
   // Clock check; written before other threads use the instance.
   TimeServer time_server_;
   ClockSetter clock_setter_;
+
+  // ---- Renderer-side relays and payload files ----------------------------------------------
+  // The page callbacks of unit downloads, recording uploads and recordings made in this
+  // renderer, kept by callback key and browser id and called inside their own context.
+  // RENDERER thread only, except DispatchRecordingMessage (any thread).
+ public:
+  std::string DownloadUnitZipFile(int32_t unit_type, int32_t unit_id,
+                                  const std::string& remote_path, const std::string& extra,
+                                  int32_t browser_id, const engine::RefPtr<engine::JsContext>& context,
+                                  const engine::RefPtr<engine::JsValue>& function,
+                                  int32_t* percent);
+  void OnUzfDownloadMessage(const engine::RefPtr<engine::ProcessMessage>& message);
+  bool RemoveUzfDownloadCallback(int32_t unit_type, int32_t unit_id, const std::string& key,
+                                 int32_t browser_id);
+  bool RemoveAllUzfDownloadCallback(const engine::RefPtr<engine::JsContext>& context);
+  std::string UploadWavFile(int32_t upload_id, const std::string& recording_name,
+                            int32_t browser_id, const engine::RefPtr<engine::JsContext>& context,
+                            const engine::RefPtr<engine::JsValue>& function);
+  void OnWavUploadMessage(const engine::RefPtr<engine::ProcessMessage>& message);
+  bool RemoveWavUploadCallbacks(const engine::RefPtr<engine::JsContext>& context);
+  std::string StartRecording(double seconds, int32_t browser_id,
+                             const engine::RefPtr<engine::JsContext>& context,
+                             const engine::RefPtr<engine::JsValue>& function);
+  bool StopRecording(const std::string& key, int32_t browser_id);
+  void OnRecordingMessage(const std::string& key, int32_t browser_id,
+                          const engine::RefPtr<engine::ProcessMessage>& message);
+  bool RemoveRecordingCallbacks(const engine::RefPtr<engine::JsContext>& context);
+  void DispatchRecordingMessage(const engine::RefPtr<engine::ProcessMessage>& message);
+  // Writes the payload as UTF-8 to "temp/<uuid>.data" and answers the UUID, or "" when the
+  // file could not be written completely (nothing is left behind then).
+  std::string SavePayloadToTempFile(const std::u16string& payload);
+
+ private:
+  struct RendererRelays;
+  RendererRelays& Relays();
+  std::shared_ptr<RendererRelays> relays_;  // made on first use, RENDERER thread
 };
 
 }  // namespace zavenko
