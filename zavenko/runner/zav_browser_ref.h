@@ -1,16 +1,13 @@
 // How the application core holds on to a browser of the embedding layer: a counted
-// reference, so that a job that outlives the page's window can still be handed its record.
-// The core never calls into the browser itself; only the jobs that reply do.
+// reference, so that a job that outlives the page's window can still send its reply (a
+// closed browser drops it).
 #pragma once
 
-#include <memory>
+#include "engine/browser.h"
+#include "engine/ref_counted.h"
 
 namespace zavenko {
 
-namespace engine {
-class Browser;
-}  // namespace engine
-
-using BrowserRef = std::shared_ptr<engine::Browser>;
+using BrowserRef = engine::RefPtr<engine::Browser>;
 
 }  // namespace zavenko

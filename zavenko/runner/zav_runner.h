@@ -458,7 +458,8 @@ class ZavRunner {
  public:
   std::string DownloadUnitZipFile(int32_t unit_type, int32_t unit_id,
                                   const std::string& remote_path, const std::string& extra,
-                                  int32_t browser_id, const engine::RefPtr<engine::JsContext>& context,
+                                  int32_t browser_id,
+                                  const engine::RefPtr<engine::JsContext>& context,
                                   const engine::RefPtr<engine::JsValue>& function,
                                   int32_t* percent);
   void OnUzfDownloadMessage(const engine::RefPtr<engine::ProcessMessage>& message);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/testing/test_layer.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
@@ -45,6 +46,17 @@ void EvalJob(void* arg) {
   g_gate.cv.wait(lock, [] { return g_gate.open; });
   lock.unlock();
   runner->RemoveEvalJob(id);
+}
+
+// Replies through the record's browser, as the real jobs do.
+void ExamMsgJob(void* arg) {
+  ZavRunner* runner = ZavRunner::Get();
+  int32_t id = JobIdFromArg(arg);
+  if (ExamMsgJobInfo* job = runner->GetExamMsgJob(id)) {
+    if (job->browser)
+      job->browser->SendProcessMessage(engine::ProcessMessage::Create(job->msgName));
+  }
+  runner->RemoveExamMsgJob(id);
 }
 
 void RecordJob(void* arg) {
@@ -125,6 +137,19 @@ TEST_F(PoolsTest, IdsRiseByOneAcrossPoolsAndJobsFindTheirRecords) {
   runner_.StopRecordPool();
   std::sort(g_gate.seen.begin(), g_gate.seen.end());
   EXPECT_EQ(g_gate.seen, (std::vector<std::string>{"Eval:e", "cb1/1.500000", "cb2/2.500000"}));
+}
+
+TEST_F(PoolsTest, RecordKeepsItsBrowserForTheReply) {
+  runner_.CreateJobPools();
+  engine::RefPtr<engine::testing::TestBrowser> browser(new engine::testing::TestBrowser(3));
+  ASSERT_TRUE(runner_.PostExamMsgJob("Exam.Notice", browser, ExamMsgJob, 110, "text"));
+  for (int i = 0; i < 500 && browser->sent().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  runner_.StopExamMsgPool();
+  std::vector<engine::RefPtr<engine::ProcessMessage>> sent = browser->sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]->GetName(), "Exam.Notice");
+  EXPECT_TRUE(browser->HasOneRef());  // The removed record let go of it.
 }
 
 TEST_F(PoolsTest, RecordFieldsAndRemoval) {
