@@ -117,8 +117,9 @@ class FakeService {
 
   // --- scripting ---
   // Queues a one-shot reply for `route` ("index.do?action=ping", "GrammarLib/libCatalog.xml").
+  // Scripts and overrides answer as told, without the proof check of the default handlers.
   void Script(const std::string& route, FakeReply reply);
-  // Replaces the route's handler until ClearScripts().
+  // Replaces the route's handler until ClearScripts(); an override wins over scripts.
   void Override(const std::string& route, FakeHandler handler);
   void ClearScripts();
   // Registers or replaces a default endpoint handler (used by the endpoint table).
