@@ -20,7 +20,9 @@ constexpr WordEntry kWords[] = {
     {"TMPL_UNLESS", TagWord::kUnless}, {"TMPL_INCLUDE", TagWord::kInclude},
 };
 
-TagWord WordOf(const std::string& token) {
+TagWord WordOf(std::string_view token) {
+  // Most tokens are names and values: reject them before comparing words.
+  if (token.size() < 7 || token.compare(0, 5, "TMPL_") != 0) return TagWord::kNone;
   for (const WordEntry& entry : kWords) {
     if (token == entry.word) return entry.tag_word;
   }
@@ -35,7 +37,18 @@ bool IsAttributeWord(const std::string& token) {
 
 bool IsWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
-constexpr std::string_view kWordTerminators = ">='\"\t\r\n ";
+bool EndsWord(char c) {
+  return c == '>' || c == '=' || c == '\'' || c == '"' || c == ' ' || c == '\t' || c == '\r' ||
+         c == '\n';
+}
+
+// Position of the first character from `from` that ends a word; npos when none does.
+size_t FindWordEnd(std::string_view text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i) {
+    if (EndsWord(text[i])) return i;
+  }
+  return std::string_view::npos;
+}
 
 }  // namespace
 
@@ -69,10 +82,14 @@ const char* TagWordText(TagWord word) {
 }
 
 Tag ParseTag(std::string_view raw) {
-  std::string text;
-  text.reserve(raw.size());
-  for (char c : raw) {
-    if (c != '\t' && c != '\r' && c != '\n') text += c;
+  std::string stripped;
+  std::string_view text = raw;
+  if (raw.find_first_of("\t\r\n") != std::string_view::npos) {
+    stripped.reserve(raw.size());
+    for (char c : raw) {
+      if (c != '\t' && c != '\r' && c != '\n') stripped += c;
+    }
+    text = stripped;
   }
   const size_t close = text.empty() ? 0 : text.size() - 1;
 
@@ -97,15 +114,15 @@ Tag ParseTag(std::string_view raw) {
     }
     size_t stop;
     if (IsWordStart(c)) {
-      stop = text.find_first_of(kWordTerminators, i + 1);
+      stop = FindWordEnd(text, i + 1);
     } else if (c == '"' || c == '\'') {
       stop = text.find(c, i + 1);
     } else {
       throw TagParseError("Could not parse tag");
     }
-    if (stop == std::string::npos) throw TagParseError("Could not parse tag");
+    if (stop == std::string_view::npos) throw TagParseError("Could not parse tag");
 
-    std::string token = text.substr(i, stop - i);
+    std::string token(text.substr(i, stop - i));
     if (token[0] == '"' || token[0] == '\'') token.erase(0, 1);
     while (!token.empty() && token.back() == ' ') token.pop_back();
     if (token.empty()) throw TagParseError("Empty token");
