@@ -175,6 +175,36 @@ FakeReply ModifyUnitList(const FakeRequest&, FakeService& svc) {
 
 }  // namespace
 
+void FakeService::SetPagedList(const std::string& route, const std::string& member,
+                               std::vector<std::vector<std::string>> pages,
+                               const std::string& stamp) {
+  Handle(
+      route,
+      [member, pages, stamp](const FakeRequest& req, FakeService&) {
+        const std::string n = req.Param("pageNum");
+        size_t page = pages.size();
+        if (!n.empty() && n.size() < 9 && n.find_first_not_of("0123456789") == std::string::npos)
+          page = std::stoul(n);
+        rapidjson::StringBuffer buf;
+        JsonWriter w(buf);
+        w.StartObject();
+        w.Key("result");
+        w.Bool(true);
+        w.Key("totalPage");
+        w.Int(static_cast<int>(pages.size()));
+        Str(w, "timestamp", stamp);
+        w.Key(member.c_str());
+        w.StartArray();
+        if (page < pages.size())
+          for (const auto& item : pages[page])
+            w.RawValue(item.c_str(), item.size(), rapidjson::kObjectType);
+        w.EndArray();
+        w.EndObject();
+        return FakeReply::Json(buf.GetString());
+      },
+      true);
+}
+
 void RegisterFakeEndpoints(FakeService& service) {
   struct Entry {
     const char* route;

@@ -134,6 +134,11 @@ class FakeService {
   int64_t ServerTimeMs() const;
   void SetUnitChanges(std::string new_stamp, std::vector<int> unit_ids);
   std::pair<std::string, std::vector<int>> UnitChanges() const;
+  // Serves `route` as a paged list: page N (the "pageNum" parameter) answers
+  // {"result":true,"totalPage":<pages>,"timestamp":<stamp>,<member>:[<items of page N>]},
+  // each item a JSON text. A page number out of range gets an empty list.
+  void SetPagedList(const std::string& route, const std::string& member,
+                    std::vector<std::vector<std::string>> pages, const std::string& stamp);
   // Refuse non-plain routes whose proof is missing or wrong (default true).
   void SetRequireProof(bool require);
 

@@ -71,6 +71,29 @@ TEST_F(PagedList, QueryTailEncodesTheStampAndPaperResultsAddPageSize) {
                                    "&timestamp=&pageSize=5&pageNum=0");
 }
 
+TEST_F(PagedList, ThreePagesShareTheStoredStampAndTheLastGivesTheNewOne) {
+  fake_.SetPagedList("index.do?action=tasklist", "taskList",
+                     {{R"({"taskId":1})"}, {R"({"taskId":2})"}, {}}, "NEW");
+  int pages = -1;
+  std::string new_stamp;
+  for (int page = 0; pages < 0 || page < pages; ++page) {
+    PagedListRequest r(fake_.BaseUrl(), "index.do?action=tasklist", 6, 20);
+    r.SetParams("42", "OLD", std::to_string(page));
+    ASSERT_TRUE(r.ExecuteGet());
+    ASSERT_TRUE(r.IsResultOk());
+    if (page == 0) pages = r.GetTotalPage();
+    if (page + 1 == pages) new_stamp = r.GetTimestamp();
+  }
+  EXPECT_EQ(new_stamp, "NEW");
+  auto log = fake_.RequestsFor("index.do?action=tasklist");
+  ASSERT_EQ(log.size(), 3u);
+  for (size_t i = 0; i < log.size(); ++i) {
+    EXPECT_EQ(log[i].Param("pageNum"), std::to_string(i));
+    EXPECT_EQ(log[i].Param("timestamp"), "OLD");
+    EXPECT_EQ(log[i].Param("sessionKey"), "42");
+  }
+}
+
 TEST_F(PagedList, ReplyIsParsedOnceAndBadTextIsRetried) {
   fake_.Script("index.do?action=tasklist", FakeReply::Json(R"({"result":true,"totalPage":2})"));
   fake_.Script("index.do?action=tasklist", FakeReply::Json(R"({"result":false})"));
