@@ -91,6 +91,7 @@ BuildSettings LoadBuildSettings(const std::string& program_folder) {
   override_text(ini, "resourceServer", s.resource_server);
   override_text(ini, "ossEndpoint", s.oss_endpoint);
   override_text(ini, "timeServer", s.time_server);
+  override_text(ini, "ffmpegProgram", s.ffmpeg_program);
   int port = ReadIniInt(ini, kSection, "timePort", s.time_port);
   if (port >= 1 && port <= 65535) s.time_port = port;
   override_text(ini, "cipherKey", s.cipher_key);

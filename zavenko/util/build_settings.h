@@ -7,6 +7,7 @@
 //   serverBase=...      interfaceBase=...   webSite=...        resourceServer=...
 //   ossEndpoint=...     timeServer=...      timePort=37        cipherKey=...
 //   midPad=...          midKey=...          midPositions=7,14,...  midMask=...  midSubst=...
+//   ffmpegProgram=...   (the video encoder; empty: "ffmpeg" found on PATH)
 //
 // An override that does not fit its setting's shape (a port outside 1-65535, a table of the
 // wrong size) is ignored and the default stays. The cipher key is a secret: it is never
@@ -36,6 +37,8 @@ struct BuildSettings {
   std::array<int, 20> mid_positions{};
   std::string mid_mask;
   std::string mid_subst;
+  // The external video encoder; empty means "ffmpeg" on PATH.
+  std::string ffmpeg_program;
 };
 
 // The defaults of this build.

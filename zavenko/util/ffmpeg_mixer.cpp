@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/process_runner.h"
+#include "zavenko/util/build_settings.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/string_util.h"
 
@@ -40,8 +41,10 @@ bool PrepareFfmpegFolder(const std::string& program_folder) {
   if (!CreateDirectoryTree(folder)) return false;
   g_program_folder = program_folder;
   g_encoder_folder = folder;
-  g_encoder_program =
-      platform::FindProgramOnPath(g_program_override.empty() ? "ffmpeg" : g_program_override);
+  std::string program = g_program_override;
+  if (program.empty()) program = GetBuildSettings().ffmpeg_program;
+  if (program.empty()) program = "ffmpeg";
+  g_encoder_program = platform::FindProgramOnPath(program);
   return !g_encoder_program.empty();
 }
 

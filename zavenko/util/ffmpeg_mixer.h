@@ -1,8 +1,8 @@
 // Video mixing through the external encoder: a dubbed cartoon is published as a video whose
 // sound is the background music mixed with the pupil's recording. The encoder is Debian's
-// "ffmpeg", found on PATH unless a program path is set; it runs from an argument vector
-// (never a shell) in its working folder "ffmpeg" inside the program folder, with its output
-// discarded and a time-out after which it is killed.
+// "ffmpeg", found on PATH unless a program is set (the "ffmpegProgram" build setting); it runs from
+// an argument vector (never a shell) in its working folder "ffmpeg" inside the program folder, with
+// its output discarded and a time-out after which it is killed.
 #pragma once
 
 #include <string>
@@ -15,7 +15,7 @@ namespace zavenko {
 // found. Mixing needs a successful call first.
 bool PrepareFfmpegFolder(const std::string& program_folder);
 
-// Uses this encoder program instead of the one on PATH (empty: back to PATH); takes effect
+// Uses this encoder program instead of the setting (empty: back to the setting); takes effect
 // with the next PrepareFfmpegFolder.
 void SetFfmpegProgram(const std::string& path);
 

@@ -49,7 +49,8 @@ TEST(BuildSettings, IniOverridesEachSetting) {
                 "midKey=abcdefghijklmnopqrst\n"
                 "midPositions=19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1,0\n"
                 "midMask=ZZZZZZZZZZZZZZZZZZZZ\n"
-                "midSubst=LLLLLLLLLLLLLLLLLLLL\n");
+                "midSubst=LLLLLLLLLLLLLLLLLLLL\n"
+                "ffmpegProgram=/opt/enc/ffmpeg\n");
   BuildSettings s = LoadBuildSettings(dir.path());
   EXPECT_EQ(s.server_base, "http://127.0.0.1:1/s/");
   EXPECT_EQ(s.interface_base, "http://127.0.0.1:2/i/");
@@ -65,6 +66,7 @@ TEST(BuildSettings, IniOverridesEachSetting) {
   EXPECT_EQ(s.mid_positions[19], 0);
   EXPECT_EQ(s.mid_mask, "ZZZZZZZZZZZZZZZZZZZZ");
   EXPECT_EQ(s.mid_subst, "LLLLLLLLLLLLLLLLLLLL");
+  EXPECT_EQ(s.ffmpeg_program, "/opt/enc/ffmpeg");
 }
 
 TEST(BuildSettings, MalformedOverridesKeepTheDefaults) {
