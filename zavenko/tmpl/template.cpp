@@ -30,9 +30,15 @@ bool ReadWholeFile(std::string path, std::string& out) {
   std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "rb"));
   if (!file) return false;
   out.clear();
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, file.get())) > 0) out.append(buf, n);
+  constexpr size_t kChunk = 65536;
+  size_t size = 0;
+  for (;;) {
+    out.resize(size + kChunk);
+    const size_t n = fread(&out[size], 1, kChunk, file.get());
+    size += n;
+    if (n < kChunk) break;
+  }
+  out.resize(size);
   return !ferror(file.get());
 }
 

@@ -158,8 +158,10 @@ TEST(TemplateInclude, NestsUpToTheDepthBound) {
 
 TEST(TemplateInclude, LinesCountInTheExpandedText) {
   zavtest::TempDir dir;
-  dir.WriteFile("h.tpl", "one\ntwo\n");
-  dir.WriteFile("a.tpl", "<TMPL_INCLUDE NAME=h.tpl>\n</TMPL_IF>\n");
+  // The fault lies in the included file; the error names the top template and counts the
+  // lines of the text after expansion.
+  dir.WriteFile("h.tpl", "one\ntwo\n</TMPL_IF>");
+  dir.WriteFile("a.tpl", "x\n<TMPL_INCLUDE NAME=h.tpl>\n");
   try {
     Render(dir.Join("a.tpl"));
     ADD_FAILURE() << "processed";
