@@ -456,6 +456,10 @@ class ZavRunner {
   // renderer, kept by callback key and browser id and called inside their own context.
   // RENDERER thread only, except DispatchRecordingMessage (any thread).
  public:
+  // Start-up and shutdown of a renderer's runner: no database, no clock check; its own
+  // handle pool, unit-file map and six job pools.
+  void InitializeRenderer(const std::string& token);
+  void ShutdownRenderer();
   std::string DownloadUnitZipFile(int32_t unit_type, int32_t unit_id,
                                   const std::string& remote_path, const std::string& extra,
                                   int32_t browser_id,
