@@ -184,6 +184,8 @@ bool CheckUserLoginRequest::SaveUserInfo() {
   sql::Database* db = runner ? runner->GetSysDb() : nullptr;
   if (!db || !db->isOpen()) return false;
   try {
+    // The account row and its extension row are written together or not at all.
+    sql::Transaction transaction(*db);
     const std::string where = "userId == " + std::to_string(user_id);
     sql::TableHandle users(db->getHandle(), "zav_user", sql::zav_user_def);
     users.open(where);
@@ -217,6 +219,7 @@ bool CheckUserLoginRequest::SaveUserInfo() {
       ext_row.setString("filmSharedTrackTimeStamp", "");
       if (!ext.addRecord(&ext_row)) return false;
     }
+    transaction.commit();
     return true;
   } catch (const sql::Exception&) {
     return false;

@@ -2,6 +2,8 @@
 // server's proof, the profile getters, the remembered password and the profile rows.
 #include "zavenko/net/check_user_login_request.h"
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <limits>
 
@@ -325,6 +327,24 @@ TEST_F(SignIn, LostSessionKeyIsRecoveredWithThePasswordSignIn) {
   runner_->SetSessionKey(0);
   EXPECT_EQ(runner_->GetSessionKey(), 9876543210123ULL);
   EXPECT_EQ(fake_.RequestsFor(kRoute).size(), 1u);
+}
+
+}  // namespace
+}  // namespace zavtest
+
+namespace zavtest {
+namespace {
+
+TEST_F(SignIn, ProfileIsWrittenWholeOrNotAtAll) {
+  // Without its extension table the second row cannot be written: the first must not stay.
+  ASSERT_EQ(sqlite3_exec(SysDb().getHandle(), "DROP TABLE zav_user_ext", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  CheckUserLoginRequest request(fake_.BaseUrl());
+  request.SetParams(Teacher().userName, Teacher().password, false, "", 0);
+  ASSERT_TRUE(request.ExecuteGet());
+  EXPECT_FALSE(request.SaveUserInfo());
+  EXPECT_EQ(UserRows("zav_user", sql::zav_user_def)->recordCount(), 0);
+  EXPECT_NE(sqlite3_get_autocommit(SysDb().getHandle()), 0) << "the connection stays usable";
 }
 
 }  // namespace
