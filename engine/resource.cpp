@@ -203,6 +203,7 @@ bool ResourceManager::Handle(RefPtr<Request> request,
   for (Provider* p : providers) {
     RefPtr<PendingRequest> pending(new PendingRequest(url, request, done));
     if (p->OnRequest(pending)) return true;
+    pending->done_ = nullptr;  // declined: its end must not fail the request
   }
   return false;
 }

@@ -1,0 +1,271 @@
+// The page server on a temporary program folder, without an engine: path checks, ranges, the
+// scheme handler's answers, the "http://webapps/" provider and the sign-on filter.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/testing/test_layer.h"
+#include "tests/support/temp_dir.h"
+#include "zavenko/bridge/zav_page_files.h"
+#include "zavenko/bridge/zav_render_entry.h"
+#include "zavenko/bridge/zav_resource_manager.h"
+#include "zavenko/bridge/zav_scheme.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/build_settings.h"
+
+namespace zavenko {
+namespace {
+
+using engine::RefPtr;
+
+class ContinueFlag : public engine::Callback {
+ public:
+  void Continue() override { continued = true; }
+  void Cancel() override { cancelled = true; }
+  bool continued = false, cancelled = false;
+};
+
+struct Answer {
+  bool served = false;
+  engine::Response response;
+  int64_t length = 0;
+  std::string body;
+};
+
+Answer Drive(const RefPtr<engine::ResourceHandler>& h, const std::string& url,
+             const std::string& range = "") {
+  engine::HeaderMap headers;
+  if (!range.empty()) headers.emplace("Range", range);
+  Answer a;
+  RefPtr<ContinueFlag> cb(new ContinueFlag());
+  a.served = h->ProcessRequest(engine::MakeRef<engine::Request>(url, "GET", headers), cb);
+  if (!a.served) return a;
+  EXPECT_TRUE(cb->continued);
+  std::string redirect;
+  h->GetResponseHeaders(&a.response, &a.length, &redirect);
+  char buf[7];
+  int n = 0;
+  while (h->ReadResponse(buf, sizeof buf, &n, cb)) a.body.append(buf, n);
+  return a;
+}
+
+std::string Header(const engine::Response& r, const std::string& name) {
+  auto it = r.headers.find(name);
+  return it == r.headers.end() ? std::string() : it->second;
+}
+
+class PageServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.WriteFile("rorivivozu/index.html", "<p>index</p>");
+    dir_.WriteFile("rorivivozu/a b.html", "spaced");
+    dir_.WriteFile("rorivivozu/main_center.tpl", "tpl");
+    dir_.WriteFile("rorivivozu/broken.tpl", "tpl");
+    dir_.WriteFile("rorivivozu/sso_success.html", "signed in");
+    dir_.WriteFile("unit_zip_dl/13/5/a.mp4", std::string(1000, 'v'));
+    dir_.WriteFile("\xE4\xB8\xAD.mp3", "mp3!");
+    dir_.WriteFile("a.png", "png");
+    dir_.WriteFile("noext", "plain");
+    dir_.WriteFile("empty.mp3", "");
+    for (const char* f : {"sys.db", "42.DB", "42.db-journal", "42.db-wal", "42.db-shm",
+                          "zavclient.ini", "log_config.ini", "zavclient.exe.log"})
+      dir_.WriteFile(f, "secret");
+    SetTplRendererForTesting([](const std::string& path, const std::string& query) {
+      if (path.find("broken") != std::string::npos) throw std::runtime_error("syntax error");
+      return "rendered " + path.substr(path.rfind('/') + 1) + " " + query;
+    });
+  }
+  void TearDown() override { SetTplRendererForTesting(nullptr); }
+
+  Answer Scheme(const std::string& url, const std::string& range = "") {
+    return Drive(engine::MakeRef<ZavSchemeHandler>(dir_.path()), url, range);
+  }
+
+  zavtest::TempDir dir_;
+};
+
+TEST_F(PageServer, RefusesPathsThatLeaveTheFolderOrNamePrivateFiles) {
+  const char* refused[] = {"/../etc/passwd",
+                           "/rorivivozu/%2E%2E/%2e%2e/etc/passwd",
+                           "/rorivivozu/..%2Findex.html",
+                           "/rorivivozu%5Cindex.html",
+                           "/rorivivozu/./index.html",
+                           "/rorivivozu//index.html",
+                           "/rorivivozu/index.html%00.png",
+                           "/rorivivozu",
+                           "/",
+                           "",
+                           "/sys.db",
+                           "/42.DB",
+                           "/42.db-journal",
+                           "/42.db-wal",
+                           "/42.db-shm",
+                           "/zavclient.ini",
+                           "/log_config.ini",
+                           "/zavclient.exe.log",
+                           "/rorivivozu/missing.html"};
+  for (const char* p : refused) EXPECT_EQ(ResolvePageFile(dir_.path(), p), "") << p;
+  EXPECT_EQ(ResolvePageFile(dir_.path(), "/rorivivozu/a%20b.html"),
+            dir_.Join("rorivivozu/a b.html"));
+  EXPECT_EQ(ResolvePageFile(dir_.path(), "/%E4%B8%AD.mp3"), dir_.Join("\xE4\xB8\xAD.mp3"));
+}
+
+TEST(ByteRange, FollowsRfc7233) {
+  struct Case {
+    const char* header;
+    int64_t size;
+    ByteRange::Kind kind;
+    int64_t first, last;
+  } cases[] = {
+      {"", 1000, ByteRange::kWhole, 0, 0},
+      {"bytes=0-", 1000, ByteRange::kPartial, 0, 999},
+      {"bytes=100-199", 1000, ByteRange::kPartial, 100, 199},
+      {"bytes=900-1200", 1000, ByteRange::kPartial, 900, 999},  // last byte cut to the end
+      {"bytes=-10", 1000, ByteRange::kPartial, 990, 999},       // suffix
+      {"bytes=-5000", 1000, ByteRange::kPartial, 0, 999},
+      {"bytes=-0", 1000, ByteRange::kUnsatisfiable, 0, 0},
+      {"bytes=300-200", 1000, ByteRange::kUnsatisfiable, 0, 0},
+      {"bytes=1000-", 1000, ByteRange::kUnsatisfiable, 0, 0},
+      {"bytes=0-99,200-299", 1000, ByteRange::kUnsatisfiable, 0, 0},
+      {"bytes=0-", 0, ByteRange::kUnsatisfiable, 0, 0},
+      {"bytes=5000000000-5000000099", 6000000000, ByteRange::kPartial, 5000000000, 5000000099},
+      {"bytes=99999999999999999999-", 1000, ByteRange::kUnsatisfiable, 0, 0},
+      {"bytes=0-99999999999999999999", 1000, ByteRange::kPartial, 0, 999},
+      {"items=0-5", 1000, ByteRange::kWhole, 0, 0},   // unknown unit: ignored
+      {"bytes=abc-", 1000, ByteRange::kWhole, 0, 0},  // unreadable: ignored
+      {"bytes=5", 1000, ByteRange::kWhole, 0, 0},
+      {" Bytes = 10-19 ", 1000, ByteRange::kWhole, 0, 0},
+      {"BYTES=10-19", 1000, ByteRange::kPartial, 10, 19},
+  };
+  for (const Case& c : cases) {
+    ByteRange r = ParseByteRange(c.header, c.size);
+    EXPECT_EQ(r.kind, c.kind) << c.header;
+    if (c.kind == ByteRange::kPartial) {
+      EXPECT_EQ(r.first, c.first) << c.header;
+      EXPECT_EQ(r.last, c.last) << c.header;
+    }
+  }
+}
+
+TEST_F(PageServer, SchemeHandlerServesPagesTemplatesAndMedia) {
+  Answer tpl = Scheme("vidavo://webapps/rorivivozu/main_center.tpl?unitId=5&x=%41#top");
+  ASSERT_TRUE(tpl.served);
+  EXPECT_EQ(tpl.response.status, 200);
+  EXPECT_EQ(tpl.response.mime_type, "text/html");
+  EXPECT_EQ(tpl.body, "rendered main_center.tpl unitId=5&x=%41");
+
+  Answer broken = Scheme("vidavo://webapps/rorivivozu/broken.tpl");
+  ASSERT_TRUE(broken.served);  // an engine error is an empty page, not a failure
+  EXPECT_EQ(broken.response.status, 200);
+  EXPECT_EQ(broken.body, "");
+
+  Answer png = Scheme("vidavo://webapps/a.png?v=2");
+  EXPECT_EQ(png.response.mime_type, "image/png");
+  EXPECT_EQ(png.body, "png");
+  EXPECT_EQ(Scheme("vidavo://webapps/noext").response.mime_type, "text/html");
+
+  Answer part = Scheme("vidavo://webapps/unit_zip_dl/13/5/a.mp4", "bytes=100-199");
+  EXPECT_EQ(part.response.status, 206);
+  EXPECT_EQ(part.response.mime_type, "video/mp4");
+  EXPECT_EQ(Header(part.response, "Content-Range"), "bytes 100-199/1000");
+  EXPECT_EQ(Header(part.response, "Content-Length"), "100");
+  EXPECT_EQ(part.length, 100);
+  EXPECT_EQ(part.body, std::string(100, 'v'));
+
+  Answer whole = Scheme("vidavo://webapps/unit_zip_dl/13/5/a.mp4");
+  EXPECT_EQ(whole.response.status, 200);
+  EXPECT_EQ(Header(whole.response, "Accept-Ranges"), "bytes");
+  EXPECT_EQ(whole.body.size(), 1000u);
+
+  Answer refused = Scheme("vidavo://webapps/unit_zip_dl/13/5/a.mp4", "bytes=0-99,200-299");
+  EXPECT_EQ(refused.response.status, 416);
+  EXPECT_EQ(Header(refused.response, "Content-Range"), "bytes */1000");
+  EXPECT_EQ(refused.length, 0);
+  EXPECT_EQ(refused.body, "");
+
+  Answer chinese = Scheme("vidavo://webapps/%E4%B8%AD.mp3", "bytes=0-");
+  EXPECT_EQ(chinese.response.status, 206);
+  EXPECT_EQ(chinese.body, "mp3!");
+  EXPECT_EQ(Scheme("vidavo://webapps/empty.mp3", "bytes=0-").response.status, 416);
+
+  for (const char* url : {"vidavo://webapps/missing.html", "vidavo://webapps/sys.db",
+                          "vidavo://webapps/rorivivozu/%2E%2E%2Fsys.db", "vidavo://webapps"})
+    EXPECT_FALSE(Scheme(url).served) << url;
+}
+
+// Runs the provider as the resource manager would and answers the body, or "failed".
+std::string ViaProvider(const std::string& app_dir, const std::string& url,
+                        bool* declined = nullptr) {
+  RefPtr<engine::ResourceManager> m(new engine::ResourceManager());
+  m->AddProvider(std::make_unique<WebappsResourceProvider>("http://webapps/", app_dir), 0, "");
+  RefPtr<engine::ResourceHandler> handler;
+  bool taken = m->Handle(engine::MakeRef<engine::Request>(url, "GET", engine::HeaderMap()),
+                         [&](RefPtr<engine::ResourceHandler> h) { handler = h; });
+  if (declined) *declined = !taken;
+  if (!handler) return "failed";
+  return Drive(handler, url).body;
+}
+
+TEST_F(PageServer, ProviderServesWebappsAndFailsMissingFilesItself) {
+  EXPECT_EQ(ViaProvider(dir_.path(), "http://webapps/rorivivozu/index.html"), "<p>index</p>");
+  EXPECT_EQ(ViaProvider(dir_.path(), "http://webapps/rorivivozu/a%20b.html"), "spaced");
+  EXPECT_EQ(ViaProvider(dir_.path(), "http://webapps/rorivivozu/main_center.tpl?x=1"),
+            "rendered main_center.tpl x=1");
+  EXPECT_EQ(ViaProvider(dir_.path(), "http://webapps/rorivivozu/broken.tpl"), "");
+  // Media here is one whole answer; ranges belong to the scheme handler.
+  EXPECT_EQ(ViaProvider(dir_.path(), "http://webapps/unit_zip_dl/13/5/a.mp4").size(), 1000u);
+  bool declined = false;
+  for (const char* url : {"http://webapps/missing.html", "http://webapps/sys.db",
+                          "http://webapps/zavclient.exe.log", "http://webapps/../x"}) {
+    EXPECT_EQ(ViaProvider(dir_.path(), url, &declined), "failed") << url;
+    EXPECT_FALSE(declined) << url;  // taken and failed here, never passed on
+  }
+  ViaProvider(dir_.path(), "http://example.com/pic.png", &declined);
+  EXPECT_TRUE(declined);
+}
+
+TEST_F(PageServer, SignOnFilterTakesTheCodeAndShowsTheLocalPage) {
+  BuildSettings settings = GetBuildSettings();
+  BuildSettings ours = settings;
+  ours.web_site = "http://127.0.0.1:18080/";
+  SetBuildSettings(ours);
+  ZavRunner runner;
+  const std::string success = "http://webapps/rorivivozu/sso_success.html";
+  struct Case {
+    const char* url;
+    const char* result;  // null: unchanged
+    const char* token;   // null: nothing stored
+  } cases[] = {
+      {"http://127.0.0.1:18080/new_download.html?uid=3&code=AbC%2B1", success.c_str(), "AbC%2B1"},
+      {"http://127.0.0.1:18080/vade/index.jsp?Token=x", success.c_str(), "x"},
+      {"http://127.0.0.1:18080/new_download.html?xcode=5", success.c_str(), nullptr},
+      {"http://127.0.0.1:18080/other.html?code=1", nullptr, nullptr},
+      {"http://127.0.0.1:18080/new_download.html", nullptr, nullptr},
+      {"http://other.example/new_download.html?code=1", nullptr, nullptr},
+      {"not a url", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    runner.SetDovToken("");
+    EXPECT_EQ(SsoUrlFilter(c.url), c.result ? c.result : c.url) << c.url;
+    EXPECT_EQ(runner.GetDovToken(), c.token ? c.token : "") << c.url;
+  }
+  EXPECT_EQ(SsoWatchedAddresses(),
+            (std::vector<std::string>{"http://127.0.0.1:18080/new_download.html",
+                                      "http://127.0.0.1:18080/vade/index.jsp"}));
+  // The provider answers the filtered address with the local page.
+  RefPtr<engine::ResourceManager> m(new engine::ResourceManager());
+  engine::testing::TestTaskBackend tasks;
+  tasks.SetCurrentThread(engine::ThreadId::UI);
+  SetupResourceManager(m, dir_.path());
+  EXPECT_EQ(tasks.PendingCount(engine::ThreadId::IO), 1u);  // it moves itself to the IO thread
+  tasks.RunUntilIdle();
+  RefPtr<engine::ResourceHandler> handler;
+  ASSERT_TRUE(m->Handle(engine::MakeRef<engine::Request>(cases[0].url, "GET", engine::HeaderMap()),
+                        [&](RefPtr<engine::ResourceHandler> h) { handler = h; }));
+  ASSERT_TRUE(handler);
+  EXPECT_EQ(Drive(handler, success).body, "signed in");
+  SetBuildSettings(settings);
+}
+
+}  // namespace
+}  // namespace zavenko

@@ -1,0 +1,346 @@
+// The page server and the embedding layer for real: WebKitGTK under Xvfb loads pages of a
+// temporary program folder through "http://webapps/" and "vidavo://webapps/", with the test
+// extension in its web process.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/app.h"
+#include "engine/thread.h"
+#include "tests/support/temp_dir.h"
+#include "zavenko/bridge/zav_render_entry.h"
+#include "zavenko/bridge/zav_resource_manager.h"
+#include "zavenko/bridge/zav_scheme.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/build_settings.h"
+
+namespace zavenko {
+namespace {
+
+using engine::RefPtr;
+
+// Collects the page's messages (UI thread).
+class RecordingClient : public engine::ClientHandler {
+ public:
+  RecordingClient() : manager_(new engine::ResourceManager()) {}
+  bool OnProcessMessageReceived(RefPtr<engine::Browser>,
+                                RefPtr<engine::ProcessMessage> message) override {
+    messages.push_back(message);
+    return true;
+  }
+  void OnLoadEnd(RefPtr<engine::Browser>, RefPtr<engine::Frame>, int) override { ++loads; }
+  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
+
+  RefPtr<engine::ProcessMessage> Find(const std::string& name) const {
+    for (auto& m : messages)
+      if (m->GetName() == name) return m;
+    return nullptr;
+  }
+  std::vector<RefPtr<engine::ProcessMessage>> messages;
+  int loads = 0;
+
+ private:
+  RefPtr<engine::ResourceManager> manager_;
+};
+
+void WritePng(const std::string& path, int w, int h, double r, double g, double b) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, r, g, b);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+}
+
+std::string MediaBytes() {
+  std::string bytes(1000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+  return bytes;
+}
+
+class PageServerWebkit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+    dir_ = new zavtest::TempDir();
+    engine::Settings settings;
+    settings.extension_dir = ZAV_TEST_WEBEXT_DIR;
+    settings.ephemeral = true;
+    ok_ = engine::Initialize(nullptr, nullptr, settings);
+    if (ok_) RegisterSchemeHandlers(dir_->path());
+    SetTplRendererForTesting([](const std::string& path, const std::string& query) {
+      if (path.size() >= 10 && path.compare(path.size() - 10, 10, "/hello.tpl") == 0)
+        return "<p id=t>hello " + query + "</p>";
+      if (path.size() >= 11 && path.compare(path.size() - 11, 11, "/broken.tpl") == 0)
+        throw std::runtime_error("template syntax error");
+      return std::string();
+    });
+  }
+  static void TearDownTestSuite() {
+    if (ok_) engine::Shutdown();
+    SetTplRendererForTesting(nullptr);
+    delete dir_;
+  }
+  void SetUp() override { ASSERT_TRUE(ok_) << "no display: run under xvfb-run"; }
+
+  // Opens `url` in a new browser and waits for the page's "Test.Done".
+  RefPtr<engine::Browser> Open(const std::string& url, RefPtr<RecordingClient>* client) {
+    *client = RefPtr<RecordingClient>(new RecordingClient());
+    SetupResourceManager((*client)->GetResourceManager(), dir_->path());
+    engine::WindowInfo window;
+    window.width = 400;
+    window.height = 300;
+    window.decorated = false;
+    RefPtr<engine::Browser> b = engine::CreateBrowser(*client, window, url);
+    RecordingClient* c = client->get();
+    engine::RunMessageLoopUntil([c] { return c->Find("Test.Done") != nullptr; }, 15000);
+    return b;
+  }
+
+  static zavtest::TempDir* dir_;
+  static bool ok_;
+};
+zavtest::TempDir* PageServerWebkit::dir_ = nullptr;
+bool PageServerWebkit::ok_ = false;
+
+TEST_F(PageServerWebkit, PageLoadsWithScriptImageAndFramesBothWays) {
+  dir_->WriteFile("rorivivozu/index.html", R"(<html><head><script src="app.js"></script></head>
+<body style="margin:0;background:#ff0000">
+<img id=img src="http://webapps/rorivivozu/green.png" style="display:block">
+<iframe name=f1 src="http://webapps/rorivivozu/frame.html"></iframe>
+<iframe name=f2 src="vidavo://webapps/rorivivozu/frame.html"></iframe>
+<script>
+window.onload = function() {
+  var f = [];
+  for (var i = 0; i < frames.length; i++) {
+    try { f.push(frames[i].document.body.textContent.trim() + ":" + frames[i].testapp.frameName()); }
+    catch (e) { f.push(String(e)); }
+  }
+  testapp.send("Test.Done", [window.scriptRan === true, document.getElementById("img").naturalWidth,
+                             f, location.href, testapp.frameName()]);
+};
+</script></body></html>)");
+  dir_->WriteFile("rorivivozu/app.js", "window.scriptRan = true;");
+  dir_->WriteFile("rorivivozu/frame.html", "<body>framed</body>");
+  WritePng(dir_->Join("rorivivozu/green.png"), 40, 30, 0, 1, 0);
+
+  RefPtr<RecordingClient> client;
+  RefPtr<engine::Browser> b = Open("http://webapps/rorivivozu/index.html", &client);
+  RefPtr<engine::ProcessMessage> done = client->Find("Test.Done");
+  ASSERT_TRUE(done);
+  const engine::ListValue& a = done->args();
+  EXPECT_TRUE(a.GetBool(0)) << "script did not run";
+  EXPECT_EQ(a.GetInt(1), 40) << "image not served";
+  engine::ListValue frames = a.GetList(2);
+  ASSERT_EQ(frames.GetSize(), 2u);
+  EXPECT_EQ(frames.GetString(0), "framed:f1|sub");
+  EXPECT_EQ(frames.GetString(1), "framed:f2|sub");
+  // The page lives under our own scheme: it never went to the network.
+  EXPECT_EQ(a.GetString(3), "vidavo://webapps/rorivivozu/index.html");
+  EXPECT_EQ(a.GetString(4), "|main");
+
+  engine::Snapshot shot;
+  bool have = false;
+  engine::TakeSnapshot(b, dir_->Join("shot.png"), [&](const engine::Snapshot& s) {
+    shot = s;
+    have = true;
+  });
+  engine::RunMessageLoopUntil([&] { return have; }, 5000);
+  ASSERT_TRUE(shot.ok());
+  EXPECT_EQ(shot.at(10, 10) & 0xffffff, 0x00ff00u) << "the image's pixels";
+  EXPECT_EQ(shot.at(shot.width - 5, shot.height - 5) & 0xffffff, 0xff0000u)
+      << "the page's background";
+  b->CloseBrowser();
+}
+
+TEST_F(PageServerWebkit, TemplatesRenderAndForbiddenOrMissingFilesFail) {
+  dir_->WriteFile("rorivivozu/tpl.html", R"(<script>
+function get(u) {
+  var x = new XMLHttpRequest();
+  try { x.open("GET", u, false); x.send(); return x.status + ":" + x.responseText; }
+  catch (e) { return "failed"; }
+}
+window.onload = function() {
+  testapp.send("Test.Done", [
+    get("http://webapps/rorivivozu/hello.tpl?x=1&y=%41"),
+    get("vidavo://webapps/rorivivozu/hello.tpl?unitId=5"),
+    get("vidavo://webapps/rorivivozu/broken.tpl"),
+    get("vidavo://webapps/rorivivozu/nocontroller.tpl"),
+    get("http://webapps/rorivivozu/missing.html"),
+    get("vidavo://webapps/sys.db"),
+    get("vidavo://webapps/zavclient.ini"),
+    get("vidavo://webapps/rorivivozu/%2E%2E%2Fsys.db"),
+    get("http://webapps/rorivivozu/a%20b.html")]);
+};
+</script>)");
+  for (const char* f :
+       {"rorivivozu/hello.tpl", "rorivivozu/broken.tpl", "rorivivozu/nocontroller.tpl"})
+    dir_->WriteFile(f, "<TMPL_VAR X>");
+  dir_->WriteFile("sys.db", "SQLite format 3");
+  dir_->WriteFile("zavclient.ini", "[zavclient]\ncipherKey=secret");
+  dir_->WriteFile("rorivivozu/a b.html", "spaced");
+
+  RefPtr<RecordingClient> client;
+  RefPtr<engine::Browser> b = Open("http://webapps/rorivivozu/tpl.html", &client);
+  RefPtr<engine::ProcessMessage> done = client->Find("Test.Done");
+  ASSERT_TRUE(done);
+  const engine::ListValue& a = done->args();
+  const char* expected[] = {"200:<p id=t>hello x=1&y=%41</p>",
+                            "200:<p id=t>hello unitId=5</p>",
+                            "200:",
+                            "200:",
+                            "failed",
+                            "failed",
+                            "failed",
+                            "failed",
+                            "200:spaced"};
+  for (size_t i = 0; i < sizeof(expected) / sizeof(*expected); ++i)
+    EXPECT_EQ(a.GetString(i), expected[i]) << "request " << i;
+  b->CloseBrowser();
+}
+
+TEST_F(PageServerWebkit, MediaIsServedByRanges) {
+  dir_->WriteFile("unit_zip_dl/13/5/a.mp4", MediaBytes());
+  dir_->WriteFile("rorivivozu/media.html", R"(<script>
+function get(range) {
+  var x = new XMLHttpRequest();
+  x.open("GET", "vidavo://webapps/unit_zip_dl/13/5/a.mp4", false);
+  if (range) x.setRequestHeader("Range", range);
+  x.send();
+  return [x.status, x.getResponseHeader("Content-Range") || "", x.responseText.length,
+          x.responseText.substr(0, 3)];
+}
+window.onload = function() {
+  testapp.send("Test.Done", [get("bytes=0-"), get("bytes=100-199"), get("bytes=900-1200"),
+                             get("bytes=-10"), get("bytes=300-200"), get("bytes=0-99,200-299"),
+                             get("bytes=1000-"), get("")]);
+};
+</script>)");
+  RefPtr<RecordingClient> client;
+  RefPtr<engine::Browser> b = Open("vidavo://webapps/rorivivozu/media.html", &client);
+  RefPtr<engine::ProcessMessage> done = client->Find("Test.Done");
+  ASSERT_TRUE(done);
+  struct Case {
+    int status;
+    const char* content_range;
+    int length;
+    const char* head;
+  } cases[] = {
+      {206, "bytes 0-999/1000", 1000, "abc"},
+      {206, "bytes 100-199/1000", 100, "wxy"},
+      {206, "bytes 900-999/1000", 100, "qrs"},
+      {206, "bytes 990-999/1000", 10, "cde"},
+      {416, "bytes */1000", 0, ""},
+      {416, "bytes */1000", 0, ""},
+      {416, "bytes */1000", 0, ""},
+      {200, "", 1000, "abc"},
+  };
+  for (size_t i = 0; i < sizeof(cases) / sizeof(*cases); ++i) {
+    engine::ListValue r = done->args().GetList(i);
+    EXPECT_EQ(r.GetInt(0), cases[i].status) << "case " << i;
+    EXPECT_EQ(r.GetString(1), cases[i].content_range) << "case " << i;
+    EXPECT_EQ(r.GetInt(2), cases[i].length) << "case " << i;
+    EXPECT_EQ(r.GetString(3), cases[i].head) << "case " << i;
+  }
+  b->CloseBrowser();
+}
+
+TEST_F(PageServerWebkit, NativesAndProcessMessagesBothWaysInOrder) {
+  dir_->WriteFile("rorivivozu/msg.html", R"(<script>
+var got = [];
+function onTestMessage(name, args) {
+  got.push(args[0]);
+  if (got.length == 40) testapp.send("Test.Done", [got]);
+}
+window.onload = function() {
+  var sum = testapp.add(20, 22), err = "";
+  try { testapp.add("x"); } catch (e) { err = String(e); }
+  testapp.send("Test.Native", [sum, err, 1.5, true, null, ["nested", 7]]);
+  for (var i = 0; i < 30; i++) testapp.send("Test.Seq", [i]);
+  testapp.send("Test.Ready", []);
+};
+</script>)");
+  auto client = RefPtr<RecordingClient>(new RecordingClient());
+  SetupResourceManager(client->GetResourceManager(), dir_->path());
+  engine::WindowInfo window;
+  RefPtr<engine::Browser> b =
+      engine::CreateBrowser(client, window, "http://webapps/rorivivozu/msg.html");
+  RecordingClient* c = client.get();
+  ASSERT_TRUE(engine::RunMessageLoopUntil([c] { return c->Find("Test.Ready") != nullptr; }, 15000));
+
+  RefPtr<engine::ProcessMessage> native = client->Find("Test.Native");
+  ASSERT_TRUE(native);
+  EXPECT_EQ(native->args().GetInt(0), 42);
+  EXPECT_NE(native->args().GetString(1).find("Invalid method arguments"), std::string::npos);
+  EXPECT_EQ(native->args().GetType(2), engine::ValueType::kDouble);
+  EXPECT_TRUE(native->args().GetBool(3));
+  EXPECT_EQ(native->args().GetType(4), engine::ValueType::kNull);
+  EXPECT_EQ(native->args().GetList(5).GetString(0), "nested");
+  EXPECT_EQ(native->args().GetList(5).GetInt(1), 7);
+  std::vector<int> seq;
+  for (auto& m : client->messages)
+    if (m->GetName() == "Test.Seq") seq.push_back(m->args().GetInt(0));
+  ASSERT_EQ(seq.size(), 30u);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(seq[i], i);
+
+  // Browser to page: 20 from the IO thread, then 20 from the UI thread; each thread's keep
+  // their order.
+  std::atomic<bool> posted{false};
+  engine::PostTask(engine::ThreadId::IO, [b, &posted] {
+    for (int i = 0; i < 20; ++i) {
+      auto m = engine::ProcessMessage::Create("Test.ToPage");
+      m->GetArgumentList()->SetInt(0, i);
+      b->SendProcessMessage(m);
+    }
+    posted = true;
+  });
+  while (!posted) std::this_thread::yield();
+  for (int i = 20; i < 40; ++i) {
+    auto m = engine::ProcessMessage::Create("Test.ToPage");
+    m->GetArgumentList()->SetInt(0, i);
+    b->SendProcessMessage(m);
+  }
+  ASSERT_TRUE(engine::RunMessageLoopUntil([c] { return c->Find("Test.Done") != nullptr; }, 10000));
+  engine::ListValue got = client->Find("Test.Done")->args().GetList(0);
+  ASSERT_EQ(got.GetSize(), 40u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(got.GetInt(i), i);
+
+  b->CloseBrowser();
+  engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 2000);
+  // A closed browser takes no more messages.
+  EXPECT_FALSE(b->SendProcessMessage(engine::ProcessMessage::Create("Test.ToPage")));
+}
+
+TEST_F(PageServerWebkit, SignOnLandingPageShowsTheLocalPageAndKeepsTheCode) {
+  BuildSettings saved = GetBuildSettings();
+  BuildSettings ours = saved;
+  ours.web_site = "http://127.0.0.1:18080/";
+  SetBuildSettings(ours);
+  ZavRunner runner;
+  dir_->WriteFile("rorivivozu/sso_success.html", "<body>signed in</body>");
+  dir_->WriteFile("rorivivozu/sso.html", R"(<iframe name=popup_boxsso_ifm
+  src="http://127.0.0.1:18080/new_download.html?uid=3&code=AbC%2B1"></iframe>
+<script>
+window.onload = function() {
+  testapp.send("Test.Done", [frames[0].document.body.textContent, frames[0].location.href]);
+};
+</script>)");
+  RefPtr<RecordingClient> client;
+  RefPtr<engine::Browser> b = Open("http://webapps/rorivivozu/sso.html", &client);
+  RefPtr<engine::ProcessMessage> done = client->Find("Test.Done");
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->args().GetString(0), "signed in") << done->args().GetString(1);
+  EXPECT_EQ(runner.GetDovToken(), "AbC%2B1");
+  b->CloseBrowser();
+  SetBuildSettings(saved);
+}
+
+}  // namespace
+}  // namespace zavenko

@@ -1,0 +1,150 @@
+// The renderer role of the bridge's WebKit tests: an extension "test/app" whose natives add
+// numbers, tell a frame who it is and send process messages, and a handler that hands the
+// browser's messages to the page and acknowledges each.
+#include <string>
+
+#include "engine/js.h"
+#include "engine/render_handler.h"
+
+namespace {
+
+using namespace zavenko::engine;
+
+constexpr char kExtension[] = R"(
+var testapp;
+if (!testapp) testapp = {};
+(function() {
+  testapp.add = function(a, b) {
+    native function add();
+    return add(a, b);
+  };
+  testapp.frameName = function() {
+    native function frameName();
+    return frameName();
+  };
+  testapp.send = function(name, args) {
+    native function send();
+    return send(name, args);
+  };
+})();
+)";
+
+void JsToList(const RefPtr<JsValue>& array, ListValue* out) {
+  int n = array->GetArrayLength();
+  for (int i = 0; i < n; ++i) {
+    RefPtr<JsValue> v = array->GetValue(i);
+    if (v->IsBool()) {
+      out->SetBool(i, v->GetBoolValue());
+    } else if (v->IsInt()) {
+      out->SetInt(i, v->GetIntValue());
+    } else if (v->IsDouble()) {
+      out->SetDouble(i, v->GetDoubleValue());
+    } else if (v->IsString()) {
+      out->SetString(i, v->GetStringValue());
+    } else if (v->IsArray()) {
+      ListValue nested;
+      JsToList(v, &nested);
+      out->SetList(i, nested);
+    } else {
+      out->SetNull(i);
+    }
+  }
+}
+
+RefPtr<JsValue> ListToJs(const ListValue& list) {
+  RefPtr<JsValue> a = JsValue::CreateArray(static_cast<int>(list.GetSize()));
+  for (size_t i = 0; i < list.GetSize(); ++i) {
+    RefPtr<JsValue> v;
+    switch (list.GetType(i)) {
+      case ValueType::kBool:
+        v = JsValue::CreateBool(list.GetBool(i));
+        break;
+      case ValueType::kInt:
+        v = JsValue::CreateInt(list.GetInt(i));
+        break;
+      case ValueType::kDouble:
+        v = JsValue::CreateDouble(list.GetDouble(i));
+        break;
+      case ValueType::kString:
+        v = JsValue::CreateString(list.GetString(i));
+        break;
+      case ValueType::kList:
+        v = ListToJs(list.GetList(i));
+        break;
+      default:
+        v = JsValue::CreateNull();
+        break;
+    }
+    a->SetValue(static_cast<int>(i), v);
+  }
+  return a;
+}
+
+class TestHandler : public JsHandler {
+ public:
+  bool Execute(const std::string& name, RefPtr<JsValue>, const JsValueList& args,
+               RefPtr<JsValue>& retval, std::string& exception) override {
+    RefPtr<JsContext> ctx = JsContext::GetCurrentContext();
+    if (name == "add") {
+      if (args.size() != 2 || !args[0]->IsInt() || !args[1]->IsInt()) {
+        exception = "Invalid method arguments";
+        return true;
+      }
+      retval = JsValue::CreateInt(args[0]->GetIntValue() + args[1]->GetIntValue());
+      return true;
+    }
+    if (name == "frameName") {
+      RefPtr<Frame> f = ctx->GetFrame();
+      retval = JsValue::CreateString(f->GetName() + (f->IsMain() ? "|main" : "|sub"));
+      return true;
+    }
+    if (name == "send") {
+      if (args.size() != 2 || !args[0]->IsString() || !args[1]->IsArray()) {
+        exception = "Invalid method arguments";
+        return true;
+      }
+      RefPtr<ProcessMessage> m = ProcessMessage::Create(args[0]->GetStringValue());
+      JsToList(args[1], m->GetArgumentList());
+      retval = JsValue::CreateBool(ctx->GetBrowser()->SendProcessMessage(m));
+      return true;
+    }
+    return false;
+  }
+};
+
+class TestRenderer : public RenderProcessHandler {
+ public:
+  void OnWebKitInitialized() override {
+    RegisterExtension("test/app", kExtension, RefPtr<JsHandler>(new TestHandler()));
+  }
+  void OnContextCreated(RefPtr<Browser>, RefPtr<Frame> frame, RefPtr<JsContext> context) override {
+    if (frame->IsMain()) main_ = context;
+  }
+  void OnContextReleased(RefPtr<Browser>, RefPtr<Frame>, RefPtr<JsContext> context) override {
+    if (main_ && main_->IsSame(context)) main_ = nullptr;
+  }
+  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> message) override {
+    if (!browser || message->GetName() != "Test.ToPage" || !main_) return false;
+    main_->Enter();
+    RefPtr<JsValue> fn = main_->GetGlobal()->GetValue("onTestMessage");
+    if (fn && fn->IsFunction()) {
+      fn->ExecuteFunction(nullptr,
+                          {JsValue::CreateString(message->GetName()), ListToJs(message->args())});
+    }
+    main_->Exit();
+    return true;
+  }
+
+ private:
+  RefPtr<JsContext> main_;
+};
+
+}  // namespace
+
+namespace zavenko {
+namespace engine {
+RefPtr<RenderProcessHandler> CreateRenderProcessHandler(const std::string&) {
+  return RefPtr<RenderProcessHandler>(new TestRenderer());
+}
+}  // namespace engine
+}  // namespace zavenko

@@ -1,0 +1,94 @@
+#include "zavenko/bridge/zav_page_files.h"
+
+#include <curl/curl.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <exception>
+
+#include "zavenko/bridge/zav_render_entry.h"
+#include "zavenko/util/log_helper.h"
+
+namespace zavenko {
+namespace {
+
+bool EndsWithNoCase(const std::string& s, const char* suffix) {
+  size_t n = strlen(suffix);
+  return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, suffix) == 0;
+}
+
+std::string CurlUnescape(const std::string& text) {
+  int len = 0;
+  char* out = curl_easy_unescape(nullptr, text.c_str(), static_cast<int>(text.size()), &len);
+  if (!out) return std::string();
+  std::string r(out, static_cast<size_t>(len));
+  curl_free(out);
+  return r;
+}
+
+}  // namespace
+
+bool SplitPageUrl(const std::string& url, std::string* path, std::string* query) {
+  size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return false;
+  size_t start = url.find('/', scheme + 3);
+  size_t fragment = url.find('#');
+  std::string rest = start == std::string::npos ? std::string() : url.substr(start);
+  if (fragment != std::string::npos && start != std::string::npos && fragment > start)
+    rest = url.substr(start, fragment - start);
+  size_t q = rest.find('?');
+  *path = q == std::string::npos ? rest : rest.substr(0, q);
+  *query = q == std::string::npos ? std::string() : rest.substr(q + 1);
+  return true;
+}
+
+bool IsPrivateFileName(const std::string& name) {
+  static const char* const kSuffixes[] = {".db", ".db-journal", ".db-wal", ".db-shm", ".ini"};
+  for (const char* s : kSuffixes)
+    if (EndsWithNoCase(name, s)) return true;
+  return strcasecmp(name.c_str(), "zavclient.exe.log") == 0 ||
+         strcasecmp(name.c_str(), "console.log") == 0;
+}
+
+std::string ResolvePageFile(const std::string& app_dir, const std::string& path) {
+  if (path.empty() || path[0] != '/' || app_dir.empty()) return std::string();
+  // An encoded separator would only show up after decoding, past the segment checks.
+  std::string lower = path;
+  for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  if (lower.find("%2f") != std::string::npos || lower.find("%5c") != std::string::npos)
+    return std::string();
+  std::string decoded = CurlUnescape(path.substr(1));
+  if (decoded.empty() || decoded.find('\0') != std::string::npos ||
+      decoded.find('\\') != std::string::npos)
+    return std::string();
+  size_t begin = 0;
+  std::string last;
+  for (;;) {
+    size_t slash = decoded.find('/', begin);
+    std::string seg =
+        decoded.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
+    if (seg.empty() || seg == "." || seg == "..") return std::string();
+    last = seg;
+    if (slash == std::string::npos) break;
+    begin = slash + 1;
+  }
+  if (IsPrivateFileName(last)) return std::string();
+  std::string full = app_dir + decoded;
+  struct stat st;
+  if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
+  return full;
+}
+
+std::string RenderTplPageSafely(const std::string& file, const std::string& query) {
+  try {
+    return RenderTplPageEntry(file, query);
+  } catch (const std::exception& e) {
+    ZAV_LOG("render of %s failed: %s", file.c_str(), e.what());
+  } catch (...) {
+    ZAV_LOG("render of %s failed", file.c_str());
+  }
+  return std::string();
+}
+
+}  // namespace zavenko

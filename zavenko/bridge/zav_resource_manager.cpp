@@ -1,0 +1,96 @@
+#include "zavenko/bridge/zav_resource_manager.h"
+
+#include <regex>
+
+#include "browser/main_context.h"
+#include "engine/thread.h"
+#include "zavenko/bridge/zav_page_files.h"
+#include "zavenko/bridge/zav_scheme.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/build_settings.h"
+
+namespace zavenko {
+namespace {
+
+constexpr char kWebapps[] = "http://webapps/";
+constexpr char kSsoSuccess[] = "rorivivozu/sso_success.html";
+const char* const kSsoPaths[] = {"/new_download.html", "/vade/index.jsp"};
+
+}  // namespace
+
+std::vector<std::string> SsoWatchedAddresses() {
+  std::string site = GetBuildSettings().web_site;
+  while (!site.empty() && site.back() == '/') site.pop_back();
+  std::vector<std::string> out;
+  if (site.empty()) return out;
+  for (const char* p : kSsoPaths) out.push_back(site + p);
+  return out;
+}
+
+std::string SsoUrlFilter(const std::string& url) {
+  const std::string site = GetBuildSettings().web_site;
+  if (site.empty() || url.compare(0, site.size(), site) != 0) return url;
+  std::string path, query;
+  if (!SplitPageUrl(url, &path, &query)) return url;
+  bool is_landing = false;
+  for (const char* p : kSsoPaths) is_landing = is_landing || path == p;
+  bool has_key =
+      query.find("code=") != std::string::npos || query.find("Token=") != std::string::npos;
+  if (!is_landing || !has_key) return url;
+  static const std::regex pair("([\\w+%]+)=([^&]*)");
+  for (auto it = std::sregex_iterator(query.begin(), query.end(), pair);
+       it != std::sregex_iterator(); ++it) {
+    std::string name = (*it)[1].str();
+    if (name != "code" && name != "Token") continue;
+    if (ZavRunner* runner = ZavRunner::Get()) runner->SetDovToken((*it)[2].str());
+    break;
+  }
+  return std::string(kWebapps) + kSsoSuccess;
+}
+
+bool WebappsResourceProvider::OnRequest(
+    engine::RefPtr<engine::ResourceManager::PendingRequest> request) {
+  const std::string& url = request->url();
+  if (url.compare(0, url_path_.size(), url_path_) != 0) return false;
+  std::string path, query;
+  std::string file;
+  if (SplitPageUrl(url, &path, &query) && !path.empty())
+    file = ResolvePageFile(resource_directory_, path);
+  if (file.empty()) {
+    // Fails here, in our handler: the address never goes to the network.
+    request->Continue(nullptr);
+    return true;
+  }
+  size_t dot = path.rfind('.');
+  std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+  if (ext == "tpl") {
+    std::string html = RenderTplPageSafely(file, query);
+    request->Continue(engine::MakeRef<engine::StreamResourceHandler>(
+        "text/html", engine::StreamReader::CreateForData(std::move(html))));
+    return true;
+  }
+  engine::RefPtr<engine::StreamReader> reader = engine::StreamReader::CreateForFile(file);
+  if (!reader) {
+    request->Continue(nullptr);
+    return true;
+  }
+  request->Continue(engine::MakeRef<engine::StreamResourceHandler>(GetUrlMimeType(url), reader));
+  return true;
+}
+
+void SetupResourceManager(engine::RefPtr<engine::ResourceManager> manager) {
+  SetupResourceManager(manager, MainContext::Get()->GetAppDirectory());
+}
+
+void SetupResourceManager(engine::RefPtr<engine::ResourceManager> manager,
+                          const std::string& app_dir) {
+  if (!engine::CurrentlyOn(engine::ThreadId::IO)) {
+    engine::PostTask(engine::ThreadId::IO,
+                     [manager, app_dir] { SetupResourceManager(manager, app_dir); });
+    return;
+  }
+  manager->SetUrlFilter(&SsoUrlFilter, SsoWatchedAddresses());
+  manager->AddProvider(std::make_unique<WebappsResourceProvider>(kWebapps, app_dir), 0, "");
+}
+
+}  // namespace zavenko

@@ -1,0 +1,208 @@
+#include "zavenko/bridge/zav_scheme.h"
+
+#include <strings.h>
+
+#include <cstdio>
+
+#include "browser/main_context.h"
+#include "zavenko/bridge/zav_page_files.h"
+
+namespace zavenko {
+namespace {
+
+bool AllDigits(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Digits to a 64-bit count; false on overflow.
+bool ToInt64(const std::string& s, int64_t* out) {
+  int64_t v = 0;
+  for (char c : s) {
+    int d = c - '0';
+    if (v > (INT64_MAX - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  *out = v;
+  return true;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return std::string();
+  size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+int64_t StreamSize(engine::StreamReader* r) {
+  if (r->Seek(0, SEEK_END) != 0) return 0;
+  int64_t size = r->Tell();
+  r->Seek(0, SEEK_SET);
+  return size > 0 ? size : 0;
+}
+
+}  // namespace
+
+void RegisterSchemeHandlers() { RegisterSchemeHandlers(MainContext::Get()->GetAppDirectory()); }
+
+void RegisterSchemeHandlers(const std::string& app_dir) {
+  engine::RegisterSchemeHandlerFactory("vidavo", "webapps",
+                                       engine::MakeRef<ZavSchemeHandlerFactory>(app_dir));
+}
+
+std::string StripQueryAndFragment(const std::string& url) {
+  size_t cut = url.find_first_of("#?");
+  return cut == std::string::npos ? url : url.substr(0, cut);
+}
+
+std::string GetUrlMimeType(const std::string& url) {
+  std::string stripped = StripQueryAndFragment(url);
+  size_t dot = stripped.rfind('.');
+  if (dot != std::string::npos) {
+    std::string mime = engine::GetMimeType(stripped.substr(dot + 1));
+    if (!mime.empty()) return mime;
+  }
+  return "text/html";
+}
+
+ByteRange ParseByteRange(const std::string& header, int64_t size) {
+  ByteRange r;
+  std::string value = Trim(header);
+  if (value.size() < 6 || strncasecmp(value.c_str(), "bytes=", 6) != 0) return r;
+  std::string spec = Trim(value.substr(6));
+  // One range only: the answer carries no multipart body.
+  if (spec.find(',') != std::string::npos) {
+    r.kind = ByteRange::kUnsatisfiable;
+    return r;
+  }
+  size_t dash = spec.find('-');
+  if (dash == std::string::npos) return r;
+  std::string a = Trim(spec.substr(0, dash)), b = Trim(spec.substr(dash + 1));
+  if (a.empty()) {
+    // A suffix: the last N bytes.
+    int64_t n = 0;
+    if (!AllDigits(b)) return r;
+    if (!ToInt64(b, &n)) n = INT64_MAX;
+    if (n == 0 || size == 0) {
+      r.kind = ByteRange::kUnsatisfiable;
+      return r;
+    }
+    r.kind = ByteRange::kPartial;
+    r.first = n >= size ? 0 : size - n;
+    r.last = size - 1;
+    return r;
+  }
+  if (!AllDigits(a) || (!b.empty() && !AllDigits(b))) return r;
+  int64_t first = 0, last = INT64_MAX;
+  if (!ToInt64(a, &first) || first >= size) {
+    r.kind = ByteRange::kUnsatisfiable;
+    return r;
+  }
+  if (!b.empty() && !ToInt64(b, &last)) last = INT64_MAX;
+  if (last < first) {
+    r.kind = ByteRange::kUnsatisfiable;
+    return r;
+  }
+  r.kind = ByteRange::kPartial;
+  r.first = first;
+  r.last = last < size ? last : size - 1;
+  return r;
+}
+
+engine::RefPtr<engine::ResourceHandler> ZavSchemeHandlerFactory::Create(
+    engine::RefPtr<engine::Browser>, engine::RefPtr<engine::Frame>, const std::string&,
+    engine::RefPtr<engine::Request>) {
+  return engine::MakeRef<ZavSchemeHandler>(app_dir_);
+}
+
+bool ZavSchemeHandler::ProcessRequest(engine::RefPtr<engine::Request> request,
+                                      engine::RefPtr<engine::Callback> callback) {
+  std::lock_guard<std::mutex> guard(lock_);
+  std::string path, query;
+  if (!SplitPageUrl(request->GetURL(), &path, &query) || path.empty()) return false;
+  std::string file = ResolvePageFile(app_dir_, path);
+  if (file.empty()) return false;
+  size_t dot = path.rfind('.');
+  std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+  if (ext == "tpl") {
+    stream_reader_ = engine::StreamReader::CreateForData(RenderTplPageSafely(file, query));
+    mime_type_ = "text/html";
+  } else {
+    mime_type_ = GetUrlMimeType(request->GetURL());
+    stream_reader_ = engine::StreamReader::CreateForFile(file);
+    if (mime_type_.rfind("video/", 0) == 0 || mime_type_.rfind("audio/", 0) == 0) {
+      media_ = true;
+      if (!stream_reader_) return false;
+      size_ = StreamSize(stream_reader_.get());
+      ByteRange range = ParseByteRange(request->GetHeader("Range"), size_);
+      range_kind_ = range.kind;
+      if (range.kind == ByteRange::kPartial) {
+        range_first_ = range.first;
+        range_last_ = range.last;
+        offset_ = range_first_;
+        stream_reader_->Seek(offset_, SEEK_SET);
+      }
+    }
+  }
+  if (size_ == 0 && stream_reader_) size_ = StreamSize(stream_reader_.get());
+  callback->Continue();
+  return true;
+}
+
+void ZavSchemeHandler::GetResponseHeaders(engine::Response* response, int64_t* response_length,
+                                          std::string*) {
+  response->mime_type = mime_type_;
+  if (!media_) {
+    response->status = 200;
+    response->status_text = "OK";
+    *response_length = size_;
+    return;
+  }
+  response->headers.emplace("Accept-Ranges", "bytes");
+  switch (range_kind_) {
+    case ByteRange::kPartial:
+      response->status = 206;
+      response->status_text = "Partial Content";
+      response->headers.emplace("Content-Range", "bytes " + std::to_string(range_first_) + "-" +
+                                                     std::to_string(range_last_) + "/" +
+                                                     std::to_string(size_));
+      *response_length = range_last_ - range_first_ + 1;
+      break;
+    case ByteRange::kUnsatisfiable:
+      response->status = 416;
+      response->status_text = "Range Not Satisfiable";
+      response->headers.emplace("Content-Range", "bytes */" + std::to_string(size_));
+      *response_length = 0;
+      break;
+    case ByteRange::kWhole:
+      response->status = 200;
+      response->status_text = "OK";
+      *response_length = size_;
+      break;
+  }
+  response->headers.emplace("Content-Length", std::to_string(*response_length));
+}
+
+int64_t ZavSchemeHandler::AnswerEnd() const {
+  if (media_ && range_kind_ == ByteRange::kUnsatisfiable) return offset_;  // empty body
+  if (media_ && range_kind_ == ByteRange::kPartial) return range_last_ + 1;
+  return size_;
+}
+
+bool ZavSchemeHandler::ReadResponse(void* data_out, int bytes_to_read, int* bytes_read,
+                                    engine::RefPtr<engine::Callback>) {
+  std::lock_guard<std::mutex> guard(lock_);
+  *bytes_read = 0;
+  int64_t left = AnswerEnd() - offset_;
+  if (left <= 0 || !stream_reader_ || bytes_to_read <= 0) return false;
+  size_t want = static_cast<size_t>(left < bytes_to_read ? left : bytes_to_read);
+  size_t got = stream_reader_->Read(data_out, 1, want);
+  if (got == 0) return false;
+  offset_ += static_cast<int64_t>(got);
+  *bytes_read = static_cast<int>(got);
+  return true;
+}
+
+}  // namespace zavenko
