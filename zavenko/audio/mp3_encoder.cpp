@@ -1,13 +1,18 @@
 // LAME drives the encoding; libsndfile reads the WAV so that any header length, sample
 // format, rate and channel count is understood. The ID3v2 tag is written by hand at the
 // start so that its length is known when the LAME tag frame, which follows it, is rewritten
-// after the last frame is out.
+// after the last frame is out. The MP3 is written to a file of its own beside the target
+// and renamed over it only when complete, so that neither a reader nor a failure ever
+// meets a half-written MP3, and an earlier MP3 of that name survives a failed run.
 #include "zavenko/audio/mp3_encoder.h"
 
+#include <fcntl.h>
 #include <lame/lame.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -27,6 +32,21 @@ struct SndfileCloser {
 struct FileCloser {
   void operator()(FILE* f) const { fclose(f); }
 };
+
+// A new file beside `path` for the encoder to write, or null. The name is unique to this
+// process and call, so two conversions to one target never share it.
+FILE* CreatePartFile(const std::string& path, std::string* part_path) {
+  static std::atomic<unsigned> counter{0};
+  *part_path = path + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".part";
+  int fd = open(part_path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    close(fd);
+    unlink(part_path->c_str());
+  }
+  return file;
+}
 
 int NormalizeAverageBitrate(int kbps) {
   if (kbps > 7999) kbps = (kbps + 500) / 1000;
@@ -132,14 +152,15 @@ int Mp3Encoder::EncodeFile(const std::string& wavPath, const std::string& mp3Pat
     return kBadSettings;
   }
 
-  h.output.reset(fopen(mp3Path.c_str(), "wb"));
+  std::string part_path;
+  h.output.reset(CreatePartFile(mp3Path, &part_path));
   if (!h.output) {
     printf("FATAL ERROR: file '%s' can't be open for write. Aborting!\n", mp3Path.c_str());
     return kFileError;
   }
   auto fail_output = [&]() {
     h.output.reset();
-    std::remove(mp3Path.c_str());
+    std::remove(part_path.c_str());
     printf("FATAL ERROR: writing file '%s' failed. Aborting!\n", mp3Path.c_str());
     return kFileError;
   };
@@ -186,7 +207,8 @@ int Mp3Encoder::EncodeFile(const std::string& wavPath, const std::string& mp3Pat
   }
   if (fflush(out) != 0) return fail_output();
   FILE* closing = h.output.release();
-  if (fclose(closing) != 0) return fail_output();
+  if (fclose(closing) != 0 || std::rename(part_path.c_str(), mp3Path.c_str()) != 0)
+    return fail_output();
   h.input.reset();
   h.lame.reset();
   return kOk;

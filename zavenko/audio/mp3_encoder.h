@@ -59,9 +59,8 @@ class Mp3Encoder {
   // Encodes every sample of the WAV at `wavPath` into `mp3Path` (replaced when it exists),
   // with ID3 tags and the LAME tag frame at the start. Answers kOk; kFileError when the
   // WAV cannot be read (missing, not a sound file, more than two channels) or the MP3 cannot
-  // be written; kBadSettings when LAME rejects the settings. An output that this call
-  // created is removed again on failure; on an input or settings failure an existing
-  // output is left as it was.
+  // be written; kBadSettings when LAME rejects the settings. The output appears whole or not
+  // at all: on any failure an existing file at `mp3Path` is left as it was.
   int EncodeFile(const std::string& wavPath, const std::string& mp3Path,
                  Mp3EncodeSettings settings);
 

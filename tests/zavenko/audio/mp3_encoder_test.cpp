@@ -1,11 +1,16 @@
 #include "zavenko/audio/mp3_encoder.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <set>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
@@ -220,6 +225,61 @@ TEST(Mp3Encoder, FailedInputKeepsAnEarlierOutput) {
   EXPECT_EQ(Mp3Encoder::kFileError,
             encoder.EncodeFile(dir.Join("none.wav"), dir.Join("old.mp3"), RecordingSettings()));
   EXPECT_EQ("earlier recording", dir.ReadFile("old.mp3"));
+}
+
+std::set<std::string> FolderNames(const std::string& folder) {
+  std::set<std::string> names;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  while (dirent* e = dir ? readdir(dir.get()) : nullptr) {
+    if (e->d_name[0] != '.') names.insert(e->d_name);
+  }
+  return names;
+}
+
+// Makes every write of this process past `bytes` fail as on a full disk, while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t old_handler_;
+};
+
+TEST(Mp3Encoder, WriteFailureKeepsAnEarlierOutputAndLeavesNothingElse) {
+  zavtest::TempDir dir;
+  Make(dir.Join("in.wav"), {16000, 1, 10.0, true});
+  dir.WriteFile("old.mp3", "earlier recording");
+  int result;
+  {
+    FileSizeLimit full_disk(4096);  // far below the 40 kB the MP3 needs
+    Mp3Encoder encoder;
+    result = encoder.EncodeFile(dir.Join("in.wav"), dir.Join("old.mp3"), RecordingSettings());
+  }
+  EXPECT_EQ(Mp3Encoder::kFileError, result);
+  EXPECT_EQ("earlier recording", dir.ReadFile("old.mp3"));
+  EXPECT_EQ((std::set<std::string>{"in.wav", "old.mp3"}), FolderNames(dir.path()));
+}
+
+TEST(Mp3Encoder, InputCanBeReplacedByItsOwnMp3) {
+  zavtest::TempDir dir;
+  const std::string path = dir.Join("take.rec");
+  Make(path, {16000, 1, 1.0, true});
+  Mp3Encoder encoder;
+  ASSERT_EQ(Mp3Encoder::kOk, encoder.EncodeFile(path, path, RecordingSettings()));
+  zavtest::DecodedMp3 decoded = zavtest::DecodeMp3(path);
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_GE(static_cast<double>(decoded.frames()) / decoded.rate, 1.0);
 }
 
 TEST(Mp3Encoder, OneEncoderServesSeveralFiles) {
