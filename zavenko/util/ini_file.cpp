@@ -1,6 +1,8 @@
 #include "zavenko/util/ini_file.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 
@@ -60,8 +62,12 @@ int ReadIniInt(const std::string& path, const std::string& section, const std::s
   if (!v || v->empty()) return fallback;
   const char* s = v->c_str();
   char* end = nullptr;
+  errno = 0;
   long n = std::strtol(s, &end, 10);
   if (end == s) return fallback;
+  // A value beyond int would wrap into another, plausible-looking one ("timePort=4294967333"
+  // into 37), so it counts as no number at all.
+  if (errno == ERANGE || n > INT_MAX || n < INT_MIN) return fallback;
   return static_cast<int>(n);
 }
 

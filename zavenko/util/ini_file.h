@@ -14,7 +14,8 @@ std::optional<std::string> ReadIniString(const std::string& path, const std::str
                                          const std::string& key);
 
 // The leading decimal integer of the value (as the Windows profile call reads it), or
-// `fallback` when the key is absent or its value does not start with a number.
+// `fallback` when the key is absent, its value does not start with a number or the number
+// does not fit an int.
 int ReadIniInt(const std::string& path, const std::string& section, const std::string& key,
                int fallback);
 

@@ -20,11 +20,17 @@ TEST(IniFile, ReadsSectionAndKeyIgnoringCase) {
 
 TEST(IniFile, MissingFileKeyOrNumberGivesFallback) {
   zavtest::TempDir dir;
-  dir.WriteFile("b.ini", "[zavenko]\nenable=yes\nempty=\n");
+  dir.WriteFile("b.ini",
+                "[zavenko]\nenable=yes\nempty=\nbig=4294967333\nsmall=-4294967296\n"
+                "huge=99999999999999999999\n");
   EXPECT_EQ(ReadIniInt(dir.Join("none.ini"), "zavenko", "enable", 5), 5);
   EXPECT_EQ(ReadIniInt(dir.Join("b.ini"), "zavenko", "enable", 5), 5);
   EXPECT_EQ(ReadIniInt(dir.Join("b.ini"), "zavenko", "empty", 3), 3);
   EXPECT_EQ(ReadIniInt(dir.Join("b.ini"), "zavenko", "absent", 4), 4);
+  // Numbers beyond int must not wrap into small ones that pass range checks.
+  for (const char* key : {"big", "small", "huge"}) {
+    EXPECT_EQ(ReadIniInt(dir.Join("b.ini"), "zavenko", key, 6), 6) << key;
+  }
   EXPECT_FALSE(ReadIniString(dir.Join("b.ini"), "nosuch", "enable").has_value());
 }
 
