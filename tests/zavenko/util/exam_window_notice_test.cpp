@@ -50,11 +50,9 @@ TEST(ExamWindowNotice, DirectFormSendsThePagesLengthClampedToTheBuffer) {
     int size;
     size_t sent;
   } cases[] = {{5, 5}, {0, 0}, {-7, 0}, {1024, 1024}, {5000, 1024}};
+  const std::string buffer = "hello" + std::string(kExamTextBuffer - 5, '\0');
   for (const Case& c : cases) {
-    std::string bytes = BuildDirectExamMessage("hello", c.size);
-    ASSERT_EQ(bytes.size(), c.sent) << c.size;
-    if (c.sent >= 5) EXPECT_EQ(bytes.substr(0, 5), "hello");
-    if (c.sent > 5) EXPECT_EQ(bytes.substr(5), std::string(c.sent - 5, '\0'));
+    EXPECT_EQ(BuildDirectExamMessage("hello", c.size), buffer.substr(0, c.sent)) << c.size;
   }
 }
 
