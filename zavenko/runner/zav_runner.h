@@ -78,6 +78,8 @@ inline int32_t JobIdFromArg(void* arg) {
   return static_cast<int32_t>(reinterpret_cast<intptr_t>(arg));
 }
 
+class ZavRecording;
+
 class ZavRunner {
  public:
   ZavRunner();
@@ -456,10 +458,6 @@ class ZavRunner {
   // renderer, kept by callback key and browser id and called inside their own context.
   // RENDERER thread only, except DispatchRecordingMessage (any thread).
  public:
-  // Start-up and shutdown of a renderer's runner: no database, no clock check; its own
-  // handle pool, unit-file map and six job pools.
-  void InitializeRenderer(const std::string& token);
-  void ShutdownRenderer();
   std::string DownloadUnitZipFile(int32_t unit_type, int32_t unit_id,
                                   const std::string& remote_path, const std::string& extra,
                                   int32_t browser_id,
@@ -491,6 +489,45 @@ class ZavRunner {
   struct RendererRelays;
   RendererRelays& Relays();
   std::shared_ptr<RendererRelays> relays_;  // made on first use, RENDERER thread
+
+  // ---- Start-up and shutdown of the native side ------------------------------------------
+  // The browser's pair runs on the main thread (start-up after SetArgToken and the settings,
+  // before the first window; shutdown after the engine has stopped); the renderer's pair in
+  // the renderer application object's constructor and destructor. A renderer never opens
+  // the databases, pings or checks the clock. Initialize is in the library
+  // zav_runner_browser, which the browser program links.
+ public:
+  void Initialize(const std::string& token);
+  void InitializeRenderer(const std::string& token);
+  void Shutdown();
+  void ShutdownRenderer();
+  // The vendor evaluation layer's log-out; Shutdown calls it only while the MSC flag is set.
+  void SetMscLogoutFunction(std::function<void()> logout);
+
+ private:
+  using RecorderPtr = std::unique_ptr<ZavRecording, void (*)(ZavRecording*)>;
+  static RecorderPtr MakeRecorder(ZavRunner* runner);
+  void CreateGeneralCurlPool();
+  void PrepareProgramFolders();
+  void StopJobPools();
+  std::function<void()> msc_logout_;  // written before start-up
+  // The process's recorder, made and destroyed with the singleton.
+  RecorderPtr recorder_{MakeRecorder(this)};
+
+  // ---- Exam-window messages and the evaluation report ------------------------------------
+  // Any thread: the message is queued on the exam-message pool and sent by one of its
+  // workers; it is lost when the pool refuses it or no exam window listens.
+ public:
+  void SendExamMessage(int32_t msg_id, const std::string& text);
+  // Message 110 for one scored answer; always true.
+  bool SendEvalResultToExamWindow(int32_t unit_type, int32_t unit_id, const std::string& sen_id,
+                                  const std::string& wav_file_name,
+                                  const std::string& dat_file_name, double score,
+                                  int32_t eval_type, int32_t spend_time);
+  bool SendEvalResultToExamWindowEx(const std::string& unit_type, const std::string& unit_id,
+                                    const std::string& sen_id, const std::string& wav_file_name,
+                                    const std::string& dat_file_name, double score,
+                                    int32_t eval_type, int32_t spend_time);
 };
 
 }  // namespace zavenko

@@ -1,0 +1,91 @@
+// Start-up of a renderer and the shutdowns of both processes, and the steps the browser's
+// start-up shares with them. No step stops a start-up when it fails.
+#include <curl/curl.h>
+
+#include <string>
+#include <utility>
+
+#include "zavenko/audio/zav_recording.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/runner/zav_runner_pools.h"
+#include "zavenko/util/ffmpeg_mixer.h"
+#include "zavenko/util/file_util.h"
+
+namespace zavenko {
+namespace {
+
+const char kUnitFolder[] = "unit_zip_dl";
+
+void DeleteRecorder(ZavRecording* recorder) { delete recorder; }
+
+}  // namespace
+
+ZavRunner::RecorderPtr ZavRunner::MakeRecorder(ZavRunner* runner) {
+  return RecorderPtr(new ZavRecording(runner), DeleteRecorder);
+}
+
+void ZavRunner::SetMscLogoutFunction(std::function<void()> logout) {
+  msc_logout_ = std::move(logout);
+}
+
+void ZavRunner::CreateGeneralCurlPool() {
+  curl_pool*& general = pools_->general;
+  if (general) return;
+  general = curl_pool_create(4);
+  if (general && !curl_pool_start(general)) {
+    curl_pool_free(general);
+    general = nullptr;
+  }
+}
+
+void ZavRunner::PrepareProgramFolders() {
+  CheckCotEvalFolder();
+  PrepareFfmpegFolder(GetAppDir());
+}
+
+void ZavRunner::InitializeRenderer(const std::string& token) {
+  {
+    ScopedLock lock(&token_lock_);
+    arg_token_ = token;
+  }
+  SetRendererProcess(true);
+  CreateGeneralCurlPool();
+  PrepareProgramFolders();
+
+  const std::string unit_folder = JoinPath(GetAppDir(), kUnitFolder);
+  if (DirectoryExists(unit_folder)) {
+    ScanUnitZipFiles();
+  } else {
+    CreateDirectoryTree(unit_folder);
+  }
+
+  CreateJobPools();
+  if (ZavRecording* recorder = ZavRecording::Get()) recorder->Initialize();
+}
+
+void ZavRunner::StopJobPools() {
+  // Creation order. Running jobs finish first and may still take handles from the general
+  // pool, so it goes after them; queued jobs are dropped.
+  StopWavUploadPool();
+  StopUnitDownloadPool();
+  StopEvalPool();
+  StopRecordPool();
+  StopExamMsgPool();
+  StopIfcDownloadPool();
+  FreeGeneralCurlPool();
+  curl_global_cleanup();
+}
+
+void ZavRunner::Shutdown() {
+  StopJobPools();
+  CloseDatabases();
+  EngineShutdown();
+  if (IsMscLoggedIn() && msc_logout_) msc_logout_();
+}
+
+void ZavRunner::ShutdownRenderer() {
+  StopJobPools();
+  if (ZavRecording* recorder = ZavRecording::Get()) recorder->CloseDatabase();
+}
+
+}  // namespace zavenko
