@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -188,9 +190,9 @@ std::vector<std::string> PendingCrashReports(const std::string& report_root) {
   std::string root = report_root;
   if (root.empty()) return out;
   if (root.back() != '/') root += '/';
-  DIR* dir = ::opendir(root.c_str());
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(root.c_str()), ::closedir);
   if (!dir) return out;
-  while (dirent* e = ::readdir(dir)) {
+  while (dirent* e = ::readdir(dir.get())) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     std::string folder = root + name + "/";
@@ -198,7 +200,6 @@ std::vector<std::string> PendingCrashReports(const std::string& report_root) {
     if (::lstat((root + name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
     if (::access((folder + kDoneMarker).c_str(), F_OK) == 0) out.push_back(folder);
   }
-  ::closedir(dir);
   std::sort(out.begin(), out.end());
   return out;
 }
