@@ -1,0 +1,156 @@
+// The `app` extension in a page: its exact text, the message natives with their conversions,
+// payload files, and the refusals (wrong arguments, other addresses, natives not built yet).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "tests/renderer/app_fixture.h"
+#include "zavenko/bridge/zav_app_extension.h"
+
+namespace zavenko {
+namespace testing {
+namespace {
+
+const char kInvalid[] = "throws: Invalid method arguments";
+
+TEST(AppExtensionText, IsTheFixedText) {
+  const std::string& text = AppExtensionText();
+  EXPECT_EQ(16366u, text.size());
+  EXPECT_EQ(116u, kAppNativeCount);
+  EXPECT_EQ(0u, text.find("var app;if (!app)  app = {};(function() {  app.sendMessage = "
+                          "function(name, arguments) {"));
+  const std::string end = "return getServerUrl();  };})();";
+  EXPECT_EQ(text.size() - end.size(), text.rfind(end));
+  EXPECT_NE(std::string::npos,
+            text.find("  app.downloadUnitZipFileEx = function(unitType, unitId, remotePath, "
+                      "paras_ext, callback) {    native function downloadUnitZipFileEx();    "
+                      "return downloadUnitZipFileEx(unitType, unitId, remotePath, paras_ext, "
+                      "callback);  };"));
+  EXPECT_EQ(std::string::npos, text.find('\n'));
+}
+
+class AppExtension : public ::testing::Test, public AppFixture {
+ protected:
+  std::string Sent() {
+    auto sent = browser->sent();
+    browser->ClearSent();
+    std::string out;
+    for (auto& m : sent)
+      out += (out.empty() ? "" : " | ") + m->GetName() + "(" + DescribeList(m->args()) + ")";
+    return out;
+  }
+};
+
+TEST_F(AppExtension, EveryNativeIsOnTheAppObject) {
+  auto page = MainPage();
+  EXPECT_EQ("116",
+            page->Run("var n=0;for(var k in app)if(typeof app[k]==='function')++n;return n;"));
+  // The natives themselves are reachable only through `app`.
+  EXPECT_EQ("\"undefined\"", page->Run("return typeof sendMessage;"));
+}
+
+TEST_F(AppExtension, SendMessageConvertsTheArguments) {
+  struct Case {
+    const char* call;
+    const char* sent;
+  } cases[] = {
+      {"app.sendMessage('JsExt.NetOnline')", "JsExt.NetOnline()"},
+      {"app.sendMessage('JsExt.SyncTaskList', [1, 2.5, 'a', true, [3], null, {}])",
+       "JsExt.SyncTaskList(int:1,double:2.5,string:a,bool:true,[int:3],null,null)"},
+      {"app.sendMessage('JsExt.SyncTaskList#k', [undefined, function(){}, -7, 3e9])",
+       "JsExt.SyncTaskList#k(null,null,int:-7,double:3e+09)"},
+      {"app.sendMessage('JsExt.GetMenu', [])", "JsExt.GetMenu()"},
+      {"app.sendMessage('JsExt.GetMenu', 'not an array')", "JsExt.GetMenu()"},
+      {"app.sendMessage('JsExt.中文', ['汉字'])", "JsExt.中文(string:汉字)"},
+  };
+  auto page = MainPage();
+  for (const Case& c : cases) {
+    EXPECT_EQ("\"undefined\"", page->Run(std::string("return typeof ") + c.call + ";")) << c.call;
+    EXPECT_EQ(c.sent, Sent()) << c.call;
+  }
+}
+
+TEST_F(AppExtension, MalformedCallsThrowAndSendNothing) {
+  auto page = MainPage();
+  for (const char* call :
+       {"app.sendMessage('')", "app.sendMessage(5)", "app.sendMessage()",
+        "app.setMessageCallback('JsExt.A')", "app.setMessageCallback('JsExt.A', 'f')",
+        "app.setMessageCallback(1, function(){})", "app.removeMessageCallback()",
+        "app.removeMessageCallback(7)"}) {
+    EXPECT_EQ(kInvalid, page->Run(std::string("return ") + call + ";")) << call;
+  }
+  EXPECT_EQ("", Sent());
+}
+
+TEST_F(AppExtension, SaveAudioParksThePayloadInAFile) {
+  auto page = MainPage();
+  std::string payload(100000, 'x');
+  payload += "中文";
+  page->Run("app.sendMessage('JsExt.SaveAudio#key', [new Array(100001).join('x') + '中文', 5]);");
+  auto sent = browser->sent();
+  ASSERT_EQ(1u, sent.size());
+  EXPECT_EQ("JsExt.SaveAudio#key", sent[0]->GetName());
+  ASSERT_EQ(1u, sent[0]->args().GetSize());
+  const std::string uuid = sent[0]->args().GetString(0);
+  EXPECT_TRUE(std::regex_match(uuid, std::regex("[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}")));
+  EXPECT_EQ(payload, dir.ReadFile("temp/" + uuid + ".data"));
+}
+
+TEST_F(AppExtension, UnwritablePayloadSendsNothing) {
+  dir.WriteFile("temp", "a file where the folder should be");
+  auto page = MainPage();
+  EXPECT_EQ(kInvalid, page->Run("return app.sendMessage('JsExt.SaveAudio', ['data']);"));
+  EXPECT_EQ("", Sent());
+}
+
+TEST_F(AppExtension, CallbackKeysAreUniqueAndRemovableOnce) {
+  auto page = MainPage();
+  std::string a = page->Run("return app.setMessageCallback('JsExt.SpeechEval', function(){});");
+  std::string b = page->Run("return app.setMessageCallback('JsExt.SpeechEval', function(){});");
+  EXPECT_TRUE(std::regex_match(
+      a, std::regex("\"JsExt\\.SpeechEval#[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\"")))
+      << a;
+  EXPECT_NE(a, b);
+  EXPECT_EQ("[true,false]", page->Run("var k=" + a +
+                                      ";return [app.removeMessageCallback(k), "
+                                      "app.removeMessageCallback(k)];"));
+}
+
+// Only the program's own pages reach native code, in the main frame or in a frame.
+TEST_F(AppExtension, OtherAddressesAreRefused) {
+  struct Case {
+    const char* url;
+    bool served;
+  } cases[] = {
+      {"http://webapps/rorivivozu/index.html", true},
+      {"vidavo://webapps/rorivivozu/index.html", true},
+      {"https://www.example.com/vade/index.jsp", false},
+      {"http://webapps.example.com/", false},
+      {"HTTP://WEBAPPS/rorivivozu/", false},
+      {"about:blank", false},
+  };
+  int64_t frame_id = 10;
+  for (const Case& c : cases) {
+    auto page = FramePage(++frame_id, c.url);
+    EXPECT_EQ(c.served ? "\"undefined\"" : kInvalid,
+              page->Run("return typeof app.sendMessage('JsExt.NetOnline');"))
+        << c.url;
+    EXPECT_EQ(c.served ? "\"string\"" : kInvalid,
+              page->Run("return typeof app.setMessageCallback('JsExt.A', function(){});"))
+        << c.url;
+    EXPECT_EQ(c.served ? "JsExt.NetOnline()" : "", Sent()) << c.url;
+  }
+}
+
+TEST_F(AppExtension, NativesOfLaterGroupsRefuseCleanly) {
+  auto page = MainPage();
+  for (const char* call :
+       {"app.getSessionKey()", "app.createUuid(1, 2, 3)",
+        "app.downloadUnitZipFile(1, 2, 'p', function(){})", "app.getServerUrl()"})
+    EXPECT_EQ(kInvalid, page->Run(std::string("return ") + call + ";")) << call;
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace zavenko

@@ -1,0 +1,18 @@
+// The one place where the request-handler files' delegates are created. Each handler file
+// adds its create call here when it is built, keeping this order (the files' topics):
+//   audio, netonline, getversion, checkversion, getintegrationvalue, noticelist,
+//   uzfdownload, wavupload, taskwavsave, ifcdownload, netlogin, netloginteacher,
+//   syncbooklist, syncbooklistteacher, syncbookexerciselist, syncpartlist, syncevaluation,
+//   syncfilmtracklist, synctestlist, synctesthistorylist, synctasklist, syncresultlist,
+//   coteval, loadresultwavlist, hasuploadjobs, mixedmp3tomp4, showsysbtn, checklistenlib,
+//   checklexiconlib, checkgrammarlib, activitylist, getmenu, sendexammessage,
+//   exportexamrecord, recording, recordsave, getapply, speechevaluation,
+//   stspeechevaluation.
+// Until a file exists its requests are claimed by nobody, and the page gets no reply.
+#include "zavenko/bridge/zav_message_delegate_set.h"
+
+namespace zavenko {
+
+void registerAllBindings(MessageDelegateSet* set) { (void)set; }
+
+}  // namespace zavenko
