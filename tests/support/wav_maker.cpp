@@ -9,7 +9,10 @@
 
 namespace zavtest {
 
-void MakeWav(const std::string& path, int sample_rate, long frames, int channels) {
+namespace {
+
+void write_wav(const std::string& path, int sample_rate, int channels,
+               const std::vector<short>& samples) {
   SF_INFO info{};
   info.samplerate = sample_rate;
   info.channels = channels;
@@ -17,11 +20,23 @@ void MakeWav(const std::string& path, int sample_rate, long frames, int channels
   std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(path.c_str(), SFM_WRITE, &info),
                                                    sf_close);
   if (!file) throw std::runtime_error("cannot write " + path + ": " + sf_strerror(nullptr));
+  const sf_count_t frames = static_cast<sf_count_t>(samples.size() / channels);
+  if (sf_writef_short(file.get(), samples.data(), frames) != frames)
+    throw std::runtime_error("short write to " + path);
+}
+
+}  // namespace
+
+void MakeWav(const std::string& path, int sample_rate, long frames, int channels) {
   std::vector<short> samples(static_cast<size_t>(frames) * channels);
   for (size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<short>(1000 * std::sin(static_cast<double>(i / channels) * 0.05));
-  if (sf_writef_short(file.get(), samples.data(), frames) != frames)
-    throw std::runtime_error("short write to " + path);
+  write_wav(path, sample_rate, channels, samples);
+}
+
+void MakeSilentWav(const std::string& path, int sample_rate, long frames, int channels) {
+  write_wav(path, sample_rate, channels,
+            std::vector<short>(static_cast<size_t>(frames) * channels));
 }
 
 }  // namespace zavtest

@@ -1,11 +1,9 @@
 #include "tests/zavenko/audio/sound_files.h"
 
 #include <mpg123.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <memory>
-#include <stdexcept>
 
 namespace zavtest {
 
@@ -50,19 +48,6 @@ DecodedMp3 DecodeMp3(const std::string& path) {
   mpg123_close(h.get());
   result.ok = true;
   return result;
-}
-
-void MakeSilentWav(const std::string& path, int sample_rate, long frames, int channels) {
-  SF_INFO info{};
-  info.samplerate = sample_rate;
-  info.channels = channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(path.c_str(), SFM_WRITE, &info),
-                                                   sf_close);
-  if (!file) throw std::runtime_error("cannot write " + path);
-  std::vector<short> samples(static_cast<size_t>(frames) * channels, 0);
-  if (sf_writef_short(file.get(), samples.data(), frames) != frames)
-    throw std::runtime_error("short write to " + path);
 }
 
 }  // namespace zavtest

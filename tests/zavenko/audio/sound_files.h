@@ -1,6 +1,5 @@
-// Sound files for the audio tests: silent WAV files (the shared maker writes tones) and
-// MP3 decoding with libmpg123, gapless, so that the encoder delay and padding recorded in
-// the LAME tag frame are removed.
+// MP3 decoding for the audio tests with libmpg123, gapless, so that the encoder delay and
+// padding recorded in the LAME tag frame are removed.
 #pragma once
 
 #include <string>
@@ -18,8 +17,5 @@ struct DecodedMp3 {
 };
 
 DecodedMp3 DecodeMp3(const std::string& path);
-
-// A 16-bit PCM WAV of `frames` frames of silence; throws when it cannot be written.
-void MakeSilentWav(const std::string& path, int sample_rate, long frames, int channels = 1);
 
 }  // namespace zavtest
