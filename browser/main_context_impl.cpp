@@ -5,6 +5,7 @@
 #include "browser/root_window_manager.h"
 #include "browser/window_util.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/file_util.h"
 
 namespace zavenko {
 

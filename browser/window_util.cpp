@@ -129,15 +129,6 @@ bool ParseCssColor(const std::string& input, bool strict, uint32_t* argb) {
   return false;
 }
 
-std::string GetProgramFolder() {
-  std::vector<char> buf(PATH_MAX);
-  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return std::string();
-  std::string path(buf.data(), static_cast<size_t>(n));
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string GetWorkingFolder() {
   std::vector<char> buf(PATH_MAX);
   if (!getcwd(buf.data(), buf.size())) return std::string();

@@ -26,8 +26,6 @@ enum EventFlags : uint32_t {
 // 32-bit ARGB. Non-strict also takes hex digits without "#". False leaves `argb` alone.
 bool ParseCssColor(const std::string& text, bool strict, uint32_t* argb);
 
-// The folder of the running program, with a trailing "/"; "" when it cannot be read. Any thread.
-std::string GetProgramFolder();
 // The current folder with a trailing "/"; "" on failure. Any thread.
 std::string GetWorkingFolder();
 // The user's documents folder (created when missing), without a trailing "/"; "" when unknown.

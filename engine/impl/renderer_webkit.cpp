@@ -119,6 +119,12 @@ class RendererBrowser : public Browser {
     m->GetArgumentList()->SetString(0, std::to_string(id));
     SendProcessMessage(m);
   }
+  void DropFramesExcept(int64_t keep) {
+    std::vector<int64_t> ids;
+    for (auto& f : frames_)
+      if (f.first != keep) ids.push_back(f.first);
+    for (int64_t id : ids) FrameGone(id);
+  }
   void PageGone() {
     std::vector<int64_t> ids;
     for (auto& f : frames_) ids.push_back(f.first);
@@ -288,7 +294,10 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   RendererBrowser* b = FindPage(webkit_web_page_get_id(page));
   if (!b) return;
   RefPtr<RendererFrame> f = b->FrameFor(frame);
-  // A new document in the frame: the old document's context is released first.
+  // A new document in the frame: the old document's context is released first. A new main
+  // document also ends every frame of the old one (WebKit may free those frame objects much
+  // later, or keep them).
+  if (webkit_frame_is_main_frame(frame)) b->DropFramesExcept(f->GetIdentifier());
   b->ReleaseContext(f);
   JSCContext* jsc = webkit_frame_get_js_context_for_script_world(frame, world);
   RefPtr<JsContextImpl> ctx(new JsContextImpl(jsc, RefPtr<Browser>(b), RefPtr<Frame>(f.get())));

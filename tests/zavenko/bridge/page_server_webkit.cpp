@@ -253,7 +253,8 @@ window.onload = function() {
 }
 
 TEST_F(PageServerWebkit, NativesAndProcessMessagesBothWaysInOrder) {
-  dir_->WriteFile("rorivivozu/msg.html", R"(<script>
+  dir_->WriteFile("rorivivozu/frame.html", "<body>framed</body>");
+  dir_->WriteFile("rorivivozu/msg.html", R"(<iframe name=kid src="frame.html"></iframe><script>
 var got = [];
 function onTestMessage(name, args) {
   got.push(args[0]);
@@ -311,6 +312,18 @@ window.onload = function() {
   engine::ListValue got = client->Find("Test.Done")->args().GetList(0);
   ASSERT_EQ(got.GetSize(), 40u);
   for (int i = 0; i < 40; ++i) EXPECT_EQ(got.GetInt(i), i);
+
+  // A new document releases the old contexts: the main frame's and its child's.
+  EXPECT_FALSE(client->Find("Test.Released"));
+  b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/frame.html");
+  auto released = [c](bool main) {
+    for (auto& m : c->messages)
+      if (m->GetName() == "Test.Released" && m->args().GetBool(0) == main) return m;
+    return RefPtr<engine::ProcessMessage>();
+  };
+  ASSERT_TRUE(
+      engine::RunMessageLoopUntil([&] { return released(true) && released(false); }, 10000));
+  EXPECT_EQ(released(false)->args().GetString(1), "kid");
 
   b->CloseBrowser();
   engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 2000);

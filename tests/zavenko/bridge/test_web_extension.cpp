@@ -120,8 +120,13 @@ class TestRenderer : public RenderProcessHandler {
   void OnContextCreated(RefPtr<Browser>, RefPtr<Frame> frame, RefPtr<JsContext> context) override {
     if (frame->IsMain()) main_ = context;
   }
-  void OnContextReleased(RefPtr<Browser>, RefPtr<Frame>, RefPtr<JsContext> context) override {
+  void OnContextReleased(RefPtr<Browser> browser, RefPtr<Frame> frame,
+                         RefPtr<JsContext> context) override {
     if (main_ && main_->IsSame(context)) main_ = nullptr;
+    RefPtr<ProcessMessage> m = ProcessMessage::Create("Test.Released");
+    m->GetArgumentList()->SetBool(0, frame->IsMain());
+    m->GetArgumentList()->SetString(1, frame->GetName());
+    browser->SendProcessMessage(m);
   }
   bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> message) override {
     if (!browser || message->GetName() != "Test.ToPage" || !main_) return false;
