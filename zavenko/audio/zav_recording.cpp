@@ -62,13 +62,17 @@ int LevelFromPeak(int peak) {
 }
 
 // ALSA prints its complaints (missing cards while probing) to stderr; they belong in the log.
+// Called by ALSA, so nothing may escape it.
 void LogAlsaError(const char* file, int line, const char* function, int err, const char* fmt, ...) {
   char text[512];
   va_list args;
   va_start(args, fmt);
   vsnprintf(text, sizeof text, fmt, args);
   va_end(args);
-  ZAV_LOG("ALSA %s: %s (%d)", function ? function : "", text, err);
+  try {
+    ZAV_LOG("ALSA %s: %s (%d)", function ? function : "", text, err);
+  } catch (...) {
+  }
 }
 
 }  // namespace
