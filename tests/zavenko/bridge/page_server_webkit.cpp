@@ -313,6 +313,13 @@ window.onload = function() {
   ASSERT_EQ(got.GetSize(), 40u);
   for (int i = 0; i < 40; ++i) EXPECT_EQ(got.GetInt(i), i);
 
+  auto all = engine::ProcessMessage::Create("Test.ToAll");
+  all->GetArgumentList()->SetString(0, "everyone");
+  ASSERT_TRUE(engine::SendProcessMessageToAllRenderers(all));
+  ASSERT_TRUE(
+      engine::RunMessageLoopUntil([c] { return c->Find("Test.AllReceived") != nullptr; }, 5000));
+  EXPECT_EQ(client->Find("Test.AllReceived")->args().GetString(0), "everyone");
+
   // A new document releases the old contexts: the main frame's and its child's.
   EXPECT_FALSE(client->Find("Test.Released"));
   b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/frame.html");

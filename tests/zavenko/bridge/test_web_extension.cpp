@@ -129,6 +129,13 @@ class TestRenderer : public RenderProcessHandler {
     browser->SendProcessMessage(m);
   }
   bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> message) override {
+    if (!browser && message->GetName() == "Test.ToAll" && main_) {
+      // A message to every renderer comes without a browser: answer through the page's.
+      RefPtr<ProcessMessage> m = ProcessMessage::Create("Test.AllReceived");
+      *m->GetArgumentList() = message->args();
+      main_->GetBrowser()->SendProcessMessage(m);
+      return true;
+    }
     if (!browser || message->GetName() != "Test.ToPage" || !main_) return false;
     main_->Enter();
     RefPtr<JsValue> fn = main_->GetGlobal()->GetValue("onTestMessage");
