@@ -15,6 +15,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 namespace {
 
@@ -38,20 +40,6 @@ long long now_ms() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Waits until fd is ready for `events` or the deadline passes. Async-signal-safe.
 bool wait_ready(int fd, short events, long long deadline) {
@@ -126,7 +114,7 @@ socklen_t make_address(const std::string& name, sockaddr_un* addr) {
 SendResult exchange(const sockaddr_un* addr, socklen_t addr_len, const char* header,
                     const char* data, size_t size, int timeout_ms) {
   long long deadline = now_ms() + timeout_ms;
-  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (fd.get() < 0) return SendResult::kFailed;
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(addr), addr_len) != 0) {
     if (errno == ECONNREFUSED || errno == ENOENT) return SendResult::kNoReceiver;
@@ -161,7 +149,7 @@ std::string WindowSocketName(const std::string& window_class, const std::string&
 bool WindowExists(const std::string& window_class, const std::string& title) {
   sockaddr_un addr;
   socklen_t len = make_address(WindowSocketName(window_class, title, ::geteuid()), &addr);
-  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (fd.get() < 0) return false;
   if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), len) != 0) return false;
   // The receiver sees a connection that closes without a header and ignores it.
@@ -237,7 +225,7 @@ class WindowMessageReceiver::Impl {
       }
       if (p[1].revents) return;
       if (!(p[0].revents & POLLIN)) continue;
-      Fd conn(::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      UniqueFd conn(::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
       if (conn.get() < 0) continue;
       if (!peer_is_same_user(conn.get())) {
         ++refused_;

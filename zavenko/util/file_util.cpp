@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace zavenko {
 namespace {
 
@@ -27,22 +29,6 @@ struct SndfileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
 using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
-
-// Owns a file descriptor.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 // The names in `folder`, or false when it cannot be listed.
 bool list_folder(const std::string& folder, std::vector<std::string>& names) {
@@ -227,7 +213,7 @@ double GetWavDurationSeconds(const std::string& path) {
 }
 
 bool IsKnownImageFile(const std::string& path) {
-  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return false;
   unsigned char head[2];
   if (read_full(fd.get(), head, sizeof head) != 2) return false;
@@ -255,7 +241,7 @@ bool DeleteFilesInFolder(const std::string& folder, const std::string& pattern) 
 }
 
 bool ReadFileToString(const std::string& path, std::string& output) {
-  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return false;
   struct stat st;
   if (fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/string_util.h"
 
@@ -24,26 +25,6 @@ struct UnzCloser {
   void operator()(void* zip) const { unzClose(zip); }
 };
 using UnzPtr = std::unique_ptr<void, UnzCloser>;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now so that a failing close (a full disk may show only here) is seen.
-  bool Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 struct Entry {
   std::string path;  // Relative, "/"-separated, checked; no trailing "/".
@@ -118,7 +99,7 @@ bool extract_current(unzFile zip, const std::string& path) {
   int raw_fd = open(path.c_str(), flags, 0644);
   if (raw_fd < 0 && errno == ELOOP && unlink(path.c_str()) == 0)
     raw_fd = open(path.c_str(), flags, 0644);
-  Fd fd(raw_fd);
+  platform::UniqueFd fd(raw_fd);
   if (fd.get() < 0) {
     unzCloseCurrentFile(zip);
     return false;
