@@ -1,12 +1,10 @@
 #include "zavenko/util/command_line_token.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <mutex>
+#include <vector>
 
-#include "platform/window_message.h"
+#include "tests/support/exam_window_receiver.h"
 
 namespace zavenko {
 namespace {
@@ -47,19 +45,15 @@ TEST(CommandLineToken, HandOverCarriesUtf16TokenOrNothing) {
 }
 
 TEST(CommandLineToken, ActivateSendsTheHandOverToTheMainWindow) {
-  std::mutex lock;
-  std::vector<std::pair<uint32_t, std::string>> got;
-  platform::WindowMessageReceiver window(kMainWindowClass, kMainWindowTitle,
-                                         [&](uint32_t code, const std::string& bytes) {
-                                           std::lock_guard<std::mutex> g(lock);
-                                           got.emplace_back(code, bytes);
-                                         });
-  if (!window.listening()) GTEST_SKIP() << "a client of this user is running";
+  // Waits while the two-process hand-over test, run in parallel, holds the window's name.
+  zavtest::NoticeReceiver window(kMainWindowClass, kMainWindowTitle);
+  ASSERT_TRUE(window.listening());
   CommandLineToken token;  // no arguments: raise only
   ActivateRunningInstance(token);
+  std::vector<zavtest::Notice> got = window.Notices();
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].first, kTokenHandOverCode);
-  EXPECT_TRUE(got[0].second.empty());
+  EXPECT_EQ(got[0].code, kTokenHandOverCode);
+  EXPECT_TRUE(got[0].bytes.empty());
 }
 
 }  // namespace
