@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "platform/process_runner.h"
 #include "zavenko/util/build_settings.h"
@@ -36,15 +38,30 @@ bool PrepareFfmpegFolder(const std::string& program_folder) {
   g_encoder_program.clear();
   if (program_folder.empty()) return false;
   std::string folder = JoinPath(program_folder, kEncoderFolderName);
-  // Leftovers of earlier runs (half-written outputs, files of an older installation) go.
-  DeleteDirectoryTree(folder);
-  if (!CreateDirectoryTree(folder)) return false;
-  g_program_folder = program_folder;
-  g_encoder_folder = folder;
   std::string program = g_program_override;
   if (program.empty()) program = GetBuildSettings().ffmpeg_program;
   if (program.empty()) program = "ffmpeg";
-  g_encoder_program = platform::FindProgramOnPath(program);
+  const std::string encoder = platform::FindProgramOnPath(program);
+  // Leftovers of earlier runs (half-written outputs, files of an older installation) go,
+  // except an encoder installed inside this folder: the entry that holds it stays.
+  const std::string inside = folder + "/";
+  std::string keep;
+  if (encoder.compare(0, inside.size(), inside) == 0) {
+    keep = encoder.substr(inside.size());
+    keep = keep.substr(0, keep.find('/'));
+  }
+  if (keep.empty()) {
+    DeleteDirectoryTree(folder);
+  } else {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      if (entry.path().filename() != keep) DeleteDirectoryTree(entry.path().string());
+    }
+  }
+  if (!CreateDirectoryTree(folder)) return false;
+  g_program_folder = program_folder;
+  g_encoder_folder = folder;
+  g_encoder_program = encoder;
   return !g_encoder_program.empty();
 }
 

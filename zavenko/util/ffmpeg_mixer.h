@@ -11,8 +11,9 @@
 namespace zavenko {
 
 // Makes and tidies the encoder's working folder (program folder + "ffmpeg"; everything
-// left in it by earlier runs is removed) and finds the encoder. True when the encoder was
-// found. Mixing needs a successful call first.
+// left in it by earlier runs is removed, except an encoder program set to lie inside it)
+// and finds the encoder. True when the encoder was found. Mixing needs a successful call
+// first.
 bool PrepareFfmpegFolder(const std::string& program_folder);
 
 // Uses this encoder program instead of the setting (empty: back to the setting); takes effect

@@ -1,6 +1,7 @@
 #include "zavenko/util/ffmpeg_mixer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/process_runner.h"
 #include "tests/support/temp_dir.h"
@@ -77,6 +78,21 @@ TEST_F(FfmpegMixerTest, EncoderFailureOrMissingEncoderIsNoSuccess) {
   EXPECT_FALSE(PrepareFfmpegFolder(app_));
   EXPECT_FALSE(mixer.BuildMixCommand(app_ + "music 1.wav", app_ + "voice's.wav", app_ + "film.mp4",
                                      app_ + "temp/none.mp4"));
+}
+
+TEST_F(FfmpegMixerTest, TidyingKeepsAnEncoderSetToLieInsideTheFolder) {
+  dir_.WriteFile("my \"app\" dir/ffmpeg/bin/encoder", "#!/bin/sh\nexit 0\n");
+  dir_.WriteFile("my \"app\" dir/ffmpeg/stale.txt", "x");
+  dir_.WriteFile("my \"app\" dir/ffmpeg/old/part.bin", "x");
+  ASSERT_EQ(::chmod((app_ + "ffmpeg/bin/encoder").c_str(), 0755), 0);
+  SetFfmpegProgram(app_ + "ffmpeg/bin/encoder");
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    EXPECT_TRUE(PrepareFfmpegFolder(app_));
+    EXPECT_TRUE(PathExists(app_ + "ffmpeg/bin/encoder"));
+    EXPECT_FALSE(PathExists(app_ + "ffmpeg/stale.txt"));
+    EXPECT_FALSE(PathExists(app_ + "ffmpeg/old"));
+  }
 }
 
 TEST_F(FfmpegMixerTest, HangingEncoderIsKilledAtTheTimeOut) {
