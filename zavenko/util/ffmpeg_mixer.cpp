@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "platform/process_runner.h"
 #include "zavenko/util/build_settings.h"
@@ -53,10 +54,14 @@ bool PrepareFfmpegFolder(const std::string& program_folder) {
   if (keep.empty()) {
     DeleteDirectoryTree(folder);
   } else {
+    // Listed first and deleted after, without the throwing increment of a range loop.
+    std::vector<std::string> leftovers;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-      if (entry.path().filename() != keep) DeleteDirectoryTree(entry.path().string());
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      if (it->path().filename() != keep) leftovers.push_back(it->path().string());
     }
+    for (const std::string& path : leftovers) DeleteDirectoryTree(path);
   }
   if (!CreateDirectoryTree(folder)) return false;
   g_program_folder = program_folder;
