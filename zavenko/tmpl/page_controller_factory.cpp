@@ -3,6 +3,7 @@
 // includes their headers here); until then those pages render empty.
 #include "zavenko/tmpl/page_controller_factory.h"
 
+#include "zavenko/pages/catalog/load_error_controller.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/string_util.h"
 
@@ -120,7 +121,7 @@ const std::vector<PageControllerEntry>& PageControllerTable() {
     {"ZvdsreadingLevel2Controller", nullptr, {"pop_zvdsreading_level2.tpl", "zvdsreading_level2.tpl"}},
     {"ZvdsreadingLevel2IfmController", nullptr, {"pop_zvdsreading_level2_ifm.tpl", "zvdsreading_level2_ifm.tpl"}},
     {"MainMsgcentreController", nullptr, {"main_msgcentre.tpl"}},
-    {"LoadErrorController", nullptr, {"load_error.tpl", "load_error_sso.tpl"}},
+    {"LoadErrorController", &MakePageController<LoadErrorController>, {"load_error.tpl", "load_error_sso.tpl"}},
     {"UploadInfoController", nullptr, {"upload_info.tpl"}},
   };
   // clang-format on
