@@ -3,10 +3,15 @@
 // a hung window from holding the pool, and messages dropped when no window listens. The
 // evaluation report's text byte for byte.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -156,13 +161,38 @@ TEST_F(ExamMessageTest, AHungWindowHoldsAWorkerOnlyUntilTheTimeOut) {
   EXPECT_TRUE(JobsFinished(first, last, seconds(5)));
 }
 
-TEST_F(ExamMessageTest, WithoutAWindowMessagesAreDroppedAtOnce) {
-  // Other test programs may hold the window for a moment; wait until none listens.
-  auto deadline = steady_clock::now() + seconds(20);
-  while (platform::WindowExists(kExamWindowClass, kExamWindowTitle) &&
-         steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(milliseconds(20));
+// Keeps the exam window's name bound without listening: senders find no window, and no
+// other test program can open one meanwhile (they wait for the name).
+class NoWindow {
+ public:
+  NoWindow() {
+    const std::string name =
+        platform::WindowSocketName(kExamWindowClass, kExamWindowTitle, ::geteuid());
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    const socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    auto deadline = steady_clock::now() + seconds(20);
+    while (steady_clock::now() < deadline) {
+      fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) == 0) return;
+      close(fd_);
+      fd_ = -1;
+      std::this_thread::sleep_for(milliseconds(20));
+    }
   }
+  ~NoWindow() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+TEST_F(ExamMessageTest, WithoutAWindowMessagesAreDroppedAtOnce) {
+  NoWindow nobody;
+  ASSERT_TRUE(nobody.held());
   ASSERT_FALSE(platform::WindowExists(kExamWindowClass, kExamWindowTitle));
 
   const int32_t first = ZavRunner::NextJobId() + 1;
