@@ -67,7 +67,9 @@ bool post_report(const std::string& folder, const std::string& url) {
 std::string CrashReportFolder() {
   {
     std::lock_guard<std::mutex> guard(g_folder_lock);
-    if (!g_folder_override.empty()) return JoinPath(g_folder_override, "");
+    if (!g_folder_override.empty()) {
+      return g_folder_override.back() == '/' ? g_folder_override : g_folder_override + "/";
+    }
   }
   const char* state = std::getenv("XDG_STATE_HOME");
   std::string base;

@@ -13,8 +13,8 @@ namespace zavenko {
 extern const char kCrashAppName[];     // "扎文柯教师端"
 extern const char kCrashAppVersion[];  // "2.0"
 
-// Where reports wait to be sent: a folder of the user's state folder, outside the
-// program folder that pages are served from.
+// Where reports wait to be sent, ending in "/": a folder of the user's state folder, outside
+// the program folder that pages are served from ("" without a home folder).
 std::string CrashReportFolder();
 // Tests point reports elsewhere (empty: back to CrashReportFolder's default).
 void SetCrashReportFolder(const std::string& folder);

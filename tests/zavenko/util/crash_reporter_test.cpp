@@ -50,6 +50,7 @@ TEST(CrashReporter, CrashTellsTheExamWindowAndLeavesAReportWithoutDatabases) {
 TEST(CrashReporter, PendingReportsAreSentByTheNextStartAndKeptWhileTheServerIsAway) {
   zavtest::TempDir dir;
   SetCrashReportFolder(dir.Join("reports"));
+  EXPECT_EQ(CrashReportFolder(), dir.Join("reports/"));
   dir.WriteFile("reports/000000000001-10/crash.txt", "signal: SIGSEGV\n");
   dir.WriteFile("reports/000000000001-10/backtrace.txt", "frame\n");
   dir.WriteFile("reports/000000000001-10/report.done", "");
