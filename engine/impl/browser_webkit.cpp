@@ -2,6 +2,7 @@
 // with their windows, and process messages. Every WebKit and GTK call here runs on the UI
 // thread (the GTK main loop); scheme requests go to the IO thread and come back to be finished.
 #include <gtk/gtk.h>
+#include <sys/random.h>
 #include <webkit2/webkit2.h>
 
 #include <cstring>
@@ -24,6 +25,7 @@ namespace {
 WebKitWebContext* g_context = nullptr;
 bool g_initialized = false;
 std::string g_extension_init_data;
+std::string g_secret;  // set once at start-up, before any web process
 
 class BrowserImpl;
 std::mutex g_browsers_mutex;  // guards Browsers(), read from the IO thread too
@@ -339,12 +341,16 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
     const char *name, *value;
     while (soup_message_headers_iter_next(&it, &name, &value)) {
       if (g_ascii_strcasecmp(name, kOriginalUrlHeader) == 0) {
-        original = value;
+        std::string v = value;
+        if (v.size() > g_secret.size() && v.compare(0, g_secret.size() + 1, g_secret + " ") == 0)
+          original = v.substr(g_secret.size() + 1);
         continue;
       }
       headers.emplace(name, value);
     }
   }
+  // The marker must describe this very request, as the web process would have rewritten it.
+  if (!original.empty() && RewriteAddress(original, WatchedAddresses()) != uri) original.clear();
   RefPtr<ResourceManager> manager;
   int browser_id = 0;
   if (WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request)) {
@@ -509,7 +515,7 @@ gboolean OnWindowDelete(GtkWidget*, GdkEvent*, gpointer data) {
 void OnInitializeExtensions(WebKitWebContext* context, gpointer) {
   // Every new web process learns the current watched addresses and the renderer's text.
   webkit_web_context_set_web_extensions_initialization_user_data(
-      context, MakeInitData(g_extension_init_data, WatchedAddresses()));
+      context, MakeInitData(g_extension_init_data, WatchedAddresses(), g_secret));
 }
 
 }  // namespace
@@ -534,6 +540,11 @@ bool Initialize(int* argc, char*** argv, const Settings& settings) {
   if (!gtk_init_check(argc, argv)) return false;
   InstallTaskBackend(ThreadId::UI, true);
   g_extension_init_data = settings.extension_init_data;
+  unsigned char random[16];
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+  g_secret.clear();
+  for (unsigned char c : random)
+    g_secret += "0123456789abcdef"[c >> 4], g_secret += "0123456789abcdef"[c & 15];
   if (settings.ephemeral) {
     g_context = webkit_web_context_new_ephemeral();
   } else if (!settings.cache_path.empty()) {

@@ -13,8 +13,9 @@ namespace impl {
 constexpr char kScheme[] = "vidavo";
 constexpr char kPagesPrefix[] = "http://webapps/";
 constexpr char kPagesTarget[] = "vidavo://webapps/";
-// Set by the web process on requests it rewrote: the address the page asked for. Never taken
-// from a page: the web process drops any such header it did not set.
+// Set by the web process on requests it rewrote: the process secret, a space and the address
+// the page asked for. A page may send a header of that name too, so the browser trusts it only
+// with the secret (which never reaches a page) and when it matches the rewritten address.
 constexpr char kOriginalUrlHeader[] = "X-Engine-Original-Url";
 
 // Layer-internal messages; their names cannot clash with the program's.
@@ -25,12 +26,33 @@ constexpr char kMsgLoadString[] = "engine:load-string";  // browser -> renderer:
 constexpr char kMsgWatched[] = "engine:watched";         // browser -> all renderers: prefixes
 constexpr char kMsgPing[] = "engine:ping";               // renderer -> browser, with a reply
 
-// The web process's start-up data: (renderer text, watched address prefixes).
-inline GVariant* MakeInitData(const std::string& text, const std::vector<std::string>& watched) {
+// The web process's start-up data: (renderer text, watched addresses, secret).
+inline GVariant* MakeInitData(const std::string& text, const std::vector<std::string>& watched,
+                              const std::string& secret) {
   GVariantBuilder b;
   g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
   for (auto& w : watched) g_variant_builder_add(&b, "s", w.c_str());
-  return g_variant_new("(sas)", text.c_str(), &b);
+  return g_variant_new("(sass)", text.c_str(), &b, secret.c_str());
+}
+
+// The address without its query and fragment.
+inline std::string WithoutQuery(const std::string& url) {
+  size_t cut = url.find_first_of("?#");
+  return cut == std::string::npos ? url : url.substr(0, cut);
+}
+
+// What the web process makes of `uri`: "" when it stays as it is.
+inline std::string RewriteAddress(const std::string& uri, const std::vector<std::string>& watched) {
+  if (uri.rfind(kPagesPrefix, 0) == 0)
+    return std::string(kPagesTarget) + uri.substr(sizeof(kPagesPrefix) - 1);
+  std::string bare = WithoutQuery(uri);
+  for (const std::string& w : watched) {
+    if (bare != w) continue;
+    size_t host = uri.find("://");
+    size_t path = host == std::string::npos ? std::string::npos : uri.find('/', host + 3);
+    return std::string(kPagesTarget) + (path == std::string::npos ? "" : uri.substr(path + 1));
+  }
+  return std::string();
 }
 
 // Every resource manager's watched addresses (resource.cpp); the hook runs when they change.

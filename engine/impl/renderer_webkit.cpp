@@ -21,6 +21,7 @@ namespace {
 
 RefPtr<RenderProcessHandler> g_handler;
 std::vector<std::string> g_watched;  // RENDERER thread
+std::string g_secret;
 
 class RendererBrowser;
 std::map<guint64, RendererBrowser*>& Pages() {
@@ -195,35 +196,17 @@ void RendererFrame::LoadString(const std::string& html, const std::string&) {
   jsc_context_clear_exception(ctx);
 }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-std::string WithoutQuery(const std::string& url) {
-  size_t cut = url.find_first_of("?#");
-  return cut == std::string::npos ? url : url.substr(0, cut);
-}
-
 gboolean OnSendRequest(WebKitWebPage*, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
   std::string uri = webkit_uri_request_get_uri(request);
   SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
   if (headers) soup_message_headers_remove(headers, kOriginalUrlHeader);
-  std::string target;
-  if (StartsWith(uri, kPagesPrefix)) {
-    // WebKit will not serve "http" itself: the program's pages move to our own scheme here,
-    // before any request leaves the process.
-    target = std::string(kPagesTarget) + uri.substr(strlen(kPagesPrefix));
-  } else {
-    std::string bare = WithoutQuery(uri);
-    for (const std::string& w : g_watched) {
-      if (bare != w) continue;
-      // A watched page of the web site is answered by the browser's resource manager.
-      size_t path = uri.find('/', uri.find("://") + 3);
-      target = std::string(kPagesTarget) + (path == std::string::npos ? "" : uri.substr(path + 1));
-      break;
-    }
-  }
+  // WebKit will not serve "http" itself: the program's pages (and the watched pages of the
+  // web site) move to our own scheme here, before any request leaves the process.
+  std::string target = RewriteAddress(uri, g_watched);
   if (target.empty()) return FALSE;
   webkit_uri_request_set_uri(request, target.c_str());
-  if (headers) soup_message_headers_replace(headers, kOriginalUrlHeader, uri.c_str());
+  if (headers)
+    soup_message_headers_replace(headers, kOriginalUrlHeader, (g_secret + " " + uri).c_str());
   return FALSE;
 }
 
@@ -336,11 +319,13 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     WebKitWebExtension* extension, GVariant* data) {
   InstallTaskBackend(ThreadId::RENDERER, false);
   std::string text;
-  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(sas)"))) {
+  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(sass)"))) {
     const gchar* t = nullptr;
+    const gchar* secret = nullptr;
     GVariantIter* it = nullptr;
-    g_variant_get(data, "(&sas)", &t, &it);
+    g_variant_get(data, "(&sas&s)", &t, &it, &secret);
     text = t ? t : "";
+    g_secret = secret ? secret : "";
     const gchar* w = nullptr;
     while (g_variant_iter_next(it, "&s", &w)) g_watched.push_back(w);
     g_variant_iter_free(it);

@@ -25,18 +25,23 @@ TEST(MainMessageLoop, TasksFromAnyThreadRunInOrderBeforeQuit) {
   EXPECT_TRUE(loop.RunsTasksOnCurrentThread());
   std::vector<int> ran;
   bool off_main = false;
+  // A delayed task waits its time even when posted first.
+  engine::PostDelayedTask(
+      engine::ThreadId::UI, [&] { ran.push_back(1000); }, 30);
   std::thread worker([&] {
     for (int i = 0; i < 100; ++i)
       MainMessageLoop::Get()->PostClosure([&, i] {
         if (!MainMessageLoop::Get()->RunsTasksOnCurrentThread()) off_main = true;
         ran.push_back(i);
       });
-    MainMessageLoop::Get()->Quit();
+    engine::PostDelayedTask(
+        engine::ThreadId::UI, [] { MainMessageLoop::Get()->Quit(); }, 100);
   });
   worker.join();
   EXPECT_EQ(loop.Run(), 0);
-  ASSERT_EQ(ran.size(), 100u);
+  ASSERT_EQ(ran.size(), 101u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(ran[i], i);
+  EXPECT_EQ(ran[100], 1000);
   EXPECT_FALSE(off_main);
   ctx.Shutdown();
 }

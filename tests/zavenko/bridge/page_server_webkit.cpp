@@ -167,8 +167,17 @@ function get(u) {
   try { x.open("GET", u, false); x.send(); return x.status + ":" + x.responseText; }
   catch (e) { return "failed"; }
 }
+function spoofed() {
+  // The layer's own routing header cannot be set by a page.
+  var x = new XMLHttpRequest();
+  x.open("GET", "vidavo://webapps/rorivivozu/a%20b.html", false);
+  x.setRequestHeader("X-Engine-Original-Url", "http://webapps/rorivivozu/hello.tpl?spoof");
+  x.send();
+  return x.status + ":" + x.responseText;
+}
 window.onload = function() {
   testapp.send("Test.Done", [
+    spoofed(),
     get("http://webapps/rorivivozu/hello.tpl?x=1&y=%41"),
     get("vidavo://webapps/rorivivozu/hello.tpl?unitId=5"),
     get("vidavo://webapps/rorivivozu/broken.tpl"),
@@ -192,7 +201,8 @@ window.onload = function() {
   RefPtr<engine::ProcessMessage> done = client->Find("Test.Done");
   ASSERT_TRUE(done);
   const engine::ListValue& a = done->args();
-  const char* expected[] = {"200:<p id=t>hello x=1&y=%41</p>",
+  const char* expected[] = {"200:spaced",
+                            "200:<p id=t>hello x=1&y=%41</p>",
                             "200:<p id=t>hello unitId=5</p>",
                             "200:",
                             "200:",
