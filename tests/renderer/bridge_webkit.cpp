@@ -1,0 +1,261 @@
+// The bridge for real: WebKitGTK under a display, the program's renderer application in the
+// web process, and on the browser side the query router and a delegate set with test
+// delegates. Pages are served from a temporary program folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "tests/support/temp_dir.h"
+#include "zavenko/bridge/zav_message_delegate_set.h"
+#include "zavenko/bridge/zav_message_router.h"
+#include "zavenko/bridge/zav_resource_manager.h"
+#include "zavenko/bridge/zav_scheme.h"
+
+namespace zavenko {
+namespace {
+
+using engine::Browser;
+using engine::ListValue;
+using engine::ProcessMessage;
+using engine::RefPtr;
+
+// Answers "Ping" at once; holds every other query open.
+class TestQueryHandler : public MessageRouterBrowserSide::Handler {
+ public:
+  bool OnQuery(RefPtr<Browser>, RefPtr<engine::Frame>, int64_t, const std::string& request, bool,
+               const std::string& parameters,
+               RefPtr<MessageRouterBrowserSide::Callback> callback) override {
+    requests.push_back(request);
+    if (request == "Ping") callback->Success("pong:" + parameters);
+    return true;
+  }
+  void OnQueryCanceled(RefPtr<Browser>, RefPtr<engine::Frame>, int64_t id) override {
+    canceled.push_back(id);
+  }
+  std::vector<std::string> requests;
+  std::vector<int64_t> canceled;
+};
+
+// "JsExt.Echo" (with or without a key): answers once with "ZAV_OK" and the request's
+// arguments. "JsExt.UzfDownload": reports 50 percent, then "ZAV_OK".
+class TestDelegate : public BrowserMessageDelegate {
+ public:
+  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
+    if (ClaimsRequest(m->GetName(), "JsExt.Echo", false)) {
+      requests.push_back(m);
+      RefPtr<ProcessMessage> reply = ProcessMessage::Create(m->GetName());
+      reply->GetArgumentList()->SetString(0, "ZAV_OK");
+      reply->GetArgumentList()->SetList(1, m->args());
+      browser->SendProcessMessage(reply);
+      return true;
+    }
+    if (ClaimsRequest(m->GetName(), "JsExt.UzfDownload", true)) {
+      requests.push_back(m);
+      for (const char* status : {"50", "ZAV_OK"}) {
+        RefPtr<ProcessMessage> reply = ProcessMessage::Create(m->GetName());
+        reply->GetArgumentList()->SetInt(0, m->args().GetInt(0));
+        reply->GetArgumentList()->SetInt(1, m->args().GetInt(1));
+        reply->GetArgumentList()->SetString(2, status);
+        browser->SendProcessMessage(reply);
+      }
+      return true;
+    }
+    return false;
+  }
+  std::vector<RefPtr<ProcessMessage>> requests;
+};
+
+class TestDelegateSet : public MessageDelegateSet {
+ public:
+  explicit TestDelegateSet(RefPtr<TestDelegate> d) : MessageDelegateSet(Empty()) { Insert(d); }
+};
+
+// The shell's order: the router first, then the delegate set, then the handler's own.
+class BridgeClient : public engine::ClientHandler {
+ public:
+  explicit BridgeClient(const std::string& app_dir)
+      : router(MessageRouterBrowserSide::Create(MessageRouterConfig())),
+        delegate(new TestDelegate()),
+        set(delegate),
+        manager_(new engine::ResourceManager()) {
+    router->AddHandler(&handler, false);
+    SetupResourceManager(manager_, app_dir);
+  }
+  ~BridgeClient() override { router->RemoveHandler(&handler); }
+
+  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
+    if (router->OnProcessMessageReceived(browser, m)) return true;
+    if (set.OnProcessMessageReceived(browser, m)) return true;
+    own.push_back(m);
+    return true;
+  }
+  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
+                      const std::string&) override {
+    router->OnBeforeBrowse(browser, frame);
+    return false;
+  }
+  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
+
+  RefPtr<ProcessMessage> Find(const std::string& name) const {
+    for (auto& m : own)
+      if (m->GetName() == name) return m;
+    return nullptr;
+  }
+
+  TestQueryHandler handler;
+  RefPtr<MessageRouterBrowserSide> router;
+  RefPtr<TestDelegate> delegate;
+  TestDelegateSet set;
+  std::vector<RefPtr<ProcessMessage>> own;
+
+ private:
+  RefPtr<engine::ResourceManager> manager_;
+};
+
+class BridgeWebkit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+    dir_ = new zavtest::TempDir();
+    engine::Settings settings;
+    settings.extension_dir = ZAV_TEST_WEBEXT_DIR;
+    settings.extension_init_data = dir_->path();
+    settings.ephemeral = true;
+    ok_ = engine::Initialize(nullptr, nullptr, settings);
+    if (ok_) RegisterSchemeHandlers(dir_->path());
+  }
+  static void TearDownTestSuite() {
+    if (ok_) engine::Shutdown();
+    delete dir_;
+  }
+  void SetUp() override { ASSERT_TRUE(ok_) << "no display: run under xvfb-run"; }
+
+  // Opens `url` and waits for the page's "Test.Done".
+  RefPtr<Browser> Open(const std::string& url, RefPtr<BridgeClient>* client) {
+    *client = RefPtr<BridgeClient>(new BridgeClient(dir_->path()));
+    engine::WindowInfo window;
+    window.width = 300;
+    window.height = 200;
+    RefPtr<Browser> b = engine::CreateBrowser(*client, window, url);
+    BridgeClient* c = client->get();
+    engine::RunMessageLoopUntil([c] { return c->Find("Test.Done") != nullptr; }, 15000);
+    return b;
+  }
+
+  static zavtest::TempDir* dir_;
+  static bool ok_;
+};
+zavtest::TempDir* BridgeWebkit::dir_ = nullptr;
+bool BridgeWebkit::ok_ = false;
+
+TEST_F(BridgeWebkit, QueryIsAnsweredByTheHandlerAndFocusIsReported) {
+  dir_->WriteFile("rorivivozu/query.html", R"(<input id=i><script>
+window.onload = function() {
+  zavQuery({request: 'Ping', parameters: '{"a":1}',
+    onSuccess: function(r) {
+      var i = document.getElementById('i');
+      i.focus();
+      i.blur();
+      app.sendMessage('Test.Done', [r]);
+    },
+    onFailure: function(c, m) { app.sendMessage('Test.Done', ['failed', c, m]); }});
+};
+</script>)");
+  RefPtr<BridgeClient> client;
+  RefPtr<Browser> b = Open("http://webapps/rorivivozu/query.html", &client);
+  RefPtr<ProcessMessage> done = client->Find("Test.Done");
+  ASSERT_TRUE(done);
+  EXPECT_EQ("pong:{\"a\":1}", done->args().GetString(0));
+  EXPECT_EQ(std::vector<std::string>{"Ping"}, client->handler.requests);
+  std::string focus;
+  for (auto& m : client->own)
+    if (m->GetName() == "ClientRenderer.FocusedNodeChanged")
+      focus += m->args().GetBool(0) ? "editable;" : "not;";
+  EXPECT_EQ("editable;not;", focus);
+  EXPECT_EQ(0, client->router->GetPendingCount(nullptr, nullptr));
+  b->CloseBrowser();
+}
+
+TEST_F(BridgeWebkit, MessageReplyReachesItsCallbackAndRemotePagesAreRefused) {
+  dir_->WriteFile("rorivivozu/callback.html", R"(<script>
+var framed = null, replied = null;
+function finish() {
+  if (framed !== null && replied !== null) app.sendMessage('Test.Done', [replied, framed]);
+}
+window.addEventListener('message', function(e) { framed = String(e.data); finish(); });
+var key = app.setMessageCallback('JsExt.Echo', function(name, args) {
+  replied = [name === key, args];
+  finish();
+  return true;
+});
+app.sendMessage(key, [1, 'two', [3.5]]);
+</script>
+<iframe src="data:text/html,<script>var r; try { app.sendMessage('JsExt.Echo', []); r = 'sent'; } catch (e) { r = e.message; } parent.postMessage(r, '*');</script>"></iframe>)");
+  RefPtr<BridgeClient> client;
+  // The second form of the program's address serves as well as the first.
+  RefPtr<Browser> b = Open("vidavo://webapps/rorivivozu/callback.html", &client);
+  RefPtr<ProcessMessage> done = client->Find("Test.Done");
+  ASSERT_TRUE(done);
+  ListValue replied = done->args().GetList(0);
+  EXPECT_TRUE(replied.GetBool(0)) << "the reply carried its key";
+  ListValue args = replied.GetList(1);
+  EXPECT_EQ("ZAV_OK", args.GetString(0));
+  ListValue echoed = args.GetList(1);
+  EXPECT_EQ(1, echoed.GetInt(0));
+  EXPECT_EQ("two", echoed.GetString(1));
+  EXPECT_DOUBLE_EQ(3.5, echoed.GetList(2).GetDouble(0));
+  EXPECT_EQ("Invalid method arguments", done->args().GetString(1));
+  EXPECT_EQ(1u, client->delegate->requests.size()) << "the framed page sent nothing";
+  b->CloseBrowser();
+}
+
+TEST_F(BridgeWebkit, DownloadRelayReportsPercentThenDone) {
+  dir_->WriteFile("rorivivozu/download.html", R"(<script>
+var got = [];
+testbridge.download(1, 77, 'units/77.zip', function(name, args) {
+  got.push(name + ':' + args.join('/'));
+  if (args[2] === 'ZAV_OK') app.sendMessage('Test.Done', got);
+});
+</script>)");
+  RefPtr<BridgeClient> client;
+  RefPtr<Browser> b = Open("http://webapps/rorivivozu/download.html", &client);
+  RefPtr<ProcessMessage> done = client->Find("Test.Done");
+  ASSERT_TRUE(done);
+  ASSERT_EQ(1u, client->delegate->requests.size());
+  const ListValue& request = client->delegate->requests[0]->args();
+  EXPECT_EQ(1, request.GetInt(0));
+  EXPECT_EQ(77, request.GetInt(1));
+  EXPECT_EQ("units/77.zip", request.GetString(2));
+  ASSERT_EQ(2u, done->args().GetSize());
+  EXPECT_EQ("JsExt.UzfDownload:1/77/50", done->args().GetString(0));
+  EXPECT_EQ("JsExt.UzfDownload:1/77/ZAV_OK", done->args().GetString(1));
+  b->CloseBrowser();
+}
+
+TEST_F(BridgeWebkit, NavigatingAwayReleasesTheContextWithItsCallbacksAndQueries) {
+  dir_->WriteFile("rorivivozu/nav1.html", R"(<script>
+app.setMessageCallback('JsExt.Echo', function() {});
+zavQuery({request: 'Hold', persistent: true});
+app.sendMessage('Test.Before', [testbridge.callbackCount()]);
+window.onload = function() { location.href = 'nav2.html'; };
+</script>)");
+  dir_->WriteFile("rorivivozu/nav2.html", R"(<script>
+app.sendMessage('Test.Done', [testbridge.callbackCount()]);
+</script>)");
+  RefPtr<BridgeClient> client;
+  RefPtr<Browser> b = Open("http://webapps/rorivivozu/nav1.html", &client);
+  RefPtr<ProcessMessage> before = client->Find("Test.Before");
+  RefPtr<ProcessMessage> done = client->Find("Test.Done");
+  ASSERT_TRUE(before && done);
+  EXPECT_EQ(before->args().GetInt(0) - 1, done->args().GetInt(0));
+  EXPECT_EQ(std::vector<std::string>{"Hold"}, client->handler.requests);
+  EXPECT_EQ(1u, client->handler.canceled.size());
+  EXPECT_EQ(0, client->router->GetPendingCount(nullptr, nullptr));
+  b->CloseBrowser();
+}
+
+}  // namespace
+}  // namespace zavenko
