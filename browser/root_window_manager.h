@@ -1,17 +1,49 @@
-// The root window manager: a placeholder that the main context creates and deletes until the
-// program's windows are written; it owns no window yet.
+// The root window manager: creates root windows, keeps them alive while they exist, ends the
+// main message loop when the last one is gone, and takes the start-up token a second start of
+// the program hands over (raising the main window). Main thread, except the hand-over, which
+// arrives on the receiver's thread and moves itself to the main thread.
 #pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/root_window.h"
+#include "engine/window.h"
+
+namespace platform {
+class WindowMessageReceiver;
+}  // namespace platform
 
 namespace zavenko {
 
-class RootWindowManager {
+class RootWindowManager : public RootWindow::Delegate {
  public:
-  explicit RootWindowManager(bool terminate_when_all_windows_closed)
-      : terminate_when_all_windows_closed_(terminate_when_all_windows_closed) {}
+  explicit RootWindowManager(bool terminate_when_all_windows_closed);
+  ~RootWindowManager() override;
+  RootWindowManager(const RootWindowManager&) = delete;
+  RootWindowManager& operator=(const RootWindowManager&) = delete;
+
   bool terminate_when_all_windows_closed() const { return terminate_when_all_windows_closed_; }
+
+  // An empty `url` opens the main context's main address.
+  engine::RefPtr<RootWindow> CreateRootWindow(bool with_controls, bool with_osr, bool with_frame,
+                                              const engine::Rect& bounds, const std::string& url);
+  size_t window_count() const { return root_windows_.size(); }
+  // The oldest root window still open (the main window), or null.
+  engine::RefPtr<RootWindow> GetMainWindow() const;
+
+  // The hand-over of a second start: bytes of a UTF-16 token (empty: only raise).
+  void OnTokenHandOver(const std::string& bytes);
+  // False when another process of this user listens for hand-overs already.
+  bool listening_for_hand_over() const;
+
+  void OnRootWindowDestroyed(RootWindow* root_window) override;
 
  private:
   const bool terminate_when_all_windows_closed_;
+  std::vector<engine::RefPtr<RootWindow>> root_windows_;  // in creation order
+  std::unique_ptr<platform::WindowMessageReceiver> hand_over_;
 };
 
 }  // namespace zavenko

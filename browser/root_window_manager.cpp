@@ -1,0 +1,83 @@
+#include "browser/root_window_manager.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "browser/main_context.h"
+#include "browser/main_message_loop.h"
+#include "engine/thread.h"
+#include "platform/window_message.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/command_line_token.h"
+#include "zavenko/util/string_util.h"
+
+namespace zavenko {
+namespace {
+// The live manager, for tasks posted from the hand-over thread. Main thread.
+RootWindowManager* g_manager = nullptr;
+}  // namespace
+
+RootWindowManager::RootWindowManager(bool terminate_when_all_windows_closed)
+    : terminate_when_all_windows_closed_(terminate_when_all_windows_closed) {
+  g_manager = this;
+  hand_over_ = std::make_unique<platform::WindowMessageReceiver>(
+      kMainWindowClass, kMainWindowTitle, [this](uint32_t code, const std::string& bytes) {
+        if (code == kTokenHandOverCode) OnTokenHandOver(bytes);
+      });
+}
+
+RootWindowManager::~RootWindowManager() {
+  // Stop hearing hand-overs before the windows they would reach go.
+  hand_over_.reset();
+  if (g_manager == this) g_manager = nullptr;
+  assert(root_windows_.empty());
+}
+
+bool RootWindowManager::listening_for_hand_over() const {
+  return hand_over_ && hand_over_->listening();
+}
+
+engine::RefPtr<RootWindow> RootWindowManager::CreateRootWindow(bool with_controls, bool with_osr,
+                                                               bool with_frame,
+                                                               const engine::Rect& bounds,
+                                                               const std::string& url) {
+  engine::BrowserSettings settings;
+  MainContext* context = MainContext::Get();
+  if (context) context->PopulateBrowserSettings(&settings);
+  engine::RefPtr<RootWindow> window(new RootWindow());
+  root_windows_.push_back(window);
+  window->Init(this, with_controls, with_osr, with_frame, bounds, settings,
+               url.empty() && context ? context->GetMainURL() : url);
+  return window;
+}
+
+engine::RefPtr<RootWindow> RootWindowManager::GetMainWindow() const {
+  return root_windows_.empty() ? nullptr : root_windows_.front();
+}
+
+void RootWindowManager::OnTokenHandOver(const std::string& bytes) {
+  // Receiver thread. The token is the core's (its setter may wait on the clock check); the
+  // window is the main thread's.
+  std::u16string token = TokenFromHandOver(bytes);
+  if (!token.empty())
+    if (ZavRunner* runner = ZavRunner::Get()) runner->SetArgToken(WideToAnsi(token));
+  engine::PostTask(engine::ThreadId::UI, [this] {
+    if (g_manager != this) return;
+    engine::RefPtr<RootWindow> main = GetMainWindow();
+    if (main && main->GetBrowser()) engine::PresentWindow(main->GetBrowser());
+  });
+}
+
+void RootWindowManager::OnRootWindowDestroyed(RootWindow* root_window) {
+  auto it = std::find_if(
+      root_windows_.begin(), root_windows_.end(),
+      [root_window](const engine::RefPtr<RootWindow>& w) { return w.get() == root_window; });
+  assert(it != root_windows_.end());
+  if (it == root_windows_.end()) return;
+  engine::RefPtr<RootWindow> keep = *it;  // released after the set has forgotten it
+  root_windows_.erase(it);
+  if (terminate_when_all_windows_closed_ && root_windows_.empty())
+    if (MainMessageLoop* loop = MainMessageLoop::Get()) loop->Quit();
+}
+
+}  // namespace zavenko
