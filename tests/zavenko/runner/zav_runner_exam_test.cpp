@@ -122,7 +122,6 @@ class HungWindow {
       receiver_ = std::make_unique<platform::WindowMessageReceiver>(
           kExamWindowClass, kExamWindowTitle, [this](uint32_t, const std::string&) {
             std::unique_lock<std::mutex> lock(mutex_);
-            ++taken_;
             released_.wait(lock, [this] { return free_; });
           });
       if (receiver_->listening()) return;
@@ -143,7 +142,6 @@ class HungWindow {
  private:
   std::mutex mutex_;
   std::condition_variable released_;
-  int taken_ = 0;
   bool free_ = false;
   std::unique_ptr<platform::WindowMessageReceiver> receiver_;
 };
