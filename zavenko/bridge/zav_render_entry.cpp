@@ -1,10 +1,8 @@
 #include "zavenko/bridge/zav_render_entry.h"
 
-#include <memory>
 #include <mutex>
 
-#include "zavenko/tmpl/page_controller.h"
-#include "zavenko/tmpl/page_controller_factory.h"
+#include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace {
@@ -24,11 +22,9 @@ std::string RenderTplPageEntry(const std::string& tpl_path, const std::string& q
     renderer = g_renderer;
   }
   if (renderer) return renderer(tpl_path, query);
-  // The application core's render entry, done here until the core offers it: the factory's
-  // controller for the file renders the query, and goes with its unique pointer.
-  std::unique_ptr<PageController> controller = createPageController(tpl_path);
-  if (!controller) return std::string();
-  return controller->render(query);
+  // Without the application singleton there is nothing to render with: an empty page.
+  ZavRunner* runner = ZavRunner::Get();
+  return runner ? runner->RenderTplPage(tpl_path, query) : std::string();
 }
 
 }  // namespace zavenko

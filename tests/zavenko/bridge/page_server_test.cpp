@@ -267,5 +267,15 @@ TEST_F(PageServer, SignOnFilterTakesTheCodeAndShowsTheLocalPage) {
   SetBuildSettings(settings);
 }
 
+TEST(RenderEntry, GoesToTheSingletonAndIsEmptyWithoutAPage) {
+  zavtest::TempDir dir;
+  dir.WriteFile("rorivivozu/no_such_controller.tpl", "<TMPL_VAR X>");
+  EXPECT_EQ(RenderTplPageEntry(dir.Join("rorivivozu/no_such_controller.tpl"), ""),
+            "");  // no runner
+  ZavRunner runner;
+  EXPECT_EQ(RenderTplPageEntry(dir.Join("rorivivozu/no_such_controller.tpl"), "a=1"), "");
+  EXPECT_EQ(RenderTplPageEntry(dir.Join("rorivivozu/missing.tpl"), ""), "");
+}
+
 }  // namespace
 }  // namespace zavenko
