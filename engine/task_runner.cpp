@@ -38,6 +38,8 @@ void FifoTaskRunner::Stop() {
     delayed_.clear();
     wake_.notify_one();
   }
+  // From one of its own tasks the loop ends by itself once that task returns; the owner's
+  // destructor joins it later.
   if (thread_.joinable() && !RunsTasksOnCurrentThread()) thread_.join();
 }
 

@@ -102,18 +102,24 @@ class GlibTaskBackend : public TaskBackend {
   std::unique_ptr<FifoTaskRunner> io_, file_;
 };
 
-GlibTaskBackend* g_backend = nullptr;
+GlibTaskBackend* g_backend = nullptr;  // the installing (main) thread's
+bool g_stopped = false;
 
 }  // namespace
 
 void InstallTaskBackend(ThreadId main_role, bool with_workers) {
-  if (g_backend) return;
-  g_backend = new GlibTaskBackend(main_role, with_workers);  // kept: tasks may still arrive
+  if (g_backend && !g_stopped) return;
+  // A backend is never deleted: another thread may still be posting through it (a stopped
+  // one refuses). A start after a shutdown gets a fresh one.
+  g_backend = new GlibTaskBackend(main_role, with_workers);
+  g_stopped = false;
   SetTaskBackend(g_backend);
 }
 
 void StopWorkerThreads() {
-  if (g_backend) g_backend->StopWorkers();
+  if (!g_backend) return;
+  g_backend->StopWorkers();
+  g_stopped = true;
 }
 
 GVariant* ListToVariant(const ListValue& list) {
