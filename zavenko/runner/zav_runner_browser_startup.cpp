@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "zavenko/net/check_user_login_request.h"
 #include "zavenko/net/modify_unit_list_request.h"
 #include "zavenko/net/ping_request.h"
 #include "zavenko/runner/zav_runner.h"
@@ -45,6 +46,8 @@ void ZavRunner::Initialize(const std::string& token) {
     arg_token_ = token;
   }
   curl_global_init(CURL_GLOBAL_ALL);
+  // A session key the server no longer knows is renewed by signing in again.
+  InstallSessionRelogin();
 
   // Everything the previous run left in "temp" goes.
   const std::string temp_folder = JoinPath(GetAppDir(), kTempFolder);
