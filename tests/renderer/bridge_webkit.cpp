@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "tests/fake_service/fake_service.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 #include "zavenko/bridge/zav_message_router.h"
@@ -179,7 +180,7 @@ window.onload = function() {
   b->CloseBrowser();
 }
 
-TEST_F(BridgeWebkit, MessageReplyReachesItsCallbackAndRemotePagesAreRefused) {
+TEST_F(BridgeWebkit, MessageReplyReachesItsCallbackAndADataFrameIsRefused) {
   dir_->WriteFile("rorivivozu/callback.html", R"(<script>
 var framed = null, replied = null;
 function finish() {
@@ -209,6 +210,37 @@ app.sendMessage(key, [1, 'two', [3.5]]);
   EXPECT_DOUBLE_EQ(3.5, echoed.GetList(2).GetDouble(0));
   EXPECT_EQ("Invalid method arguments", done->args().GetString(1));
   EXPECT_EQ(1u, client->delegate->requests.size()) << "the framed page sent nothing";
+  b->CloseBrowser();
+}
+
+// A page of another site inside a frame of the program's page: the natives refuse it.
+TEST_F(BridgeWebkit, RemotePageInAFrameIsRefused) {
+  zavtest::TempDir site;
+  site.WriteFile("remote.html", R"(<script>
+var r = [];
+for (var call of [function() { return app.sendMessage('JsExt.Echo', [1]); },
+                  function() { return app.setMessageCallback('JsExt.Echo', function() {}); },
+                  function() { return app.getSessionKey(); }]) {
+  try { call(); r.push('served'); } catch (e) { r.push(e.message); }
+}
+parent.postMessage(location.href + '|' + r.join('|'), '*');
+</script>)");
+  zavtest::FakeService service;
+  ASSERT_TRUE(service.Start());
+  service.SetStaticRoot(site.path());
+  dir_->WriteFile("rorivivozu/outer.html", R"(<script>
+window.addEventListener('message', function(e) { app.sendMessage('Test.Done', [String(e.data)]); });
+document.write('<iframe src="' + location.hash.substring(1) + 'remote.html"></iframe>');
+</script>)");
+  RefPtr<BridgeClient> client;
+  RefPtr<Browser> b = Open("http://webapps/rorivivozu/outer.html#" + service.BaseUrl(), &client);
+  RefPtr<ProcessMessage> done = client->Find("Test.Done");
+  ASSERT_TRUE(done);
+  EXPECT_EQ(service.BaseUrl() +
+                "remote.html|Invalid method arguments|Invalid method arguments|Invalid method "
+                "arguments",
+            done->args().GetString(0));
+  EXPECT_TRUE(client->delegate->requests.empty());
   b->CloseBrowser();
 }
 
