@@ -106,6 +106,13 @@ TEST(WindowMessage, HandlerThatThrowsKeepsTheReceiverAlive) {
   EXPECT_EQ(got.size(), 2u);
 }
 
+// The abstract socket address of `name`, as another user's process would build it.
+socklen_t abstract_address(const std::string& name, sockaddr_un* addr) {
+  addr->sun_family = AF_UNIX;
+  std::memcpy(addr->sun_path + 1, name.data(), name.size());
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+}
+
 // Another user's processes see the same abstract socket names, so both ends check the peer.
 class WindowMessageOtherUser : public ::testing::Test {
  protected:
@@ -127,9 +134,7 @@ TEST_F(WindowMessageOtherUser, ReceiverDropsSenderOfAnotherUser) {
     if (::setuid(kNobody) != 0) ::_exit(2);
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path + 1, name.data(), name.size());
-    socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    socklen_t len = abstract_address(name, &addr);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0) ::_exit(3);
     const char header[12] = {'Z', 'W', 'M', '1', 1, 0, 0, 0, 0, 0, 0, 0};
     (void)!::write(fd, header, sizeof(header));
@@ -154,9 +159,7 @@ TEST_F(WindowMessageOtherUser, SenderRefusesReceiverOfAnotherUser) {
     if (::setuid(kNobody) != 0) ::_exit(2);
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path + 1, name.data(), name.size());
-    socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    socklen_t len = abstract_address(name, &addr);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd, 4) != 0)
       ::_exit(3);
     (void)!::write(ready[1], "r", 1);
