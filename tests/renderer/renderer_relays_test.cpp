@@ -97,8 +97,9 @@ TEST_F(Relays, RunningDownloadIsSharedAndReportsToEveryCallback) {
   Reply("JsExt.UzfDownload", {"ZAV_OK"}, {2, 9});
   Reply("JsExt.UzfDownload", {"ZAV_OK"}, {2, 9});  // the callbacks are gone by now
   EXPECT_TRUE(runner()->IsUnitZipFileReady(2, 9));
-  EXPECT_EQ("[\"a:2/9/37\",\"b:2/9/37\",\"a:2/9/ZAV_OK\",\"b:2/9/ZAV_OK\"]",
-            page->Run("return got;"));
+  // Each reply reaches both callbacks (in the order of their keys, which are random).
+  EXPECT_EQ("[\"a:2/9/37\",\"a:2/9/ZAV_OK\",\"b:2/9/37\",\"b:2/9/ZAV_OK\"]",
+            page->Run("return got.sort();"));
 }
 
 TEST_F(Relays, FinalRepliesAndMalformedOnes) {
@@ -146,13 +147,18 @@ TEST_F(Relays, UploadRepliesReachTheGroupUntilTheEnd) {
   EXPECT_EQ("[\"u:4/r.wav/120/50\",\"u:4/r.wav/120/ZAV_OK\"]", page->Run("return got;"));
 }
 
-TEST_F(Relays, RecordingWithoutRecorderEndsInAnErrorOnTheRendererThread) {
-  std::string key = runner()->StartRecording(2.0, 3, page->context(), Callback(page.get(), "r"));
+TEST_F(Relays, FailedRecordingReportsItsErrorOnTheRendererThread) {
+  // A length the recorder refuses: the job fails at once on any machine, microphone or not.
+  std::string key = runner()->StartRecording(-1.0, 3, page->context(), Callback(page.get(), "r"));
   EXPECT_EQ(0u, key.find("recording#"));
+  // The test double knows one pretended thread for the whole process: while the worker runs,
+  // that is not the renderer's, so the worker's message has to be posted there.
+  tasks.SetCurrentThread(ThreadId::UI);
   // The job runs on a recording-pool worker and posts its result to the renderer thread.
   for (int i = 0; i < 200 && tasks.PendingCount(ThreadId::RENDERER) == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  tasks.RunPending(ThreadId::RENDERER);
+  ASSERT_EQ(1, tasks.RunPending(ThreadId::RENDERER));
+  tasks.SetCurrentThread(ThreadId::RENDERER);
   EXPECT_EQ(0u, page->Run("return got[0];").find("\"r:ZAV_ERROR/" + key + "/3/0/"));
   EXPECT_FALSE(runner()->StopRecording(key, 3));  // the final message removed it
   EXPECT_FALSE(runner()->StopRecording("recording#unknown", 3));
@@ -167,7 +173,11 @@ TEST_F(Relays, ReleasedContextLosesItsCallbacksOthersKeepTheirs) {
   runner()->DownloadUnitZipFile(1, 2, "r", "", 3, other->context(), Callback(other.get(), "other"),
                                 &percent);
   runner()->UploadWavFile(1, "w", 3, page->context(), Callback(page.get(), "mine"));
-  std::string rec = runner()->StartRecording(1.0, 3, page->context(), Callback(page.get(), "mine"));
+  // Not the renderer's thread from here on, so the recording job's end is posted, not run
+  // on its worker (the test double pretends one thread for the whole process).
+  tasks.SetCurrentThread(ThreadId::UI);
+  std::string rec =
+      runner()->StartRecording(-1.0, 3, page->context(), Callback(page.get(), "mine"));
 
   app->OnContextReleased(RefPtr<engine::Browser>(browser.get()), browser->GetMainFrame(),
                          page->context());
