@@ -293,6 +293,26 @@ TEST_F(Router, DecliningHandlersLeaveTheQueryFailed) {
   EXPECT_FALSE(browser->RemoveHandler(&declining));
 }
 
+TEST_F(Router, FrameIdsCrossInTwoHalvesAndGoneFramesComeAsNone) {
+  RecordingQueryHandler handler;
+  browser->AddHandler(&handler, false);
+  const int64_t known = 0x100000005LL, gone = 0x200000006LL;
+  browser_view->AddFrame(known, "known", "http://webapps/rorivivozu/k.html");
+  for (int64_t id : {known, gone}) {
+    auto frame = renderer_view->AddFrame(id, "f", "http://webapps/rorivivozu/f.html");
+    auto child = NewPage(RefPtr<engine::Frame>(frame.get()));
+    child->Run("zavQuery({request:'a'});");
+    Pump();
+  }
+  ASSERT_EQ(2u, handler.queries.size());
+  EXPECT_TRUE(handler.queries[0].has_frame);
+  EXPECT_FALSE(handler.queries[1].has_frame);
+  EXPECT_EQ(5, to_browser[0]->args().GetInt(0));
+  EXPECT_EQ(1, to_browser[0]->args().GetInt(1));
+  EXPECT_FALSE(to_browser[0]->args().GetBool(2));
+  browser->RemoveHandler(&handler);
+}
+
 TEST(RouterCreate, EmptyFunctionNameGivesNoRouter) {
   MessageRouterConfig config;
   config.cancel_function.clear();
