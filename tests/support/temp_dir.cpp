@@ -25,6 +25,9 @@ void TempDir::WriteFile(const std::string& relative, const std::string& bytes) c
   std::filesystem::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << bytes;
+  out.close();
+  // A fixture that silently failed to appear would let a test pass for the wrong reason.
+  if (!out) throw std::runtime_error("cannot write " + p.string());
 }
 
 std::string TempDir::ReadFile(const std::string& relative) const {

@@ -16,7 +16,7 @@ class TempDir {
   const std::string& path() const { return path_; }
   // path() + relative; creates no file.
   std::string Join(const std::string& relative) const { return path_ + relative; }
-  // Writes `bytes` to path() + relative, creating parent folders.
+  // Writes `bytes` to path() + relative, creating parent folders; throws when it cannot.
   void WriteFile(const std::string& relative, const std::string& bytes) const;
   std::string ReadFile(const std::string& relative) const;
 
