@@ -141,8 +141,9 @@ std::string GetMimeType(const std::string& extension) {
   std::string result;
   if (type) {
     gchar* mime = g_content_type_get_mime_type(type);
-    // The guess for an unknown name is the generic binary type: no answer is better.
-    if (mime && !uncertain && strcmp(mime, "application/octet-stream") != 0) result = mime;
+    // The guess for an unknown name is the generic binary type: no answer is better. (A name
+    // alone always leaves some guesses "uncertain", ".html" among them, so that flag is no use.)
+    if (mime && strcmp(mime, "application/octet-stream") != 0) result = mime;
     g_free(mime);
     g_free(type);
   }

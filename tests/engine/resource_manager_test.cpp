@@ -99,6 +99,17 @@ TEST(StreamReader, FileAndDataReadersSeekAndReport) {
   EXPECT_EQ(req.GetHeader("Range"), "bytes=1-");  // names ignore case
 }
 
+TEST(MimeType, TheSystemTableByExtension) {
+  struct Case {
+    const char* ext;
+    const char* mime;
+  } cases[] = {{"html", "text/html"}, {"png", "image/png"},
+               {"mp4", "video/mp4"},  {"mp3", "audio/mpeg"},
+               {"css", "text/css"},   {"json", "application/json"},
+               {"zzzq", ""},          {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(GetMimeType(c.ext), c.mime) << c.ext;
+}
+
 }  // namespace
 }  // namespace engine
 }  // namespace zavenko
