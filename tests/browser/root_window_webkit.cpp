@@ -1,0 +1,519 @@
+// The shell's windows for real: WebKitGTK under Xvfb with openbox, the program's own
+// web-process extension, pages in a temporary program folder. Pages report what they saw
+// through console messages, which the shell writes to "console.log".
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "browser/client_handler.h"
+#include "browser/main_context.h"
+#include "browser/main_message_loop.h"
+#include "browser/root_window_manager.h"
+#include "engine/app.h"
+#include "engine/window.h"
+#include "platform/window_message.h"
+#include "tests/support/exam_window_receiver.h"
+#include "tests/support/temp_dir.h"
+#include "zavenko/bridge/zav_scheme.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/command_line_token.h"
+#include "zavenko/util/exam_window_notice.h"
+#include "zavenko/util/file_util.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#undef RootWindow
+
+namespace zavenko {
+namespace {
+
+using engine::RefPtr;
+
+class TestContext : public MainContext {
+ public:
+  explicit TestContext(std::string dir) : dir_(std::move(dir)) {}
+  std::string GetConsoleLogPath() override { return dir_ + "console.log"; }
+  std::string GetDownloadPath(const std::string& name) override { return dir_ + name; }
+  std::string GetAppWorkingDirectory() override { return dir_; }
+  std::string GetAppDirectory() override { return dir_; }
+  std::string GetMainURL() override { return "http://webapps/rorivivozu/index.html"; }
+  uint32_t GetBackgroundColor() override { return 0xFFFFFFFF; }
+  void PopulateSettings(engine::Settings*) override {}
+  void PopulateBrowserSettings(engine::BrowserSettings*) override {}
+  void PopulateOsrSettings(OsrRendererSettings*) override {}
+  RootWindowManager* GetRootWindowManager() override { return manager.get(); }
+  std::unique_ptr<RootWindowManager> manager;
+
+ private:
+  const std::string dir_;
+};
+
+class TestLoop : public MainMessageLoop {
+ public:
+  int Run() override { return 0; }
+  void Quit() override { ++quits; }
+  void PostTask(engine::Closure task) override { engine::PostTask(engine::ThreadId::UI, task); }
+  bool RunsTasksOnCurrentThread() const override {
+    return engine::CurrentlyOn(engine::ThreadId::UI);
+  }
+  void SetCurrentModelessDialog(void*) override {}
+  int quits = 0;
+};
+
+void Pump(int ms) {
+  engine::RunMessageLoopUntil([] { return false; }, ms);
+}
+
+GtkWindow* ToplevelOf(const RefPtr<engine::Browser>& browser) {
+  unsigned long xid = engine::GetNativeWindowId(browser);
+  GList* tops = gtk_window_list_toplevels();
+  GtkWindow* found = nullptr;
+  for (GList* t = tops; t; t = t->next) {
+    GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(t->data));
+    if (w && GDK_IS_X11_WINDOW(w) && gdk_x11_window_get_xid(w) == xid) found = GTK_WINDOW(t->data);
+  }
+  g_list_free(tops);
+  return found;
+}
+
+// A key as GDK delivers it to the focused window.
+void SendKey(GtkWindow* window, guint keyval, guint state, bool press) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkEvent* e = gdk_event_new(press ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
+  e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
+  e->key.send_event = TRUE;
+  e->key.time = GDK_CURRENT_TIME;
+  e->key.state = state;
+  e->key.keyval = keyval;
+  GdkKeymapKey* keys = nullptr;
+  gint n = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &n) &&
+      n > 0)
+    e->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+  g_free(keys);
+  gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+  gtk_main_do_event(e);
+  gdk_event_free(e);
+}
+
+void Tap(GtkWindow* window, guint keyval, guint state = 0) {
+  SendKey(window, keyval, state, true);
+  SendKey(window, keyval, state, false);
+  Pump(30);
+}
+
+int UnusedLocalPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+// Real pointer input through the X server, so that the window manager sees it.
+class Pointer {
+ public:
+  Pointer() : display_(XOpenDisplay(nullptr)) {}
+  ~Pointer() {
+    if (display_) XCloseDisplay(display_);
+  }
+  void MoveTo(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, 0);
+    XFlush(display_);
+    Pump(40);
+  }
+  void Button(bool down) {
+    XTestFakeButtonEvent(display_, 1, down ? True : False, 0);
+    XFlush(display_);
+    Pump(60);
+  }
+  void Click(int x, int y) {
+    MoveTo(x, y);
+    Button(true);
+    Button(false);
+  }
+
+ private:
+  Display* display_;
+};
+
+const char kPageHead[] =
+    "<!DOCTYPE html><html><head><meta charset=utf-8><style>html,body{margin:0;height:100%}"
+    "</style></head>";
+
+class RootWindowWebkit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+    dir_ = new zavtest::TempDir();
+    runner_ = new ZavRunner();
+    runner_->SetAppDir(dir_->path());
+    context_ = new TestContext(dir_->path());
+    loop_ = new TestLoop();
+    engine::Settings settings;
+    settings.extension_dir = ZAV_WEBEXT_DIR;
+    settings.extension_init_data = dir_->path();
+    settings.ephemeral = true;
+    ok_ = engine::Initialize(nullptr, nullptr, settings);
+    if (!ok_) return;
+    RegisterSchemeHandlers(dir_->path());
+    context_->manager = std::make_unique<RootWindowManager>(true);
+  }
+  static void TearDownTestSuite() {
+    if (ok_) {
+      context_->manager.reset();
+      engine::Shutdown();
+    }
+    delete loop_;
+    delete context_;
+    delete runner_;
+    delete dir_;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(ok_) << "no display: run under xvfb-run with openbox";
+    DeleteDirectoryTree(dir_->Join("console.log"));
+    runner_->SetLoggedIn(false);
+    runner_->SetDebugMode(false);
+  }
+  void TearDown() override {
+    // Whatever a test left open goes, so the next one starts with none.
+    for (int i = 0; i < 50 && manager()->window_count() > 0; ++i) {
+      if (RefPtr<RootWindow> w = manager()->GetMainWindow()) w->Close(true);
+      Pump(100);
+    }
+    ClientHandler::SetUriLauncherForTesting(nullptr);
+    ClientHandler::SetMessageBoxForTesting(nullptr);
+  }
+
+  static RootWindowManager* manager() { return context_->manager.get(); }
+  static std::string Console() {
+    std::string text;
+    ReadFileToString(dir_->Join("console.log"), text);
+    return text;
+  }
+  // Waits until the page has logged `marker`.
+  static bool WaitConsole(const std::string& marker, int timeout_ms = 10000) {
+    return engine::RunMessageLoopUntil([&] { return Console().find(marker) != std::string::npos; },
+                                       timeout_ms);
+  }
+  static RefPtr<RootWindow> OpenMain(const std::string& page, const std::string& ready) {
+    RefPtr<RootWindow> w =
+        manager()->CreateRootWindow(false, false, false, {0, 0, kLoggedOutWidth, kLoggedOutHeight},
+                                    "http://webapps/rorivivozu/" + page);
+    EXPECT_TRUE(WaitConsole(ready)) << Console();
+    Pump(300);
+    return w;
+  }
+  static void WritePlainPage() {
+    dir_->WriteFile("rorivivozu/plain.html", std::string(kPageHead) +
+                                                 "<body onload=\"console.log('plain-ready:' + "
+                                                 "location.search)\">plain</body></html>");
+  }
+  static bool WaitBounds(const RefPtr<engine::Browser>& b, int w, int h) {
+    return engine::RunMessageLoopUntil(
+        [&] {
+          engine::Rect r = engine::GetWindowBounds(b);
+          return r.width == w && r.height == h;
+        },
+        3000);
+  }
+
+  static zavtest::TempDir* dir_;
+  static ZavRunner* runner_;
+  static TestContext* context_;
+  static TestLoop* loop_;
+  static bool ok_;
+};
+zavtest::TempDir* RootWindowWebkit::dir_ = nullptr;
+ZavRunner* RootWindowWebkit::runner_ = nullptr;
+TestContext* RootWindowWebkit::context_ = nullptr;
+TestLoop* RootWindowWebkit::loop_ = nullptr;
+bool RootWindowWebkit::ok_ = false;
+
+TEST_F(RootWindowWebkit, MainWindowIsFramelessCentredRoundedAndSizedBySignIn) {
+  dir_->WriteFile("rorivivozu/green.html",
+                  std::string(kPageHead) +
+                      "<body style='background:#00ff00' onload=\"console.log('green-ready')\">"
+                      "</body></html>");
+  RefPtr<RootWindow> window = OpenMain("green.html", "green-ready");
+  RefPtr<engine::Browser> b = window->GetBrowser();
+  ASSERT_TRUE(b);
+  ASSERT_TRUE(WaitBounds(b, 700, 450));
+  engine::Rect r = engine::GetWindowBounds(b);
+  engine::Rect area = engine::GetWorkArea(b);
+  EXPECT_NEAR(r.x, area.x + (area.width - 700) / 2, 1);
+  EXPECT_NEAR(r.y, area.y + (area.height - 450) / 2, 1);
+
+  // What the screen shows: the page inside, the desktop behind the rounded corners.
+  Pump(500);
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.x, r.y, 700, 450);
+  ASSERT_TRUE(shot);
+  gdk_pixbuf_save(shot, dir_->Join("main_window.png").c_str(), "png", nullptr, nullptr);
+  auto green = [&](int x, int y) {
+    const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
+                      x * gdk_pixbuf_get_n_channels(shot);
+    return p[0] < 40 && p[1] > 215 && p[2] < 40;
+  };
+  struct Spot {
+    int x, y;
+    bool page;
+  } spots[] = {{350, 225, true}, {350, 1, true},   {1, 225, true},  {10, 10, true},
+               {0, 0, false},    {699, 0, false},  {0, 449, false}, {699, 449, false},
+               {1, 1, false},    {697, 447, false}};
+  for (const Spot& s : spots) EXPECT_EQ(green(s.x, s.y), s.page) << s.x << "," << s.y;
+  g_object_unref(shot);
+
+  // Signed out: neither the program nor the desktop can resize or maximise it.
+  engine::SetWindowBounds(b, {r.x, r.y, 900, 600});
+  Pump(300);
+  EXPECT_TRUE(WaitBounds(b, 700, 450));
+  engine::ShowWindow(b, engine::ShowState::kMaximized);
+  Pump(300);
+  EXPECT_TRUE(WaitBounds(b, 700, 450));
+
+  // Signed in: held at the screen's size, from its top-left corner.
+  runner_->SetLoggedIn(true);
+  window->ApplySizeRules();
+  engine::Rect screen = engine::GetScreenBounds();
+  ASSERT_TRUE(WaitBounds(b, screen.width, screen.height));
+  Pump(200);
+  r = engine::GetWindowBounds(b);
+  EXPECT_EQ(r.x, 0);
+  EXPECT_EQ(r.y, 0);
+  runner_->SetLoggedIn(false);
+  window->ApplySizeRules();
+  EXPECT_TRUE(WaitBounds(b, 700, 450));
+}
+
+TEST_F(RootWindowWebkit, EveryDestroyedRootWindowSendsTheClosedNoticeAndTheLastEndsTheLoop) {
+  zavtest::ExamWindowReceiver exam;
+  ASSERT_TRUE(exam.listening());
+  WritePlainPage();
+  RefPtr<RootWindow> main = OpenMain("plain.html?main", "plain-ready:?main");
+  RefPtr<RootWindow> link = manager()->CreateRootWindow(
+      true, false, true, engine::Rect(), "http://webapps/rorivivozu/plain.html?link");
+  ASSERT_TRUE(WaitConsole("plain-ready:?link"));
+  ASSERT_EQ(manager()->window_count(), 2u);
+  int quits = loop_->quits;
+
+  // The desktop's close button on the link window: the page is asked, then everything goes.
+  Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = engine::GetNativeWindowId(link->GetBrowser());
+  ev.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, ev.xclient.window, False, NoEventMask, &ev);
+  XFlush(x);
+  ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return manager()->window_count() == 1; }, 5000));
+  EXPECT_TRUE(link->window_destroyed() && link->browser_destroyed());
+  EXPECT_EQ(exam.WaitFor(1, std::chrono::seconds(5)).size(), 1u);
+  EXPECT_EQ(loop_->quits, quits);
+
+  main->Close(false);
+  ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return manager()->window_count() == 0; }, 5000));
+  auto notices = exam.WaitFor(2, std::chrono::seconds(5));
+  ASSERT_EQ(notices.size(), 2u);
+  for (const auto& n : notices) {
+    EXPECT_EQ(n.code, kExamNoticeWindowClosed);
+    EXPECT_TRUE(n.bytes.empty());
+  }
+  EXPECT_EQ(loop_->quits, quits + 1);
+}
+
+TEST_F(RootWindowWebkit, KeysFollowTheShellsRules) {
+  std::vector<std::string> boxes;
+  ClientHandler::SetMessageBoxForTesting(
+      [&](const std::string&, const std::string& text) { boxes.push_back(text); });
+  dir_->WriteFile(
+      "rorivivozu/keys.html",
+      std::string(kPageHead) +
+          "<body><input id=t><script>"
+          "addEventListener('keydown', function(e) {"
+          "  console.log('key:' + e.keyCode + ':' + (document.activeElement.id || '-'));"
+          "}, true);"
+          "document.getElementById('t').addEventListener('focus', function() {"
+          "  console.log('focused'); });"
+          "onload = function() { console.log('keys-ready'); };"
+          "</script></body></html>");
+  RefPtr<RootWindow> window = OpenMain("keys.html", "keys-ready");
+  RefPtr<engine::Browser> b = window->GetBrowser();
+  GtkWindow* top = ToplevelOf(b);
+  ASSERT_TRUE(top);
+
+  // Outside a text field Space and Backspace never reach the page; other keys do.
+  Tap(top, GDK_KEY_space);
+  Tap(top, GDK_KEY_BackSpace);
+  Tap(top, GDK_KEY_a);
+  ASSERT_TRUE(WaitConsole("key:65:-"));
+  EXPECT_EQ(Console().find("key:32:"), std::string::npos);
+  EXPECT_EQ(Console().find("key:8:"), std::string::npos);
+
+  // Inside one they work as usual.
+  Pointer pointer;
+  engine::Rect r = engine::GetWindowBounds(b);
+  pointer.Click(r.x + 20, r.y + 10);
+  ASSERT_TRUE(WaitConsole("focused"));
+  Pump(200);
+  Tap(top, GDK_KEY_space);
+  EXPECT_TRUE(WaitConsole("key:32:t"));
+
+  // Zoom steps on Control with the key pad.
+  Tap(top, GDK_KEY_KP_Add, GDK_CONTROL_MASK);
+  Tap(top, GDK_KEY_KP_Add, GDK_CONTROL_MASK);
+  EXPECT_DOUBLE_EQ(engine::GetZoomLevel(b), 1.0);
+  Tap(top, GDK_KEY_KP_Subtract, GDK_CONTROL_MASK);
+  EXPECT_DOUBLE_EQ(engine::GetZoomLevel(b), 0.5);
+  Tap(top, GDK_KEY_KP_Add);
+  EXPECT_DOUBLE_EQ(engine::GetZoomLevel(b), 0.5);
+  Tap(top, GDK_KEY_KP_0, GDK_CONTROL_MASK);
+  EXPECT_DOUBLE_EQ(engine::GetZoomLevel(b), 0.0);
+
+  // The hidden debug switch.
+  const guint all = GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK;
+  Tap(top, GDK_KEY_F12, all);
+  EXPECT_TRUE(runner_->IsDebugMode());
+  Tap(top, GDK_KEY_F12, all);
+  EXPECT_FALSE(runner_->IsDebugMode());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"调试状态已开启", "调试状态已关闭"}));
+}
+
+TEST_F(RootWindowWebkit, ZavNavigationStaysOnThePageAndConsoleRecordsAreWritten) {
+  dir_->WriteFile(
+      "rorivivozu/zav.html",
+      std::string(kPageHead) +
+          "<body><script>\n"
+          "onload = function() {\n"
+          "  console.log('zav-ready');\n"
+          "  location.href = 'zav:open?unit=1';\n"
+          "  setTimeout(function() { console.log('still:' + location.pathname); }, 500);\n"
+          "};\n"
+          "</script></body></html>");
+  RefPtr<RootWindow> window = OpenMain("zav.html", "zav-ready");
+  ASSERT_TRUE(WaitConsole("still:/rorivivozu/zav.html")) << Console();
+  std::string log = Console();
+  EXPECT_NE(log.find("Message: zav-ready\r\nSource: "), std::string::npos) << log;
+  EXPECT_NE(log.find("zav.html\r\nLine: 3\r\n-----------------------\r\n"), std::string::npos)
+      << log;
+}
+
+TEST_F(RootWindowWebkit, LoadErrorPageShowsTheDecodedValues) {
+  // The page reports what the template shows.
+  dir_->WriteFile("rorivivozu/load_error.tpl",
+                  "<html><body><p id=u><TMPL_VAR FAILED_URL ESCAPE=HTML></p>"
+                  "<p id=c><TMPL_VAR ERROR_CODE ESCAPE=HTML></p>"
+                  "<script>console.log('LE|' + document.getElementById('u').textContent + '|' +"
+                  " document.getElementById('c').textContent + '|' + location.href);</script>"
+                  "</body></html>");
+  const std::string unreachable =
+      "http://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/page?a=1&b=x==";
+  RefPtr<RootWindow> w1 =
+      manager()->CreateRootWindow(false, false, false, {0, 0, 700, 450}, unreachable);
+  EXPECT_TRUE(WaitConsole("LE|" + unreachable + "|-102|" + unreachable)) << Console();
+  w1->Close(true);
+
+  const std::string missing = "http://webapps/rorivivozu/missing.html";
+  RefPtr<RootWindow> w2 =
+      manager()->CreateRootWindow(false, false, false, {0, 0, 700, 450}, missing);
+  EXPECT_TRUE(WaitConsole("LE|" + missing + "|-6|")) << Console();
+}
+
+TEST_F(RootWindowWebkit, PopupsLeaveOnlyAsWebAddresses) {
+  std::vector<std::string> launched;
+  ClientHandler::SetUriLauncherForTesting([&](const std::string& uri) {
+    launched.push_back(uri);
+    return true;
+  });
+  dir_->WriteFile("rorivivozu/popup.html",
+                  std::string(kPageHead) +
+                      "<body onload=\"console.log('popup-ready')\">"
+                      "<a href='file:///etc/hostname' target=_blank "
+                      "style='display:block;height:100px;background:#ccc'>file</a>"
+                      "<a href='http://127.0.0.1:9/x' target=_blank "
+                      "style='display:block;height:100px;background:#aaa'>web</a>"
+                      "</body></html>");
+  RefPtr<RootWindow> window = OpenMain("popup.html", "popup-ready");
+  engine::Rect r = engine::GetWindowBounds(window->GetBrowser());
+  Pointer pointer;
+  pointer.Click(r.x + 50, r.y + 50);
+  pointer.Click(r.x + 50, r.y + 150);
+  engine::RunMessageLoopUntil([&] { return !launched.empty(); }, 3000);
+  Pump(300);
+  EXPECT_EQ(launched, (std::vector<std::string>{"http://127.0.0.1:9/x"}));
+  EXPECT_EQ(manager()->window_count(), 1u);  // no program window for a page's popup
+}
+
+TEST_F(RootWindowWebkit, DragAreaMovesTheWindowAndCutOutsDoNot) {
+  dir_->WriteFile("rorivivozu/drag.html",
+                  std::string(kPageHead) +
+                      "<body onload=\"console.log('drag-ready')\">"
+                      "<div data-app-region=drag style='height:40px;background:#36c'>"
+                      "<span data-app-region=no-drag style='float:right;width:100px;height:40px;"
+                      "background:#c33'></span></div></body></html>");
+  RefPtr<RootWindow> window = OpenMain("drag.html", "drag-ready");
+  RefPtr<engine::Browser> b = window->GetBrowser();
+  ASSERT_TRUE(
+      engine::RunMessageLoopUntil([&] { return engine::IsInDraggableRegion(b, 100, 20); }, 3000));
+  EXPECT_FALSE(engine::IsInDraggableRegion(b, 650, 20));
+  EXPECT_FALSE(engine::IsInDraggableRegion(b, 100, 200));
+
+  Pointer pointer;
+  auto drag = [&](int from_x, int from_y) {
+    engine::Rect start = engine::GetWindowBounds(b);
+    pointer.MoveTo(start.x + from_x, start.y + from_y);
+    pointer.Button(true);
+    for (int i = 1; i <= 5; ++i)
+      pointer.MoveTo(start.x + from_x + i * 30, start.y + from_y + i * 16);
+    pointer.Button(false);
+    Pump(300);
+    engine::Rect end = engine::GetWindowBounds(b);
+    return std::make_pair(end.x - start.x, end.y - start.y);
+  };
+  auto moved = drag(100, 20);
+  EXPECT_NEAR(moved.first, 150, 3);
+  EXPECT_NEAR(moved.second, 80, 3);
+  EXPECT_EQ(drag(650, 20), std::make_pair(0, 0));   // the cut-out
+  EXPECT_EQ(drag(100, 200), std::make_pair(0, 0));  // the page below
+}
+
+TEST_F(RootWindowWebkit, HandedOverTokenReachesTheCoreAndRaisesTheMainWindow) {
+  ASSERT_TRUE(manager()->listening_for_hand_over());
+  WritePlainPage();
+  RefPtr<RootWindow> window = OpenMain("plain.html?token", "plain-ready:?token");
+  engine::ShowWindow(window->GetBrowser(), engine::ShowState::kMinimized);
+  Pump(300);
+  std::string bytes;
+  for (char c : std::string("tok-42")) bytes += c, bytes += '\0';
+  bytes += std::string(2, '\0');
+  EXPECT_EQ(platform::SendWindowMessage(kMainWindowClass, kMainWindowTitle, kTokenHandOverCode,
+                                        bytes.data(), bytes.size(), 15000),
+            platform::SendResult::kDelivered);
+  EXPECT_TRUE(engine::RunMessageLoopUntil(
+      [&] { return engine::GetShowState(window->GetBrowser()) == engine::ShowState::kNormal; },
+      3000));
+  EXPECT_EQ(runner_->GetArgToken(), "tok-42");
+  // Another code changes nothing.
+  platform::SendWindowMessage(kMainWindowClass, kMainWindowTitle, 1080, bytes.data(), bytes.size(),
+                              5000);
+  Pump(100);
+  EXPECT_EQ(runner_->GetArgToken(), "tok-42");
+}
+
+}  // namespace
+}  // namespace zavenko
