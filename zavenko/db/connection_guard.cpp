@@ -69,13 +69,19 @@ void unregisterConnection(sqlite3* db) {
   r.guards.erase(db);
 }
 
-ConnectionLock::ConnectionLock(sqlite3* db, const char* context) {
-  if (db != nullptr) {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = r.guards.find(db);
-    if (it != r.guards.end()) guard_ = it->second;
-  }
+std::shared_ptr<ConnectionGuard> findConnection(sqlite3* db) {
+  if (db == nullptr) return nullptr;
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto it = r.guards.find(db);
+  return it != r.guards.end() ? it->second : nullptr;
+}
+
+ConnectionLock::ConnectionLock(sqlite3* db, const char* context)
+    : ConnectionLock(findConnection(db), context) {}
+
+ConnectionLock::ConnectionLock(std::shared_ptr<ConnectionGuard> guard, const char* context)
+    : guard_(std::move(guard)) {
   if (guard_) {
     guard_->acquire();
     if (guard_->db() != nullptr) return;

@@ -46,13 +46,18 @@ class ConnectionGuard {
 
 void registerConnection(sqlite3* db, std::shared_ptr<ConnectionGuard> guard);
 void unregisterConnection(sqlite3* db);
+// The guard of the open connection `db`; null when `db` is none. SQLite may hand a new
+// connection the address of one closed before, so whoever keeps a handle keeps the guard
+// found with it, which stays closed, rather than looking the address up again later.
+std::shared_ptr<ConnectionGuard> findConnection(sqlite3* db);
 
 // Holds the guard of an open connection for the life of the object. Throws
 // `sql::Exception` (`context` + ": database is not open") when `db` is not an open
-// connection of this layer.
+// connection of this layer, or `guard` is null or closed.
 class ConnectionLock {
  public:
   ConnectionLock(sqlite3* db, const char* context);
+  ConnectionLock(std::shared_ptr<ConnectionGuard> guard, const char* context);
   ~ConnectionLock();
   ConnectionLock(const ConnectionLock&) = delete;
   ConnectionLock& operator=(const ConnectionLock&) = delete;

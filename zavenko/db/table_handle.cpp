@@ -20,11 +20,16 @@ std::string literal(const std::string& text) { return "'" + quoteText(text) + "'
 
 // --- RecordSet ---
 
-RecordSet::RecordSet(sqlite3* db) : db_(db) {}
+RecordSet::RecordSet(sqlite3* db) : guard_(detail::findConnection(db)) {}
 
-RecordSet::RecordSet(sqlite3* db, const FieldDefSet& fields) : db_(db), fields_(fields) {}
+RecordSet::RecordSet(sqlite3* db, const FieldDefSet& fields)
+    : guard_(detail::findConnection(db)), fields_(fields) {}
 
-RecordSet::RecordSet(sqlite3* db, const FieldDef* definitions) : db_(db), fields_(definitions) {}
+RecordSet::RecordSet(sqlite3* db, const FieldDef* definitions)
+    : guard_(detail::findConnection(db)), fields_(definitions) {}
+
+RecordSet::RecordSet(const RecordSet& other, const FieldDefSet& fields)
+    : guard_(other.guard_), fields_(fields) {}
 
 void RecordSet::close() {
   errMsg_.clear();
@@ -39,7 +44,7 @@ Record* RecordSet::getRecord(int index) {
 
 bool RecordSet::query(const std::string& sql) {
   close();
-  detail::ConnectionLock lock(db_, kQueryContext);
+  detail::ConnectionLock lock(guard_, kQueryContext);
   callbackError_.clear();
   char* error = nullptr;
   result_ = sqlite3_exec(lock.db(), sql.c_str(), queryRowCallback, this, &error);
@@ -81,7 +86,7 @@ int queryRowCallback(void* context, int n, char** texts, char** /*names*/) {
 // --- TableHandle ---
 
 TableHandle::TableHandle(sqlite3* db, std::string name, const FieldDef* definitions)
-    : db_(db), name_(std::move(name)), records_(db, definitions) {}
+    : name_(std::move(name)), records_(db, definitions) {}
 
 std::string TableHandle::getDefinition() const {
   return "CREATE TABLE " + name_ + " (" + fields()->getDefinition() + ")";
@@ -89,7 +94,7 @@ std::string TableHandle::getDefinition() const {
 
 bool TableHandle::create() {
   // One hold over the test and the creation, so two threads cannot both create the table.
-  detail::ConnectionLock lock(db_, kQueryContext);
+  detail::ConnectionLock lock(records_.guard_, kQueryContext);
   if (exists()) return true;
   return records_.query(getDefinition());
 }
@@ -176,7 +181,7 @@ bool TableHandle::dropView() { return runTemporary("DROP VIEW " + name_); }
 
 bool TableHandle::recreateView(const std::string& select) {
   // Held over both statements, so no reader of another thread meets the view missing.
-  detail::ConnectionLock lock(db_, kQueryContext);
+  detail::ConnectionLock lock(records_.guard_, kQueryContext);
   if (!dropView()) return false;
   return createView(select);
 }
@@ -189,14 +194,14 @@ bool TableHandle::openView(const std::string& where, const std::string& order) {
 }
 
 bool TableHandle::countAboveZero(const std::string& sql) {
-  RecordSet rs(db_, *fields());
+  RecordSet rs(records_, *fields());
   if (!rs.query(sql)) return false;
   const FieldValue* top = rs.getTopValue();
   return top != nullptr && top->asInteger() > 0;
 }
 
 bool TableHandle::runTemporary(const std::string& sql) {
-  RecordSet rs(db_, *fields());
+  RecordSet rs(records_, *fields());
   return rs.query(sql);
 }
 

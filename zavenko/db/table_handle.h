@@ -2,10 +2,13 @@
 // program runs on one table or view). Every statement of the program runs through here.
 //
 // Both are short-lived objects of one thread built on a connection of a `sql::Database`;
-// they share only the connection. Rows are read by position: result column i is the column
-// set's column i, so the definition arrays follow the tables' column order.
+// they share only the connection. They stay bound to the connection they were built on:
+// once it is closed their statements throw, even when the database is opened again. Rows are read
+// by position: result column i is the column set's column i, so the definition arrays follow the
+// tables' column order.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,10 @@
 struct sqlite3;
 
 namespace sql {
+
+namespace detail {
+class ConnectionGuard;
+}
 
 class RecordSet {
  public:
@@ -37,7 +44,11 @@ class RecordSet {
 
  private:
   friend int queryRowCallback(void* context, int n, char** texts, char** names);
-  sqlite3* db_;
+  friend class TableHandle;
+  // A record set on the same connection as `other`.
+  RecordSet(const RecordSet& other, const FieldDefSet& fields);
+
+  std::shared_ptr<detail::ConnectionGuard> guard_;  // of the connection it was built on
   std::string errMsg_;
   int result_ = 1;
   FieldDefSet fields_;
@@ -94,7 +105,6 @@ class TableHandle {
   bool countAboveZero(const std::string& sql);
   bool runTemporary(const std::string& sql);
 
-  sqlite3* db_;
   std::string name_;
   RecordSet records_;
 };

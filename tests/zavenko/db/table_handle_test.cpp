@@ -183,6 +183,26 @@ TEST_F(TableHandleTest, ResultColumnsAreReadByPosition) {
   EXPECT_EQ(rs.getTopValue()->asInteger(), 1);
 }
 
+TEST_F(TableHandleTest, HandlesOfAClosedConnectionNeverReachTheNextOne) {
+  // A user switch: one user's database closes and the next one's opens, and SQLite may well
+  // give the new connection the address of the closed one.
+  sql::TableHandle first_user = items();
+  sql::RecordSet first_set(db_.getHandle(), kItems);
+  db_.close();
+  db_.open(dir_.Join("next.db"));
+  items().create();
+  Add("next user's row", 2);
+
+  sql::Record r(first_user.fields());
+  r.setString("title", "first user's row");
+  EXPECT_THROW(first_user.addRecord(&r), sql::Exception);
+  EXPECT_THROW(first_user.open(), sql::Exception);
+  EXPECT_THROW(first_user.truncate(), sql::Exception);
+  EXPECT_THROW(first_set.query("delete from zav_items"), sql::Exception);
+  zavtest::RawSqlite next(dir_.Join("next.db"));
+  EXPECT_EQ(next.Rows("select title from zav_items"), std::vector<std::string>{"next user's row"});
+}
+
 TEST_F(TableHandleTest, RefusedStatementsThrowWithSqliteText) {
   sql::TableHandle t = items();
   try {
