@@ -4,6 +4,7 @@
 #include <jsc/jsc.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -142,7 +143,7 @@ class RendererBrowser : public Browser {
  private:
   WebKitWebPage* page_;  // weak
   const int id_;
-  bool closed_ = false;
+  std::atomic<bool> closed_{false};  // read by senders on any thread
   std::map<int64_t, RefPtr<RendererFrame>> frames_;
 };
 
