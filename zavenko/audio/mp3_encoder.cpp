@@ -38,7 +38,7 @@ struct FileCloser {
 FILE* CreatePartFile(const std::string& path, std::string* part_path) {
   static std::atomic<unsigned> counter{0};
   *part_path = path + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".part";
-  int fd = open(part_path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = open(part_path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   FILE* file = fdopen(fd, "wb");
   if (!file) {
