@@ -477,6 +477,15 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), nullptr);
 }
 
+GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  Record* rec = FromData(data);
+  WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  std::string url = uri ? uri : "";
+  if (rec && rec->attached && rec->events.on_popup) Guard([&] { rec->events.on_popup(url); });
+  return nullptr;
+}
+
 void UpdateNavigation(Record* rec) {
   if (!rec->view) return;
   bool loading = webkit_web_view_is_loading(rec->view);
@@ -524,6 +533,7 @@ void ConnectOnce(Record* rec) {
   g_signal_connect(rec->view, "permission-request", G_CALLBACK(OnPermission), data);
   g_signal_connect(rec->view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), data);
   g_signal_connect(rec->view, "context-menu", G_CALLBACK(OnContextMenu), data);
+  g_signal_connect(rec->view, "create", G_CALLBACK(OnCreate), data);
   g_signal_connect(rec->view, "notify::is-loading", G_CALLBACK(OnLoadingNotify), data);
   g_signal_connect(rec->view, "notify::uri", G_CALLBACK(OnUriNotify), data);
 
