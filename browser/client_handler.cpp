@@ -140,6 +140,7 @@ void ClientHandler::OnAfterCreated(RefPtr<engine::Browser> browser) {
   ev.on_context_menu = [self] { return self->OnContextMenu(); };
   ev.on_context_menu_command = [self, find](int c) { self->OnContextMenuCommand(find(), c); };
   ev.on_download = [self](const std::string& name) { return self->OnDownload(name); };
+  ev.on_popup = [self, find](const std::string& url) { self->OnBeforePopup(find(), url); };
   ev.on_window_state = [self](engine::ShowState s) {
     if (self->delegate_) self->delegate_->OnWindowStateChanged(s);
   };
@@ -165,8 +166,10 @@ void ClientHandler::OnLoadError(RefPtr<engine::Browser> browser, RefPtr<engine::
                                 int error_code, const std::string& error_text,
                                 const std::string& failed_url) {
   int code = ToNetErrorCode(error_code);
-  if (!ShouldShowLoadError(code, failed_url)) return;
-  LoadErrorPage(frame, failed_url, code, error_text);
+  // The page asked for the address under "http://webapps/"; that is the one to show.
+  std::string url = AsPageAddress(failed_url);
+  if (!ShouldShowLoadError(code, url)) return;
+  LoadErrorPage(frame, url, code, error_text);
 }
 
 bool ClientHandler::OnBeforeBrowse(RefPtr<engine::Browser> browser, RefPtr<engine::Frame> frame,
