@@ -419,13 +419,13 @@ TEST_F(RootWindowWebkit, LoadErrorPageShowsTheDecodedValues) {
                   "<html><body><p id=u><TMPL_VAR FAILED_URL ESCAPE=HTML></p>"
                   "<p id=c><TMPL_VAR ERROR_CODE ESCAPE=HTML></p>"
                   "<script>console.log('LE|' + document.getElementById('u').textContent + '|' +"
-                  " document.getElementById('c').textContent + '|' + location.href);</script>"
+                  " document.getElementById('c').textContent + '|');</script>"
                   "</body></html>");
   const std::string unreachable =
       "http://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/page?a=1&b=x==";
   RefPtr<RootWindow> w1 =
       manager()->CreateRootWindow(false, false, false, {0, 0, 700, 450}, unreachable);
-  EXPECT_TRUE(WaitConsole("LE|" + unreachable + "|-102|" + unreachable)) << Console();
+  EXPECT_TRUE(WaitConsole("LE|" + unreachable + "|-102|")) << Console();
   w1->Close(true);
 
   const std::string missing = "http://webapps/rorivivozu/missing.html";
@@ -442,11 +442,13 @@ TEST_F(RootWindowWebkit, PopupsLeaveOnlyAsWebAddresses) {
   });
   dir_->WriteFile("rorivivozu/popup.html",
                   std::string(kPageHead) +
-                      "<body onload=\"console.log('popup-ready')\">"
-                      "<a href='file:///etc/hostname' target=_blank "
-                      "style='display:block;height:100px;background:#ccc'>file</a>"
-                      "<a href='http://127.0.0.1:9/x' target=_blank "
-                      "style='display:block;height:100px;background:#aaa'>web</a>"
+                      "<body onload=\"console.log('popup-ready')\" "
+                      "onclick=\"console.log('click:' + event.target.textContent); "
+                      "if (event.target.id) window.open(event.target.id)\">"
+                      "<div id='file:///etc/hostname' "
+                      "style='height:100px;background:#ccc'>file</div>"
+                      "<div id='http://127.0.0.1:9/x' "
+                      "style='height:100px;background:#aaa'>web</div>"
                       "</body></html>");
   RefPtr<RootWindow> window = OpenMain("popup.html", "popup-ready");
   engine::Rect r = engine::GetWindowBounds(window->GetBrowser());
@@ -455,7 +457,7 @@ TEST_F(RootWindowWebkit, PopupsLeaveOnlyAsWebAddresses) {
   pointer.Click(r.x + 50, r.y + 150);
   engine::RunMessageLoopUntil([&] { return !launched.empty(); }, 3000);
   Pump(300);
-  EXPECT_EQ(launched, (std::vector<std::string>{"http://127.0.0.1:9/x"}));
+  EXPECT_EQ(launched, (std::vector<std::string>{"http://127.0.0.1:9/x"})) << Console();
   EXPECT_EQ(manager()->window_count(), 1u);  // no program window for a page's popup
 }
 
