@@ -273,7 +273,11 @@ function onTestMessage(name, args) {
 window.onload = function() {
   var sum = testapp.add(20, 22), err = "";
   try { testapp.add("x"); } catch (e) { err = String(e); }
-  testapp.send("Test.Native", [sum, err, 1.5, true, null, ["nested", 7]]);
+  var p = testapp.probe({i: 3, d: 2.5, n: null, u: undefined, b: "x", list: [1, 2, 3]},
+                        function(x) { return this.k + x; },
+                        function() { throw new Error("boom"); });
+  testapp.send("Test.Native", [sum, err, 1.5, true, null, ["nested", 7],
+                               [p.keys, p.has, p.nested, p.called, p.threw, p.exception, p.types]]);
   for (var i = 0; i < 30; i++) testapp.send("Test.Seq", [i]);
   testapp.send("Test.Ready", []);
 };
@@ -295,6 +299,14 @@ window.onload = function() {
   EXPECT_EQ(native->args().GetType(4), engine::ValueType::kNull);
   EXPECT_EQ(native->args().GetList(5).GetString(0), "nested");
   EXPECT_EQ(native->args().GetList(5).GetInt(1), 7);
+  engine::ListValue probe = native->args().GetList(6);
+  EXPECT_EQ(probe.GetString(0), "i,d,n,u,b,list,");
+  EXPECT_TRUE(probe.GetBool(1));
+  EXPECT_EQ(probe.GetInt(2), 3);
+  EXPECT_EQ(probe.GetString(3), "this-5") << "a call carries its this";
+  EXPECT_TRUE(probe.GetBool(4));
+  EXPECT_NE(probe.GetString(5).find("boom"), std::string::npos);
+  EXPECT_EQ(probe.GetString(6), "idnufa");
   std::vector<int> seq;
   for (auto& m : client->messages)
     if (m->GetName() == "Test.Seq") seq.push_back(m->args().GetInt(0));

@@ -22,6 +22,10 @@ if (!testapp) testapp = {};
     native function frameName();
     return frameName();
   };
+  testapp.probe = function(obj, fn, thrower) {
+    native function probe();
+    return probe(obj, fn, thrower);
+  };
   testapp.send = function(name, args) {
     native function send();
     return send(name, args);
@@ -96,6 +100,34 @@ class TestHandler : public JsHandler {
     if (name == "frameName") {
       RefPtr<Frame> f = ctx->GetFrame();
       retval = JsValue::CreateString(f->GetName() + (f->IsMain() ? "|main" : "|sub"));
+      return true;
+    }
+    if (name == "probe") {
+      // Exercises the value API on what the page passed; answers a summary object.
+      RefPtr<JsValue> obj = args[0], fn = args[1], thrower = args[2];
+      std::string keys;
+      for (const std::string& k : obj->GetKeys()) keys += k + ",";
+      RefPtr<JsValue> self = JsValue::CreateObject();
+      self->SetValue("k", JsValue::CreateString("this-"));
+      RefPtr<JsValue> called = fn->ExecuteFunction(self, {JsValue::CreateInt(5)});
+      RefPtr<JsValue> failed = thrower->ExecuteFunction(nullptr, {});
+      RefPtr<JsValue> out = JsValue::CreateObject();
+      out->SetValue("keys", JsValue::CreateString(keys));
+      out->SetValue("has", JsValue::CreateBool(obj->HasValue("b") && !obj->HasValue("zz")));
+      out->SetValue("nested", JsValue::CreateInt(obj->GetValue("list")->GetArrayLength()));
+      out->SetValue("called", called ? called : JsValue::CreateNull());
+      out->SetValue("threw", JsValue::CreateBool(!failed && thrower->HasException()));
+      out->SetValue("exception", JsValue::CreateString(thrower->GetException()));
+      out->SetValue("types",
+                    JsValue::CreateString(std::string(obj->GetValue("i")->IsInt() ? "i" : "-") +
+                                          (obj->GetValue("d")->IsInt()      ? "I"
+                                           : obj->GetValue("d")->IsDouble() ? "d"
+                                                                            : "-") +
+                                          (obj->GetValue("n")->IsNull() ? "n" : "-") +
+                                          (obj->GetValue("u")->IsUndefined() ? "u" : "-") +
+                                          (fn->IsFunction() ? "f" : "-") +
+                                          (obj->GetValue("list")->IsArray() ? "a" : "-")));
+      retval = out;
       return true;
     }
     if (name == "send") {
