@@ -279,7 +279,7 @@ window.onload = function() {
   testapp.send("Test.Native", [sum, err, 1.5, true, null, ["nested", 7],
                                [p.keys, p.has, p.nested, p.called, p.threw, p.exception, p.types]]);
   for (var i = 0; i < 30; i++) testapp.send("Test.Seq", [i]);
-  testapp.send("Test.Ready", []);
+  testapp.send("Test.Ready", [testapp.early()]);
 };
 </script>)");
   auto client = RefPtr<RecordingClient>(new RecordingClient());
@@ -287,9 +287,12 @@ window.onload = function() {
   engine::WindowInfo window;
   RefPtr<engine::Browser> b =
       engine::CreateBrowser(client, window, "http://webapps/rorivivozu/msg.html");
+  // Sent before the page's web process exists: it must still arrive.
+  b->SendProcessMessage(engine::ProcessMessage::Create("Test.Early"));
   RecordingClient* c = client.get();
   ASSERT_TRUE(engine::RunMessageLoopUntil([c] { return c->Find("Test.Ready") != nullptr; }, 15000));
 
+  EXPECT_EQ(client->Find("Test.Ready")->args().GetInt(0), 1) << "an early message was lost";
   RefPtr<engine::ProcessMessage> native = client->Find("Test.Native");
   ASSERT_TRUE(native);
   EXPECT_EQ(native->args().GetInt(0), 42);

@@ -26,6 +26,10 @@ if (!testapp) testapp = {};
     native function probe();
     return probe(obj, fn, thrower);
   };
+  testapp.early = function() {
+    native function early();
+    return early();
+  };
   testapp.send = function(name, args) {
     native function send();
     return send(name, args);
@@ -84,6 +88,8 @@ RefPtr<JsValue> ListToJs(const ListValue& list) {
   return a;
 }
 
+int early_messages = 0;  // "Test.Early" messages seen, whenever they came
+
 class TestHandler : public JsHandler {
  public:
   bool Execute(const std::string& name, RefPtr<JsValue>, const JsValueList& args,
@@ -130,6 +136,10 @@ class TestHandler : public JsHandler {
       retval = out;
       return true;
     }
+    if (name == "early") {
+      retval = JsValue::CreateInt(early_messages);
+      return true;
+    }
     if (name == "send") {
       if (args.size() != 2 || !args[0]->IsString() || !args[1]->IsArray()) {
         exception = "Invalid method arguments";
@@ -166,6 +176,10 @@ class TestRenderer : public RenderProcessHandler {
       RefPtr<ProcessMessage> m = ProcessMessage::Create("Test.AllReceived");
       *m->GetArgumentList() = message->args();
       main_->GetBrowser()->SendProcessMessage(m);
+      return true;
+    }
+    if (browser && message->GetName() == "Test.Early") {
+      ++early_messages;
       return true;
     }
     if (!browser || message->GetName() != "Test.ToPage" || !main_) return false;
