@@ -25,6 +25,7 @@
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace zavenko {
 namespace {
@@ -141,7 +142,17 @@ TEST_F(ZavclientProcess, FirstStartOpensTheMainWindowAndShutsDownInOrder) {
   }
   EXPECT_EQ(attrs.width, 700);
   EXPECT_EQ(attrs.height, 450);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the first page
+  // The start page is shown: its background colour fills the window's middle.
+  unsigned long pixel = 0;
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    XImage* image = XGetImage(d, w, 350, 300, 1, 1, AllPlanes, ZPixmap);
+    if (!image) continue;
+    pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    if ((pixel & 0xFFFFFF) == 0x2F7DE1) break;
+  }
+  EXPECT_EQ(pixel & 0xFFFFFF, 0x2F7DE1u);
 
   XEvent ev{};
   ev.xclient.type = ClientMessage;
