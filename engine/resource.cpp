@@ -156,20 +156,25 @@ void ResourceManager::PendingRequest::Continue(RefPtr<ResourceHandler> handler) 
   if (done) done(std::move(handler));
 }
 
-void ResourceManager::SetUrlFilter(UrlFilter filter, std::vector<std::string> watched) {
+void ResourceManager::SetUrlFilter(UrlFilter filter, std::vector<WatchedAddress> watched) {
   std::lock_guard<std::mutex> lock(mutex_);
   filter_ = std::move(filter);
   watched_ = std::move(watched);
   void (*hook)() = nullptr;
   {
     std::lock_guard<std::mutex> wl(g_watched_mutex);
-    g_watched.insert(watched_.begin(), watched_.end());
+    // Carried to the web processes as one text each: the address and its markers, one a line.
+    for (const WatchedAddress& w : watched_) {
+      std::string entry = w.address;
+      for (const std::string& m : w.query_markers) entry += "\n" + m;
+      g_watched.insert(entry);
+    }
     hook = g_watched_hook;
   }
   if (hook) hook();
 }
 
-std::vector<std::string> ResourceManager::GetWatchedAddresses() const {
+std::vector<ResourceManager::WatchedAddress> ResourceManager::GetWatchedAddresses() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return watched_;
 }

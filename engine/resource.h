@@ -147,11 +147,20 @@ class ResourceManager : public RefCounted {
     virtual bool OnRequest(RefPtr<PendingRequest> request) = 0;
   };
 
-  // `watched` lists address prefixes, outside the program's pages, whose navigations are
-  // to pass the filter too (a web site's sign-on pages); they are matched on the address
-  // without its query and fragment.
-  void SetUrlFilter(UrlFilter filter, std::vector<std::string> watched = {});
-  std::vector<std::string> GetWatchedAddresses() const;
+  // An address outside the program's pages whose requests are to pass the filter too (a web
+  // site's sign-on pages): matched on the address without its query and fragment, and, when
+  // `query_markers` is not empty, only when the query holds one of those texts. Other
+  // requests to it go to the web site as usual.
+  struct WatchedAddress {
+    std::string address;
+    std::vector<std::string> query_markers;
+    bool operator==(const WatchedAddress& o) const {
+      return address == o.address && query_markers == o.query_markers;
+    }
+  };
+
+  void SetUrlFilter(UrlFilter filter, std::vector<WatchedAddress> watched = {});
+  std::vector<WatchedAddress> GetWatchedAddresses() const;
   // Lower `order` first; equal orders keep their adding order.
   void AddProvider(std::unique_ptr<Provider> provider, int order, const std::string& identifier);
 
@@ -169,7 +178,7 @@ class ResourceManager : public RefCounted {
   };
   mutable std::mutex mutex_;  // guards the filter and the provider list
   UrlFilter filter_;
-  std::vector<std::string> watched_;
+  std::vector<WatchedAddress> watched_;
   std::vector<Entry> providers_;
   uint64_t seq_ = 0;
 };

@@ -41,13 +41,31 @@ inline std::string WithoutQuery(const std::string& url) {
   return cut == std::string::npos ? url : url.substr(0, cut);
 }
 
-// What the web process makes of `uri`: "" when it stays as it is.
+inline std::string WithoutFragment(const std::string& text) {
+  size_t cut = text.find('#');
+  return cut == std::string::npos ? text : text.substr(0, cut);
+}
+
+// What the web process makes of `uri`: "" when it stays as it is. `watched` holds one text per
+// watched address: the address, then its query markers, one a line.
 inline std::string RewriteAddress(const std::string& uri, const std::vector<std::string>& watched) {
   if (uri.rfind(kPagesPrefix, 0) == 0)
     return std::string(kPagesTarget) + uri.substr(sizeof(kPagesPrefix) - 1);
   std::string bare = WithoutQuery(uri);
-  for (const std::string& w : watched) {
-    if (bare != w) continue;
+  size_t q = uri.find('?');
+  std::string query = q == std::string::npos ? std::string() : WithoutFragment(uri.substr(q + 1));
+  for (const std::string& entry : watched) {
+    size_t nl = entry.find('\n');
+    if (bare != entry.substr(0, nl)) continue;
+    bool marked = nl == std::string::npos;
+    while (!marked && nl != std::string::npos) {
+      size_t next = entry.find('\n', nl + 1);
+      std::string marker =
+          entry.substr(nl + 1, next == std::string::npos ? std::string::npos : next - nl - 1);
+      marked = !marker.empty() && query.find(marker) != std::string::npos;
+      nl = next;
+    }
+    if (!marked) continue;
     size_t host = uri.find("://");
     size_t path = host == std::string::npos ? std::string::npos : uri.find('/', host + 3);
     return std::string(kPagesTarget) + (path == std::string::npos ? "" : uri.substr(path + 1));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/impl/protocol.h"
 #include "engine/resource.h"
 
 namespace zavenko {
@@ -40,11 +41,12 @@ TEST(ResourceManager, FilterThenProvidersByOrderUntilOneTakesIt) {
   RefPtr<ResourceManager> m(new ResourceManager());
   m->SetUrlFilter(
       [](const std::string& url) { return url == "http://site/sso" ? "http://b/x" : url; },
-      {"http://site/sso"});
+      {ResourceManager::WatchedAddress{"http://site/sso", {}}});
   m->AddProvider(std::make_unique<PrefixProvider>("http://b/", "second", &log), 5, "");
   m->AddProvider(std::make_unique<PrefixProvider>("http://a/", "first", &log), 0, "");
   m->AddProvider(std::make_unique<PrefixProvider>("http://b/", "third", &log), 5, "");
-  EXPECT_EQ(m->GetWatchedAddresses(), std::vector<std::string>{"http://site/sso"});
+  ASSERT_EQ(m->GetWatchedAddresses().size(), 1u);
+  EXPECT_EQ(m->GetWatchedAddresses()[0].address, "http://site/sso");
 
   RefPtr<ResourceHandler> got;
   auto req = MakeRef<Request>("http://site/sso", "GET", HeaderMap());
@@ -108,6 +110,36 @@ TEST(MimeType, TheSystemTableByExtension) {
                {"css", "text/css"},   {"json", "application/json"},
                {"zzzq", ""},          {"", ""}};
   for (const Case& c : cases) EXPECT_EQ(GetMimeType(c.ext), c.mime) << c.ext;
+}
+
+}  // namespace
+}  // namespace engine
+}  // namespace zavenko
+
+namespace zavenko {
+namespace engine {
+namespace {
+
+TEST(AddressRewrite, ProgramPagesAndMarkedWatchedAddressesMoveToOurScheme) {
+  const std::vector<std::string> watched = {"http://site/new_download.html\ncode=\nToken=",
+                                            "http://site/any.html"};
+  struct Case {
+    const char* uri;
+    const char* target;  // "" stays
+  } cases[] = {
+      {"http://webapps/rorivivozu/index.html?x=1", "vidavo://webapps/rorivivozu/index.html?x=1"},
+      {"http://webappsx/a.html", ""},
+      {"http://site/new_download.html?uid=3&code=AbC",
+       "vidavo://webapps/new_download.html?uid=3&code=AbC"},
+      {"http://site/new_download.html?Token=x#top",
+       "vidavo://webapps/new_download.html?Token=x#top"},
+      {"http://site/new_download.html?uid=3", ""},  // no sign-on value: the web site answers
+      {"http://site/new_download.html#code=1", ""},
+      {"http://site/new_download.htmlx?code=1", ""},
+      {"http://site/any.html", "vidavo://webapps/any.html"},
+      {"http://other/new_download.html?code=1", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(impl::RewriteAddress(c.uri, watched), c.target) << c.uri;
 }
 
 }  // namespace

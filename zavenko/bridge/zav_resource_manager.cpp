@@ -18,12 +18,14 @@ const char* const kSsoPaths[] = {"/new_download.html", "/vade/index.jsp"};
 
 }  // namespace
 
-std::vector<std::string> SsoWatchedAddresses() {
+std::vector<engine::ResourceManager::WatchedAddress> SsoWatchedAddresses() {
   std::string site = GetBuildSettings().web_site;
   while (!site.empty() && site.back() == '/') site.pop_back();
-  std::vector<std::string> out;
+  std::vector<engine::ResourceManager::WatchedAddress> out;
   if (site.empty()) return out;
-  for (const char* p : kSsoPaths) out.push_back(site + p);
+  // The filter acts only when one of these is in the query; without them the landing page
+  // loads from the web site.
+  for (const char* p : kSsoPaths) out.push_back({site + p, {"code=", "Token="}});
   return out;
 }
 

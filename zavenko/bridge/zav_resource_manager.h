@@ -19,8 +19,9 @@ void SetupResourceManager(engine::RefPtr<engine::ResourceManager> manager,
 // landing page of the web site (its "code" or "Token" value stored as the hand-over token),
 // `url` itself otherwise.
 std::string SsoUrlFilter(const std::string& url);
-// The landing pages' addresses (web site base + path), watched by the engine.
-std::vector<std::string> SsoWatchedAddresses();
+// The landing pages' addresses (web site base + path) with the query texts that make the
+// filter act, watched by the engine.
+std::vector<engine::ResourceManager::WatchedAddress> SsoWatchedAddresses();
 
 class WebappsResourceProvider : public engine::ResourceManager::Provider {
  public:

@@ -249,9 +249,11 @@ TEST_F(PageServer, SignOnFilterTakesTheCodeAndShowsTheLocalPage) {
     EXPECT_EQ(SsoUrlFilter(c.url), c.result ? c.result : c.url) << c.url;
     EXPECT_EQ(runner.GetDovToken(), c.token ? c.token : "") << c.url;
   }
-  EXPECT_EQ(SsoWatchedAddresses(),
-            (std::vector<std::string>{"http://127.0.0.1:18080/new_download.html",
-                                      "http://127.0.0.1:18080/vade/index.jsp"}));
+  auto watched = SsoWatchedAddresses();
+  ASSERT_EQ(watched.size(), 2u);
+  EXPECT_EQ(watched[0].address, "http://127.0.0.1:18080/new_download.html");
+  EXPECT_EQ(watched[1].address, "http://127.0.0.1:18080/vade/index.jsp");
+  EXPECT_EQ(watched[0].query_markers, (std::vector<std::string>{"code=", "Token="}));
   // The provider answers the filtered address with the local page.
   RefPtr<engine::ResourceManager> m(new engine::ResourceManager());
   engine::testing::TestTaskBackend tasks;
