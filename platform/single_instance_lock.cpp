@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/instance_scope.h"
+
 namespace platform {
 namespace {
 
@@ -43,7 +45,7 @@ SingleInstanceLock::SingleInstanceLock(const std::string& name) {
   std::string folder = RuntimeFolder();
   if (folder.empty()) return;  // no safe place: run as the first instance
   char file[40];
-  std::snprintf(file, sizeof(file), "zavenko-%016llx.lock", fnv1a(name));
+  std::snprintf(file, sizeof(file), "zavenko-%016llx.lock", fnv1a(InstanceScope() + "/" + name));
   fd_ = ::open((folder + file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) return;
   if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {

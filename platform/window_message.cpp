@@ -15,6 +15,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/instance_scope.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -139,8 +140,9 @@ void make_header(char* header, uint32_t code, uint32_t size) {
 
 std::string WindowSocketName(const std::string& window_class, const std::string& title,
                              unsigned uid) {
-  char buf[80];
-  std::snprintf(buf, sizeof(buf), "zavenko-wm/%u/%016llx%016llx", uid,
+  char buf[100];
+  std::snprintf(buf, sizeof(buf), "zavenko-wm/%u/%016llx/%016llx%016llx", uid,
+                static_cast<unsigned long long>(fnv1a(InstanceScope())),
                 static_cast<unsigned long long>(fnv1a(window_class)),
                 static_cast<unsigned long long>(fnv1a(title)));
   return buf;

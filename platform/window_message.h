@@ -1,6 +1,7 @@
 // Notices to other programs' windows, in place of WM_COPYDATA. A receiver is found by its
 // window class and title: both name a Unix-domain socket in the abstract namespace that
-// also carries the user id, so each user has its own receivers. The abstract namespace is
+// also carries the user id (and the instance scope, platform/instance_scope.h), so each user
+// has its own receivers. The abstract namespace is
 // shared by every user of the machine, so both ends check the peer's user id: a receiver
 // ignores senders of other users and a sender refuses a receiver of another user.
 //

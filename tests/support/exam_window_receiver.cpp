@@ -1,8 +1,27 @@
 #include "tests/support/exam_window_receiver.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace zavtest {
+namespace {
+
+// Every test program that stands in for a window gets an instance scope of its own before
+// main runs, so parallel test programs, and clients left running by others, never meet its
+// windows or its single-instance lock. Programs it starts inherit the scope.
+const bool g_scoped = [] {
+  if (!std::getenv("ZAVENKO_INSTANCE_SCOPE")) {
+    std::string scope = "test-" + std::to_string(::getpid());
+    ::setenv("ZAVENKO_INSTANCE_SCOPE", scope.c_str(), 1);
+  }
+  return true;
+}();
+
+}  // namespace
 
 NoticeReceiver::NoticeReceiver(const std::string& window_class, const std::string& title) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

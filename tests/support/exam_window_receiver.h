@@ -1,6 +1,7 @@
 // A stand-in for the exam-lockdown window: records every notice it receives. Only one
 // receiver of a class and title can listen per user, and tests run in parallel processes,
-// so the constructor waits (up to 20 s) for the name to become free.
+// so the constructor waits (up to 20 s) for the name to become free. A program linking this
+// runs in an instance scope of its own (platform/instance_scope.h).
 #pragma once
 
 #include <chrono>
