@@ -1,7 +1,6 @@
 #include "zavenko/net/check_user_login_request.h"
 
 #include <ctime>
-#include <iostream>
 #include <limits>
 
 #include "zavenko/db/record.h"
@@ -90,14 +89,8 @@ bool CheckUserLoginRequest::ParseUserList(std::string& out_username, std::string
                                           std::string& out_code) {
   JsonReply own;
   const rapidjson::Value* root = own.Root(response);
-  const rapidjson::Value* result = JsonMember(root, "result");
   const rapidjson::Value* list = JsonMember(root, "userList");
-  const bool is_bool = result && result->IsBool();
-  const bool is_true = is_bool && result->GetBool();
-  const bool is_array = list && list->IsArray();
-  std::cerr << "ParseUserList " << is_bool << ' ' << is_true << ' ' << (list != nullptr) << ' '
-            << is_array << std::endl;
-  if (!is_true || !is_array || list->Empty()) return false;
+  if (!IsResultOk(root) || !list || !list->IsArray() || list->Empty()) return false;
   const rapidjson::Value& first = (*list)[0];
   if (JsonIsString(&first, "username")) out_username = JsonString(&first, "username");
   if (JsonIsString(&first, "pwd")) out_pwd = JsonString(&first, "pwd");

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "zavenko/util/base64.h"
 #include "zavenko/util/file_util.h"
 
@@ -26,20 +27,6 @@ constexpr size_t kMarkerLength = sizeof kMarker - 1;
 constexpr size_t kSecretSize = 32;
 constexpr size_t kNonceSize = GCM_IV_SIZE;
 constexpr size_t kTagSize = GCM_DIGEST_SIZE;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Zeroes a secret buffer when it goes.
 struct SecretBytes {
@@ -84,7 +71,7 @@ bool ReadAll(int fd, unsigned char* out, size_t size) {
 // Reads the secret; a file that others may read, that is not ours or has the wrong size is
 // not trusted.
 bool ReadSecret(const std::string& path, unsigned char* out) {
-  Fd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return false;
   struct stat st;
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid() ||
@@ -115,7 +102,8 @@ bool LoadOrCreateSecret(unsigned char* out) {
   unsigned char fresh[kSecretSize];
   if (!RandomBytes(fresh, sizeof fresh)) return false;
   {
-    Fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    platform::UniqueFd fd(
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() >= 0) {
       bool written = write(fd.get(), fresh, sizeof fresh) == static_cast<ssize_t>(sizeof fresh);
       written = written && fsync(fd.get()) == 0;
