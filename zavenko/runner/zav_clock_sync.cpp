@@ -15,25 +15,12 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/unique_fd.h"
 #include "zavenko/util/build_settings.h"
 #include "zavenko/util/log_helper.h"
 
 namespace zavenko {
 namespace {
-
-class SocketFd {
- public:
-  explicit SocketFd(int fd) : fd_(fd) {}
-  ~SocketFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  SocketFd(const SocketFd&) = delete;
-  SocketFd& operator=(const SocketFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool ResolveIpv4(const std::string& host, int port, sockaddr_in* out) {
   *out = {};
@@ -97,7 +84,7 @@ void AdjustClockFromTime1900(uint32_t seconds_since_1900, int64_t local_seconds,
 bool SyncClockFromTimeServer(const TimeServer& server, const ClockSetter& setter) {
   sockaddr_in addr;
   if (!ResolveIpv4(server.host, server.port, &addr)) return false;
-  SocketFd sock(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  platform::UniqueFd sock(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (sock.get() < 0) return false;
 
   int64_t deadline = NowMs() + server.timeout_ms;

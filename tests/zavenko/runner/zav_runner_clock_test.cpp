@@ -103,7 +103,9 @@ TEST(ZavRunnerClock, SetsClockOnlyWhenMoreThanFifteenMinutesOff) {
     AdjustClockFromTime1900(static_cast<uint32_t>(local + c.offset_seconds + k1900), local,
                             recorded.Setter());
     ASSERT_EQ(recorded.server_times.size(), c.expect_set ? 1u : 0u);
-    if (c.expect_set) EXPECT_EQ(recorded.server_times[0], local + c.offset_seconds);
+    if (c.expect_set) {
+      EXPECT_EQ(recorded.server_times[0], local + c.offset_seconds);
+    }
   }
 }
 
@@ -119,7 +121,9 @@ TEST(ZavRunnerClock, QueriesTheTimeServerAndHandsAnOffClockToTheSetter) {
     Recorded recorded;
     EXPECT_TRUE(SyncClockFromTimeServer(Local(server.port()), recorded.Setter()));
     ASSERT_EQ(recorded.server_times.size(), c.expect_set ? 1u : 0u);
-    if (c.expect_set) EXPECT_NEAR(recorded.server_times[0], now + c.offset, 2);
+    if (c.expect_set) {
+      EXPECT_NEAR(recorded.server_times[0], now + c.offset, 2);
+    }
   }
 }
 
