@@ -164,6 +164,19 @@ TEST_F(Relays, FailedRecordingReportsItsErrorOnTheRendererThread) {
   EXPECT_FALSE(runner()->StopRecording("recording#unknown", 3));
 }
 
+TEST_F(Relays, RecordingResultQueuedWhenTheRendererAppGoesFindsNoRunner) {
+  std::string key = runner()->StartRecording(-1.0, 3, page->context(), Callback(page.get(), "r"));
+  tasks.SetCurrentThread(ThreadId::UI);
+  for (int i = 0; i < 200 && tasks.PendingCount(ThreadId::RENDERER) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(1u, tasks.PendingCount(ThreadId::RENDERER));
+  page.reset();
+  app.reset();
+  // The queued result must not reach the freed runner.
+  EXPECT_EQ(nullptr, ZavRunner::Get());
+  EXPECT_EQ(1, tasks.RunPending(ThreadId::RENDERER));
+}
+
 TEST_F(Relays, ReleasedContextLosesItsCallbacksOthersKeepTheirs) {
   auto frame = browser->AddFrame(8, "f", "http://webapps/rorivivozu/f.html");
   auto other = NewPage(RefPtr<engine::Frame>(frame.get()));

@@ -11,8 +11,8 @@
 namespace zavenko {
 namespace {
 
-// Set once by the constructor and never reset: nothing may use the instance after its owner
-// has destroyed it.
+// Set by the constructor and cleared by the destructor, so that a task still queued when the
+// owner goes finds no instance instead of a freed one.
 std::atomic<ZavRunner*> g_instance{nullptr};
 
 }  // namespace
@@ -29,6 +29,8 @@ ZavRunner::ZavRunner()
 ZavRunner::~ZavRunner() {
   // Workers that an owner left running must end before the members they use go.
   pools_.reset();
+  ZavRunner* self = this;
+  g_instance.compare_exchange_strong(self, nullptr);
 }
 
 ZavRunner* ZavRunner::Get() { return g_instance; }

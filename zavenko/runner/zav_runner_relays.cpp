@@ -374,8 +374,10 @@ void ZavRunner::DispatchRecordingMessage(const RefPtr<ProcessMessage>& message) 
     OnRecordingMessage(key, browser_id, message);
     return;
   }
-  engine::PostTask(engine::ThreadId::RENDERER, [this, key, browser_id, message] {
-    OnRecordingMessage(key, browser_id, message);
+  // The runner may be gone by the time the task runs (the recording pool ends before the
+  // renderer's task queue does), so the task looks it up then.
+  engine::PostTask(engine::ThreadId::RENDERER, [key, browser_id, message] {
+    if (ZavRunner* runner = ZavRunner::Get()) runner->OnRecordingMessage(key, browser_id, message);
   });
 }
 
