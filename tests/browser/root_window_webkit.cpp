@@ -2,14 +2,17 @@
 // web-process extension, pages in a temporary program folder. Pages report what they saw
 // through console messages, which the shell writes to "console.log".
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -150,6 +153,32 @@ class Pointer {
  private:
   Display* display_;
 };
+
+// Ends this process's web processes as a crash would.
+int KillWebProcesses() {
+  int killed = 0;
+  DIR* proc = opendir("/proc");
+  while (dirent* e = proc ? readdir(proc) : nullptr) {
+    int pid = atoi(e->d_name);
+    if (pid <= 0) continue;
+    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t close_paren = line.rfind(')');
+    if (close_paren == std::string::npos || line.find("(WebKitWebProces") == std::string::npos)
+      continue;
+    int ppid = atoi(line.c_str() + close_paren + 4);  // ") S <ppid>"
+    if (ppid == getpid() && kill(pid, SIGKILL) == 0) ++killed;
+  }
+  if (proc) closedir(proc);
+  return killed;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
 
 const char kPageHead[] =
     "<!DOCTYPE html><html><head><meta charset=utf-8><style>html,body{margin:0;height:100%}"
@@ -515,6 +544,21 @@ TEST_F(RootWindowWebkit, HandedOverTokenReachesTheCoreAndRaisesTheMainWindow) {
                               5000);
   Pump(100);
   EXPECT_EQ(runner_->GetArgToken(), "tok-42");
+}
+
+TEST_F(RootWindowWebkit, RendererCrashReloadsTheStartPageUnlessItWasShowing) {
+  WritePlainPage();
+  RefPtr<RootWindow> window = OpenMain("plain.html?start", "plain-ready:?start");
+  ASSERT_GT(KillWebProcesses(), 0);
+  Pump(1500);
+  EXPECT_EQ(Count(Console(), "plain-ready:?start"), 1u);
+
+  window->GetBrowser()->GetMainFrame()->LoadURL("http://webapps/rorivivozu/plain.html?other");
+  ASSERT_TRUE(WaitConsole("plain-ready:?other"));
+  ASSERT_GT(KillWebProcesses(), 0);
+  EXPECT_TRUE(engine::RunMessageLoopUntil(
+      [] { return Count(Console(), "plain-ready:?start") == 2; }, 10000))
+      << Console();
 }
 
 }  // namespace

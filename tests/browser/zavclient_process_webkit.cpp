@@ -97,6 +97,10 @@ TEST_F(ZavclientProcess, SecondStartHandsTheTokenOverAndExitsMinusOne) {
   }
 }
 
+TEST_F(ZavclientProcess, WithoutADisplayAFirstStartEndsWithAnErrorCode) {
+  EXPECT_EQ(WaitExit(Start({}, false, runtime_.path()), 30000), kEngineFailedExitCode);
+}
+
 // The top-level X window titled `title`, searched through the window manager's frames.
 Window FindWindowTitled(Display* d, Window w, const std::string& title) {
   Atom name = XInternAtom(d, "_NET_WM_NAME", False), utf8 = XInternAtom(d, "UTF8_STRING", False);
