@@ -7,6 +7,7 @@
 
 #include "engine/process_message.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/runner/zav_v8_list.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -208,36 +209,11 @@ void V8ArrayToList(const RefPtr<JsValue>& source, ListValue* target) {
 }
 
 void ListItemToV8Value(const RefPtr<JsValue>& array, size_t index, const ListValue& list) {
-  RefPtr<JsValue> v;
-  switch (list.GetType(index)) {
-    case ValueType::kBool:
-      v = JsValue::CreateBool(list.GetBool(index));
-      break;
-    case ValueType::kInt:
-      v = JsValue::CreateInt(list.GetInt(index));
-      break;
-    case ValueType::kDouble:
-      v = JsValue::CreateDouble(list.GetDouble(index));
-      break;
-    case ValueType::kString:
-      v = JsValue::CreateString(list.GetString(index));
-      break;
-    case ValueType::kList: {
-      ListValue nested = list.GetList(index);
-      v = JsValue::CreateArray(static_cast<int>(nested.GetSize()));
-      ListToV8Array(nested, v);
-      break;
-    }
-    default:
-      v = JsValue::CreateNull();
-      break;
-  }
-  array->SetValue(static_cast<int>(index), v);
+  SetV8ArrayItemFromList(list, index, array);
 }
 
 void ListToV8Array(const ListValue& source, const RefPtr<JsValue>& target) {
-  if (!target || !target->IsArray()) return;
-  for (size_t i = 0; i < source.GetSize(); ++i) ListItemToV8Value(target, i, source);
+  SetV8ArrayFromList(source, target);
 }
 
 // ---- the handler ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "engine/thread.h"
 #include "zavenko/audio/zav_recording.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/runner/zav_v8_list.h"
 #include "zavenko/util/file_util.h"
 
 namespace zavenko {
@@ -60,10 +61,6 @@ bool IsFinal(const std::string& status) { return status == kZavOk || status == k
 bool IsCallable(const RefPtr<JsValue>& function) { return function && function->IsFunction(); }
 
 }  // namespace
-
-// Copies a list into a script array, nested lists as arrays, other kinds as null. Needs an
-// entered context.
-void SetV8ArrayFromList(const ListValue& list, const RefPtr<JsValue>& array);
 
 void SetV8ArrayItemFromList(const ListValue& list, size_t index, const RefPtr<JsValue>& array) {
   RefPtr<JsValue> v;
