@@ -488,6 +488,23 @@ TEST_F(RootWindowWebkit, PopupsLeaveOnlyAsWebAddresses) {
   Pump(300);
   EXPECT_EQ(launched, (std::vector<std::string>{"http://127.0.0.1:9/x"})) << Console();
   EXPECT_EQ(manager()->window_count(), 1u);  // no program window for a page's popup
+
+  // In debug mode a popup opens as a program window with the desktop's frame and controls.
+  WritePlainPage();
+  runner_->SetDebugMode(true);
+  dir_->WriteFile("rorivivozu/popup2.html",
+                  std::string(kPageHead) +
+                      "<body onload=\"console.log('popup2-ready')\" "
+                      "onclick=\"window.open('http://webapps/rorivivozu/plain.html?pop')\">"
+                      "</body></html>");
+  window->GetBrowser()->GetMainFrame()->LoadURL("http://webapps/rorivivozu/popup2.html");
+  ASSERT_TRUE(WaitConsole("popup2-ready"));
+  Pump(200);
+  pointer.Click(r.x + 300, r.y + 300);
+  EXPECT_TRUE(WaitConsole("plain-ready:?pop"));
+  EXPECT_EQ(manager()->window_count(), 2u);
+  EXPECT_EQ(launched.size(), 1u);
+  runner_->SetDebugMode(false);
 }
 
 TEST_F(RootWindowWebkit, DragAreaMovesTheWindowAndCutOutsDoNot) {

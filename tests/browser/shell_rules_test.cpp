@@ -325,6 +325,15 @@ TEST_F(ClientHandlerRules, ConsoleMessagesBecomeFourLineRecords) {
   DeleteDirectoryTree(log);
 }
 
+TEST_F(ClientHandlerRules, OnlyTheFocusReportIsTakenWhenNoRequestHandlerClaimsAMessage) {
+  engine::RefPtr<ClientHandler> handler(new ClientHandlerStd(nullptr, ""));
+  auto focus = engine::ProcessMessage::Create("ClientRenderer.FocusedNodeChanged");
+  focus->GetArgumentList()->SetBool(0, true);
+  EXPECT_TRUE(handler->OnProcessMessageReceived(nullptr, focus));
+  EXPECT_FALSE(
+      handler->OnProcessMessageReceived(nullptr, engine::ProcessMessage::Create("Other.Thing")));
+}
+
 TEST_F(ClientHandlerRules, PermissionsOnlyForTheProgramsPagesAndQuotaUpTo20MiB) {
   engine::RefPtr<ClientHandler> handler(new ClientHandlerStd(nullptr, ""));
   EXPECT_TRUE(handler->OnPermissionRequest("vidavo://webapps/rorivivozu/index.html"));
