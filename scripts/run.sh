@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
-# Starts the client from the build folder (the program folder).
+# Starts the client from the build folder (the program folder). Unless a "zavclient.ini"
+# beside the program points it at a real service, the demo set-up first starts the fake of
+# the service on the default loopback addresses (API on 18080, resource server on 18081;
+# demo account "demo"/"demo") and stops it when the client ends.
 set -euo pipefail
 build=${1:-build}
-exe="$build/bin/zavclient"
+bin="$build/bin"
+exe="$bin/zavclient"
 if [[ ! -x "$exe" ]]; then
-  echo "run: the browser shell is not built yet; it will start $exe on http://webapps/rorivivozu/index.html"
-  exit 0
-fi
-if [[ -z "${DISPLAY:-}" ]]; then
-  echo "run: no DISPLAY; on a headless machine use: xvfb-run -a $exe" >&2
+  echo "run: $exe is not built" >&2
   exit 1
 fi
-exec "$exe"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "run: no display; on a headless machine use: xvfb-run -a $exe" >&2
+  exit 1
+fi
+
+pids=()
+stop_fakes() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap stop_fakes EXIT
+if [[ ! -f "$bin/zavclient.ini" && -x "$bin/zav_fake_service" ]]; then
+  mkdir -p "$build/demo-resources"
+  "$bin/zav_fake_service" --port 18080 >"$build/fake-service.log" 2>&1 & pids+=($!)
+  "$bin/zav_fake_service" --port 18081 --root "$build/demo-resources" \
+    >"$build/fake-resources.log" 2>&1 & pids+=($!)
+  echo "run: fake service on http://127.0.0.1:18080/ (log: $build/fake-service.log)"
+fi
+"$exe"
