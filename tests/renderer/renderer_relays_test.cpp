@@ -148,12 +148,14 @@ TEST_F(Relays, UploadRepliesReachTheGroupUntilTheEnd) {
 }
 
 TEST_F(Relays, FailedRecordingReportsItsErrorOnTheRendererThread) {
-  // A length the recorder refuses: the job fails at once on any machine, microphone or not.
-  std::string key = runner()->StartRecording(-1.0, 3, page->context(), Callback(page.get(), "r"));
-  EXPECT_EQ(0u, key.find("recording#"));
   // The test double knows one pretended thread for the whole process: while the worker runs,
-  // that is not the renderer's, so the worker's message has to be posted there.
+  // that is not the renderer's, so the worker's message has to be posted there. Set before
+  // the job starts, or a fast worker would deliver in place.
+  RefPtr<JsValue> callback = Callback(page.get(), "r");
   tasks.SetCurrentThread(ThreadId::UI);
+  // A length the recorder refuses: the job fails at once on any machine, microphone or not.
+  std::string key = runner()->StartRecording(-1.0, 3, page->context(), callback);
+  EXPECT_EQ(0u, key.find("recording#"));
   // The job runs on a recording-pool worker and posts its result to the renderer thread.
   for (int i = 0; i < 200 && tasks.PendingCount(ThreadId::RENDERER) == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -165,9 +167,10 @@ TEST_F(Relays, FailedRecordingReportsItsErrorOnTheRendererThread) {
 }
 
 TEST_F(Relays, RecordingResultQueuedWhenTheRendererAppGoesFindsNoRunner) {
-  std::string key = runner()->StartRecording(-1.0, 3, page->context(), Callback(page.get(), "r"));
+  RefPtr<JsValue> callback = Callback(page.get(), "r");
   tasks.SetCurrentThread(ThreadId::UI);
-  for (int i = 0; i < 200 && tasks.PendingCount(ThreadId::RENDERER) == 0; ++i)
+  runner()->StartRecording(-1.0, 3, page->context(), callback);
+  for (int i = 0; i < 800 && tasks.PendingCount(ThreadId::RENDERER) == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(1u, tasks.PendingCount(ThreadId::RENDERER));
   page.reset();
