@@ -2,11 +2,11 @@
 #include "zavenko/bridge/zav_renderer_delegate.h"
 
 #include <rapidjson/document.h>
-#include <uuid/uuid.h>
 
 #include <vector>
 
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -21,14 +21,6 @@ using engine::RefPtr;
 const char kLoginInfoMessage[] = "Process.LoginInfo";
 
 namespace {
-
-std::string NewUuidText() {
-  uuid_t id;
-  uuid_generate_random(id);
-  char text[37];
-  uuid_unparse_lower(id, text);
-  return text;
-}
 
 int64_t JsonInt64(const rapidjson::Value& root, const char* key) {
   auto it = root.FindMember(key);

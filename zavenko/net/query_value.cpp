@@ -1,7 +1,6 @@
 #include "zavenko/net/query_value.h"
 
-#include <uuid/uuid.h>
-
+#include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -25,12 +24,6 @@ std::string EncodeQueryValue(const std::string& text) {
   return out;
 }
 
-std::string NewRequestUuid() {
-  uuid_t id;
-  uuid_generate_random(id);
-  char text[37];
-  uuid_unparse_lower(id, text);
-  return text;
-}
+std::string NewRequestUuid() { return NewUuidText(); }
 
 }  // namespace zavenko

@@ -3,22 +3,18 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <uuid/uuid.h>
 
 #include <cerrno>
 
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
 
 std::string ZavRunner::SavePayloadToTempFile(const std::u16string& payload) {
-  uuid_t id;
-  uuid_generate_random(id);
-  char text[37];
-  uuid_unparse_lower(id, text);
-  const std::string uuid = text;
+  const std::string uuid = NewUuidText();
 
   const std::string folder = JoinPath(GetAppDir(), "temp");
   mkdir(folder.c_str(), 0755);  // a renderer may come first; an existing folder is fine

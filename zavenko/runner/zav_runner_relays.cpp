@@ -6,8 +6,6 @@
 // Threads: the three callback maps live on RENDERER. The recording job and the recorder's
 // level callback run on other threads and reach the maps only through
 // DispatchRecordingMessage, which moves to RENDERER.
-#include <uuid/uuid.h>
-
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -18,6 +16,7 @@
 #include "engine/thread.h"
 #include "zavenko/audio/zav_recording.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/runner/zav_uuid.h"
 #include "zavenko/runner/zav_v8_list.h"
 #include "zavenko/util/file_util.h"
 
@@ -39,14 +38,6 @@ const char kZavOk[] = "ZAV_OK";
 const char kZavError[] = "ZAV_ERROR";
 const char kZavDecibel[] = "ZAV_DECIBEL";
 const char kRecordingQueueFailed[] = "加入录音线程失败";
-
-std::string NewUuidText() {
-  uuid_t id;
-  uuid_generate_random(id);
-  char text[37];
-  uuid_unparse_lower(id, text);
-  return text;
-}
 
 bool HasTypes(const ListValue& args, std::initializer_list<ValueType> types) {
   if (args.GetSize() != types.size()) return false;
