@@ -200,6 +200,9 @@ class RootWindowWebkit : public ::testing::Test {
     ok_ = engine::Initialize(nullptr, nullptr, settings);
     if (!ok_) return;
     RegisterSchemeHandlers(dir_->path());
+    // Other tests listen under the main window's name for a moment; the manager takes it.
+    for (int i = 0; i < 400 && platform::WindowExists(kMainWindowClass, kMainWindowTitle); ++i)
+      usleep(50 * 1000);
     context_->manager = std::make_unique<RootWindowManager>(true);
   }
   static void TearDownTestSuite() {

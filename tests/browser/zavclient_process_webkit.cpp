@@ -74,13 +74,8 @@ class ZavclientProcess : public ::testing::Test {
 TEST_F(ZavclientProcess, SecondStartHandsTheTokenOverAndExitsMinusOne) {
   platform::SingleInstanceLock running(kSingleInstanceName);
   ASSERT_TRUE(running.acquired());
-  std::mutex lock;
-  std::vector<std::pair<uint32_t, std::string>> got;
-  platform::WindowMessageReceiver main_window(kMainWindowClass, kMainWindowTitle,
-                                              [&](uint32_t code, const std::string& bytes) {
-                                                std::lock_guard<std::mutex> g(lock);
-                                                got.emplace_back(code, bytes);
-                                              });
+  // Waits for other tests that listen under the main window's name.
+  zavtest::NoticeReceiver main_window(kMainWindowClass, kMainWindowTitle);
   ASSERT_TRUE(main_window.listening());
   struct Case {
     std::vector<std::string> args;
@@ -88,12 +83,12 @@ TEST_F(ZavclientProcess, SecondStartHandsTheTokenOverAndExitsMinusOne) {
   } cases[] = {{{"token=abc-1"}, u"abc-1"}, {{}, u""}};
   for (const Case& c : cases) {
     // Without a display: a start that went on would fail at the engine with another code.
+    size_t before = main_window.Notices().size();
     EXPECT_EQ(WaitExit(Start(c.args, false, runtime_.path()), 20000), 255);
-    std::lock_guard<std::mutex> g(lock);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].first, kTokenHandOverCode);
-    EXPECT_EQ(TokenFromHandOver(got[0].second), c.token);
-    got.clear();
+    auto got = main_window.WaitFor(before + 1, std::chrono::seconds(5));
+    ASSERT_EQ(got.size(), before + 1);
+    EXPECT_EQ(got.back().code, kTokenHandOverCode);
+    EXPECT_EQ(TokenFromHandOver(got.back().bytes), c.token);
   }
 }
 
@@ -130,6 +125,9 @@ TEST_F(ZavclientProcess, FirstStartOpensTheMainWindowAndShutsDownInOrder) {
   ASSERT_TRUE(d) << "no display: run under xvfb-run with openbox";
   zavtest::ExamWindowReceiver exam;
   ASSERT_TRUE(exam.listening());
+  // The program listens under the main window's name: wait for other tests to let it go.
+  for (int i = 0; i < 400 && platform::WindowExists(kMainWindowClass, kMainWindowTitle); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   pid_t pid = Start({}, true, runtime_.path());
 
   Window w = 0;
