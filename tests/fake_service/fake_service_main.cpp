@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/fake_service/fake_service.h"
 
@@ -27,11 +28,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--key" && has_value) {
       key = argv[++i];
     } else if (arg == "--user" && has_value) {
-      std::string spec = argv[++i];
-      size_t colon = spec.find(':');
+      std::string account = argv[++i];
+      size_t colon = account.find(':');
       zavtest::FakeAccount a;
-      a.userName = spec.substr(0, colon);
-      a.password = colon == std::string::npos ? "" : spec.substr(colon + 1);
+      a.userName = account.substr(0, colon);
+      a.password = colon == std::string::npos ? "" : account.substr(colon + 1);
       accounts.push_back(a);
     } else {
       std::fprintf(stderr,

@@ -96,7 +96,7 @@ bool SyncClockFromTimeServer(const TimeServer& server, const ClockSetter& setter
     if (getsockopt(sock.get(), SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) return false;
   }
 
-  // The four bytes may arrive in pieces; a peer that closes early or stays silent past the
+  // The four bytes may arrive split; a peer that closes early or stays silent past the
   // wait is a failed try.
   unsigned char reply[4] = {0, 0, 0, 0};
   size_t got = 0;

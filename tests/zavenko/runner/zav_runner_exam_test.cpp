@@ -43,9 +43,9 @@ std::string Record(int32_t msg_id, const std::string& text) {
          std::string(1, '\0');
 }
 
-std::string Repeat(const std::string& piece, int times) {
+std::string Repeat(const std::string& unit, int times) {
   std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
+  for (int i = 0; i < times; ++i) out += unit;
   return out;
 }
 
