@@ -110,7 +110,8 @@ void ZavRunner::ClearUnitZipFileMap() {
 
 bool ZavRunner::IsDubbingFileReady(const std::string& address) {
   std::string name = GetFileName(address);
-  if (name.empty()) return false;
+  // The address comes from a page: "." or ".." would name a folder, not a dubbing file.
+  if (name.empty() || name == "." || name == "..") return false;
   return Exists(JoinPath(JoinPath(GetAppDir(), kDubbingFolder), name));
 }
 

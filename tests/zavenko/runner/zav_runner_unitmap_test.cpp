@@ -97,6 +97,8 @@ TEST_F(UnitMapTest, DubbingFileIsLookedUpByItsNameOnly) {
   EXPECT_TRUE(runner_.IsDubbingFileReady("c:\\x\\a.wav"));
   EXPECT_FALSE(runner_.IsDubbingFileReady("http://host/some/path/"));
   EXPECT_FALSE(runner_.IsDubbingFileReady("b.wav"));
+  for (const char* folder : {"..", ".", "http://host/..", "x\\."})
+    EXPECT_FALSE(runner_.IsDubbingFileReady(folder)) << folder;
 }
 
 }  // namespace
