@@ -55,6 +55,14 @@ engine::RefPtr<RootWindow> RootWindowManager::GetMainWindow() const {
   return root_windows_.empty() ? nullptr : root_windows_.front();
 }
 
+engine::RefPtr<RootWindow> RootWindowManager::GetWindowForBrowser(int browser_id) const {
+  for (const engine::RefPtr<RootWindow>& w : root_windows_) {
+    engine::RefPtr<engine::Browser> b = w->GetBrowser();
+    if (b && b->GetIdentifier() == browser_id) return w;
+  }
+  return nullptr;
+}
+
 void RootWindowManager::OnTokenHandOver(const std::string& bytes) {
   // Receiver thread. The token is the core's (its setter may wait on the clock check); the
   // window is the main thread's.

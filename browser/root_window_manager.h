@@ -32,6 +32,8 @@ class RootWindowManager : public RootWindow::Delegate {
   size_t window_count() const { return root_windows_.size(); }
   // The oldest root window still open (the main window), or null.
   engine::RefPtr<RootWindow> GetMainWindow() const;
+  // The root window showing the browser `browser_id`, or null (window requests of the pages).
+  engine::RefPtr<RootWindow> GetWindowForBrowser(int browser_id) const;
 
   // The hand-over of a second start: bytes of a UTF-16 token (empty: only raise).
   void OnTokenHandOver(const std::string& bytes);
