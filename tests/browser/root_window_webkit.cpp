@@ -340,6 +340,8 @@ TEST_F(RootWindowWebkit, EveryDestroyedRootWindowSendsTheClosedNoticeAndTheLastE
       true, false, true, engine::Rect(), "http://webapps/rorivivozu/plain.html?link");
   ASSERT_TRUE(WaitConsole("plain-ready:?link"));
   ASSERT_EQ(manager()->window_count(), 2u);
+  EXPECT_EQ(manager()->GetWindowForBrowser(link->GetBrowser()->GetIdentifier()).get(), link.get());
+  EXPECT_FALSE(link->with_frame() == main->with_frame());
   int quits = loop_->quits;
 
   // The desktop's close button on the link window: the page is asked, then everything goes.
