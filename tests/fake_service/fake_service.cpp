@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "tests/fake_service/fake_codec.h"
@@ -36,16 +37,25 @@ bool AllDigits(const std::string& s) {
          std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+// The callbacks below run inside libmicrohttpd's C code, so nothing may be thrown through it.
 MHD_Result CollectHeader(void* cls, MHD_ValueKind, const char* key, const char* value) {
-  auto* headers = static_cast<std::map<std::string, std::string>*>(cls);
-  (*headers)[Lower(key ? key : "")] = value ? value : "";
-  return MHD_YES;
+  try {
+    auto* headers = static_cast<std::map<std::string, std::string>*>(cls);
+    (*headers)[Lower(key ? key : "")] = value ? value : "";
+    return MHD_YES;
+  } catch (...) {
+    return MHD_NO;
+  }
 }
 
 void* UriLogged(void*, const char* uri, MHD_Connection*) {
-  auto* state = new FakeService::Connection;
-  state->uri = uri ? uri : "";
-  return state;
+  try {
+    auto state = std::make_unique<FakeService::Connection>();
+    state->uri = uri ? uri : "";
+    return state.release();
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 MHD_Result AccessCallback(void* cls, MHD_Connection* connection, const char* url,
@@ -457,8 +467,9 @@ int FakeService::Answer(void* connection, const char* url, const char* method,
   std::string body = reply.gzip ? FakeGzip(reply.body) : reply.body;
   MHD_Response* response;
   if (reply.truncateAt >= 0 && static_cast<size_t>(reply.truncateAt) < body.size()) {
-    auto* cut = new CutBody{body, static_cast<size_t>(reply.truncateAt)};
-    response = MHD_create_response_from_callback(body.size(), 1024, &ReadCut, cut, &FreeCut);
+    auto cut = std::make_unique<CutBody>(CutBody{body, static_cast<size_t>(reply.truncateAt)});
+    response = MHD_create_response_from_callback(body.size(), 1024, &ReadCut, cut.get(), &FreeCut);
+    if (response) cut.release();  // the response frees it from now on
   } else {
     response = MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()),
                                                MHD_RESPMEM_MUST_COPY);
