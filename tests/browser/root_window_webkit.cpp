@@ -89,6 +89,17 @@ GtkWindow* ToplevelOf(const RefPtr<engine::Browser>& browser) {
   return found;
 }
 
+// The first widget of `type` inside `widget`.
+GtkWidget* FindWidget(GtkWidget* widget, GType type) {
+  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c && !found; c = c->next) found = FindWidget(GTK_WIDGET(c->data), type);
+  g_list_free(children);
+  return found;
+}
+
 // A key as GDK delivers it to the focused window.
 void SendKey(GtkWindow* window, guint keyval, guint state, bool press) {
   GdkDisplay* display = gdk_display_get_default();
@@ -566,6 +577,26 @@ TEST_F(RootWindowWebkit, HandedOverTokenReachesTheCoreAndRaisesTheMainWindow) {
                               5000);
   Pump(100);
   EXPECT_EQ(runner_->GetArgToken(), "tok-42");
+}
+
+TEST_F(RootWindowWebkit, LinkWindowHasAFrameAndLoadsWhatIsTypedIntoItsAddressField) {
+  WritePlainPage();
+  RefPtr<RootWindow> link = manager()->CreateRootWindow(
+      true, false, true, engine::Rect(), "http://webapps/rorivivozu/plain.html?first");
+  ASSERT_TRUE(WaitConsole("plain-ready:?first"));
+  GtkWindow* top = ToplevelOf(link->GetBrowser());
+  ASSERT_TRUE(top);
+  EXPECT_TRUE(gtk_window_get_decorated(top));
+  GtkWidget* entry = FindWidget(GTK_WIDGET(top), GTK_TYPE_ENTRY);
+  ASSERT_TRUE(entry);
+  EXPECT_NE(std::string(gtk_entry_get_text(GTK_ENTRY(entry))).find("plain.html?first"),
+            std::string::npos);
+  gtk_entry_set_text(GTK_ENTRY(entry), "http://webapps/rorivivozu/plain.html?typed");
+  g_signal_emit_by_name(entry, "activate");
+  EXPECT_TRUE(WaitConsole("plain-ready:?typed"));
+  GtkWidget* back = FindWidget(GTK_WIDGET(top), GTK_TYPE_BUTTON);  // the first button
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(engine::RunMessageLoopUntil([&] { return gtk_widget_get_sensitive(back); }, 3000));
 }
 
 TEST_F(RootWindowWebkit, RendererCrashReloadsTheStartPageUnlessItWasShowing) {
