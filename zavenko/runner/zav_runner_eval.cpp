@@ -2,7 +2,6 @@
 // program, and the release of its engine.
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -20,25 +19,6 @@ bool IsKept(const std::string& name) {
     if (name == kept) return true;
   }
   return false;
-}
-
-// Removes `path` and, for a folder, everything below it; symbolic links are removed, never
-// followed.
-void RemoveTree(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
-    if (dir) {
-      while (dirent* entry = readdir(dir.get())) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") RemoveTree(JoinPath(path, name));
-      }
-    }
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
-  }
 }
 
 }  // namespace
@@ -65,7 +45,7 @@ bool CheckCotEvalFolder() {
       }
       continue;
     }
-    RemoveTree(path);
+    DeleteDirectoryTree(path);
   }
   return present[0] && present[1] && present[2];
 }
