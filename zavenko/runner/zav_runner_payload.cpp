@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/unique_fd.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/file_util.h"
@@ -22,12 +23,12 @@ std::string ZavRunner::SavePayloadToTempFile(const std::u16string& payload) {
   const std::string bytes = WideToAnsi(payload);
 
   // A new file only: a payload never lands in a file that something else made.
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return std::string();
+  platform::UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!fd.valid()) return std::string();
   size_t done = 0;
   bool ok = true;
   while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = false;
@@ -35,7 +36,7 @@ std::string ZavRunner::SavePayloadToTempFile(const std::u16string& payload) {
     }
     done += static_cast<size_t>(n);
   }
-  if (close(fd) != 0) ok = false;
+  if (!fd.Close()) ok = false;
   // A half-written payload would be read back as a different text: it is removed, and the
   // caller sends nothing.
   if (!ok) {
