@@ -71,6 +71,23 @@ TEST_F(AppExtension, SendMessageConvertsTheArguments) {
   }
 }
 
+TEST_F(AppExtension, ArrayHoldingItselfIsSentCutAtTheNestingLimit) {
+  auto page = MainPage();
+  EXPECT_EQ("\"undefined\"",
+            page->Run("var a = [1]; a.push(a); return typeof app.sendMessage('JsExt.A', a);"));
+  auto sent = browser->sent();
+  ASSERT_EQ(1u, sent.size());
+  // Each level holds the 1 and the next level; the deepest array is left null.
+  int levels = 0;
+  engine::ListValue list = sent[0]->args();
+  while (list.GetSize() == 2 && list.GetType(1) == engine::ValueType::kList) {
+    ++levels;
+    list = list.GetList(1);
+  }
+  EXPECT_EQ(kMaxScriptArrayNesting, levels + 1);
+  EXPECT_EQ(engine::ValueType::kNull, list.GetType(1));
+}
+
 TEST_F(AppExtension, MalformedCallsThrowAndSendNothing) {
   auto page = MainPage();
   for (const char* call :

@@ -182,11 +182,18 @@ bool IsProgramPageUrl(const std::string& url) {
 
 // ---- conversions ---------------------------------------------------------------------------
 
-void V8ValueToListItem(ListValue* list, size_t index, const RefPtr<JsValue>& value) {
+namespace {
+
+void ArrayToList(const RefPtr<JsValue>& source, ListValue* target, int depth);
+
+// `depth` is the nesting level of the array that holds `value` (the argument array is 1).
+void ValueToListItem(ListValue* list, size_t index, const RefPtr<JsValue>& value, int depth) {
   if (!value) return;
   if (value->IsArray()) {
+    // An array that holds itself would otherwise nest without end and overrun the stack.
+    if (depth >= kMaxScriptArrayNesting) return;
     ListValue nested;
-    V8ArrayToList(value, &nested);
+    ArrayToList(value, &nested, depth + 1);
     list->SetList(index, nested);
   } else if (value->IsString()) {
     list->SetString(index, value->GetStringValue());
@@ -199,13 +206,23 @@ void V8ValueToListItem(ListValue* list, size_t index, const RefPtr<JsValue>& val
   }
 }
 
-void V8ArrayToList(const RefPtr<JsValue>& source, ListValue* target) {
+void ArrayToList(const RefPtr<JsValue>& source, ListValue* target, int depth) {
   if (!source || !source->IsArray() || !target) return;
   int length = source->GetArrayLength();
   if (length <= 0) return;
   target->SetSize(static_cast<size_t>(length));
   for (int i = 0; i < length; ++i)
-    V8ValueToListItem(target, static_cast<size_t>(i), source->GetValue(i));
+    ValueToListItem(target, static_cast<size_t>(i), source->GetValue(i), depth);
+}
+
+}  // namespace
+
+void V8ValueToListItem(ListValue* list, size_t index, const RefPtr<JsValue>& value) {
+  ValueToListItem(list, index, value, 1);
+}
+
+void V8ArrayToList(const RefPtr<JsValue>& source, ListValue* target) {
+  ArrayToList(source, target, 1);
 }
 
 void ListItemToV8Value(const RefPtr<JsValue>& array, size_t index, const ListValue& list) {

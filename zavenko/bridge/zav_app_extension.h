@@ -43,6 +43,9 @@ class MessageCallbackRegistry {
   virtual bool RemoveMessageCallback(const std::string& key, int browser_id) = 0;
 };
 
+// Arrays nested deeper than this (the outermost array is level 1) leave their entry null.
+constexpr int kMaxScriptArrayNesting = 32;
+
 // Script value -> list entry: arrays nest, strings, booleans, 32-bit integral numbers and
 // other numbers keep their kind; everything else leaves the entry null.
 void V8ValueToListItem(engine::ListValue* list, size_t index,
