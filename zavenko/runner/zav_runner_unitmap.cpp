@@ -57,6 +57,16 @@ int32_t LeadingNumber(const std::string& name) {
   return value > 0 && value <= INT32_MAX ? static_cast<int32_t>(value) : 0;
 }
 
+UnitZipFileState ReadyUnit(int32_t unit_type, int32_t unit_id, const std::string& folder) {
+  UnitZipFileState state;
+  state.unitType = unit_type;
+  state.unitId = unit_id;
+  state.folder = folder;
+  state.ready = true;
+  state.percent = 100;
+  return state;
+}
+
 }  // namespace
 
 bool ZavRunner::IsUnitZipFileReady(int32_t unit_type, int32_t unit_id) {
@@ -94,13 +104,7 @@ void ZavRunner::MarkUnitZipFileReady(int32_t unit_type, int32_t unit_id) {
         kSentenceFile);
     if (!Exists(sentences)) return;
   }
-  UnitZipFileState state;
-  state.unitType = unit_type;
-  state.unitId = unit_id;
-  state.folder = folder;
-  state.ready = true;
-  state.percent = 100;
-  unit_zip_files_[{unit_type, unit_id}] = state;
+  unit_zip_files_[{unit_type, unit_id}] = ReadyUnit(unit_type, unit_id, folder);
 }
 
 void ZavRunner::ClearUnitZipFileMap() {
@@ -131,14 +135,9 @@ void ZavRunner::ScanUnitZipFiles() {
       // Without the marker the unpack did not finish, so the unit does not count.
       if (!Exists(JoinPath(folder, kCompleteMarker))) continue;
       if (needs_sentences && !Exists(JoinPath(folder, kSentenceFile))) continue;
-      UnitZipFileState state;
-      state.unitType = unit_type;
-      state.unitId = unit_id;
-      state.folder = folder;
-      state.ready = true;
-      state.percent = 100;
       ScopedLock lock(&unit_map_lock_);
-      unit_zip_files_.emplace(std::make_pair(unit_type, unit_id), state);
+      unit_zip_files_.emplace(std::make_pair(unit_type, unit_id),
+                              ReadyUnit(unit_type, unit_id, folder));
     }
   }
 }
