@@ -199,6 +199,9 @@ class RootWindowWebkit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+    // Every closed root window tells the exam-lockdown window; holding its name for the
+    // whole program keeps those notices away from other tests' receivers.
+    exam_ = new zavtest::ExamWindowReceiver();
     dir_ = new zavtest::TempDir();
     runner_ = new ZavRunner();
     runner_->SetAppDir(dir_->path());
@@ -225,6 +228,7 @@ class RootWindowWebkit : public ::testing::Test {
     delete context_;
     delete runner_;
     delete dir_;
+    delete exam_;
   }
   void SetUp() override {
     ASSERT_TRUE(ok_) << "no display: run under xvfb-run with openbox";
@@ -275,12 +279,21 @@ class RootWindowWebkit : public ::testing::Test {
         3000);
   }
 
+  static size_t ClosedNotices() {
+    size_t n = 0;
+    for (const auto& notice : exam_->Notices())
+      if (notice.code == kExamNoticeWindowClosed && notice.bytes.empty()) ++n;
+    return n;
+  }
+
+  static zavtest::ExamWindowReceiver* exam_;
   static zavtest::TempDir* dir_;
   static ZavRunner* runner_;
   static TestContext* context_;
   static TestLoop* loop_;
   static bool ok_;
 };
+zavtest::ExamWindowReceiver* RootWindowWebkit::exam_ = nullptr;
 zavtest::TempDir* RootWindowWebkit::dir_ = nullptr;
 ZavRunner* RootWindowWebkit::runner_ = nullptr;
 TestContext* RootWindowWebkit::context_ = nullptr;
@@ -343,8 +356,7 @@ TEST_F(RootWindowWebkit, MainWindowIsFramelessCentredRoundedAndSizedBySignIn) {
 }
 
 TEST_F(RootWindowWebkit, EveryDestroyedRootWindowSendsTheClosedNoticeAndTheLastEndsTheLoop) {
-  zavtest::ExamWindowReceiver exam;
-  ASSERT_TRUE(exam.listening());
+  ASSERT_TRUE(exam_->listening());
   WritePlainPage();
   RefPtr<RootWindow> main = OpenMain("plain.html?main", "plain-ready:?main");
   RefPtr<RootWindow> link = manager()->CreateRootWindow(
@@ -354,6 +366,7 @@ TEST_F(RootWindowWebkit, EveryDestroyedRootWindowSendsTheClosedNoticeAndTheLastE
   EXPECT_EQ(manager()->GetWindowForBrowser(link->GetBrowser()->GetIdentifier()).get(), link.get());
   EXPECT_FALSE(link->with_frame() == main->with_frame());
   int quits = loop_->quits;
+  size_t notices = ClosedNotices();
 
   // The desktop's close button on the link window: the page is asked, then everything goes.
   Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
@@ -368,17 +381,12 @@ TEST_F(RootWindowWebkit, EveryDestroyedRootWindowSendsTheClosedNoticeAndTheLastE
   XFlush(x);
   ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return manager()->window_count() == 1; }, 5000));
   EXPECT_TRUE(link->window_destroyed() && link->browser_destroyed());
-  EXPECT_EQ(exam.WaitFor(1, std::chrono::seconds(5)).size(), 1u);
+  EXPECT_TRUE(engine::RunMessageLoopUntil([&] { return ClosedNotices() == notices + 1; }, 5000));
   EXPECT_EQ(loop_->quits, quits);
 
   main->Close(false);
   ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return manager()->window_count() == 0; }, 5000));
-  auto notices = exam.WaitFor(2, std::chrono::seconds(5));
-  ASSERT_EQ(notices.size(), 2u);
-  for (const auto& n : notices) {
-    EXPECT_EQ(n.code, kExamNoticeWindowClosed);
-    EXPECT_TRUE(n.bytes.empty());
-  }
+  EXPECT_TRUE(engine::RunMessageLoopUntil([&] { return ClosedNotices() == notices + 2; }, 5000));
   EXPECT_EQ(loop_->quits, quits + 1);
 }
 

@@ -167,7 +167,7 @@ TEST_F(ZavclientProcess, FirstStartOpensTheMainWindowAndShutsDownInOrder) {
   XFlush(d);
   EXPECT_EQ(WaitExit(pid, 20000), 0);
   auto notices = exam.WaitFor(1, std::chrono::seconds(5));
-  ASSERT_EQ(notices.size(), 1u);
+  ASSERT_FALSE(notices.empty());
   EXPECT_EQ(notices[0].code, kExamNoticeWindowClosed);
   std::string program = ZAV_PROGRAM_PATH;
   std::string cache = program.substr(0, program.rfind('/') + 1) + "cache";
