@@ -145,7 +145,7 @@ bool httpclient_abstract::Transfer(bool post) {
   CURL* curl = handle.get();
   if (!curl) return false;  // every pooled handle busy: fail at once, never wait
 
-  ReplyFile file(runner->GetAppDir() + "temp/" + NewRequestUuid() + ".gz");
+  ReplyFile file(JoinPath(JoinPath(runner->GetAppDir(), "temp"), NewRequestUuid() + ".gz"));
 
   const int64_t proof_ms = runner->GetServerTime() * 1000;
   const int32_t counter = ZavRunner::NextRequestCounter();
