@@ -194,7 +194,7 @@ void BrowserFrame::LoadURL(const std::string& url) {
     RefPtr<BrowserImpl> b = FindBrowser(bid);
     if (!b || !b->view()) return;
     if (fid == b->main_frame_id()) {
-      webkit_web_view_load_uri(b->view(), url.c_str());
+      webkit_web_view_load_uri(b->view(), EngineLoadAddress(url).c_str());
       return;
     }
     RefPtr<ProcessMessage> m = ProcessMessage::Create(kMsgLoadUrl);
@@ -644,7 +644,7 @@ RefPtr<Browser> CreateBrowser(RefPtr<ClientHandler> client, const WindowInfo& wi
   gtk_widget_show_all(win);
   RefPtr<Browser> result(b);
   if (client) client->OnAfterCreated(result);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url.c_str());
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), EngineLoadAddress(url).c_str());
   return result;
 }
 

@@ -73,6 +73,15 @@ inline std::string RewriteAddress(const std::string& uri, const std::vector<std:
   return std::string();
 }
 
+// The address the browser side hands to WebKit: a page of the program is loaded under our
+// own scheme directly, so WebKit never resolves or preconnects to the host "webapps" (it
+// would ask the network's name server before the web process could rewrite the request).
+inline std::string EngineLoadAddress(const std::string& url) {
+  if (url.rfind(kPagesPrefix, 0) == 0)
+    return std::string(kPagesTarget) + url.substr(sizeof(kPagesPrefix) - 1);
+  return url;
+}
+
 // Every resource manager's watched addresses (resource.cpp); the hook runs when they change.
 std::vector<std::string> WatchedAddresses();
 void SetWatchedChangedHook(void (*hook)());

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/app.h"
+#include "engine/impl/protocol.h"
 #include "engine/window.h"
 
 namespace zavenko {
@@ -753,7 +754,7 @@ void OnStop(GtkButton*, gpointer data) {
 void OnAddressEnter(GtkEntry* entry, gpointer data) {
   Record* r = FromData(data);
   const char* text = gtk_entry_get_text(entry);
-  if (r && text && *text) webkit_web_view_load_uri(r->view, text);
+  if (r && text && *text) webkit_web_view_load_uri(r->view, impl::EngineLoadAddress(text).c_str());
 }
 }  // namespace
 
