@@ -7,7 +7,6 @@
 
 #include "engine/process_message.h"
 #include "zavenko/runner/zav_runner.h"
-#include "zavenko/runner/zav_v8_list.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -182,18 +181,13 @@ bool IsProgramPageUrl(const std::string& url) {
 
 // ---- conversions ---------------------------------------------------------------------------
 
-namespace {
-
-void ArrayToList(const RefPtr<JsValue>& source, ListValue* target, int depth);
-
-// `depth` is the nesting level of the array that holds `value` (the argument array is 1).
-void ValueToListItem(ListValue* list, size_t index, const RefPtr<JsValue>& value, int depth) {
+void V8ValueToListItem(ListValue* list, size_t index, const RefPtr<JsValue>& value, int depth) {
   if (!value) return;
   if (value->IsArray()) {
     // An array that holds itself would otherwise nest without end and overrun the stack.
     if (depth >= kMaxScriptArrayNesting) return;
     ListValue nested;
-    ArrayToList(value, &nested, depth + 1);
+    V8ArrayToList(value, &nested, depth + 1);
     list->SetList(index, nested);
   } else if (value->IsString()) {
     list->SetString(index, value->GetStringValue());
@@ -206,31 +200,13 @@ void ValueToListItem(ListValue* list, size_t index, const RefPtr<JsValue>& value
   }
 }
 
-void ArrayToList(const RefPtr<JsValue>& source, ListValue* target, int depth) {
+void V8ArrayToList(const RefPtr<JsValue>& source, ListValue* target, int depth) {
   if (!source || !source->IsArray() || !target) return;
   int length = source->GetArrayLength();
   if (length <= 0) return;
   target->SetSize(static_cast<size_t>(length));
   for (int i = 0; i < length; ++i)
-    ValueToListItem(target, static_cast<size_t>(i), source->GetValue(i), depth);
-}
-
-}  // namespace
-
-void V8ValueToListItem(ListValue* list, size_t index, const RefPtr<JsValue>& value) {
-  ValueToListItem(list, index, value, 1);
-}
-
-void V8ArrayToList(const RefPtr<JsValue>& source, ListValue* target) {
-  ArrayToList(source, target, 1);
-}
-
-void ListItemToV8Value(const RefPtr<JsValue>& array, size_t index, const ListValue& list) {
-  SetV8ArrayItemFromList(list, index, array);
-}
-
-void ListToV8Array(const ListValue& source, const RefPtr<JsValue>& target) {
-  SetV8ArrayFromList(source, target);
+    V8ValueToListItem(target, static_cast<size_t>(i), source->GetValue(i), depth);
 }
 
 // ---- the handler ---------------------------------------------------------------------------

@@ -47,15 +47,12 @@ class MessageCallbackRegistry {
 constexpr int kMaxScriptArrayNesting = 32;
 
 // Script value -> list entry: arrays nest, strings, booleans, 32-bit integral numbers and
-// other numbers keep their kind; everything else leaves the entry null.
+// other numbers keep their kind; everything else leaves the entry null. `depth` is the
+// nesting level of the array that holds the value.
 void V8ValueToListItem(engine::ListValue* list, size_t index,
-                       const engine::RefPtr<engine::JsValue>& value);
-void V8ArrayToList(const engine::RefPtr<engine::JsValue>& source, engine::ListValue* target);
-// List entry -> script value at the same index (null for what scripts cannot hold). Needs an
-// entered context.
-void ListItemToV8Value(const engine::RefPtr<engine::JsValue>& array, size_t index,
-                       const engine::ListValue& list);
-void ListToV8Array(const engine::ListValue& source, const engine::RefPtr<engine::JsValue>& target);
+                       const engine::RefPtr<engine::JsValue>& value, int depth = 1);
+void V8ArrayToList(const engine::RefPtr<engine::JsValue>& source, engine::ListValue* target,
+                   int depth = 1);
 
 class AppExtensionHandler : public engine::JsHandler {
  public:

@@ -7,6 +7,7 @@
 
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
+#include "zavenko/runner/zav_v8_list.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -76,7 +77,7 @@ bool ZavRendererDelegate::OnProcessMessageReceived(ClientAppRenderer* app, RefPt
   RefPtr<JsValue> function = it->second.second;
   if (!context || !context->IsValid() || !function || !context->Enter()) return false;
   RefPtr<JsValue> array = JsValue::CreateArray(static_cast<int>(message->args().GetSize()));
-  ListToV8Array(message->args(), array);
+  SetV8ArrayFromList(message->args(), array);
   RefPtr<JsValue> result = function->ExecuteFunction(nullptr, {JsValue::CreateString(name), array});
   bool handled = result && result->IsBool() && result->GetBoolValue();
   context->Exit();
