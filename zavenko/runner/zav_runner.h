@@ -87,7 +87,7 @@ class ZavRunner {
   ZavRunner(const ZavRunner&) = delete;
   ZavRunner& operator=(const ZavRunner&) = delete;
 
-  // The instance of this process, or null when none was constructed.
+  // The instance of this process, or null when none was constructed or it has been destroyed.
   static ZavRunner* Get();
 
   // ---- Start-up settings and simple accessors -------------------------------------------
@@ -522,8 +522,8 @@ class ZavRunner {
   // Message 110 for one scored answer; always true.
   bool SendEvalResultToExamWindow(int32_t unit_type, int32_t unit_id, const std::string& sen_id,
                                   const std::string& wav_file_name,
-                                  const std::string& dat_file_name, double score,
-                                  int32_t eval_type, int32_t spend_time);
+                                  const std::string& dat_file_name, double score, int32_t eval_type,
+                                  int32_t spend_time);
   bool SendEvalResultToExamWindowEx(const std::string& unit_type, const std::string& unit_id,
                                     const std::string& sen_id, const std::string& wav_file_name,
                                     const std::string& dat_file_name, double score,
