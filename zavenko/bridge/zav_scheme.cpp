@@ -71,15 +71,15 @@ ByteRange ParseByteRange(const std::string& header, int64_t size) {
   ByteRange r;
   std::string value = Trim(header);
   if (value.size() < 6 || strncasecmp(value.c_str(), "bytes=", 6) != 0) return r;
-  std::string spec = Trim(value.substr(6));
+  std::string range_text = Trim(value.substr(6));
   // One range only: the answer carries no multipart body.
-  if (spec.find(',') != std::string::npos) {
+  if (range_text.find(',') != std::string::npos) {
     r.kind = ByteRange::kUnsatisfiable;
     return r;
   }
-  size_t dash = spec.find('-');
+  size_t dash = range_text.find('-');
   if (dash == std::string::npos) return r;
-  std::string a = Trim(spec.substr(0, dash)), b = Trim(spec.substr(dash + 1));
+  std::string a = Trim(range_text.substr(0, dash)), b = Trim(range_text.substr(dash + 1));
   if (a.empty()) {
     // A suffix: the last N bytes.
     int64_t n = 0;
