@@ -102,7 +102,12 @@ class BrowserImpl : public Browser {
   void CloseNow() {
     if (closed_) return;
     closed_ = true;
-    if (client_) client_->OnBeforeClose(RefPtr<Browser>(this));
+    // A failing handler must neither unwind through GTK nor leave the browser in the table
+    // with its window open.
+    try {
+      if (client_) client_->OnBeforeClose(RefPtr<Browser>(this));
+    } catch (...) {
+    }
     {
       std::lock_guard<std::mutex> lock(g_browsers_mutex);
       Browsers().erase(id_);

@@ -363,6 +363,24 @@ window.onload = function() {
   EXPECT_FALSE(b->SendProcessMessage(engine::ProcessMessage::Create("Test.ToPage")));
 }
 
+// The close notice is the client's; its failure must not keep the browser or its window.
+TEST_F(PageServerWebkit, BrowserClosesWhenTheCloseHandlerThrows) {
+  class ThrowingClient : public RecordingClient {
+   public:
+    void OnBeforeClose(RefPtr<engine::Browser>) override { throw std::runtime_error("close"); }
+  };
+  dir_->WriteFile("rorivivozu/plain.html", "<body>plain</body>");
+  RefPtr<ThrowingClient> client(new ThrowingClient());
+  engine::WindowInfo window;
+  RefPtr<engine::Browser> b =
+      engine::CreateBrowser(client, window, "http://webapps/rorivivozu/plain.html");
+  ASSERT_TRUE(b);
+  const int id = b->GetIdentifier();
+  b->CloseBrowser();
+  EXPECT_TRUE(engine::RunMessageLoopUntil([id] { return !engine::GetBrowserById(id); }, 2000));
+  EXPECT_TRUE(b->IsClosed());
+}
+
 TEST_F(PageServerWebkit, SignOnLandingPageShowsTheLocalPageAndKeepsTheCode) {
   BuildSettings saved = GetBuildSettings();
   BuildSettings ours = saved;
