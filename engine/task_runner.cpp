@@ -2,8 +2,6 @@
 
 #include <pthread.h>
 
-#include <exception>
-
 namespace zavenko {
 namespace engine {
 
@@ -59,7 +57,7 @@ void FifoTaskRunner::Loop() {
       lock.unlock();
       try {
         task();
-      } catch (const std::exception&) {
+      } catch (...) {
         // A task's failure must not end the thread that every later task depends on.
       }
       task = nullptr;  // destroy what the closure holds outside the lock

@@ -51,6 +51,8 @@ TEST(FifoTaskRunner, DelayedTasksWaitTheirTurnAndAFailingTaskIsSurvived) {
   runner.Post([&] { note(3); }, 60);
   runner.Post([&] { note(2); }, 20);
   runner.Post([] { throw std::runtime_error("task failed"); });
+  // Not every error a task may meet derives from std::exception (the database layer's does not).
+  runner.Post([] { throw 42; });
   runner.Post([&] { note(1); });
   std::unique_lock<std::mutex> lock(m);
   ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return order.size() == 3; }));
