@@ -132,9 +132,10 @@ bool ZavSchemeHandler::ProcessRequest(engine::RefPtr<engine::Request> request,
   } else {
     mime_type_ = GetUrlMimeType(request->GetURL());
     stream_reader_ = engine::StreamReader::CreateForFile(file);
+    // A file that cannot be read fails the request (the load-error page), never a blank page.
+    if (!stream_reader_) return false;
     if (mime_type_.rfind("video/", 0) == 0 || mime_type_.rfind("audio/", 0) == 0) {
       media_ = true;
-      if (!stream_reader_) return false;
       size_ = StreamSize(stream_reader_.get());
       ByteRange range = ParseByteRange(request->GetHeader("Range"), size_);
       range_kind_ = range.kind;

@@ -1,8 +1,12 @@
 // The page server on a temporary program folder, without an engine: path checks, ranges, the
 // scheme handler's answers, the "http://webapps/" provider and the sign-on filter.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "engine/testing/test_layer.h"
 #include "tests/support/temp_dir.h"
@@ -191,6 +195,26 @@ TEST_F(PageServer, SchemeHandlerServesPagesTemplatesAndMedia) {
   for (const char* url : {"vidavo://webapps/missing.html", "vidavo://webapps/sys.db",
                           "vidavo://webapps/rorivivozu/%2E%2E%2Fsys.db", "vidavo://webapps"})
     EXPECT_FALSE(Scheme(url).served) << url;
+}
+
+// A file that passed the checks but cannot be opened (gone, or no descriptor left) fails the
+// request rather than answering an empty page.
+TEST_F(PageServer, SchemeHandlerFailsAFileItCannotOpen) {
+  const char* urls[] = {"vidavo://webapps/rorivivozu/index.html",
+                        "vidavo://webapps/unit_zip_dl/13/5/a.mp4"};
+  for (const char* url : urls) ASSERT_TRUE(Scheme(url).served) << url;  // also loads the type table
+  int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lowest, 0);
+  close(lowest);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit none = saved;
+  none.rlim_cur = static_cast<rlim_t>(lowest);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  std::vector<bool> served;
+  for (const char* url : urls) served.push_back(Scheme(url).served);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  for (size_t i = 0; i < served.size(); ++i) EXPECT_FALSE(served[i]) << urls[i];
 }
 
 // Runs the provider as the resource manager would and answers the body, or "failed".
