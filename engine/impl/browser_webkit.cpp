@@ -710,7 +710,11 @@ void TakeSnapshot(RefPtr<Browser> browser, const std::string& png_path,
                    shot.width * 4);
           cairo_surface_destroy(s);
         }
-        p->done(shot);
+        try {
+          p->done(shot);
+        } catch (...) {
+          // The caller's failure must not unwind through GIO.
+        }
       },
       new Pending{png_path, std::move(done)});
 }

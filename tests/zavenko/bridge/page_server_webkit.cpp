@@ -157,6 +157,13 @@ window.onload = function() {
   EXPECT_EQ(shot.at(10, 10) & 0xffffff, 0x00ff00u) << "the image's pixels";
   EXPECT_EQ(shot.at(shot.width - 5, shot.height - 5) & 0xffffff, 0xff0000u)
       << "the page's background";
+  // A receiver that fails ends neither the loop nor the process.
+  bool called = false;
+  engine::TakeSnapshot(b, "", [&](const engine::Snapshot&) {
+    called = true;
+    throw std::runtime_error("receiver failed");
+  });
+  EXPECT_TRUE(engine::RunMessageLoopUntil([&] { return called; }, 5000));
   b->CloseBrowser();
 }
 
