@@ -135,7 +135,9 @@ void ClientHandler::OnAfterCreated(RefPtr<engine::Browser> browser) {
     if (self->delegate_) self->delegate_->OnSetDraggableRegions(regions);
   };
   ev.on_console_message = [self](const engine::ConsoleMessage& m) { self->OnConsoleMessage(m); };
-  ev.on_permission_request = [](const std::string& url) { return IsOwnPage(url); };
+  ev.on_permission_request = [self](const std::string& url) {
+    return self->OnPermissionRequest(url);
+  };
   ev.on_render_process_terminated = [self, find] { self->OnRenderProcessTerminated(find()); };
   ev.on_context_menu = [self] { return self->OnContextMenu(); };
   ev.on_context_menu_command = [self, find](int c) { self->OnContextMenuCommand(find(), c); };
