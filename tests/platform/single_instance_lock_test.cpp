@@ -38,11 +38,12 @@ TEST(SingleInstanceLock, LockOfAProcessThatDiedIsFree) {
     ::_exit(0);
   }
   char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
-  EXPECT_TRUE(SingleInstanceLock(name).held_elsewhere());
-  ::kill(pid, SIGKILL);  // a crash, not a clean exit
+  bool child_holds = ::read(ready[0], &c, 1) == 1 && c == 'y';
+  bool held_elsewhere = child_holds && SingleInstanceLock(name).held_elsewhere();
+  ::kill(pid, SIGKILL);  // a crash, not a clean exit; also ends a child that failed
   ::waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(child_holds);
+  EXPECT_TRUE(held_elsewhere);
   EXPECT_TRUE(SingleInstanceLock(name).acquired());
   ::close(ready[0]);
   ::close(ready[1]);

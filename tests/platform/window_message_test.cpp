@@ -136,10 +136,12 @@ TEST_F(WindowMessageOtherUser, ReceiverDropsSenderOfAnotherUser) {
     sockaddr_un addr{};
     socklen_t len = abstract_address(name, &addr);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0) ::_exit(3);
+    // The receiver may refuse and close before this send: a closed connection is the
+    // expected refusal, so it must fail the send, not kill the sender with SIGPIPE.
     const char header[12] = {'Z', 'W', 'M', '1', 1, 0, 0, 0, 0, 0, 0, 0};
-    (void)!::write(fd, header, sizeof(header));
+    (void)!::send(fd, header, sizeof(header), MSG_NOSIGNAL);
     char ack;
-    ::_exit(::read(fd, &ack, 1) == 1 ? 4 : 0);  // no answer expected
+    ::_exit(::recv(fd, &ack, 1, 0) == 1 ? 4 : 0);  // an acknowledgement would be a delivery
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -152,10 +154,12 @@ TEST_F(WindowMessageOtherUser, ReceiverDropsSenderOfAnotherUser) {
 TEST_F(WindowMessageOtherUser, SenderRefusesReceiverOfAnotherUser) {
   std::string title = unique_title("foreign-receiver");
   std::string name = WindowSocketName("TESTCLASS", title, ::geteuid());
-  int ready[2];
+  int ready[2], done[2];
   ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
   pid_t pid = ::fork();
   if (pid == 0) {
+    ::close(done[1]);
     if (::setuid(kNobody) != 0) ::_exit(2);
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
@@ -163,14 +167,17 @@ TEST_F(WindowMessageOtherUser, SenderRefusesReceiverOfAnotherUser) {
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd, 4) != 0)
       ::_exit(3);
     (void)!::write(ready[1], "r", 1);
-    ::sleep(3);
+    // Listens until the test is done (or gone), however slow the machine is.
+    char end;
+    (void)!::read(done[0], &end, 1);
     ::_exit(0);
   }
+  ::close(done[0]);
   char c;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   EXPECT_EQ(SendWindowMessage("TESTCLASS", title, 2024, "secret", 6, 1000), SendResult::kRefused);
   EXPECT_FALSE(WindowExists("TESTCLASS", title));
-  ::kill(pid, SIGKILL);
+  ::close(done[1]);
   ::waitpid(pid, nullptr, 0);
   ::close(ready[0]);
   ::close(ready[1]);
