@@ -1,0 +1,24 @@
+// The program's own pages, known in one place. A page opens them as "http://webapps/..."
+// and they run under "vidavo://webapps/..." (the program's scheme, served from the program
+// folder). Scheme and host ignore letter case, as in every address.
+#pragma once
+
+#include <string>
+
+namespace zavenko {
+namespace engine {
+
+constexpr char kProgramPagePrefix[] = "http://webapps/";
+constexpr char kProgramServedPrefix[] = "vidavo://webapps/";
+
+// Either form of a program page address.
+bool IsProgramPage(const std::string& url);
+// Only the served form: the address of a document that really is the program's.
+bool IsServedProgramPage(const std::string& url);
+// "http://webapps/x" -> "vidavo://webapps/x"; anything else unchanged.
+std::string ToServedAddress(const std::string& url);
+// "vidavo://webapps/x" -> "http://webapps/x"; anything else unchanged.
+std::string ToPageAddress(const std::string& url);
+
+}  // namespace engine
+}  // namespace zavenko
