@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <exception>
+#include <vector>
 
 #include "zavenko/bridge/zav_render_entry.h"
 #include "zavenko/util/log_helper.h"
@@ -27,6 +28,39 @@ std::string CurlUnescape(const std::string& text) {
   return r;
 }
 
+// The folders of the program folder that pages may read; everything else there (the
+// browser cache, the extension module, payloads, databases, logs) stays private.
+constexpr const char* kServedFolders[] = {"rorivivozu",  "unit_zip_dl", "activity_img_dl",
+                                          "film_wav_dl", "if_cache_dl", "pqbk_testing"};
+// The recordings folder also holds raw captures and payload files: only the media the program
+// made there are served.
+constexpr char kRecordingsFolder[] = "temp";
+constexpr const char* kRecordingMedia[] = {".wav", ".mp3", ".mp4", ".webm"};
+
+bool IsServedFolder(const std::string& first, const std::string& last) {
+  for (const char* f : kServedFolders)
+    if (first == f) return true;
+  if (first != kRecordingsFolder) return false;
+  for (const char* ext : kRecordingMedia)
+    if (EndsWithNoCase(last, ext)) return true;
+  return false;
+}
+
+// A regular file reached without a symbolic link anywhere below the program folder.
+bool IsPlainFileBelow(const std::string& app_dir, const std::vector<std::string>& segments) {
+  std::string path = app_dir;
+  struct stat st;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    path += segments[i];
+    if (lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
+    if (i + 1 < segments.size()) {
+      if (!S_ISDIR(st.st_mode)) return false;
+      path += '/';
+    }
+  }
+  return S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 bool SplitPageUrl(const std::string& url, std::string* path, std::string* query) {
@@ -44,7 +78,9 @@ bool SplitPageUrl(const std::string& url, std::string* path, std::string* query)
 }
 
 bool IsPrivateFileName(const std::string& name) {
-  static const char* const kSuffixes[] = {".db", ".db-journal", ".db-wal", ".db-shm", ".ini"};
+  // ".data" files are the payloads handed between the two processes.
+  static const char* const kSuffixes[] = {".db",  ".db-journal", ".db-wal", ".db-shm",
+                                          ".ini", ".data",       ".log"};
   for (const char* s : kSuffixes)
     if (EndsWithNoCase(name, s)) return true;
   return strcasecmp(name.c_str(), "zavclient.exe.log") == 0 ||
@@ -62,22 +98,22 @@ std::string ResolvePageFile(const std::string& app_dir, const std::string& path)
   if (decoded.empty() || decoded.find('\0') != std::string::npos ||
       decoded.find('\\') != std::string::npos)
     return std::string();
+  std::vector<std::string> segments;
   size_t begin = 0;
-  std::string last;
   for (;;) {
     size_t slash = decoded.find('/', begin);
     std::string seg =
         decoded.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
     if (seg.empty() || seg == "." || seg == "..") return std::string();
-    last = seg;
+    segments.push_back(seg);
     if (slash == std::string::npos) break;
     begin = slash + 1;
   }
-  if (IsPrivateFileName(last)) return std::string();
-  std::string full = app_dir + decoded;
-  struct stat st;
-  if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
-  return full;
+  const std::string& last = segments.back();
+  if (segments.size() < 2 || !IsServedFolder(segments.front(), last) || IsPrivateFileName(last))
+    return std::string();
+  if (!IsPlainFileBelow(app_dir, segments)) return std::string();
+  return app_dir + decoded;
 }
 
 std::string RenderTplPageSafely(const std::string& file, const std::string& query) {

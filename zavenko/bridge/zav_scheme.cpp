@@ -64,7 +64,8 @@ std::string GetUrlMimeType(const std::string& url) {
     std::string mime = engine::GetMimeType(stripped.substr(dot + 1));
     if (!mime.empty()) return mime;
   }
-  return "text/html";
+  // Never guess a page from an unknown name: WebKit would run it as HTML.
+  return "application/octet-stream";
 }
 
 ByteRange ParseByteRange(const std::string& header, int64_t size) {

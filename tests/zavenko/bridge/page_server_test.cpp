@@ -67,10 +67,11 @@ class PageServer : public ::testing::Test {
     dir_.WriteFile("rorivivozu/broken.tpl", "tpl");
     dir_.WriteFile("rorivivozu/sso_success.html", "signed in");
     dir_.WriteFile("unit_zip_dl/13/5/a.mp4", std::string(1000, 'v'));
-    dir_.WriteFile("\xE4\xB8\xAD.mp3", "mp3!");
-    dir_.WriteFile("a.png", "png");
-    dir_.WriteFile("noext", "plain");
-    dir_.WriteFile("empty.mp3", "");
+    dir_.WriteFile("film_wav_dl/\xE4\xB8\xAD.mp3", "mp3!");
+    dir_.WriteFile("activity_img_dl/a.png", "png");
+    dir_.WriteFile("rorivivozu/noext", "plain");
+    dir_.WriteFile("rorivivozu/page.unknownext", "<script>alert(1)</script>");
+    dir_.WriteFile("temp/empty.mp3", "");
     for (const char* f : {"sys.db", "42.DB", "42.db-journal", "42.db-wal", "42.db-shm",
                           "zavclient.ini", "log_config.ini", "zavclient.exe.log"})
       dir_.WriteFile(f, "secret");
@@ -111,7 +112,51 @@ TEST_F(PageServer, RefusesPathsThatLeaveTheFolderOrNamePrivateFiles) {
   for (const char* p : refused) EXPECT_EQ(ResolvePageFile(dir_.path(), p), "") << p;
   EXPECT_EQ(ResolvePageFile(dir_.path(), "/rorivivozu/a%20b.html"),
             dir_.Join("rorivivozu/a b.html"));
-  EXPECT_EQ(ResolvePageFile(dir_.path(), "/%E4%B8%AD.mp3"), dir_.Join("\xE4\xB8\xAD.mp3"));
+  EXPECT_EQ(ResolvePageFile(dir_.path(), "/film_wav_dl/%E4%B8%AD.mp3"),
+            dir_.Join("film_wav_dl/\xE4\xB8\xAD.mp3"));
+}
+
+// Pages read only the program's page, unit and media folders, and in "temp" only the media
+// the program recorded: caches, the extension module, payloads, raw captures and anything
+// reached through a link stay private.
+TEST_F(PageServer, ServesOnlyPlainFilesOfTheServedFolders) {
+  for (const char* f :
+       {"unit_zip_dl/AcitivityRes/7/list.xml", "if_cache_dl/x.json", "pqbk_testing/p/1.mp3",
+        "temp/r.wav", "temp/r.MP3", "temp/v.mp4", "temp/v.webm", "temp/r.raw", "temp/p.data",
+        "unit_zip_dl/13/5/p.data", "cache/WebKitCache/x.html", "webext/libext.so", "top.html",
+        "outside/secret.txt"})
+    dir_.WriteFile(f, "x");
+  ASSERT_EQ(
+      ::symlink(dir_.Join("outside/secret.txt").c_str(), dir_.Join("rorivivozu/link.html").c_str()),
+      0);
+  ASSERT_EQ(::symlink(dir_.Join("outside").c_str(), dir_.Join("unit_zip_dl/linked").c_str()), 0);
+  ASSERT_EQ(::symlink(dir_.Join("outside").c_str(), dir_.Join("film_wav_dl2").c_str()), 0);
+  struct Case {
+    const char* path;
+    bool served;
+  } cases[] = {
+      {"/unit_zip_dl/AcitivityRes/7/list.xml", true},
+      {"/if_cache_dl/x.json", true},
+      {"/pqbk_testing/p/1.mp3", true},
+      {"/temp/r.wav", true},
+      {"/temp/r.MP3", true},
+      {"/temp/v.mp4", true},
+      {"/temp/v.webm", true},
+      {"/temp/r.raw", false},
+      {"/temp/p.data", false},
+      {"/unit_zip_dl/13/5/p.data", false},
+      {"/cache/WebKitCache/x.html", false},
+      {"/webext/libext.so", false},
+      {"/top.html", false},
+      {"/outside/secret.txt", false},
+      {"/rorivivozu/link.html", false},
+      {"/unit_zip_dl/linked/secret.txt", false},
+      {"/film_wav_dl2/secret.txt", false},
+      {"/rorivivozu/", false},
+      {"/RORIVIVOZU/index.html", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ResolvePageFile(dir_.path(), c.path).empty(), !c.served) << c.path;
 }
 
 TEST(ByteRange, FollowsRfc7233) {
@@ -163,10 +208,13 @@ TEST_F(PageServer, SchemeHandlerServesPagesTemplatesAndMedia) {
   EXPECT_EQ(broken.response.status, 200);
   EXPECT_EQ(broken.body, "");
 
-  Answer png = Scheme("vidavo://webapps/a.png?v=2");
+  Answer png = Scheme("vidavo://webapps/activity_img_dl/a.png?v=2");
   EXPECT_EQ(png.response.mime_type, "image/png");
   EXPECT_EQ(png.body, "png");
-  EXPECT_EQ(Scheme("vidavo://webapps/noext").response.mime_type, "text/html");
+  EXPECT_EQ(Scheme("vidavo://webapps/rorivivozu/noext").response.mime_type,
+            "application/octet-stream");
+  EXPECT_EQ(Scheme("vidavo://webapps/rorivivozu/page.unknownext").response.mime_type,
+            "application/octet-stream");
 
   Answer part = Scheme("vidavo://webapps/unit_zip_dl/13/5/a.mp4", "bytes=100-199");
   EXPECT_EQ(part.response.status, 206);
@@ -187,10 +235,10 @@ TEST_F(PageServer, SchemeHandlerServesPagesTemplatesAndMedia) {
   EXPECT_EQ(refused.length, 0);
   EXPECT_EQ(refused.body, "");
 
-  Answer chinese = Scheme("vidavo://webapps/%E4%B8%AD.mp3", "bytes=0-");
+  Answer chinese = Scheme("vidavo://webapps/film_wav_dl/%E4%B8%AD.mp3", "bytes=0-");
   EXPECT_EQ(chinese.response.status, 206);
   EXPECT_EQ(chinese.body, "mp3!");
-  EXPECT_EQ(Scheme("vidavo://webapps/empty.mp3", "bytes=0-").response.status, 416);
+  EXPECT_EQ(Scheme("vidavo://webapps/temp/empty.mp3", "bytes=0-").response.status, 416);
 
   for (const char* url : {"vidavo://webapps/missing.html", "vidavo://webapps/sys.db",
                           "vidavo://webapps/rorivivozu/%2E%2E%2Fsys.db", "vidavo://webapps"})
