@@ -32,15 +32,17 @@ std::string CurlUnescape(const std::string& text) {
 // browser cache, the extension module, payloads, databases, logs) stays private.
 constexpr const char* kServedFolders[] = {"rorivivozu",  "unit_zip_dl", "activity_img_dl",
                                           "film_wav_dl", "if_cache_dl", "pqbk_testing"};
-// The recordings folder also holds raw captures and payload files: only the media the program
-// made there are served.
-constexpr char kRecordingsFolder[] = "temp";
+// The recordings folders also hold raw captures and payload files: only the media the
+// program made there are served ("pending_wav" keeps recordings that wait for upload).
+constexpr const char* kRecordingFolders[] = {"temp", "pending_wav"};
 constexpr const char* kRecordingMedia[] = {".wav", ".mp3", ".mp4", ".webm"};
 
 bool IsServedFolder(const std::string& first, const std::string& last) {
   for (const char* f : kServedFolders)
     if (first == f) return true;
-  if (first != kRecordingsFolder) return false;
+  bool recordings = false;
+  for (const char* f : kRecordingFolders) recordings = recordings || first == f;
+  if (!recordings) return false;
   for (const char* ext : kRecordingMedia)
     if (EndsWithNoCase(last, ext)) return true;
   return false;

@@ -13,7 +13,8 @@ bool SplitPageUrl(const std::string& url, std::string* path, std::string* query)
 
 // The program folder's file for the URL path `path`, percent-decoded. Only regular files
 // inside the page, unit, picture, dubbing, interface-cache and exam folders are served, and
-// in the recordings folder "temp" only media (".wav", ".mp3", ".mp4", ".webm"). Empty when
+// in the recordings folders "temp" and "pending_wav" only media (".wav", ".mp3", ".mp4",
+// ".webm"). Empty when
 // the path may not be served: any other folder or a file at the top, a segment that decodes
 // to "." or "..", an encoded or doubled separator, a backslash or NUL, a symbolic link on
 // the way, a file that is not a regular file, or one of the program's private files

@@ -122,9 +122,9 @@ TEST_F(PageServer, RefusesPathsThatLeaveTheFolderOrNamePrivateFiles) {
 TEST_F(PageServer, ServesOnlyPlainFilesOfTheServedFolders) {
   for (const char* f :
        {"unit_zip_dl/AcitivityRes/7/list.xml", "if_cache_dl/x.json", "pqbk_testing/p/1.mp3",
-        "temp/r.wav", "temp/r.MP3", "temp/v.mp4", "temp/v.webm", "temp/r.raw", "temp/p.data",
-        "unit_zip_dl/13/5/p.data", "cache/WebKitCache/x.html", "webext/libext.so", "top.html",
-        "outside/secret.txt"})
+        "temp/r.wav", "temp/r.MP3", "temp/v.mp4", "temp/v.webm", "pending_wav/w.wav",
+        "pending_wav/w.raw", "temp/r.raw", "temp/p.data", "unit_zip_dl/13/5/p.data",
+        "cache/WebKitCache/x.html", "webext/libext.so", "top.html", "outside/secret.txt"})
     dir_.WriteFile(f, "x");
   ASSERT_EQ(
       ::symlink(dir_.Join("outside/secret.txt").c_str(), dir_.Join("rorivivozu/link.html").c_str()),
@@ -142,6 +142,8 @@ TEST_F(PageServer, ServesOnlyPlainFilesOfTheServedFolders) {
       {"/temp/r.MP3", true},
       {"/temp/v.mp4", true},
       {"/temp/v.webm", true},
+      {"/pending_wav/w.wav", true},
+      {"/pending_wav/w.raw", false},
       {"/temp/r.raw", false},
       {"/temp/p.data", false},
       {"/unit_zip_dl/13/5/p.data", false},
