@@ -13,6 +13,7 @@
 
 #include "zavenko/net/query_value.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/build_settings.h"
 #include "zavenko/util/des_cipher.h"
 #include "zavenko/util/escape.h"
 #include "zavenko/util/file_util.h"
@@ -27,9 +28,26 @@ namespace {
 constexpr const char kWebProtocols[] = "http,https";
 constexpr long kMaxRedirects = 10;
 
-size_t WriteToFileCallback(char* data, size_t size, size_t count, void* file) {
-  if (!file) return 0;  // the reply file could not be made: libcurl ends with its write error
-  return std::fwrite(data, size, count, static_cast<FILE*>(file)) * size;
+// Where libcurl's write callback puts the reply. libcurl hands over decoded bytes, so a
+// small gzip body that inflates past the limit is stopped as it inflates.
+struct ReplySink {
+  FILE* file = nullptr;  // null: the reply file could not be made
+  int64_t limit = 0;
+  int64_t written = 0;
+  bool too_large = false;
+};
+
+size_t WriteToFileCallback(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<ReplySink*>(user);
+  const size_t bytes = size * count;
+  if (!sink->file) return 0;  // libcurl ends with its write error
+  if (static_cast<uint64_t>(bytes) > static_cast<uint64_t>(sink->limit - sink->written)) {
+    sink->too_large = true;
+    return 0;
+  }
+  const size_t put = std::fwrite(data, 1, bytes, sink->file);
+  sink->written += static_cast<int64_t>(put);
+  return put;
 }
 
 // Gives the pooled handle back (the pool resets it) on every path out of the transfer.
@@ -169,8 +187,13 @@ bool httpclient_abstract::Transfer(bool post) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
   }
+  ReplySink sink;
+  sink.file = file.get();
+  sink.limit = GetBuildSettings().max_reply_bytes;
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToFileCallback);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, file.get());
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  // An announced length past the limit is refused before any byte is read.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(totalTimeout));
@@ -189,6 +212,9 @@ bool httpclient_abstract::Transfer(bool post) {
   headers.reset();
   file.Close();
   if (rc != CURLE_OK) {
+    if (sink.too_large || rc == CURLE_FILESIZE_EXCEEDED)
+      LogFormat(&g_LogHelper, __FILE__, "httpclient_abstract::Transfer", __LINE__,
+                "httpclient_abstract reply larger than %" PRId64 " bytes, refused", sink.limit);
     LogFormat(&g_LogHelper, __FILE__,
               post ? "httpclient_abstract::doExcutePost" : "httpclient_abstract::doExcuteRequest",
               __LINE__, "%s%d, %s",
@@ -198,7 +224,15 @@ bool httpclient_abstract::Transfer(bool post) {
   }
   std::string text;
   ReadFileToString(file.path(), text);  // unreadable: an empty reply, as the exchange did end
-  response = (!post && plain) ? text : Utf8ToAnsi(text);
+  const bool as_received = !post && plain;
+  if (!as_received && text.find('\0') != std::string::npos) {
+    // A text reply holding a NUL would be cut there by the conversion and read as whole.
+    LogFormat(&g_LogHelper, __FILE__, "httpclient_abstract::Transfer", __LINE__,
+              "httpclient_abstract reply holds a NUL byte, refused: %s",
+              BlankSecretsInUrl(url).c_str());
+    return false;
+  }
+  response = as_received ? text : Utf8ToAnsi(text);
   return true;
 }
 

@@ -181,6 +181,66 @@ TEST_F(HttpClient, TransferOutcomes) {
   }
 }
 
+TEST_F(HttpClient, ReplyPastTheLimitFailsCountedDecoded) {
+  // The fake makes the large bodies as it sends them; the client holds at most the limit.
+  auto chunked = [](uint64_t bytes) {
+    FakeReply r = FakeReply::Filled(bytes);
+    r.chunked = true;
+    return r;
+  };
+  const int64_t mib = 1 << 20;
+  struct Case {
+    const char* name;
+    int64_t limit;  // 0: the build's default
+    FakeReply reply;
+    bool ok;
+  } cases[] = {
+      {"at the limit", mib, FakeReply::Filled(mib), true},
+      {"one past, announced", mib, FakeReply::Filled(mib + 1), false},
+      {"one past, chunked", mib, chunked(mib + 1), false},
+      {"gzip inflating to the limit", mib, FakeReply::Filled(mib, 'x', true), true},
+      {"gzip inflating one past", mib, FakeReply::Filled(mib + 1, 'x', true), false},
+      {"64 MiB, chunked", 0, chunked(64 * mib), false},
+      {"512 KiB of gzip inflating to 512 MiB", 0, FakeReply::Filled(512 * mib, ' ', true), false},
+  };
+  for (auto& c : cases) {
+    auto settings = zavenko::DefaultBuildSettings();
+    if (c.limit) settings.max_reply_bytes = c.limit;
+    zavenko::SetBuildSettings(settings);
+    fake_.Script("big", c.reply);
+    for (bool post : {false, true}) {
+      if (post) fake_.Script("big", c.reply);
+      TestRequest r(Url("big"), false);
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(post ? r.ExecutePost() : r.ExecuteGet(), c.ok) << c.name;
+      const std::string logged = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(logged.find("reply larger than") != std::string::npos, !c.ok) << c.name;
+      EXPECT_EQ(r.GetResponse().size(), c.ok ? static_cast<size_t>(c.limit) : 0u) << c.name;
+    }
+  }
+  zavenko::SetBuildSettings(zavenko::DefaultBuildSettings());
+}
+
+TEST_F(HttpClient, TextReplyHoldingANulIsRefused) {
+  using namespace std::string_literals;
+  const std::string body = "{\"result\":true}\0{\"x\":1}"s;
+  struct Case {
+    bool plain;
+    bool ok;
+  } cases[] = {{false, false}, {true, true}};  // a plain GET keeps the bytes as received
+  for (const auto& c : cases) {
+    fake_.Script("echo", FakeReply::Json(body));
+    TestRequest r(Url("echo"), c.plain);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(r.ExecuteGet(), c.ok);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.GetResponse(), c.ok ? body : "");
+    if (!c.ok) {
+      EXPECT_NE(logged.find("NUL"), std::string::npos) << logged;
+    }
+  }
+}
+
 TEST_F(HttpClient, OnlyWebProtocolsAreUsed) {
   // libcurl's "unsupported protocol" (1) shows the address was refused before any attempt.
   struct Case {
