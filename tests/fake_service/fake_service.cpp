@@ -491,7 +491,7 @@ int FakeService::Answer(void* connection, const char* url, const char* method,
                               : BaseUrl() + "__hop?left=" + std::to_string(reply.redirects - 2) +
                                     "&to=" + FakePercentEncode(to);
       FakeReply hop;
-      hop.status = 302;
+      hop.status = reply.redirectStatus;
       hop.contentType = "text/html";
       hop.headers.emplace_back("Location", first);
       reply = hop;

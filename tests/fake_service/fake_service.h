@@ -49,11 +49,12 @@ struct FakeReply {
   std::string body;
   std::string contentType = "application/json;charset=UTF-8";
   std::vector<std::pair<std::string, std::string>> headers;
-  int delayMs = 0;       // wait before answering
-  bool gzip = false;     // send the body gzip-compressed with "Content-Encoding: gzip"
-  long truncateAt = -1;  // announce the full length, send this many bytes, drop the connection
-  int redirects = 0;     // answer with a chain of this many redirects ending at `location`
-  std::string location;  // redirect target; empty = the request's own address
+  int delayMs = 0;           // wait before answering
+  bool gzip = false;         // send the body gzip-compressed with "Content-Encoding: gzip"
+  long truncateAt = -1;      // announce the full length, send this many bytes, drop the connection
+  int redirects = 0;         // answer with a chain of this many redirects ending at `location`
+  std::string location;      // redirect target; empty = the request's own address
+  int redirectStatus = 302;  // status of the chain's first redirect (later links are 302)
   // `fillBytes` bytes of `fill` put into `body` at `fillAt` (npos: after it), made while
   // they are sent: the fake never holds them whole. With `gzip` the whole is sent as one
   // compressed stream.

@@ -232,6 +232,12 @@ TEST_F(SignIn, MistypedOrOversizedMembersGiveDefaults) {
       {R"(,"sessionKey":-1,"user_info":{"userId":1099511627776,"username":"a","userNames":"",)"
        R"("pwd":"","picurl":"","gradeName":"","area":"","className":""})",
        0, 0, false},  // an id beyond 32 bits would alias another user's rows
+      {R"(,"sessionKey":2,"user_info":{"userId":0,"username":"a","userNames":"",)"
+       R"("pwd":"","picurl":"","gradeName":"","area":"","className":""})",
+       2, 0, false},  // no user has the id 0: it is what "no user" reads as
+      {R"(,"sessionKey":2,"user_info":{"userId":-4,"username":"a","userNames":"",)"
+       R"("pwd":"","picurl":"","gradeName":"","area":"","className":""})",
+       2, 0, false},
       {R"(,"sessionKey":1.5,"user_info":{"userId":77,"username":"a","userNames":"",)"
        R"("pwd":"","picurl":"","gradeName":"","area":"","className":5})",
        0, 77, false},  // one profile text of the wrong type
