@@ -1,5 +1,5 @@
 // Page callbacks, reply delivery and the login hand-over of the renderer.
-#include "zavenko/bridge/zav_renderer_delegate.h"
+#include "renderer/zav_renderer_delegate.h"
 
 #include <rapidjson/document.h>
 
