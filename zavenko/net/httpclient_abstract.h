@@ -24,6 +24,9 @@ class httpclient_abstract {
 
   // True when the transfer completed; the reply is then in GetResponse(). An HTTP error
   // status still counts as a completed transfer: the endpoint's reply check judges the body.
+  // False, with an empty reply, when the reply decodes to more than the build setting
+  // max_reply_bytes, when a text reply (every one but a plain GET's) holds a NUL byte, or
+  // when a redirect is refused (see ClassifyRedirect) or an eleventh one comes.
   virtual bool ExecuteGet() final;
   virtual std::string GetResponse() final;
   virtual bool ExecutePost() final;
