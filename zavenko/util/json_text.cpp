@@ -6,11 +6,15 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <cstring>
+
 namespace zavenko {
 namespace {
 
 using rapidjson::Document;
 using rapidjson::SizeType;
+
+bool HoldsNul(const char* s, SizeType n) { return std::memchr(s, '\0', n) != nullptr; }
 
 // Forwards every event to the document's own handler; refuses the level past the limit.
 class DepthLimitedHandler {
@@ -25,8 +29,12 @@ class DepthLimitedHandler {
   bool Uint64(uint64_t u) { return doc_.Uint64(u); }
   bool Double(double d) { return doc_.Double(d); }
   bool RawNumber(const char* s, SizeType n, bool copy) { return doc_.RawNumber(s, n, copy); }
-  bool String(const char* s, SizeType n, bool copy) { return doc_.String(s, n, copy); }
-  bool Key(const char* s, SizeType n, bool copy) { return doc_.Key(s, n, copy); }
+  // An escaped NUL ("\u0000") would come out as a NUL inside a text, which later code cuts
+  // there: it is refused like a raw one.
+  bool String(const char* s, SizeType n, bool copy) {
+    return !HoldsNul(s, n) && doc_.String(s, n, copy);
+  }
+  bool Key(const char* s, SizeType n, bool copy) { return !HoldsNul(s, n) && doc_.Key(s, n, copy); }
   bool StartObject() { return Enter() && doc_.StartObject(); }
   bool EndObject(SizeType members) {
     --depth_;

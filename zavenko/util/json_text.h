@@ -15,8 +15,8 @@ namespace zavenko {
 constexpr int kJsonMaxDepth = 64;
 
 // Parses `text` as one complete JSON value into `doc`. False, with `doc` null, when the text
-// holds a NUL byte, nests deeper than kJsonMaxDepth, or is not valid JSON (cut off, padded,
-// a number too large for a double).
+// holds a NUL byte (raw, or escaped inside a string or a key), nests deeper than
+// kJsonMaxDepth, or is not valid JSON (cut off, padded, a number too large for a double).
 bool ParseJsonText(const std::string& text, rapidjson::Document& doc);
 
 }  // namespace zavenko

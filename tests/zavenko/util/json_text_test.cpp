@@ -39,6 +39,10 @@ TEST(JsonText, AcceptsOnlyOneCompleteValue) {
       {"{\"a\":1}\0{\"b\":2}"s, false},
       {"{\"a\":\"x\0y\"}"s, false},
       {"\0"s, false},
+      {R"({"a":"x\u0000y"})", false},
+      {R"({"x\u0000y":1})", false},
+      {R"(["\u0000"])", false},
+      {R"({"a":"\u0001"})", true},
   };
   for (const Case& c : cases) {
     rapidjson::Document doc;
