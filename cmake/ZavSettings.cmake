@@ -8,6 +8,8 @@ set(ZAV_RESOURCE_SERVER  "http://127.0.0.1:18081/"       CACHE STRING "Address o
 set(ZAV_OSS_ENDPOINT     "http://127.0.0.1:18082/"       CACHE STRING "Object-storage endpoint")
 set(ZAV_TIME_SERVER      "127.0.0.1"                     CACHE STRING "Host of the RFC 868 time server")
 set(ZAV_TIME_PORT        "37"                            CACHE STRING "Port of the RFC 868 time server")
+# The most bytes one reply may hold once decoded; a transfer that would go past it fails.
+set(ZAV_MAX_REPLY_BYTES  "16777216"                      CACHE STRING "Largest decoded reply of one request, in bytes")
 set(ZAV_CIPHER_KEY       "ZavDevKey1"                    CACHE STRING "10-character request-proof cipher key (development default)")
 # Machine-id scrambling tables: pad and key texts of 20 characters, a position table of 20
 # entries (0-19), mask and substitute letter tables of 20 capitals each.

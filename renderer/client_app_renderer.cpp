@@ -3,7 +3,7 @@
 
 #include "renderer/client_renderer.h"
 #include "renderer/transfer_render_delegates.h"
-#include "zavenko/bridge/zav_renderer_delegate.h"
+#include "renderer/zav_renderer_delegate.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/build_settings.h"
 

@@ -160,4 +160,61 @@ std::string FakeGzip(const std::string& bytes) {
   return rc == Z_STREAM_END ? out : "";
 }
 
+namespace {
+
+// Raw deflate of `bytes` from a fresh stream, ended by `flush`.
+std::string RawDeflate(const std::string& bytes, int flush) {
+  z_stream zs;
+  std::memset(&zs, 0, sizeof zs);
+  if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    return "";
+  std::string out(deflateBound(&zs, bytes.size()) + 64, '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  zs.avail_in = static_cast<uInt>(bytes.size());
+  zs.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  zs.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&zs, flush);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return (rc == Z_OK || rc == Z_STREAM_END) && zs.avail_in == 0 ? out : "";
+}
+
+void PutLe32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+static uLong Crc(uLong crc, const std::string& bytes) {
+  return crc32_combine(crc, crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()),
+                       static_cast<z_off_t>(bytes.size()));
+}
+
+std::string FakeGzipFill(const std::string& head, uint64_t size, char fill,
+                         const std::string& tail) {
+  constexpr uint64_t kPiece = 1 << 20;
+  const std::string piece(kPiece, fill);
+  // After a full flush the compressor starts afresh, so each part can be compressed on its
+  // own and every whole piece compresses to the same bytes.
+  const std::string first = RawDeflate(head, Z_FULL_FLUSH);
+  const std::string whole = RawDeflate(piece, Z_FULL_FLUSH);
+  const std::string rest = std::string(size % kPiece, fill) + tail;
+  const std::string last = RawDeflate(rest, Z_FINISH);
+  if (first.empty() || whole.empty() || last.empty()) return "";
+  const uLong piece_crc = crc32(0L, reinterpret_cast<const Bytef*>(piece.data()), kPiece);
+  uLong crc = Crc(crc32(0L, Z_NULL, 0), head);
+  std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+  out += first;
+  for (uint64_t i = 0; i < size / kPiece; ++i) {
+    out += whole;
+    crc = crc32_combine(crc, piece_crc, static_cast<z_off_t>(kPiece));
+  }
+  out += last;
+  crc = Crc(crc, rest);
+  PutLe32(out, static_cast<uint32_t>(crc));
+  // The length modulo 2^32, as gzip keeps it.
+  PutLe32(out, static_cast<uint32_t>(head.size() + size + tail.size()));
+  return out;
+}
+
 }  // namespace zavtest

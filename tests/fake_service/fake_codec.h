@@ -31,5 +31,10 @@ std::string FakePercentEncode(const std::string& bytes);
 std::vector<std::pair<std::string, std::string>> FakeParseForm(const std::string& text);
 
 std::string FakeGzip(const std::string& bytes);
+// A gzip stream that inflates to `head`, `size` bytes of `fill`, then `tail`, made without
+// ever holding the fill: one compressed mebibyte, cut off by a full flush, is repeated.
+// 512 MiB of zeros take about 530 KiB.
+std::string FakeGzipFill(const std::string& head, uint64_t size, char fill,
+                         const std::string& tail);
 
 }  // namespace zavtest

@@ -90,6 +90,34 @@ ssize_t ReadCut(void* cls, uint64_t pos, char* buf, size_t max) {
 
 void FreeCut(void* cls) { delete static_cast<CutBody*>(cls); }
 
+struct FillBody {
+  std::string head;
+  uint64_t size;
+  char fill;
+  std::string tail;
+};
+
+ssize_t ReadFill(void* cls, uint64_t pos, char* buf, size_t max) {
+  auto* body = static_cast<FillBody*>(cls);
+  const uint64_t head = body->head.size(), fill_end = head + body->size;
+  if (pos < head) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(max, head - pos));
+    std::memcpy(buf, body->head.data() + pos, n);
+    return static_cast<ssize_t>(n);
+  }
+  if (pos < fill_end) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(max, fill_end - pos));
+    std::memset(buf, body->fill, n);
+    return static_cast<ssize_t>(n);
+  }
+  if (pos >= fill_end + body->tail.size()) return MHD_CONTENT_READER_END_OF_STREAM;
+  size_t n = static_cast<size_t>(std::min<uint64_t>(max, fill_end + body->tail.size() - pos));
+  std::memcpy(buf, body->tail.data() + (pos - fill_end), n);
+  return static_cast<ssize_t>(n);
+}
+
+void FreeFill(void* cls) { delete static_cast<FillBody*>(cls); }
+
 std::string ContentTypeFor(const std::string& path) {
   auto ends = [&](const char* ext) {
     std::string e = ext;
@@ -147,6 +175,14 @@ FakeReply FakeReply::Redirects(int count, std::string target) {
   FakeReply r;
   r.redirects = count;
   r.location = std::move(target);
+  return r;
+}
+
+FakeReply FakeReply::Filled(uint64_t bytes, char fill, bool gzip) {
+  FakeReply r;
+  r.fillBytes = bytes;
+  r.fill = fill;
+  r.gzip = gzip;
   return r;
 }
 
@@ -455,7 +491,7 @@ int FakeService::Answer(void* connection, const char* url, const char* method,
                               : BaseUrl() + "__hop?left=" + std::to_string(reply.redirects - 2) +
                                     "&to=" + FakePercentEncode(to);
       FakeReply hop;
-      hop.status = 302;
+      hop.status = reply.redirectStatus;
       hop.contentType = "text/html";
       hop.headers.emplace_back("Location", first);
       reply = hop;
@@ -464,9 +500,21 @@ int FakeService::Answer(void* connection, const char* url, const char* method,
 
   if (reply.delayMs > 0 && WaitStopped(reply.delayMs)) return 0;
 
-  std::string body = reply.gzip ? FakeGzip(reply.body) : reply.body;
+  const bool made = reply.fillBytes > 0;
+  const size_t at = std::min(reply.fillAt, reply.body.size());
+  const std::string head = made ? reply.body.substr(0, at) : "";
+  const std::string tail = made ? reply.body.substr(at) : "";
+  std::string body = !reply.gzip ? reply.body
+                     : made      ? FakeGzipFill(head, reply.fillBytes, reply.fill, tail)
+                                 : FakeGzip(reply.body);
   MHD_Response* response;
-  if (reply.truncateAt >= 0 && static_cast<size_t>(reply.truncateAt) < body.size()) {
+  if (made && !reply.gzip) {
+    const uint64_t size = head.size() + reply.fillBytes + tail.size();
+    auto fill = std::make_unique<FillBody>(FillBody{head, reply.fillBytes, reply.fill, tail});
+    response = MHD_create_response_from_callback(reply.chunked ? MHD_SIZE_UNKNOWN : size, 64 * 1024,
+                                                 &ReadFill, fill.get(), &FreeFill);
+    if (response) fill.release();  // the response frees it from now on
+  } else if (reply.truncateAt >= 0 && static_cast<size_t>(reply.truncateAt) < body.size()) {
     auto cut = std::make_unique<CutBody>(CutBody{body, static_cast<size_t>(reply.truncateAt)});
     response = MHD_create_response_from_callback(body.size(), 1024, &ReadCut, cut.get(), &FreeCut);
     if (response) cut.release();  // the response frees it from now on

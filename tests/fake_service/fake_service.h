@@ -49,11 +49,19 @@ struct FakeReply {
   std::string body;
   std::string contentType = "application/json;charset=UTF-8";
   std::vector<std::pair<std::string, std::string>> headers;
-  int delayMs = 0;       // wait before answering
-  bool gzip = false;     // send the body gzip-compressed with "Content-Encoding: gzip"
-  long truncateAt = -1;  // announce the full length, send this many bytes, drop the connection
-  int redirects = 0;     // answer with a chain of this many redirects ending at `location`
-  std::string location;  // redirect target; empty = the request's own address
+  int delayMs = 0;           // wait before answering
+  bool gzip = false;         // send the body gzip-compressed with "Content-Encoding: gzip"
+  long truncateAt = -1;      // announce the full length, send this many bytes, drop the connection
+  int redirects = 0;         // answer with a chain of this many redirects ending at `location`
+  std::string location;      // redirect target; empty = the request's own address
+  int redirectStatus = 302;  // status of the chain's first redirect (later links are 302)
+  // `fillBytes` bytes of `fill` put into `body` at `fillAt` (npos: after it), made while
+  // they are sent: the fake never holds them whole. With `gzip` the whole is sent as one
+  // compressed stream.
+  uint64_t fillBytes = 0;
+  char fill = 'x';
+  size_t fillAt = std::string::npos;
+  bool chunked = false;  // a made, uncompressed body is sent without announcing its length
 
   static FakeReply Json(std::string body);
   static FakeReply Text(std::string body);
@@ -61,6 +69,8 @@ struct FakeReply {
   // A chain of `count` redirects that ends at `target` (empty: at the same route, which then
   // gets its next script or its default answer).
   static FakeReply Redirects(int count, std::string target = "");
+  // A made body of `bytes` bytes of `fill` (see fillBytes).
+  static FakeReply Filled(uint64_t bytes, char fill = 'x', bool gzip = false);
 };
 
 // A user the sign-in endpoints know. Texts are UTF-8; the fake converts to GBK where the

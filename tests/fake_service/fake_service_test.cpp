@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,55 @@ TEST(FakeCodec, DesMatchesPublishedAnswer) {
   EXPECT_EQ(FakeMd5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(FakeGbkToUtf8(FakeUtf8ToGbk("张三")), "张三");
   EXPECT_EQ(FakeUtf8ToGbk("张"), "\xD5\xC5");
+}
+
+// Inflates a gzip stream piece by piece, showing each run of `fill` as "<count>" so that a
+// large one is never held; "broken" when the stream (check sum and length too) is not whole.
+std::string Inflated(const std::string& gz, char fill) {
+  z_stream zs{};
+  if (inflateInit2(&zs, 15 + 16) != Z_OK) return "broken";
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data()));
+  zs.avail_in = static_cast<uInt>(gz.size());
+  std::string shown;
+  uint64_t run = 0;
+  bool in_run = false;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    unsigned char out[65536];
+    zs.next_out = out;
+    zs.avail_out = sizeof out;
+    rc = inflate(&zs, Z_NO_FLUSH);
+    for (size_t i = 0; i < sizeof out - zs.avail_out; ++i) {
+      if (out[i] == static_cast<unsigned char>(fill)) {
+        in_run = true;
+        ++run;
+        continue;
+      }
+      if (in_run) shown += "<" + std::to_string(run) + ">";
+      in_run = false;
+      run = 0;
+      shown.push_back(static_cast<char>(out[i]));
+    }
+  }
+  inflateEnd(&zs);
+  if (rc != Z_STREAM_END || zs.avail_in != 0) return "broken";
+  return in_run ? shown + "<" + std::to_string(run) + ">" : shown;
+}
+
+TEST(FakeCodec, FilledGzipInflatesToItsSize) {
+  struct Case {
+    std::string head;
+    uint64_t size;
+    std::string tail;
+  } cases[] = {
+      {"", 0, ""}, {"", 5, ""}, {"", 1 << 20, ""}, {"", (3 << 20) + 7, ""}, {"[\"", 1 << 20, "\"]"},
+  };
+  for (const Case& c : cases) {
+    const std::string gz = FakeGzipFill(c.head, c.size, 'a', c.tail);
+    const std::string run = c.size ? "<" + std::to_string(c.size) + ">" : "";
+    EXPECT_EQ(Inflated(gz, 'a'), c.head + run + c.tail) << c.size;
+  }
+  EXPECT_LT(FakeGzipFill("", uint64_t{512} << 20, '\0', "").size(), 600u * 1024);  // a bomb
 }
 
 size_t Collect(char* data, size_t size, size_t count, void* out) {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/testing/test_layer.h"
+#include "renderer/zav_renderer_delegate.h"
 #include "tests/renderer/js_test_page.h"
 #include "tests/support/temp_dir.h"
-#include "zavenko/bridge/zav_renderer_delegate.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {

@@ -6,7 +6,7 @@
 #include "engine/js.h"
 #include "engine/render_handler.h"
 #include "renderer/client_app_renderer.h"
-#include "zavenko/bridge/zav_renderer_delegate.h"
+#include "renderer/zav_renderer_delegate.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {

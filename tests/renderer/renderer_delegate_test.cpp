@@ -127,10 +127,15 @@ TEST_F(CallbackRegistry, ObjectStorageTextNeedsThreeOrFourParts) {
 
 TEST_F(CallbackRegistry, UnreadableLoginInfoChangesNothingButIsTaken) {
   runner->SetCurUserId(5);
-  for (const char* text : {"not json", "[1,2]", "{\"userId\":"}) {
+  using namespace std::string_literals;
+  // Also a text nested deep enough to overflow a recursive parse, and one whose NUL would
+  // end the text early for the reader.
+  const std::string deep = "{\"userId\":9,\"x\":" + std::string(300000, '[') + "}";
+  for (const std::string& text :
+       {"not json"s, "[1,2]"s, "{\"userId\":"s, deep, "{\"userId\":9}\0{"s}) {
     engine::ListValue args;
     args.SetString(0, text);
-    EXPECT_TRUE(Deliver("Process.LoginInfo", args)) << text;
+    EXPECT_TRUE(Deliver("Process.LoginInfo", args)) << text.substr(0, 20);
   }
   engine::ListValue wrong;
   wrong.SetInt(0, 7);

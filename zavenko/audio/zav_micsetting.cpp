@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <regex>
 
 namespace zavenko {
 namespace {
@@ -16,9 +15,25 @@ struct MixerCloser {
 }  // namespace
 
 std::string ZavMicSetting::MixerNameForDevice(const std::string& device_name) {
-  static const std::regex hw(R"(\(hw:(\d+),\d+\))");
-  std::smatch m;
-  if (std::regex_search(device_name, m, hw)) return "hw:" + m[1].str();
+  // The card of the first "(hw:<card>,<device>)" in the name, read by hand: the name comes
+  // from the sound system and is not bounded in length.
+  const auto digits_end = [&](size_t from) {
+    while (from < device_name.size() && device_name[from] >= '0' && device_name[from] <= '9')
+      ++from;
+    return from;
+  };
+  for (size_t at = device_name.find("(hw:"); at != std::string::npos;
+       at = device_name.find("(hw:", at + 1)) {
+    const size_t card = at + 4;
+    const size_t card_end = digits_end(card);
+    if (card_end == card || card_end == device_name.size() || device_name[card_end] != ',')
+      continue;
+    const size_t device_end = digits_end(card_end + 1);
+    if (device_end == card_end + 1 || device_end == device_name.size() ||
+        device_name[device_end] != ')')
+      continue;
+    return "hw:" + device_name.substr(card, card_end - card);
+  }
   return "default";
 }
 

@@ -1,6 +1,6 @@
 #include "zavenko/bridge/zav_resource_manager.h"
 
-#include <regex>
+#include <optional>
 
 #include "browser/main_context.h"
 #include "engine/thread.h"
@@ -8,6 +8,7 @@
 #include "zavenko/bridge/zav_scheme.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/build_settings.h"
+#include "zavenko/util/query_pairs.h"
 
 namespace zavenko {
 namespace {
@@ -39,13 +40,8 @@ std::string SsoUrlFilter(const std::string& url) {
   bool has_key =
       query.find("code=") != std::string::npos || query.find("Token=") != std::string::npos;
   if (!is_landing || !has_key) return url;
-  static const std::regex pair("([\\w+%]+)=([^&]*)");
-  for (auto it = std::sregex_iterator(query.begin(), query.end(), pair);
-       it != std::sregex_iterator(); ++it) {
-    std::string name = (*it)[1].str();
-    if (name != "code" && name != "Token") continue;
-    if (ZavRunner* runner = ZavRunner::Get()) runner->SetDovToken((*it)[2].str());
-    break;
+  if (std::optional<std::string> token = FindQueryPairValue(query, {"code", "Token"})) {
+    if (ZavRunner* runner = ZavRunner::Get()) runner->SetDovToken(*token);
   }
   return std::string(kWebapps) + kSsoSuccess;
 }

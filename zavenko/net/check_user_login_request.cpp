@@ -27,10 +27,13 @@ std::string LocalTime14() {
 }
 
 // The ids the service hands out are used locally as 32-bit numbers; one that does not fit
-// would land on another user's rows, so it is not accepted at all.
+// would land on another user's rows, so it is not accepted at all. Nor is 0, which stands
+// for "no user" everywhere in the program.
 bool UserIdOf(const rapidjson::Value* user_info, int* id) {
   const rapidjson::Value* v = JsonMember(user_info, "userId");
-  if (!v || !v->IsUint64() || v->GetUint64() > static_cast<uint64_t>(INT32_MAX)) return false;
+  if (!v || !v->IsUint64() || v->GetUint64() == 0 ||
+      v->GetUint64() > static_cast<uint64_t>(INT32_MAX))
+    return false;
   *id = static_cast<int>(v->GetUint64());
   return true;
 }

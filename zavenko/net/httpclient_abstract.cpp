@@ -7,12 +7,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
 
 #include "zavenko/net/query_value.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/build_settings.h"
 #include "zavenko/util/des_cipher.h"
 #include "zavenko/util/escape.h"
 #include "zavenko/util/file_util.h"
@@ -25,11 +28,35 @@ namespace {
 // Redirects and first requests alike may only use the web's own protocols: a server-given
 // address must not make the client read local files or talk other protocols.
 constexpr const char kWebProtocols[] = "http,https";
-constexpr long kMaxRedirects = 10;
+constexpr long kMaxRedirects = 10;  // hops followed; one more fails the exchange
 
-size_t WriteToFileCallback(char* data, size_t size, size_t count, void* file) {
-  if (!file) return 0;  // the reply file could not be made: libcurl ends with its write error
-  return std::fwrite(data, size, count, static_cast<FILE*>(file)) * size;
+// Where libcurl's write callback puts the reply. libcurl hands over decoded bytes, so a
+// small gzip body that inflates past the limit is stopped as it inflates.
+struct ReplySink {
+  FILE* file = nullptr;  // null: the reply file could not be made
+  int64_t limit = 0;
+  int64_t written = 0;
+  bool too_large = false;
+
+  // Empties the file for the next hop: a redirect's own body is not the reply.
+  bool Restart() {
+    written = 0;
+    return file && std::fflush(file) == 0 && ::ftruncate(::fileno(file), 0) == 0 &&
+           std::fseek(file, 0, SEEK_SET) == 0;
+  }
+};
+
+size_t WriteToFileCallback(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<ReplySink*>(user);
+  const size_t bytes = size * count;
+  if (!sink->file) return 0;  // libcurl ends with its write error
+  if (static_cast<uint64_t>(bytes) > static_cast<uint64_t>(sink->limit - sink->written)) {
+    sink->too_large = true;
+    return 0;
+  }
+  const size_t put = std::fwrite(data, 1, bytes, sink->file);
+  sink->written += static_cast<int64_t>(put);
+  return put;
 }
 
 // Gives the pooled handle back (the pool resets it) on every path out of the transfer.
@@ -81,6 +108,42 @@ struct SlistFree {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+struct UrlFree {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlTextFree {
+  void operator()(char* text) const { curl_free(text); }
+};
+
+// Scheme, host and port (the scheme's default when none is written) of an absolute URL,
+// letter case folded; false when the URL cannot be read.
+struct Server {
+  std::string scheme, host, port;
+};
+
+bool ServerOf(const std::string& url, Server* out) {
+  std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+    return false;
+  auto part = [&](CURLUPart which, unsigned flags, std::string* value) {
+    char* raw = nullptr;
+    if (curl_url_get(parsed.get(), which, &raw, flags) != CURLUE_OK || !raw) return false;
+    std::unique_ptr<char, CurlTextFree> owned(raw);
+    *value = raw;
+    for (char& c : *value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return true;
+  };
+  return part(CURLUPART_SCHEME, 0, &out->scheme) && part(CURLUPART_HOST, 0, &out->host) &&
+         part(CURLUPART_PORT, CURLU_DEFAULT_PORT, &out->port);
+}
+
+bool IsWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
+
+// Statuses libcurl followed when it followed redirects itself.
+bool IsRedirectStatus(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 bool IsSecretKey(const std::string& key) {
   static const char* const kSecrets[] = {"pwd", "token", "sessionKey", "zavAccessToken", "data"};
   for (const char* s : kSecrets)
@@ -107,6 +170,16 @@ std::string BlankSecretsInUrl(const std::string& url) {
     start = end + 1;
   }
   return out;
+}
+
+RedirectHop ClassifyRedirect(const std::string& first_url, const std::string& from,
+                             const std::string& to) {
+  Server first, source, target;
+  if (!ServerOf(first_url, &first) || !ServerOf(from, &source) || !ServerOf(to, &target) ||
+      !IsWebScheme(target.scheme) || (source.scheme == "https" && target.scheme != "https"))
+    return RedirectHop::kRefused;
+  return target.host == first.host && target.port == first.port ? RedirectHop::kWithProof
+                                                                : RedirectHop::kWithoutProof;
 }
 
 httpclient_abstract::httpclient_abstract(const std::string& base_url, int connect_timeout,
@@ -161,34 +234,85 @@ bool httpclient_abstract::Transfer(bool post) {
     } else {
       return false;
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   }
 
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   if (post) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
   }
+  ReplySink sink;
+  sink.file = file.get();
+  sink.limit = GetBuildSettings().max_reply_bytes;
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToFileCallback);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, file.get());
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  // An announced length past the limit is refused before any byte is read.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(totalTimeout));
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
   std::string referer;
   if (!post && plain) {
     referer = runner->GetWebSiteUrl();
     if (!referer.empty()) curl_easy_setopt(curl, CURLOPT_REFERER, referer.c_str());
   }
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kWebProtocols);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
 
-  const CURLcode rc = curl_easy_perform(curl);
+  // Redirects are followed here rather than by libcurl, which would send the proof headers
+  // to whatever server a redirect names and would follow https down to http.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(totalTimeout);
+  std::string hop_url = url;
+  bool hop_posts = post;
+  bool proof_here = headers != nullptr;
+  CURLcode rc = CURLE_OK;
+  for (long hops = 0;; ++hops) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      rc = CURLE_OPERATION_TIMEDOUT;
+      break;
+    }
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    curl_easy_setopt(curl, CURLOPT_URL, hop_url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, proof_here ? headers.get() : nullptr);
+    rc = curl_easy_perform(curl);
+    if (rc != CURLE_OK) break;
+    long status = 0;
+    char* location = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (!IsRedirectStatus(status) ||
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+      break;
+    if (hops == kMaxRedirects) {
+      rc = CURLE_TOO_MANY_REDIRECTS;
+      break;
+    }
+    const std::string next = location;
+    const RedirectHop hop = ClassifyRedirect(url, hop_url, next);
+    if (hop == RedirectHop::kRefused) {
+      LogFormat(&g_LogHelper, __FILE__, "httpclient_abstract::Transfer", __LINE__,
+                "httpclient_abstract redirect refused: %s", BlankSecretsInUrl(next).c_str());
+      rc = CURLE_UNSUPPORTED_PROTOCOL;
+      break;
+    }
+    // As libcurl does: after 301, 302 and 303 a POST goes on as a GET; 307 and 308 repeat it.
+    if (hop_posts && status != 307 && status != 308) {
+      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+      hop_posts = false;
+    }
+    if (!sink.Restart()) {
+      rc = CURLE_WRITE_ERROR;
+      break;
+    }
+    hop_url = next;
+    proof_here = headers && hop == RedirectHop::kWithProof;
+  }
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   headers.reset();
   file.Close();
   if (rc != CURLE_OK) {
+    if (sink.too_large || rc == CURLE_FILESIZE_EXCEEDED)
+      LogFormat(&g_LogHelper, __FILE__, "httpclient_abstract::Transfer", __LINE__,
+                "httpclient_abstract reply larger than %" PRId64 " bytes, refused", sink.limit);
     LogFormat(&g_LogHelper, __FILE__,
               post ? "httpclient_abstract::doExcutePost" : "httpclient_abstract::doExcuteRequest",
               __LINE__, "%s%d, %s",
@@ -198,7 +322,15 @@ bool httpclient_abstract::Transfer(bool post) {
   }
   std::string text;
   ReadFileToString(file.path(), text);  // unreadable: an empty reply, as the exchange did end
-  response = (!post && plain) ? text : Utf8ToAnsi(text);
+  const bool as_received = !post && plain;
+  if (!as_received && text.find('\0') != std::string::npos) {
+    // A text reply holding a NUL would be cut there by the conversion and read as whole.
+    LogFormat(&g_LogHelper, __FILE__, "httpclient_abstract::Transfer", __LINE__,
+              "httpclient_abstract reply holds a NUL byte, refused: %s",
+              BlankSecretsInUrl(url).c_str());
+    return false;
+  }
+  response = as_received ? text : Utf8ToAnsi(text);
   return true;
 }
 

@@ -1,7 +1,8 @@
 // The base of every request to the service's servers. An endpoint class supplies the URL
 // (and a POST's form body); the base runs the whole transfer on a pooled libcurl handle:
-// the proof headers, time-outs, redirects, the temporary reply file, the reply's conversion
-// and the failure log line. It knows nothing of JSON or XML.
+// the proof headers, time-outs, redirects (followed here, hop by hop), the size cap, the
+// temporary reply file, the reply's conversion and the failure log line. It knows nothing of
+// JSON or XML.
 //
 // A request object lives on its caller's stack for one exchange (two for a token sign-in)
 // and belongs to that one thread. What exchanges share (handle pool, proof counter, server
@@ -23,6 +24,9 @@ class httpclient_abstract {
 
   // True when the transfer completed; the reply is then in GetResponse(). An HTTP error
   // status still counts as a completed transfer: the endpoint's reply check judges the body.
+  // False, with an empty reply, when the reply decodes to more than the build setting
+  // max_reply_bytes, when a text reply (every one but a plain GET's) holds a NUL byte, or
+  // when a redirect is refused (see ClassifyRedirect) or an eleventh one comes.
   virtual bool ExecuteGet() final;
   virtual std::string GetResponse() final;
   virtual bool ExecutePost() final;
@@ -49,6 +53,14 @@ class httpclient_abstract {
  private:
   bool Transfer(bool post);
 };
+
+// How the base treats one redirect, from `from` to `to`, of an exchange that began at
+// `first_url`. The proof headers are meant for the service's own server only, so they go
+// along only while host and port stay those of the first request; a redirect never leaves
+// the web's protocols nor falls back from https to http.
+enum class RedirectHop { kRefused, kWithoutProof, kWithProof };
+RedirectHop ClassifyRedirect(const std::string& first_url, const std::string& from,
+                             const std::string& to);
 
 // The URL as it may be logged: the values of the secret query parameters ("pwd", "token",
 // "sessionKey", "zavAccessToken", "data") are left out, their names and "=" stay.

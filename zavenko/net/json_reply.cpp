@@ -3,6 +3,8 @@
 #include <cctype>
 #include <limits>
 
+#include "zavenko/util/json_text.h"
+
 namespace zavenko {
 
 // The parse stack starts small; replies are modest.
@@ -10,9 +12,7 @@ JsonReply::JsonReply() : doc_(nullptr, 1024) {}
 
 const rapidjson::Value* JsonReply::Root(const std::string& text) {
   if (!parsed_) {
-    doc_.Parse(text.c_str(), text.size());
-    parsed_ = !doc_.HasParseError();
-    if (!parsed_) doc_.SetNull();
+    parsed_ = ParseJsonText(text, doc_);
   }
   return parsed_ ? &doc_ : nullptr;
 }

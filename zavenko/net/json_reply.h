@@ -4,7 +4,8 @@
 // request's reply text; a text that is not complete, valid JSON leaves the document empty,
 // every check false and every getter at its default, and the next call tries again. The
 // parser reads the whole text as one value, so a cut-off or padded reply never passes, and a
-// number too large for a double is a parse error rather than a silent infinity.
+// number too large for a double is a parse error rather than a silent infinity. A text that
+// nests too deep or holds a NUL does not parse either (ParseJsonText).
 #pragma once
 
 #include <rapidjson/document.h>

@@ -73,6 +73,7 @@ BuildSettings DefaultBuildSettings() {
   s.oss_endpoint = ZAV_DEFAULT_OSS_ENDPOINT;
   s.time_server = ZAV_DEFAULT_TIME_SERVER;
   s.time_port = ZAV_DEFAULT_TIME_PORT;
+  s.max_reply_bytes = ZAV_DEFAULT_MAX_REPLY_BYTES;
   s.cipher_key = ZAV_DEFAULT_CIPHER_KEY;
   s.mid_pad = ZAV_DEFAULT_MID_PAD;
   s.mid_key = ZAV_DEFAULT_MID_KEY;
@@ -94,6 +95,8 @@ BuildSettings LoadBuildSettings(const std::string& program_folder) {
   override_text(ini, "ffmpegProgram", s.ffmpeg_program);
   int port = ReadIniInt(ini, kSection, "timePort", s.time_port);
   if (port >= 1 && port <= 65535) s.time_port = port;
+  int max_reply = ReadIniInt(ini, kSection, "maxReplyBytes", 0);
+  if (max_reply >= 1) s.max_reply_bytes = max_reply;
   override_text(ini, "cipherKey", s.cipher_key);
   override_checked(ini, "midPad", s.mid_pad, is_printable_20);
   override_checked(ini, "midKey", s.mid_key, is_printable_20);

@@ -8,6 +8,7 @@
 //   ossEndpoint=...     timeServer=...      timePort=37        cipherKey=...
 //   midPad=...          midKey=...          midPositions=7,14,...  midMask=...  midSubst=...
 //   ffmpegProgram=...   (the video encoder; empty: "ffmpeg" found on PATH)
+//   maxReplyBytes=...   (the largest decoded reply of one request, 1 or more)
 //
 // An override that does not fit its setting's shape (a port outside 1-65535, a table of the
 // wrong size) is ignored and the default stays. The cipher key is a secret: it is never
@@ -16,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace zavenko {
@@ -39,6 +41,9 @@ struct BuildSettings {
   std::string mid_subst;
   // The external video encoder; empty means "ffmpeg" on PATH.
   std::string ffmpeg_program;
+  // A request whose reply decodes to more bytes than this fails (a gzip body is counted
+  // inflated).
+  int64_t max_reply_bytes = 0;
 };
 
 // The defaults of this build.

@@ -3,9 +3,10 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <optional>
 
 #include "platform/window_message.h"
+#include "zavenko/util/query_pairs.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -22,15 +23,9 @@ std::atomic<CommandLineToken*> g_token{nullptr};
 
 std::u16string ParseCommandLineToken(const std::vector<std::string>& arguments) {
   if (arguments.size() != 2) return u"";
-  // Keys are ASCII word characters, "+" and "%"; a match may start anywhere, so the
-  // argument may be a bare query text or a whole link carrying one.
-  static const std::regex pair("([A-Za-z0-9_+%]+)=([^&]*)");
-  const std::string& arg = arguments[1];
-  for (auto it = std::sregex_iterator(arg.begin(), arg.end(), pair); it != std::sregex_iterator();
-       ++it) {
-    if ((*it)[1].str() == "token") return AnsiToWide((*it)[2].str());
-  }
-  return u"";
+  // The argument may be a bare query text or a whole link carrying one.
+  std::optional<std::string> token = FindQueryPairValue(arguments[1], {"token"});
+  return token ? AnsiToWide(*token) : u"";
 }
 
 std::u16string ParseCommandLineToken() {

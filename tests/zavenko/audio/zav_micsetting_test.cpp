@@ -24,6 +24,23 @@ TEST(ZavMicSetting, MixerOfADeviceIsItsCard) {
   }
 }
 
+TEST(ZavMicSetting, MegabyteDeviceNameIsReadWithoutCrashing) {
+  const std::string digits(1 << 20, '7');
+  struct Case {
+    std::string device;
+    std::string mixer;
+  } cases[] = {
+      {"Card (hw:" + digits + ",0)", "hw:" + digits},
+      {"(hw:1," + digits + ")", "hw:1"},
+      {"(hw:" + digits + ",", "default"},
+      {std::string(1 << 20, '(') + "(hw:2,0)", "hw:2"},
+      {"(hw:3,0" + std::string(1 << 20, ')'), "hw:3"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(ZavMicSetting::MixerNameForDevice(c.device) == c.mixer) << c.device.substr(0, 20);
+  }
+}
+
 TEST(ZavMicSetting, VolumeWithoutAMixerIsRefused) {
   zavtest::TempDir dir;
   zavtest::UseAlsaConfig(dir.Join("asound.conf"), "pcm.!default { type hw card 7 }\n");

@@ -343,6 +343,32 @@ TEST_F(PageServer, SignOnFilterTakesTheCodeAndShowsTheLocalPage) {
   SetBuildSettings(settings);
 }
 
+TEST_F(PageServer, SignOnFilterReadsAMegabyteQueryWithoutCrashing) {
+  // Any page can make such a request, even as an image.
+  BuildSettings settings = GetBuildSettings();
+  BuildSettings ours = settings;
+  ours.web_site = "http://127.0.0.1:18080/";
+  SetBuildSettings(ours);
+  ZavRunner runner;
+  const std::string landing = "http://127.0.0.1:18080/new_download.html?";
+  const std::string mib(1 << 20, 'z');
+  struct Case {
+    std::string query;
+    std::string token;
+  } cases[] = {
+      {"code=" + mib, mib},
+      {"uid=" + mib + "&code=c", "c"},
+      {mib + "=1&Token=t", "t"},
+      {std::string(1 << 20, '=') + "code=", ""},
+  };
+  for (const Case& c : cases) {
+    runner.SetDovToken("before");
+    EXPECT_EQ(SsoUrlFilter(landing + c.query), "http://webapps/rorivivozu/sso_success.html");
+    EXPECT_TRUE(runner.GetDovToken() == c.token) << c.query.substr(0, 20);
+  }
+  SetBuildSettings(settings);
+}
+
 TEST(RenderEntry, GoesToTheSingletonAndIsEmptyWithoutAPage) {
   zavtest::TempDir dir;
   dir.WriteFile("rorivivozu/no_such_controller.tpl", "<TMPL_VAR X>");

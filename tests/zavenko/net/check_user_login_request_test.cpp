@@ -232,6 +232,12 @@ TEST_F(SignIn, MistypedOrOversizedMembersGiveDefaults) {
       {R"(,"sessionKey":-1,"user_info":{"userId":1099511627776,"username":"a","userNames":"",)"
        R"("pwd":"","picurl":"","gradeName":"","area":"","className":""})",
        0, 0, false},  // an id beyond 32 bits would alias another user's rows
+      {R"(,"sessionKey":2,"user_info":{"userId":0,"username":"a","userNames":"",)"
+       R"("pwd":"","picurl":"","gradeName":"","area":"","className":""})",
+       2, 0, false},  // no user has the id 0: it is what "no user" reads as
+      {R"(,"sessionKey":2,"user_info":{"userId":-4,"username":"a","userNames":"",)"
+       R"("pwd":"","picurl":"","gradeName":"","area":"","className":""})",
+       2, 0, false},
       {R"(,"sessionKey":1.5,"user_info":{"userId":77,"username":"a","userNames":"",)"
        R"("pwd":"","picurl":"","gradeName":"","area":"","className":5})",
        0, 77, false},  // one profile text of the wrong type
@@ -334,6 +340,27 @@ TEST_F(SignIn, LostSessionKeyIsRecoveredWithThePasswordSignIn) {
 
 namespace zavtest {
 namespace {
+
+TEST_F(SignIn, OversizedProfileIsNotStored) {
+  // A proven reply whose user name is 64 MiB long, made by the fake as it is sent.
+  fake_.Override(kRoute, [](const FakeRequest& req, FakeService& svc) {
+    const std::string head = R"({"result":true,"msg":"","checkCode":")" +
+                             svc.Encipher(req.Param("MACHINEID") + "@" + req.Param("UUID")) +
+                             R"(","sessionKey":1,"user_info":{"userId":4242,"username":")";
+    FakeReply r = FakeReply::Json(head + R"(","userNames":"","pwd":"","picurl":"",)" +
+                                  R"("gradeName":"","area":"","className":""}})");
+    r.fillAt = head.size();
+    r.fillBytes = uint64_t{64} << 20;
+    return r;
+  });
+  CheckUserLoginRequest request(fake_.BaseUrl());
+  request.SetParams(Teacher().userName, Teacher().password, false, "", 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(request.ExecuteGet());
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(request.SaveUserInfo());
+  EXPECT_EQ(UserRows("zav_user", sql::zav_user_def)->recordCount(), 0);
+}
 
 TEST_F(SignIn, ProfileIsWrittenWholeOrNotAtAll) {
   // Without its extension table the second row cannot be written: the first must not stay.

@@ -45,6 +45,47 @@ TEST(HttpClientSettings, LoggedUrlLeavesOutSecretValues) {
   for (const auto& c : cases) EXPECT_EQ(BlankSecretsInUrl(c.url), c.logged);
 }
 
+TEST(HttpClientSettings, RedirectKeepsProofWithTheFirstServerAndNeverFallsBackToHttp) {
+  using zavenko::ClassifyRedirect;
+  using zavenko::RedirectHop;
+  struct Case {
+    const char* first;
+    const char* from;
+    const char* to;
+    RedirectHop hop;
+  } cases[] = {
+      {"http://127.0.0.1:1/a", "http://127.0.0.1:1/a", "http://127.0.0.1:1/b",
+       RedirectHop::kWithProof},
+      {"HTTP://127.0.0.1:1/a", "http://127.0.0.1:1/a", "http://127.0.0.1:1/b",
+       RedirectHop::kWithProof},
+      {"http://h.example/a", "http://h.example/a", "http://H.EXAMPLE:80/b",
+       RedirectHop::kWithProof},
+      {"http://127.0.0.1:1/a", "http://127.0.0.1:1/a", "http://localhost:1/b",
+       RedirectHop::kWithoutProof},
+      {"http://127.0.0.1:1/a", "http://127.0.0.1:1/a", "http://127.0.0.1:2/b",
+       RedirectHop::kWithoutProof},
+      {"http://127.0.0.1:1/a", "http://localhost:1/b", "http://127.0.0.1:1/c",
+       RedirectHop::kWithProof},
+      {"http://h.example/a", "http://h.example/a", "https://h.example/b",
+       RedirectHop::kWithoutProof},  // another port
+      {"http://h.example:8443/a", "http://h.example:8443/a", "https://h.example:8443/b",
+       RedirectHop::kWithProof},
+      {"https://h.example/a", "https://h.example/a", "https://o.example/b",
+       RedirectHop::kWithoutProof},
+      {"https://h.example/a", "https://h.example/a", "http://h.example/b", RedirectHop::kRefused},
+      {"https://h.example/a", "https://h.example/a", "http://h.example:443/b",
+       RedirectHop::kRefused},
+      {"http://h.example/a", "https://o.example/b", "http://h.example/c", RedirectHop::kRefused},
+      {"http://h.example/a", "http://h.example/a", "ftp://h.example/b", RedirectHop::kRefused},
+      {"http://h.example/a", "http://h.example/a", "file:///etc/hostname", RedirectHop::kRefused},
+      {"http://h.example/a", "http://h.example/a", "/relative", RedirectHop::kRefused},
+      {"http://h.example/a", "http://h.example/a", "", RedirectHop::kRefused},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClassifyRedirect(c.first, c.from, c.to), c.hop)
+        << c.first << " " << c.from << " " << c.to;
+}
+
 TEST_F(HttpClient, NonPlainGetCarriesProofWithGrowingCounter) {
   TestRequest first(Url("index.do?action=ping&hashcode=a"), false);
   TestRequest second(Url("index.do?action=ping&hashcode=b"), false);
@@ -178,6 +219,166 @@ TEST_F(HttpClient, TransferOutcomes) {
     TestRequest r(Url("echo"), false);
     EXPECT_EQ(r.ExecuteGet(), c.ok) << c.name;
     EXPECT_EQ(r.GetResponse(), c.response) << c.name;
+  }
+}
+
+TEST_F(HttpClient, ReplyPastTheLimitFailsCountedDecoded) {
+  // The fake makes the large bodies as it sends them; the client holds at most the limit.
+  auto chunked = [](uint64_t bytes) {
+    FakeReply r = FakeReply::Filled(bytes);
+    r.chunked = true;
+    return r;
+  };
+  const int64_t mib = 1 << 20;
+  struct Case {
+    const char* name;
+    int64_t limit;  // 0: the build's default
+    FakeReply reply;
+    bool ok;
+  } cases[] = {
+      {"at the limit", mib, FakeReply::Filled(mib), true},
+      {"one past, announced", mib, FakeReply::Filled(mib + 1), false},
+      {"one past, chunked", mib, chunked(mib + 1), false},
+      {"gzip inflating to the limit", mib, FakeReply::Filled(mib, 'x', true), true},
+      {"gzip inflating one past", mib, FakeReply::Filled(mib + 1, 'x', true), false},
+      {"64 MiB, chunked", 0, chunked(64 * mib), false},
+      {"512 KiB of gzip inflating to 512 MiB", 0, FakeReply::Filled(512 * mib, ' ', true), false},
+  };
+  for (auto& c : cases) {
+    auto settings = zavenko::DefaultBuildSettings();
+    if (c.limit) settings.max_reply_bytes = c.limit;
+    zavenko::SetBuildSettings(settings);
+    fake_.Script("big", c.reply);
+    for (bool post : {false, true}) {
+      if (post) fake_.Script("big", c.reply);
+      TestRequest r(Url("big"), false);
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(post ? r.ExecutePost() : r.ExecuteGet(), c.ok) << c.name;
+      const std::string logged = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(logged.find("reply larger than") != std::string::npos, !c.ok) << c.name;
+      EXPECT_EQ(r.GetResponse().size(), c.ok ? static_cast<size_t>(c.limit) : 0u) << c.name;
+    }
+  }
+  zavenko::SetBuildSettings(zavenko::DefaultBuildSettings());
+}
+
+TEST_F(HttpClient, TextReplyHoldingANulIsRefused) {
+  using namespace std::string_literals;
+  const std::string body = "{\"result\":true}\0{\"x\":1}"s;
+  struct Case {
+    bool plain;
+    bool ok;
+  } cases[] = {{false, false}, {true, true}};  // a plain GET keeps the bytes as received
+  for (const auto& c : cases) {
+    fake_.Script("echo", FakeReply::Json(body));
+    TestRequest r(Url("echo"), c.plain);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(r.ExecuteGet(), c.ok);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.GetResponse(), c.ok ? body : "");
+    if (!c.ok) {
+      EXPECT_NE(logged.find("NUL"), std::string::npos) << logged;
+    }
+  }
+}
+
+TEST_F(HttpClient, ProofHeadersGoOnlyToTheFirstServer) {
+  // 127.0.0.1 and localhost are the same fake, but two servers to the client.
+  FakeService other;
+  ASSERT_TRUE(other.Start());
+  const std::string port = std::to_string(fake_.Port());
+  const std::string local = "http://localhost:" + port + "/";
+  struct Hop {
+    std::string route;
+    FakeReply reply;
+  };
+  struct Case {
+    const char* name;
+    std::string url;
+    std::vector<Hop> script;
+    std::vector<bool> proofs;  // per request the fake logged, in order
+    int other_requests;        // those of the fake on another port
+  } cases[] = {
+      {"same server", Url("echo"), {{"echo", FakeReply::Redirects(2)}}, {true, true, true}, 0},
+      {"to localhost",
+       Url("echo"),
+       {{"echo", FakeReply::Redirects(1, local + "end")}},
+       {true, false},
+       0},
+      {"hops on the first server, then localhost",
+       Url("echo"),
+       {{"echo", FakeReply::Redirects(3, local + "end")}},
+       {true, true, true, false},
+       0},
+      {"to localhost and back",
+       Url("echo"),
+       {{"echo", FakeReply::Redirects(1, local + "back")},
+        {"back", FakeReply::Redirects(1, Url("end"))}},
+       {true, false, true},
+       0},
+      {"from localhost to 127.0.0.1",
+       local + "echo",
+       {{"echo", FakeReply::Redirects(1, Url("end"))}},
+       {true, false},
+       0},
+      {"to another port",
+       Url("echo"),
+       {{"echo", FakeReply::Redirects(1, other.BaseUrl() + "x")}},
+       {true},
+       1},
+  };
+  for (auto& c : cases) {
+    fake_.ClearRequests();
+    other.ClearRequests();
+    for (auto& hop : c.script) fake_.Script(hop.route, hop.reply);
+    TestRequest r(c.url, false);
+    ASSERT_TRUE(r.ExecuteGet()) << c.name;
+    const auto log = fake_.Requests();
+    ASSERT_EQ(log.size(), c.proofs.size()) << c.name;
+    for (size_t i = 0; i < log.size(); ++i) {
+      EXPECT_EQ(log[i].HasHeader("zav_key"), c.proofs[i]) << c.name << " #" << i;
+      EXPECT_EQ(log[i].HasHeader("zav_os"), c.proofs[i]) << c.name << " #" << i;
+      if (c.proofs[i]) {
+        EXPECT_TRUE(log[i].proofOk) << c.name << " #" << i;
+      }
+    }
+    const auto elsewhere = other.Requests();
+    ASSERT_EQ(elsewhere.size(), static_cast<size_t>(c.other_requests)) << c.name;
+    for (const auto& req : elsewhere) {
+      EXPECT_FALSE(req.HasHeader("zav_key")) << c.name;
+      EXPECT_FALSE(req.HasHeader("zav_os")) << c.name;
+    }
+  }
+}
+
+TEST_F(HttpClient, RedirectedPostGoesOnAsLibcurlWouldAndProvesOnlyAtHome) {
+  const std::string local = "http://localhost:" + std::to_string(fake_.Port()) + "/";
+  struct Case {
+    int status;
+    std::string target;
+    const char* method;  // at the target
+    const char* body;
+    bool proof;
+  } cases[] = {
+      {301, Url("end"), "GET", "", true},         {302, Url("end"), "GET", "", true},
+      {303, Url("end"), "GET", "", true},         {307, Url("end"), "POST", "a=1", true},
+      {308, Url("end"), "POST", "a=1", true},     {302, local + "end", "GET", "", false},
+      {307, local + "end", "POST", "a=1", false},
+  };
+  for (const auto& c : cases) {
+    fake_.ClearRequests();
+    FakeReply hop = FakeReply::Redirects(1, c.target);
+    hop.redirectStatus = c.status;
+    fake_.Script("echo", hop);
+    TestRequest r(Url("echo"), false, 6, 20, "a=1");
+    ASSERT_TRUE(r.ExecutePost()) << c.status;
+    const auto log = fake_.Requests();
+    ASSERT_EQ(log.size(), 2u) << c.status;
+    EXPECT_EQ(log[0].method, "POST");
+    EXPECT_TRUE(log[0].proofOk);
+    EXPECT_EQ(log[1].method, c.method) << c.status << " " << c.target;
+    EXPECT_EQ(log[1].body, c.body) << c.status << " " << c.target;
+    EXPECT_EQ(log[1].HasHeader("zav_key"), c.proof) << c.status << " " << c.target;
   }
 }
 

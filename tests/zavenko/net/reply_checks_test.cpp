@@ -20,8 +20,9 @@ using zavenko::PagedListRequest;
 using PagedList = NetTest;
 
 TEST_F(PagedList, ChecksAndGettersFollowTheReply) {
+  const std::string deep = std::string(400000, '[') + std::string(400000, ']');
   struct Case {
-    const char* body;
+    std::string body;
     bool ok;
     int total;
     const char* stamp;
@@ -39,15 +40,17 @@ TEST_F(PagedList, ChecksAndGettersFollowTheReply) {
       {R"({"result":true,"totalPage":1e999})", false, -1, ""},             // too large
       {"<html>502 Bad Gateway</html>", false, -1, ""},
       {"", false, -1, ""},
+      {R"({"result":true,"totalPage":3,"x":)" + deep + "}", false, -1, ""},  // nests too deep
   };
   for (const auto& c : cases) {
     fake_.Script("index.do?action=tasklist", FakeReply::Json(c.body));
     PagedListRequest r(fake_.BaseUrl(), "index.do?action=tasklist", 6, 20);
     r.SetParams("7", "", "0");
-    ASSERT_TRUE(r.ExecuteGet()) << c.body;
-    EXPECT_EQ(r.IsResultOk(), c.ok) << c.body;
-    EXPECT_EQ(r.GetTotalPage(), c.total) << c.body;
-    EXPECT_EQ(r.GetTimestamp(), c.stamp) << c.body;
+    const std::string shown = c.body.substr(0, 60);
+    ASSERT_TRUE(r.ExecuteGet()) << shown;
+    EXPECT_EQ(r.IsResultOk(), c.ok) << shown;
+    EXPECT_EQ(r.GetTotalPage(), c.total) << shown;
+    EXPECT_EQ(r.GetTimestamp(), c.stamp) << shown;
   }
 }
 

@@ -20,6 +20,9 @@ TEST(BuildSettings, DefaultsFitTheirShapes) {
     EXPECT_EQ(addr->rfind("http://127.0.0.1:", 0), 0u) << *addr;  // loopback by default
   }
   EXPECT_EQ(s.time_server, "127.0.0.1");
+  EXPECT_EQ(s.max_reply_bytes, ZAV_DEFAULT_MAX_REPLY_BYTES);
+  EXPECT_GE(s.max_reply_bytes, 1 << 20);
+  EXPECT_LT(s.max_reply_bytes, 64 << 20);
   EXPECT_EQ(s.mid_pad.size(), 20u);
   EXPECT_EQ(s.mid_key.size(), 20u);
   std::set<int> positions(s.mid_positions.begin(), s.mid_positions.end());
@@ -50,7 +53,8 @@ TEST(BuildSettings, IniOverridesEachSetting) {
                 "midPositions=19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1,0\n"
                 "midMask=ZZZZZZZZZZZZZZZZZZZZ\n"
                 "midSubst=LLLLLLLLLLLLLLLLLLLL\n"
-                "ffmpegProgram=/opt/enc/ffmpeg\n");
+                "ffmpegProgram=/opt/enc/ffmpeg\n"
+                "maxReplyBytes=1048576\n");
   BuildSettings s = LoadBuildSettings(dir.path());
   EXPECT_EQ(s.server_base, "http://127.0.0.1:1/s/");
   EXPECT_EQ(s.interface_base, "http://127.0.0.1:2/i/");
@@ -67,6 +71,7 @@ TEST(BuildSettings, IniOverridesEachSetting) {
   EXPECT_EQ(s.mid_mask, "ZZZZZZZZZZZZZZZZZZZZ");
   EXPECT_EQ(s.mid_subst, "LLLLLLLLLLLLLLLLLLLL");
   EXPECT_EQ(s.ffmpeg_program, "/opt/enc/ffmpeg");
+  EXPECT_EQ(s.max_reply_bytes, 1048576);
 }
 
 TEST(BuildSettings, MalformedOverridesKeepTheDefaults) {
@@ -80,6 +85,7 @@ TEST(BuildSettings, MalformedOverridesKeepTheDefaults) {
                 "midPositions=1,2,3\n"
                 "midMask=abcdefghijklmnopqrst\n"
                 "midSubst=MMMMMMMMMMMMMMMMMMMM\n"
+                "maxReplyBytes=0\n"
                 "[other]\n"
                 "cipherKey=NotThisOne\n");
   BuildSettings d = DefaultBuildSettings();
@@ -92,6 +98,7 @@ TEST(BuildSettings, MalformedOverridesKeepTheDefaults) {
   EXPECT_EQ(s.mid_positions, d.mid_positions);
   EXPECT_EQ(s.mid_mask, d.mid_mask);
   EXPECT_EQ(s.mid_subst, d.mid_subst);
+  EXPECT_EQ(s.max_reply_bytes, d.max_reply_bytes);
   zavtest::TempDir empty;
   EXPECT_EQ(LoadBuildSettings(empty.path()).server_base, d.server_base);  // no ini at all
 }

@@ -30,6 +30,22 @@ TEST(CommandLineToken, ParsesTheTokenPairOfASingleArgument) {
   }
 }
 
+TEST(CommandLineToken, MegabyteArgumentGivesItsTokenWithoutCrashing) {
+  const std::string mib(1 << 20, 'x');
+  struct Case {
+    std::string arg;
+    std::u16string token;
+  } cases[] = {
+      {"token=" + mib, std::u16string(mib.begin(), mib.end())},
+      {"a=" + mib + "&token=t", u"t"},
+      {mib + "=1&token=t", u"t"},
+      {std::string(1 << 20, '='), u""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(ParseCommandLineToken({"zavclient", c.arg}) == c.token) << c.arg.substr(0, 20);
+  }
+}
+
 TEST(CommandLineToken, GetTokenIsEmptyOutsideTheObjectsLife) {
   // The test program runs without arguments: the object exists but holds no token.
   {

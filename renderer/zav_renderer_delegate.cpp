@@ -1,5 +1,5 @@
 // Page callbacks, reply delivery and the login hand-over of the renderer.
-#include "zavenko/bridge/zav_renderer_delegate.h"
+#include "renderer/zav_renderer_delegate.h"
 
 #include <rapidjson/document.h>
 
@@ -8,6 +8,7 @@
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/runner/zav_v8_list.h"
+#include "zavenko/util/json_text.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -100,8 +101,7 @@ void ZavRendererDelegate::ReadLoginInfo(const std::string& json) {
   ZavRunner* runner = ZavRunner::Get();
   if (!runner) return;
   rapidjson::Document doc;
-  doc.Parse(json.c_str(), json.size());
-  if (doc.HasParseError() || !doc.IsObject()) return;
+  if (!ParseJsonText(json, doc) || !doc.IsObject()) return;
 
   const int32_t user_id = static_cast<int32_t>(JsonInt64(doc, "userId"));
   const uint64_t session_key = static_cast<uint64_t>(JsonInt64(doc, "sessionKey"));
