@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -33,6 +37,27 @@ void AddNote(sql::Database& db, const char* text) {
   sql::Record r(t.fields());
   if (text != nullptr) r.setString("text", text);  // NULL breaks the NOT NULL column
   t.addRecord(&r);
+}
+
+// Runs `work` on a thread of its own and waits for it up to `limit`. A statement that hangs
+// on a connection hangs its close as well, so a hang ends the whole test program with a
+// failure instead of waiting for the time-out of the test run.
+void FinishesWithin(std::chrono::seconds limit, const char* what, std::function<void()> work) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  std::thread([work = std::move(work), done, what] {
+    try {
+      work();
+    } catch (const sql::Exception& e) {
+      ADD_FAILURE() << what << ": " << e.message();
+    }
+    done->set_value();
+  }).detach();
+  if (finished.wait_for(limit) == std::future_status::ready) return;
+  std::fprintf(stderr, "FAILED: %s did not finish within %lld s\n", what,
+               static_cast<long long>(limit.count()));
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 class DatabaseTest : public ::testing::Test {
@@ -175,6 +200,41 @@ TEST_F(DatabaseTest, CloseWaitsForAnotherThreadsTransaction) {
   EXPECT_FALSE(db_.isOpen());
   EXPECT_EQ(Count("text = 'owner'"), "2");
   EXPECT_THROW(sql::TableHandle(old, "notes", kNotes).open(), sql::Exception);
+}
+
+TEST_F(DatabaseTest, TransactionOfAThreadThatEndsIsRolledBackAndHeldByNobody) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::thread quitter([&] {
+      db_.beginTransaction();
+      AddNote(db_, "abandoned");
+    });  // ends without commit or rollback
+    quitter.join();
+
+    // A new thread often gets the ended thread's id; it writes on its own, committed at once.
+    std::thread next([&] { AddNote(db_, "next"); });
+    next.join();
+    EXPECT_EQ(Count("text = 'next'"), std::to_string(round + 1));
+
+    FinishesWithin(std::chrono::seconds(20), "a statement after the ended transaction", [&] {
+      AddNote(db_, "other");
+      sql::Transaction tx(db_);
+      AddNote(db_, "other");
+      tx.commit();
+    });
+    EXPECT_EQ(Count("text = 'other'"), std::to_string(2 * (round + 1)));
+    EXPECT_EQ(Count("text = 'abandoned'"), "0");
+  }
+  std::thread quitter([&] {
+    db_.beginTransaction();
+    AddNote(db_, "abandoned");
+  });
+  quitter.join();
+  FinishesWithin(std::chrono::seconds(20), "close after an ended transaction",
+                 [&] { db_.close(); });
+  EXPECT_FALSE(db_.isOpen());
+  EXPECT_EQ(Count("text = 'abandoned'"), "0");
+  EXPECT_EQ(Count("1"), "9");
 }
 
 }  // namespace
