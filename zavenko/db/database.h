@@ -41,7 +41,9 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   // Opens (and creates, readable by the user only) the UTF-8 path; closes any connection
-  // held before. Throws `Exception` ("Database::open: " + SQLite's text) on failure.
+  // held before. Throws `Exception` ("Database::open: " + SQLite's text) on failure. A
+  // statement on the connection waits up to five seconds for a lock that another connection
+  // to the file holds, then fails with "database is locked".
   bool open(std::string path);
   // Waits until no other thread runs a statement or holds a transaction here, then closes.
   void close();

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/db/raw_sqlite.h"
@@ -59,6 +61,26 @@ void FinishesWithin(std::chrono::seconds limit, const char* what, std::function<
   std::fflush(stderr);
   std::_Exit(1);
 }
+
+// Fulfils a future when the connection starts its first statement after construction.
+class FirstStatement {
+ public:
+  explicit FirstStatement(sqlite3* db) : db_(db) {
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &FirstStatement::OnTrace, this);
+  }
+  ~FirstStatement() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+  void Wait() { started_.get_future().wait(); }
+
+ private:
+  static int OnTrace(unsigned /*event*/, void* context, void* /*statement*/, void* /*text*/) {
+    auto* self = static_cast<FirstStatement*>(context);
+    if (!self->fired_.exchange(true)) self->started_.set_value();
+    return 0;
+  }
+  sqlite3* db_;
+  std::atomic<bool> fired_{false};
+  std::promise<void> started_;
+};
 
 class DatabaseTest : public ::testing::Test {
  protected:
@@ -235,6 +257,43 @@ TEST_F(DatabaseTest, TransactionOfAThreadThatEndsIsRolledBackAndHeldByNobody) {
   EXPECT_FALSE(db_.isOpen());
   EXPECT_EQ(Count("text = 'abandoned'"), "0");
   EXPECT_EQ(Count("1"), "9");
+}
+
+// Two connections to one file, as the browser and the web process have on "setting.db".
+TEST_F(DatabaseTest, SecondConnectionWaitsForALockHeldBriefly) {
+  sql::Database second;
+  second.open(path());
+  db_.beginTransaction();
+  AddNote(db_, "first");  // holds the file's write lock until the commit
+  FirstStatement started(second.getHandle());
+  auto write = std::async(std::launch::async, [&] { AddNote(second, "second"); });
+  started.Wait();
+  // Without a wait for the lock SQLite fails the write at once.
+  EXPECT_EQ(write.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  db_.commitTransaction();
+  EXPECT_NO_THROW(write.get());
+  EXPECT_EQ(Count("1"), "2");
+}
+
+TEST_F(DatabaseTest, SecondConnectionGivesUpOnALockHeldTooLongAndGoesOnAfterwards) {
+  sql::Database second;
+  second.open(path());
+  db_.beginTransaction();
+  AddNote(db_, "first");
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    AddNote(second, "second");
+    FAIL() << "no exception";
+  } catch (const sql::Exception& e) {
+    EXPECT_EQ(e.message(), "RecordSet::query: database is locked");
+  }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::seconds(4));
+  EXPECT_LT(waited, std::chrono::seconds(60));
+  db_.rollbackTransaction();
+  AddNote(second, "second");
+  EXPECT_EQ(zavtest::RawSqlite(path()).Rows("select text from notes"),
+            std::vector<std::string>{"second"});
 }
 
 }  // namespace
