@@ -120,6 +120,9 @@ void ZavRunner::SetLastLoginUserId(int32_t user_id) {
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return;
   try {
+    // One transaction over the look for the row and the insert: "zav_system" has one row,
+    // however many writers find it empty at once.
+    sql::Transaction transaction(*db);
     sql::TableHandle system(db->getHandle(), "zav_system", sql::zav_system_def);
     if (!system.exists()) return;
     system.open();
@@ -131,6 +134,7 @@ void ZavRunner::SetLastLoginUserId(int32_t user_id) {
       row.setInteger("lastLoginUserId", user_id);
       system.addRecord(&row);
     }
+    transaction.commit();
   } catch (const sql::Exception&) {
   }
 }
