@@ -154,16 +154,18 @@ void ZavRunner::SetCurUserId(int32_t user_id) {
 std::string ZavRunner::GetCurUserInfo() {
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return "";
+  // Read once: the row and the id in the answer belong to one user, even across a switch.
+  const int32_t user_id = cur_user_id_;
   try {
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
     writer.StartObject();
     sql::TableHandle users(db->getHandle(), "zav_user", sql::zav_user_def);
     if (users.exists()) {
-      users.open(CurrentUserCondition(cur_user_id_));
+      users.open(CurrentUserCondition(user_id));
       if (sql::Record* row = users.getTopRecord()) {
         writer.Key("userId");
-        writer.Int(cur_user_id_);
+        writer.Int(user_id);
         for (const char* column : {"userNames", "picurl", "gradeName", "area", "className"}) {
           writer.Key(column);
           WriteText(writer, ColumnText(row, column));
