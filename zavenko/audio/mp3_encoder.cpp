@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,10 @@ namespace zavenko {
 namespace {
 
 constexpr int kFramesPerRead = 4096;
+// WAV rates the encoder takes: from telephone speech up to studio recordings. Far lower
+// rates would make LAME upsample a small file into hours of sound.
+constexpr int kMinInputRate = 8000;
+constexpr int kMaxInputRate = 192000;
 
 struct LameCloser {
   void operator()(lame_global_flags* gf) const { lame_close(gf); }
@@ -48,6 +53,46 @@ FILE* CreatePartFile(const std::string& path, std::string* part_path) {
   return file;
 }
 
+// The sample rates of MPEG-1, -2 and -2.5 audio. LAME would take any other rate and quietly
+// make the MP3 at the nearest one instead.
+bool IsMp3SampleRate(int hz) {
+  for (int rate : {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000}) {
+    if (hz == rate) return true;
+  }
+  return false;
+}
+
+// The constant bit rates of the MPEG version that `sample_rate` belongs to; LAME would
+// quietly use the nearest one instead of another value.
+bool IsMp3Bitrate(int kbps, int sample_rate) {
+  static const int kMpeg1[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  static const int kMpeg2[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+  const int* rates = sample_rate >= 32000 ? kMpeg1 : kMpeg2;
+  return std::find(rates, rates + 14, kbps) != rates + 14;
+}
+
+bool IsFloatFormat(int format) {
+  const int samples = format & SF_FORMAT_SUBMASK;
+  return samples == SF_FORMAT_FLOAT || samples == SF_FORMAT_DOUBLE;
+}
+
+// Reads up to `frames` frames as 16-bit samples. Float samples are full scale at 1.0 and are
+// scaled here, clipped: libsndfile's own float-to-short scaling divides by the file's peak,
+// which would change the recording's loudness.
+sf_count_t ReadFrames(SNDFILE* input, bool is_float, sf_count_t frames, int channels,
+                      std::vector<float>* scratch, short* out) {
+  if (!is_float) return sf_readf_short(input, out, frames);
+  scratch->resize(static_cast<size_t>(frames) * channels);
+  const sf_count_t got = sf_readf_float(input, scratch->data(), frames);
+  for (sf_count_t i = 0; i < got * channels; ++i) {
+    const float v = (*scratch)[i];
+    // NaN compares false both ways and becomes silence.
+    const float clipped = v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : v == v ? v : 0.0f;
+    out[i] = static_cast<short>(std::lrint(clipped * 32767.0f));
+  }
+  return got;
+}
+
 int NormalizeAverageBitrate(int kbps) {
   if (kbps > 7999) kbps = (kbps + 500) / 1000;
   return std::clamp(kbps, 8, 320);
@@ -65,6 +110,7 @@ bool ConfigureLame(lame_global_flags* gf, const Mp3EncodeSettings& s, const SF_I
   lame_set_num_channels(gf, in.channels);
   lame_set_in_samplerate(gf, in.samplerate);
   lame_set_out_samplerate(gf, s.outSampleRate);
+  if (!IsMp3SampleRate(s.outSampleRate)) return false;
   if (s.channelMode != 0 && s.channelMode != 1) return false;
   lame_set_mode(gf, s.channelMode == 1 ? JOINT_STEREO : MONO);
   lame_set_bWriteVbrTag(gf, 1);
@@ -75,6 +121,7 @@ bool ConfigureLame(lame_global_flags* gf, const Mp3EncodeSettings& s, const SF_I
       lame_set_VBR_mean_bitrate_kbps(gf, NormalizeAverageBitrate(s.averageBitrate));
       break;
     case 1:
+      if (!IsMp3Bitrate(s.constantBitrate, s.outSampleRate)) return false;
       lame_set_VBR(gf, vbr_off);
       lame_set_brate(gf, s.constantBitrate);
       lame_set_quality(gf, s.quality);
@@ -127,6 +174,7 @@ struct Mp3Encoder::Handles {
   std::unique_ptr<SNDFILE, SndfileCloser> input;
   std::unique_ptr<FILE, FileCloser> output;
   std::vector<short> pcm;
+  std::vector<float> floats;
   std::vector<unsigned char> mp3;
 };
 
@@ -143,6 +191,12 @@ int Mp3Encoder::EncodeFile(const std::string& wavPath, const std::string& mp3Pat
   if (!h.input || info.channels < 1 || info.channels > 2) {
     h.input.reset();
     printf("FATAL ERROR: file '%s' can't be open for read. Aborting!\n", wavPath.c_str());
+    return kFileError;
+  }
+  if (info.frames < 1 || info.samplerate < kMinInputRate || info.samplerate > kMaxInputRate) {
+    h.input.reset();
+    printf("FATAL ERROR: file '%s' has no samples or an unusable sample rate (%d). Aborting!\n",
+           wavPath.c_str(), info.samplerate);
     return kFileError;
   }
 
@@ -176,10 +230,18 @@ int Mp3Encoder::EncodeFile(const std::string& wavPath, const std::string& mp3Pat
   }
 
   h.pcm.resize(static_cast<size_t>(kFramesPerRead) * info.channels);
-  h.mp3.resize(kFramesPerRead * 5 / 4 + 7200);
+  // LAME's bound on one call's output counts the samples after resampling: an 8 kHz WAV made
+  // into a 48 kHz MP3 yields six times as many.
+  const size_t out_frames =
+      static_cast<size_t>(kFramesPerRead) * lame_get_out_samplerate(gf) / info.samplerate + 1;
+  h.mp3.resize(std::max<size_t>(out_frames, kFramesPerRead) * 5 / 4 + 7200);
+  const bool is_float = IsFloatFormat(info.format);
+  sf_count_t total_frames = 0;
   for (;;) {
-    sf_count_t frames = sf_readf_short(h.input.get(), h.pcm.data(), kFramesPerRead);
+    sf_count_t frames =
+        ReadFrames(h.input.get(), is_float, kFramesPerRead, info.channels, &h.floats, h.pcm.data());
     if (frames <= 0) break;
+    total_frames += frames;
     int n = info.channels == 2
                 ? lame_encode_buffer_interleaved(gf, h.pcm.data(), static_cast<int>(frames),
                                                  h.mp3.data(), static_cast<int>(h.mp3.size()))
@@ -187,6 +249,13 @@ int Mp3Encoder::EncodeFile(const std::string& wavPath, const std::string& mp3Pat
                                      h.mp3.data(), static_cast<int>(h.mp3.size()));
     if (n < 0) return fail_output();
     if (fwrite(h.mp3.data(), 1, n, out) != static_cast<size_t>(n)) return fail_output();
+  }
+  if (total_frames == 0) {
+    // The header promised samples that the file does not hold.
+    h.output.reset();
+    std::remove(part_path.c_str());
+    printf("FATAL ERROR: file '%s' has no samples. Aborting!\n", wavPath.c_str());
+    return kFileError;
   }
   int n = lame_encode_flush(gf, h.mp3.data(), static_cast<int>(h.mp3.size()));
   if (n < 0 || fwrite(h.mp3.data(), 1, n, out) != static_cast<size_t>(n)) return fail_output();

@@ -3,7 +3,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <unordered_map>
+#include <vector>
 
 #include "zavenko/db/database.h"
 
@@ -22,11 +25,49 @@ Registry& registry() {
   return *instance;
 }
 
+// The calling thread's token, drawn on its first use. Thread ids are reused once a thread
+// has ended; tokens never are. Trivially destructible, so it stays readable while the
+// thread's other thread-locals are destroyed.
+uint64_t threadToken() {
+  static std::atomic<uint64_t> last{0};
+  thread_local uint64_t token = 0;
+  if (token == 0) token = ++last;
+  return token;
+}
+
+// The guards on which the calling thread has held a transaction. When the thread ends, each
+// of them gets back a transaction the thread left open, so that nobody waits for it forever.
+class ThreadTransactions {
+ public:
+  ~ThreadTransactions() {
+    const uint64_t token = threadToken();
+    for (const std::weak_ptr<ConnectionGuard>& weak : guards_) {
+      if (std::shared_ptr<ConnectionGuard> guard = weak.lock()) guard->abandon(token);
+    }
+  }
+  void add(const std::shared_ptr<ConnectionGuard>& guard) {
+    // Closed connections drop out here, so the list stays as short as the open ones.
+    guards_.erase(
+        std::remove_if(guards_.begin(), guards_.end(),
+                       [](const std::weak_ptr<ConnectionGuard>& w) { return w.expired(); }),
+        guards_.end());
+    for (const std::weak_ptr<ConnectionGuard>& weak : guards_) {
+      if (weak.lock() == guard) return;
+    }
+    guards_.push_back(guard);
+  }
+
+ private:
+  std::vector<std::weak_ptr<ConnectionGuard>> guards_;
+};
+
+thread_local ThreadTransactions threadTransactions;
+
 }  // namespace
 
 void ConnectionGuard::acquire() {
+  const uint64_t me = threadToken();
   std::unique_lock<std::mutex> lock(mutex_);
-  const std::thread::id me = std::this_thread::get_id();
   idle_.wait(lock, [&] { return depth_ == 0 || owner_ == me; });
   owner_ = me;
   ++depth_;
@@ -40,12 +81,13 @@ void ConnectionGuard::release() {
   if (inTransaction && !transactionHold_) {
     transactionHold_ = true;
     ++depth_;
+    threadTransactions.add(shared_from_this());
   } else if (!inTransaction && transactionHold_) {
     transactionHold_ = false;
     --depth_;
   }
   if (depth_ > 0 && --depth_ == 0) {
-    owner_ = std::thread::id();
+    owner_ = 0;
     idle_.notify_all();
   }
 }
@@ -55,6 +97,20 @@ void ConnectionGuard::detach() {
   db_ = nullptr;
   transactionHold_ = false;
   depth_ = 1;
+}
+
+void ConnectionGuard::abandon(uint64_t holder) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!transactionHold_ || owner_ != holder) return;
+  // The holder has ended, so no statement of it is running: its transaction hold is the only
+  // one, and its work is dropped rather than committed half-done.
+  if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0) {
+    sqlite3_exec(db_, "ROLLBACK TRANSACTION", nullptr, nullptr, nullptr);
+  }
+  transactionHold_ = false;
+  depth_ = 0;
+  owner_ = 0;
+  idle_.notify_all();
 }
 
 void registerConnection(sqlite3* db, std::shared_ptr<ConnectionGuard> guard) {

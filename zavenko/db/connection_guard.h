@@ -1,24 +1,27 @@
 // The per-connection guard behind `sql::Database` (internal to the layer).
 //
 // Record sets and table handles only get the raw `sqlite3*`, so open connections are found
-// through a registry keyed by that pointer. The guard is a recursive hold owned by one thread
+// through a registry keyed by that pointer. The guard is a recursive hold owned by one holder
 // at a time: every statement holds it while it runs, and while SQLite reports an open
-// transaction the thread that opened it keeps an extra hold until the transaction ends. A
+// transaction its holder keeps an extra hold until the transaction ends. A holder is a token
+// that each thread draws once and that no later thread ever gets, so a thread that reuses a
+// dead thread's id cannot find itself inside that thread's transaction; a thread that ends
+// inside a transaction has it rolled back on its way out, so the connection stays usable. A
 // closed connection is taken out of the registry under the guard, so a statement either runs
 // before the close or fails cleanly after it.
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 struct sqlite3;
 
 namespace sql::detail {
 
-class ConnectionGuard {
+class ConnectionGuard : public std::enable_shared_from_this<ConnectionGuard> {
  public:
   explicit ConnectionGuard(sqlite3* db) : db_(db) {}
   ConnectionGuard(const ConnectionGuard&) = delete;
@@ -34,11 +37,14 @@ class ConnectionGuard {
   // Under the caller's hold: marks the connection closed and drops every hold but the
   // caller's, so that threads waiting for it wake up and find it closed.
   void detach();
+  // At the end of the thread whose token is `holder`: rolls back the transaction it left
+  // open here, if any, and gives the guard back.
+  void abandon(uint64_t holder);
 
  private:
   std::mutex mutex_;
   std::condition_variable idle_;
-  std::thread::id owner_;         // guarded by mutex_
+  uint64_t owner_ = 0;            // the holder's token, 0 for none; guarded by mutex_
   int depth_ = 0;                 // guarded by mutex_
   bool transactionHold_ = false;  // guarded by mutex_
   sqlite3* db_;                   // written only under a hold

@@ -27,6 +27,10 @@ void createPrivateFile(const std::string& path) {
   if (fd >= 0) ::close(fd);  // an existing file, or a folder that is missing, is SQLite's to report
 }
 
+// Another process may hold the file's lock for a moment (the web process and the browser
+// both open "setting.db"); a statement waits this long for it before it fails as busy.
+constexpr int kBusyTimeoutMs = 5000;
+
 bool runTransactionStatement(sqlite3* db, const char* text) {
   RecordSet rs(db);
   return rs.query(text);
@@ -49,6 +53,7 @@ bool Database::open(std::string path) {
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   handle_.store(db);
   if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     guard_ = std::make_shared<detail::ConnectionGuard>(db);
     detail::registerConnection(db, guard_);
     result_.store(rc);

@@ -4,7 +4,8 @@
 // One `sql::Database` is shared by every thread of the program that touches its file. Each
 // connection has a guard: a statement waits while another thread runs one, and a transaction
 // belongs to the thread that began it until it commits or rolls back, so other threads'
-// statements wait instead of joining it. Closing waits for the same guard.
+// statements wait instead of joining it. A thread that ends with its transaction open loses
+// it: it is rolled back, and the others go on. Closing waits for the same guard.
 #pragma once
 
 #include <atomic>
@@ -40,7 +41,9 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   // Opens (and creates, readable by the user only) the UTF-8 path; closes any connection
-  // held before. Throws `Exception` ("Database::open: " + SQLite's text) on failure.
+  // held before. Throws `Exception` ("Database::open: " + SQLite's text) on failure. A
+  // statement on the connection waits up to five seconds for a lock that another connection
+  // to the file holds, then fails with "database is locked".
   bool open(std::string path);
   // Waits until no other thread runs a statement or holds a transaction here, then closes.
   void close();
@@ -49,8 +52,9 @@ class Database {
   // The raw connection that record sets and table handles run on; null when none.
   sqlite3* getHandle() const { return handle_.load(); }
 
-  // A transaction is the calling thread's from begin to commit or rollback; statements of
-  // other threads on this connection wait until it ends. Failures throw `Exception`.
+  // A transaction is the calling thread's from begin to commit or rollback (or to the
+  // thread's end, which rolls it back); statements of other threads on this connection wait
+  // until it ends. Failures throw `Exception`.
   bool beginTransaction();
   bool commitTransaction();
   // Ends the open transaction without keeping its changes; with none open it does nothing.

@@ -176,11 +176,11 @@ bool FieldValue::asBool() const { return !null_ && text_ == "1"; }
 std::string FieldValue::toSql(FieldType columnType) const {
   if (null_) return "null";
   if (columnType == FieldType::Text) return "'" + quoteText(asString()) + "'";
-  if (type_ == FieldType::Time) return int64ToText(asInteger());
-  if (changed_ && !isDecimalNumber(text_)) {
-    throw Exception("FieldValue::toSql: a numeric column takes decimal numbers only");
-  }
-  return text_;
+  if (isDecimalNumber(text_)) return text_;
+  if (changed_) throw Exception("FieldValue::toSql: a numeric column takes decimal numbers only");
+  // A loaded value that is no number was stored as text (older files, other writers); it
+  // goes back as that text literal, never as SQL, so such rows stay writable and copyable.
+  return "'" + quoteText(text_) + "'";
 }
 
 // --- Record ---

@@ -1,10 +1,10 @@
 // Column definitions, column sets, values and records, and the SQL text they turn into.
 //
 // Everything is text: a value holds what SQLite delivered, and statements carry values as
-// SQL literals. Text columns get quoted literals with their quotes doubled; Int, Float and
-// Bool columns take a value set by a caller only when it is a decimal number, so no
-// caller's text is ever pasted into a statement unquoted. A value loaded from the database
-// and written back unchanged is not checked again.
+// SQL literals. Text columns get quoted literals with their quotes doubled; Int, Float, Bool
+// and Time columns get a decimal number as it is, and nothing else unquoted: a caller's value
+// that is no number is refused, and a loaded one (a text an older file keeps in a numeric
+// column) is written back as the quoted text it was stored as.
 //
 // A record remembers which values its caller set, and an update writes only those columns,
 // so it cannot undo another thread's change to other columns of the same row.
@@ -93,8 +93,9 @@ class FieldValue {
   int64_t asInteger() const;  // the leading decimal integer; 0 for NULL or none
   double asDouble() const;    // the leading number; 0 for NULL or none
   bool asBool() const;        // true only for the text "1"
-  // The SQL literal for a column of `columnType`. Throws `Exception` when a value set by a
-  // caller would go unquoted into the statement and is not a decimal number.
+  // The SQL literal for a column of `columnType`. For a numeric column: a decimal number as
+  // it is, a loaded non-number as a quoted text; throws `Exception` for a caller's value that
+  // is no decimal number.
   std::string toSql(FieldType columnType) const;
 
  private:

@@ -19,7 +19,6 @@ std::atomic<ZavRunner*> g_instance{nullptr};
 
 ZavRunner::ZavRunner()
     : sys_db_(new sql::Database()),
-      user_db_(new sql::Database()),
       pools_(new Pools()),
       time_server_(DefaultTimeServer()),
       clock_setter_(LogClockDifference) {

@@ -430,7 +430,11 @@ class ZavRunner {
   // connection while another waits to close it.
   CriticalSectionLock db_lock_;
   std::unique_ptr<sql::Database> sys_db_;
-  std::unique_ptr<sql::Database> user_db_;
+  // The current user's object, null until first asked for. Each user id has an object of its
+  // own, kept while the runner lives, so that an operation holding one user's object across
+  // a switch finds it closed and never reaches the next user's file. Changed under db_lock_.
+  std::atomic<sql::Database*> user_db_{nullptr};
+  std::map<int32_t, std::unique_ptr<sql::Database>> user_dbs_;  // guarded by db_lock_
   // Set before an open and cleared after its migration, so that no other thread takes a
   // connection that is open but not yet up to date. Written under db_lock_.
   std::atomic<bool> sys_db_migrating_{false};

@@ -1,7 +1,11 @@
 // The two database connections: "sys.db" and the signed-in user's "<id>.db", opened on first
 // use in the browser process and brought up to date once per opening. The database lock
 // keeps a second thread from opening or migrating at the same time, and keeps closes off a
-// connection that is still being prepared.
+// connection that is still being prepared. A user switch closes the user's connection, and
+// the next user's file is opened in an object of its own, so that what an operation took
+// before the switch answers from the first user or fails, never from the second.
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,22 +172,28 @@ sql::Database* ZavRunner::GetSysDb() {
 }
 
 sql::Database* ZavRunner::GetUserDb() {
-  if (renderer_ || (user_db_->isOpen() && !user_db_migrating_)) return user_db_.get();
+  sql::Database* db = user_db_.load();
+  if (db != nullptr && (renderer_ || (db->isOpen() && !user_db_migrating_))) return db;
   ScopedLock lock(&db_lock_);
-  int32_t user_id = cur_user_id_;
-  if (user_id > 0 && !user_db_->isOpen()) {
+  const int32_t user_id = cur_user_id_;
+  std::unique_ptr<sql::Database>& object = user_dbs_[user_id];
+  if (!object) object = std::make_unique<sql::Database>();
+  db = object.get();
+  user_db_ = db;
+  if (!renderer_ && user_id > 0 && !db->isOpen()) {
     user_db_migrating_ = true;
-    OpenAndMigrate(user_db_.get(), JoinPath(GetAppDir(), std::to_string(user_id) + ".db"),
-                   UserDbSteps());
+    OpenAndMigrate(db, JoinPath(GetAppDir(), std::to_string(user_id) + ".db"), UserDbSteps());
     user_db_migrating_ = false;
   }
-  return user_db_.get();
+  return db;
 }
 
 void ZavRunner::CloseUserDb() {
   ScopedLock lock(&db_lock_);
+  sql::Database* db = user_db_.load();
+  if (db == nullptr) return;
   try {
-    user_db_->close();
+    db->close();
   } catch (const sql::Exception&) {
   }
 }

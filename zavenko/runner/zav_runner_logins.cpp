@@ -120,6 +120,9 @@ void ZavRunner::SetLastLoginUserId(int32_t user_id) {
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return;
   try {
+    // One transaction over the look for the row and the insert: "zav_system" has one row,
+    // however many writers find it empty at once.
+    sql::Transaction transaction(*db);
     sql::TableHandle system(db->getHandle(), "zav_system", sql::zav_system_def);
     if (!system.exists()) return;
     system.open();
@@ -131,6 +134,7 @@ void ZavRunner::SetLastLoginUserId(int32_t user_id) {
       row.setInteger("lastLoginUserId", user_id);
       system.addRecord(&row);
     }
+    transaction.commit();
   } catch (const sql::Exception&) {
   }
 }
@@ -150,16 +154,18 @@ void ZavRunner::SetCurUserId(int32_t user_id) {
 std::string ZavRunner::GetCurUserInfo() {
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return "";
+  // Read once: the row and the id in the answer belong to one user, even across a switch.
+  const int32_t user_id = cur_user_id_;
   try {
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
     writer.StartObject();
     sql::TableHandle users(db->getHandle(), "zav_user", sql::zav_user_def);
     if (users.exists()) {
-      users.open(CurrentUserCondition(cur_user_id_));
+      users.open(CurrentUserCondition(user_id));
       if (sql::Record* row = users.getTopRecord()) {
         writer.Key("userId");
-        writer.Int(cur_user_id_);
+        writer.Int(user_id);
         for (const char* column : {"userNames", "picurl", "gradeName", "area", "className"}) {
           writer.Key(column);
           WriteText(writer, ColumnText(row, column));

@@ -1,6 +1,7 @@
 // Sync time stamps: one for the installation in "zav_system", eleven for the signed-in user
 // in that user's rows of "zav_user" and "zav_user_ext". A stamp is opaque text; the empty
-// text means never synced. Setters write their one column and never create a user row.
+// text means never synced. Setters write their one column and never create a user row; the
+// installation row is created by the first writer of an empty "zav_system".
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
@@ -62,6 +63,9 @@ void ZavRunner::SetZipLogTimeStamp(const std::string& stamp) {
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return;
   try {
+    // The look for the row and the insert are one transaction, so that two writers on an
+    // empty table cannot both insert one.
+    sql::Transaction transaction(*db);
     sql::TableHandle table(db->getHandle(), "zav_system", sql::zav_system_def);
     if (!table.exists()) return;
     table.open();
@@ -73,6 +77,7 @@ void ZavRunner::SetZipLogTimeStamp(const std::string& stamp) {
       fresh.setString("zipLogTimeStamp", AnsiToUtf8(stamp));
       table.addRecord(&fresh);
     }
+    transaction.commit();
   } catch (const sql::Exception&) {
   }
 }

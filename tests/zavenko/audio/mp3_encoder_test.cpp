@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -88,6 +89,11 @@ std::vector<EncodeCase> EncodeCases() {
   abr.outSampleRate = 44100;
   abr.averageBitrate = 64000;  // bits per second
   cases.push_back({"average_rate_in_bps", {44100, 1, 10.0, true}, abr, 1, true, 64});
+  // Upsampling makes more MP3 bytes per read than the WAV's own frame count suggests.
+  Mp3EncodeSettings upsampled;
+  upsampled.outSampleRate = 48000;
+  upsampled.constantBitrate = 320;
+  cases.push_back({"upsampled_8k_to_48k", {8000, 1, 1.0, true}, upsampled, 1, true, 0});
   return cases;
 }
 
@@ -122,6 +128,38 @@ TEST(Mp3Encoder, EncodesEverySampleAtTheSettingsRate) {
     if (c.expectKbps > 0) {
       EXPECT_NEAR(c.expectKbps, FileSize(mp3) * 8 / 1000.0 / c.wav.seconds, c.expectKbps / 4);
     }
+  }
+}
+
+TEST(Mp3Encoder, FloatWavsKeepTheirLoudness) {
+  zavtest::TempDir dir;
+  struct {
+    const char* name;
+    bool doubles;
+    int channels;
+    double peak;  // of full scale
+    int overs;    // samples at +-4.0
+  } cases[] = {
+      {"float_half_scale", false, 1, 0.5, 0},
+      {"float_quiet", false, 1, 0.05, 0},
+      {"double_half_scale", true, 1, 0.5, 0},
+      {"float_stereo", false, 2, 0.3, 0},
+      // Beyond full scale is clipped there; the rest keeps its level.
+      {"float_with_overs", false, 1, 0.3, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string wav = dir.Join(std::string(c.name) + ".wav");
+    const std::string mp3 = dir.Join(std::string(c.name) + ".mp3");
+    zavtest::MakeFloatWav(wav, 16000, 32000, c.channels, c.peak, c.doubles, c.overs);
+    Mp3Encoder encoder;
+    ASSERT_EQ(Mp3Encoder::kOk, encoder.EncodeFile(wav, mp3, RecordingSettings()));
+    zavtest::DecodedMp3 decoded = zavtest::DecodeMp3(mp3);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_GE(static_cast<double>(decoded.frames()) / decoded.rate, 2.0);
+    // A sine's RMS is its peak over the square root of two.
+    const double expected = c.peak * 32767 / std::sqrt(2.0);
+    EXPECT_NEAR(expected, decoded.Rms(), expected * 0.15);
   }
 }
 
@@ -194,6 +232,20 @@ TEST(Mp3Encoder, FailuresAnswerTheirCodeAndLeaveNoOutput) {
   bad_mode.bitrateMode = 5;
   Mp3EncodeSettings bad_channels = RecordingSettings();
   bad_channels.channelMode = 3;
+  zavtest::MakeSilentWav(dir.Join("empty.wav"), 16000, 0);
+  zavtest::MakeWav(dir.Join("4k.wav"), 4000, 4000);
+  zavtest::MakeWav(dir.Join("400k.wav"), 400000, 4000);
+  // A header that promises samples the file does not hold.
+  zavtest::MakeWav(dir.Join("cut.wav"), 16000, 16000);
+  ASSERT_EQ(0, truncate(dir.Join("cut.wav").c_str(), 44));
+  auto with_rate = [](int out_rate, int kbps) {
+    Mp3EncodeSettings s = RecordingSettings();
+    s.outSampleRate = out_rate;
+    s.constantBitrate = kbps;
+    return s;
+  };
+  Mp3EncodeSettings odd_rate_vbr = with_rate(12345, 32);
+  odd_rate_vbr.bitrateMode = 2;
   struct {
     const char* name;
     std::string input;
@@ -209,6 +261,23 @@ TEST(Mp3Encoder, FailuresAnswerTheirCodeAndLeaveNoOutput) {
        Mp3Encoder::kFileError},
       {"unknown_bitrate_mode", wav, dir.Join("d.mp3"), bad_mode, Mp3Encoder::kBadSettings},
       {"unknown_channel_mode", wav, dir.Join("f.mp3"), bad_channels, Mp3Encoder::kBadSettings},
+      {"no_samples", dir.Join("empty.wav"), dir.Join("g.mp3"), RecordingSettings(),
+       Mp3Encoder::kFileError},
+      {"samples_missing", dir.Join("cut.wav"), dir.Join("h.mp3"), RecordingSettings(),
+       Mp3Encoder::kFileError},
+      {"wav_rate_too_low", dir.Join("4k.wav"), dir.Join("i.mp3"), RecordingSettings(),
+       Mp3Encoder::kFileError},
+      {"wav_rate_too_high", dir.Join("400k.wav"), dir.Join("j.mp3"), RecordingSettings(),
+       Mp3Encoder::kFileError},
+      {"unknown_out_rate", wav, dir.Join("k.mp3"), with_rate(12345, 32), Mp3Encoder::kBadSettings},
+      {"no_out_rate", wav, dir.Join("l.mp3"), with_rate(0, 32), Mp3Encoder::kBadSettings},
+      {"unknown_out_rate_vbr", wav, dir.Join("m.mp3"), odd_rate_vbr, Mp3Encoder::kBadSettings},
+      {"unknown_bitrate", wav, dir.Join("n.mp3"), with_rate(16000, 100), Mp3Encoder::kBadSettings},
+      {"bitrate_of_other_mpeg_version", wav, dir.Join("o.mp3"), with_rate(44100, 8),
+       Mp3Encoder::kBadSettings},
+      {"bitrate_above_mpeg2", wav, dir.Join("p.mp3"), with_rate(16000, 320),
+       Mp3Encoder::kBadSettings},
+      {"negative_bitrate", wav, dir.Join("q.mp3"), with_rate(16000, -32), Mp3Encoder::kBadSettings},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

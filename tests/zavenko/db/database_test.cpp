@@ -6,10 +6,16 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/db/raw_sqlite.h"
@@ -34,6 +40,47 @@ void AddNote(sql::Database& db, const char* text) {
   if (text != nullptr) r.setString("text", text);  // NULL breaks the NOT NULL column
   t.addRecord(&r);
 }
+
+// Runs `work` on a thread of its own and waits for it up to `limit`. A statement that hangs
+// on a connection hangs its close as well, so a hang ends the whole test program with a
+// failure instead of waiting for the time-out of the test run.
+void FinishesWithin(std::chrono::seconds limit, const char* what, std::function<void()> work) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  std::thread([work = std::move(work), done, what] {
+    try {
+      work();
+    } catch (const sql::Exception& e) {
+      ADD_FAILURE() << what << ": " << e.message();
+    }
+    done->set_value();
+  }).detach();
+  if (finished.wait_for(limit) == std::future_status::ready) return;
+  std::fprintf(stderr, "FAILED: %s did not finish within %lld s\n", what,
+               static_cast<long long>(limit.count()));
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+// Fulfils a future when the connection starts its first statement after construction.
+class FirstStatement {
+ public:
+  explicit FirstStatement(sqlite3* db) : db_(db) {
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &FirstStatement::OnTrace, this);
+  }
+  ~FirstStatement() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+  void Wait() { started_.get_future().wait(); }
+
+ private:
+  static int OnTrace(unsigned /*event*/, void* context, void* /*statement*/, void* /*text*/) {
+    auto* self = static_cast<FirstStatement*>(context);
+    if (!self->fired_.exchange(true)) self->started_.set_value();
+    return 0;
+  }
+  sqlite3* db_;
+  std::atomic<bool> fired_{false};
+  std::promise<void> started_;
+};
 
 class DatabaseTest : public ::testing::Test {
  protected:
@@ -175,6 +222,78 @@ TEST_F(DatabaseTest, CloseWaitsForAnotherThreadsTransaction) {
   EXPECT_FALSE(db_.isOpen());
   EXPECT_EQ(Count("text = 'owner'"), "2");
   EXPECT_THROW(sql::TableHandle(old, "notes", kNotes).open(), sql::Exception);
+}
+
+TEST_F(DatabaseTest, TransactionOfAThreadThatEndsIsRolledBackAndHeldByNobody) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::thread quitter([&] {
+      db_.beginTransaction();
+      AddNote(db_, "abandoned");
+    });  // ends without commit or rollback
+    quitter.join();
+
+    // A new thread often gets the ended thread's id; it writes on its own, committed at once.
+    std::thread next([&] { AddNote(db_, "next"); });
+    next.join();
+    EXPECT_EQ(Count("text = 'next'"), std::to_string(round + 1));
+
+    FinishesWithin(std::chrono::seconds(20), "a statement after the ended transaction", [&] {
+      AddNote(db_, "other");
+      sql::Transaction tx(db_);
+      AddNote(db_, "other");
+      tx.commit();
+    });
+    EXPECT_EQ(Count("text = 'other'"), std::to_string(2 * (round + 1)));
+    EXPECT_EQ(Count("text = 'abandoned'"), "0");
+  }
+  std::thread quitter([&] {
+    db_.beginTransaction();
+    AddNote(db_, "abandoned");
+  });
+  quitter.join();
+  FinishesWithin(std::chrono::seconds(20), "close after an ended transaction",
+                 [&] { db_.close(); });
+  EXPECT_FALSE(db_.isOpen());
+  EXPECT_EQ(Count("text = 'abandoned'"), "0");
+  EXPECT_EQ(Count("1"), "9");
+}
+
+// Two connections to one file, as the browser and the web process have on "setting.db".
+TEST_F(DatabaseTest, SecondConnectionWaitsForALockHeldBriefly) {
+  sql::Database second;
+  second.open(path());
+  db_.beginTransaction();
+  AddNote(db_, "first");  // holds the file's write lock until the commit
+  FirstStatement started(second.getHandle());
+  auto write = std::async(std::launch::async, [&] { AddNote(second, "second"); });
+  started.Wait();
+  // Without a wait for the lock SQLite fails the write at once.
+  EXPECT_EQ(write.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  db_.commitTransaction();
+  EXPECT_NO_THROW(write.get());
+  EXPECT_EQ(Count("1"), "2");
+}
+
+TEST_F(DatabaseTest, SecondConnectionGivesUpOnALockHeldTooLongAndGoesOnAfterwards) {
+  sql::Database second;
+  second.open(path());
+  db_.beginTransaction();
+  AddNote(db_, "first");
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    AddNote(second, "second");
+    FAIL() << "no exception";
+  } catch (const sql::Exception& e) {
+    EXPECT_EQ(e.message(), "RecordSet::query: database is locked");
+  }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::seconds(4));
+  EXPECT_LT(waited, std::chrono::seconds(60));
+  db_.rollbackTransaction();
+  AddNote(second, "second");
+  EXPECT_EQ(zavtest::RawSqlite(path()).Rows("select text from notes"),
+            std::vector<std::string>{"second"});
 }
 
 }  // namespace

@@ -112,10 +112,30 @@ TEST(FieldValue, RefusesCallerTextThatIsNoNumberInANumericColumn) {
   notANumber.setDouble(std::numeric_limits<double>::quiet_NaN());
   EXPECT_THROW(notANumber.toSql(FieldType::Float), sql::Exception);
 
-  // A value that came from the database is written back as it was.
-  sql::FieldValue loaded;
-  loaded.setValue("legacy", FieldType::Int);
-  EXPECT_EQ(loaded.toSql(FieldType::Int), "legacy");
+  // A value that came from the database is a number, or written back as the text it was.
+  struct Loaded {
+    const char* text;
+    FieldType type;
+    const char* sql;
+  } loaded_cases[] = {
+      {"legacy", FieldType::Int, "'legacy'"},
+      {"1; drop table zav_user", FieldType::Int, "'1; drop table zav_user'"},
+      {"it's", FieldType::Float, "'it''s'"},
+      {"", FieldType::Bool, "''"},
+      {"12", FieldType::Int, "12"},
+      {"2.5", FieldType::Float, "2.5"},
+      {"1e+20", FieldType::Float, "1e+20"},
+      {"1700000000", FieldType::Time, "1700000000"},
+      {"soon", FieldType::Time, "'soon'"},
+  };
+  for (const Loaded& c : loaded_cases) {
+    SCOPED_TRACE(c.text);
+    sql::FieldValue loaded;
+    loaded.setValue(c.text, c.type);
+    EXPECT_EQ(loaded.toSql(c.type), c.sql);
+    sql::FieldValue copied = loaded;  // a copy is still the loaded value, not a caller's
+    EXPECT_EQ(copied.toSql(c.type), c.sql);
+  }
   // Text columns quote anything.
   sql::FieldValue text;
   text.setString("it's");

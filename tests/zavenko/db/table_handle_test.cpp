@@ -118,6 +118,56 @@ TEST_F(TableHandleTest, RefusedNumberLeavesTheTableUntouched) {
   EXPECT_EQ(raw.One("select count(*) from zav_items"), "0");
 }
 
+TEST_F(TableHandleTest, LoadedTextInANumericColumnIsCopiedAsTextNeverAsSql) {
+  // Another writer (or an older file) left texts in the numeric columns; copying such a row
+  // into another table writes them back as texts, and the statement stays one statement.
+  const char* texts[] = {
+      "1; drop table zav_victim",
+      "1); drop table zav_victim; --",
+      "0, 0, 0); drop table zav_victim; --",
+      "it's",
+      "legacy",
+      "",
+      "1 or 1=1",
+      "0x10",
+  };
+  sql::TableHandle copy(db_.getHandle(), "zav_items_copy", kItems);
+  copy.create();
+  zavtest::RawSqlite raw(path());
+  ASSERT_EQ(sqlite3_exec(raw.get(), "create table zav_victim (x)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    items().truncate();
+    copy.truncate();
+    const std::string literal = "'" + sql::quoteText(text) + "'";
+    ASSERT_EQ(sqlite3_exec(raw.get(),
+                           ("insert into zav_items (title, hits, score, isUploadedWav) values "
+                            "('row', " +
+                            literal + ", " + literal + ", 7)")
+                               .c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    sql::TableHandle source = items();
+    source.open();
+    ASSERT_EQ(source.recordCount(), 1);
+    EXPECT_TRUE(copy.addRecord(source.getTopRecord()));
+    EXPECT_EQ(raw.One("select count(*) from sqlite_master where name = 'zav_victim'"), "1");
+    EXPECT_EQ(raw.Rows("select typeof(hits), hits, typeof(score), score, isUploadedWav "
+                       "from zav_items_copy"),
+              std::vector<std::string>{std::string("text|") + text + "|text|" + text + "|7"});
+
+    // Written back by an update of another column, the row keeps its texts too.
+    sql::TableHandle again = items();
+    again.open();
+    again.getTopRecord()->setInteger("isUploadedWav", 8);
+    EXPECT_TRUE(again.updateRecord(again.getTopRecord()));
+    EXPECT_EQ(raw.One("select typeof(hits), hits, isUploadedWav from zav_items"),
+              std::string("text|") + text + "|8");
+  }
+}
+
 TEST_F(TableHandleTest, LoadedRowsSurviveUpdatesAndDeletesUntilTheNextRead) {
   Add("a", 1);
   Add("b", 2);

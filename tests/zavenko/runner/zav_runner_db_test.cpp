@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -197,6 +199,80 @@ TEST_F(RunnerDbTest, UnopenableFolderLeavesItClosedAndRetries) {
   EXPECT_FALSE(runner_.GetSysDb()->isOpen());
   runner_.SetAppDir(dir_.path());
   EXPECT_TRUE(runner_.GetSysDb()->isOpen());
+}
+
+// A data operation as pages write them: the user's database once, a table handle per table
+// on its connection. "<notice>|<playlist>", or "" (the neutral answer) when it fails.
+std::string ReadTwoTables(ZavRunner& runner, const std::function<void()>& between) {
+  sql::Database* db = runner.GetUserDb();
+  if (!db->isOpen()) return "";
+  try {
+    sql::TableHandle notices(db->getHandle(), "zav_noticelist", sql::zav_noticelist_def);
+    notices.open();
+    sql::Record* notice = notices.getTopRecord();
+    if (!notice) return "";
+    const std::string first = notice->getValue("title")->asString();
+    between();
+    sql::TableHandle playlists(db->getHandle(), "zav_playlist", sql::zav_playlist_def);
+    playlists.open();
+    sql::Record* playlist = playlists.getTopRecord();
+    if (!playlist) return "";
+    return first + "|" + playlist->getValue("playListName")->asString();
+  } catch (const sql::Exception&) {
+    return "";
+  }
+}
+
+class UserSwitchTest : public RunnerDbTest {
+ protected:
+  UserSwitchTest() {
+    for (int user : {1, 2}) {
+      runner_.SetCurUserId(user);
+      EXPECT_TRUE(runner_.GetUserDb()->isOpen());
+      const std::string name = "'user " + std::to_string(user) + "'";
+      Prepare(std::to_string(user) + ".db",
+              "insert into zav_noticelist (msgId, title) values (1, " + name +
+                  "); insert into zav_playlist (playListId, playListName) values ('p', " + name +
+                  ")");
+    }
+    runner_.SetCurUserId(1);
+  }
+};
+
+TEST_F(UserSwitchTest, OperationThatSpansASwitchAnswersFromOneUserOrNeutrally) {
+  EXPECT_EQ(ReadTwoTables(runner_, [] {}), "user 1|user 1");
+  // Between the operation's two tables, another thread switches and the new user's file
+  // opens.
+  const std::string answer = ReadTwoTables(runner_, [&] {
+    runner_.SetCurUserId(2);
+    ASSERT_TRUE(runner_.GetUserDb()->isOpen());
+  });
+  EXPECT_TRUE(answer == "" || answer == "user 1|user 1") << answer;
+  EXPECT_EQ(ReadTwoTables(runner_, [] {}), "user 2|user 2");
+  // Back to the first user: the object it had is opened again, on its own file.
+  runner_.SetCurUserId(1);
+  EXPECT_EQ(ReadTwoTables(runner_, [] {}), "user 1|user 1");
+}
+
+TEST_F(UserSwitchTest, ReadsRacingSwitchesNeverMixUsers) {
+  const std::set<std::string> whole = {"", "user 1|user 1", "user 2|user 2"};
+  std::atomic<bool> done{false};
+  std::atomic<int> mixed{0};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 3; ++i) {
+    readers.emplace_back([&] {
+      while (!done) {
+        if (!whole.count(ReadTwoTables(runner_, [] {}))) ++mixed;
+      }
+    });
+  }
+  for (int i = 0; i < 100; ++i) {
+    runner_.SetCurUserId(1 + i % 2);
+    runner_.GetUserDb();
+  }
+  done = true;
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(mixed, 0);
 }
 
 }  // namespace

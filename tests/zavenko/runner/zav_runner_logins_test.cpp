@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <thread>
+
 #include "tests/support/db_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/db/raw_sqlite.h"
@@ -97,6 +100,34 @@ TEST_F(LoginsTest, CurrentUserInfoAndPasswordClearing) {
   Exec("update zav_user set curBookId = 99");  // Another writer's column.
   runner_.ClearCurUserPassword();
   EXPECT_EQ(Query("select pwd, isRememberMe, curBookId from zav_user"), "|1|99");
+}
+
+TEST_F(LoginsTest, CurrentUserInfoRacingASwitchDescribesOneUser) {
+  Exec(
+      "insert into zav_user (userId, username, userNames) values (11, 'amy', 'Amy'), "
+      "(12, 'bob', 'Bob')");
+  const std::string amy = R"({"userId":11,"userNames":"Amy","picurl":"","gradeName":"",)"
+                          R"("area":"","className":""})";
+  const std::string bob = R"({"userId":12,"userNames":"Bob","picurl":"","gradeName":"",)"
+                          R"("area":"","className":""})";
+  runner_.SetCurUserId(11);
+  ASSERT_EQ(runner_.GetCurUserInfo(), amy);
+  std::atomic<bool> done{false};
+  std::thread switcher([&] {
+    for (int i = 0; !done; ++i) runner_.SetCurUserId(i % 2 ? 11 : 12);
+  });
+  int mixed = 0;
+  std::string example;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string info = runner_.GetCurUserInfo();
+    if (info != amy && info != bob && info != "{}") {
+      ++mixed;
+      example = info;
+    }
+  }
+  done = true;
+  switcher.join();
+  EXPECT_EQ(mixed, 0) << example;
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // write their one column and never create a row.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
+#include <thread>
+
 #include "tests/support/db_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/db/raw_sqlite.h"
@@ -107,6 +111,43 @@ TEST_F(SyncStampTest, ZipLogStampInsertsOneSystemRowThenUpdatesIt) {
   runner_.SetZipLogTimeStamp("200");
   EXPECT_EQ(runner_.GetZipLogTimeStamp(), "200");
   EXPECT_EQ(Query("select count(*), lastLoginUserId, zipLogTimeStamp from zav_system"), "1|3|200");
+}
+
+TEST_F(SyncStampTest, TwoWritersOnAnEmptySystemTableLeaveOneRow) {
+  using Writer = std::function<void(ZavRunner&)>;
+  const Writer last_login = [](ZavRunner& r) { r.SetLastLoginUserId(7); };
+  const Writer zip_log = [](ZavRunner& r) { r.SetZipLogTimeStamp("stamp"); };
+  struct {
+    const char* name;
+    Writer first, second;
+    const char* row;  // count|lastLoginUserId|zipLogTimeStamp
+  } cases[] = {
+      {"login_and_zip_log", last_login, zip_log, "1|7|stamp"},
+      {"two_zip_logs", zip_log, zip_log, "1|<null>|stamp"},
+      {"two_logins", last_login, last_login, "1|7|<null>"},
+  };
+  runner_.GetSysDb();  // opened and migrated before the race
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 100; ++round) {
+      Exec("delete from zav_system");
+      std::promise<void> go;
+      std::shared_future<void> start = go.get_future().share();
+      std::thread a([&] {
+        start.wait();
+        c.first(runner_);
+      });
+      std::thread b([&] {
+        start.wait();
+        c.second(runner_);
+      });
+      go.set_value();
+      a.join();
+      b.join();
+      ASSERT_EQ(Query("select count(*), lastLoginUserId, zipLogTimeStamp from zav_system"), c.row)
+          << "round " << round;
+    }
+  }
 }
 
 }  // namespace
