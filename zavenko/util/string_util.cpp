@@ -248,14 +248,20 @@ std::u16string& TrimW(std::u16string& text) { return trim_left(trim_right(text))
 
 std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to,
                        bool all) {
-  std::string out = text;
-  if (from.empty()) return out;
+  if (from.empty()) return text;
+  // Built forward into a new text: replacing in place moves the whole tail per match.
+  std::string out;
+  size_t copied = 0;
   size_t pos = 0;
-  while ((pos = out.find(from, pos)) != std::string::npos) {
-    out.replace(pos, from.size(), to);
-    pos += to.size();
+  while ((pos = text.find(from, copied)) != std::string::npos) {
+    if (out.empty()) out.reserve(text.size());
+    out.append(text, copied, pos - copied);
+    out += to;
+    copied = pos + from.size();
     if (!all) break;
   }
+  if (copied == 0) return text;
+  out.append(text, copied, std::string::npos);
   return out;
 }
 

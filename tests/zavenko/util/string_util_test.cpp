@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace zavenko {
 namespace {
 
@@ -92,10 +94,40 @@ TEST(Trim, ExactlySixBlanks) {
 }
 
 TEST(ReplaceAll, InsertedTextIsNotSearchedAgain) {
-  EXPECT_EQ(ReplaceAll("aaa", "a", "aa", true), "aaaaaa");
-  EXPECT_EQ(ReplaceAll("aaa", "a", "aa", false), "aaaa");
-  EXPECT_EQ(ReplaceAll("a-b-c", "-", "", true), "abc");
-  EXPECT_EQ(ReplaceAll("abc", "", "x", true), "abc");
+  const struct {
+    std::string text, from, to;
+    bool all;
+    std::string out;
+  } cases[] = {
+      {"aaa", "a", "aa", true, "aaaaaa"},
+      {"aaa", "a", "aa", false, "aaaa"},
+      {"a-b-c", "-", "", true, "abc"},
+      {"abc", "", "x", true, "abc"},
+      {"aaaa", "aa", "a", true, "aa"},  // matches do not overlap
+      {"aaa", "aa", "b", true, "ba"},
+      {"xab", "ab", "<>", true, "x<>"},  // a match at the end
+      {"abab", "ab", "", true, ""},
+      {"abc", "abcd", "x", true, "abc"},
+      {"", "a", "x", true, ""},
+      {std::string("a\0b\0", 4), std::string("\0", 1), "0", true, "a0b0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReplaceAll(c.text, c.from, c.to, c.all), c.out) << c.text << " " << c.from;
+  }
+}
+
+// A replace that moved the rest of the text per match took seconds for a text of a few
+// hundred KiB; the work now grows with the text.
+TEST(ReplaceAll, LargeTextTakesTimeInProportionToItsSize) {
+  std::string text;
+  for (int i = 0; i < (1 << 20); ++i) text += "a\n";
+  const auto start = std::chrono::steady_clock::now();
+  const std::string out = ReplaceAll(text, "\n", "\r\n", true);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(out.size(), text.size() + (1u << 20));
+  EXPECT_EQ(out.compare(0, 6, "a\r\na\r\n"), 0);
+  EXPECT_EQ(out.compare(out.size() - 3, 3, "a\r\n"), 0);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 5);
 }
 
 TEST(FormatString, AnyLength) {
