@@ -155,7 +155,11 @@ bool extract_current(unzFile zip, const std::string& path, uint64_t size) {
   }
   // A damaged stored entry reads without error; only the CRC test at the end shows it.
   const bool intact = unzCloseCurrentFile(zip) == UNZ_OK;
-  if (!fd.Close() || !intact || rename(temp.c_str(), path.c_str()) != 0) {
+  if (!fd.Close() || !intact) return fail();
+  // The old file is removed before the new one takes its name: renaming over an existing
+  // file makes ext4 write the new data out at once (its guard for replace-by-rename), which
+  // made unpacking over a tree several times slower.
+  if ((unlink(path.c_str()) != 0 && errno != ENOENT) || rename(temp.c_str(), path.c_str()) != 0) {
     unlink(temp.c_str());
     return false;
   }
