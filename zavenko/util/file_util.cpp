@@ -113,7 +113,10 @@ void copy_file_at(int source_fd, int target_fd, const std::string& name, mode_t 
     ok = write_full(out.get(), chunk, static_cast<size_t>(n));
   }
   ok = out.Close() && ok;
-  if (!ok || renameat(target_fd, temp.c_str(), target_fd, name.c_str()) != 0) {
+  // The old entry goes first: renaming over an existing file makes ext4 write the new data
+  // out at once.
+  if (!ok || (unlinkat(target_fd, name.c_str(), 0) != 0 && errno != ENOENT) ||
+      renameat(target_fd, temp.c_str(), target_fd, name.c_str()) != 0) {
     unlinkat(target_fd, temp.c_str(), 0);
   }
 }
