@@ -136,8 +136,14 @@ int open_target_folder(int target_fd, const std::string& name) {
 // Every step goes through folder descriptors opened without following links, so neither
 // side can be redirected by a link, not even one that appears while the copy runs.
 void copy_tree(int source_fd, int target_fd, dev_t skip_dev, ino_t skip_ino) {
-  DirPtr dir(fdopendir(dup(source_fd)));
-  if (!dir) return;
+  // The listing gets a descriptor of its own, which closedir closes.
+  const int listing_fd = dup(source_fd);
+  if (listing_fd < 0) return;
+  DirPtr dir(fdopendir(listing_fd));
+  if (!dir) {
+    close(listing_fd);
+    return;
+  }
   std::vector<std::string> names;
   while (struct dirent* entry = readdir(dir.get())) {
     const std::string name = entry->d_name;
