@@ -158,10 +158,10 @@ TEST(TemplateInclude, NestsUpToTheDepthBound) {
   EXPECT_EQ(Render(dir.Join("f0.tpl")), expected + "end");
 }
 
-std::string Repeated(const std::string& piece, size_t count) {
+std::string Repeated(const std::string& text_unit, size_t count) {
   std::string text;
-  text.reserve(piece.size() * count);
-  for (size_t i = 0; i < count; ++i) text += piece;
+  text.reserve(text_unit.size() * count);
+  for (size_t i = 0; i < count; ++i) text += text_unit;
   return text;
 }
 
