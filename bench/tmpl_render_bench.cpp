@@ -1,19 +1,20 @@
 // Renders one realistic page (50 scalars, an included header, a 1,000-row table of 8
-// cells with a condition in each row) with our template engine, which reads and parses
-// the files on every render, and with ctemplate in its usual cached use. Prints both times
-// and their ratio. Each case is timed twice: filling the values and rendering, as a page
-// controller does, and the rendering alone.
+// cells with a condition in each row) with our template engine and with ctemplate in its
+// usual cached use. The figure is filling the values plus rendering, as a page controller
+// does it, timed in interleaved rounds; rendering alone is printed beside it.
 #include <benchmark/benchmark.h>
 #include <ctemplate/template.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/interleaved.h"
 #include "zavenko/tmpl/template.h"
 
 namespace {
@@ -92,7 +93,7 @@ void FillOurs(zavenko::tmpl::Template& page) {
     row["DONE"] = static_cast<bool>(d.done[r]);
     rows.push_back(std::move(row));
   }
-  page["ROWS"] = rows;
+  page["ROWS"] = std::move(rows);  // handed over as page controllers do, not copied
 }
 
 void FillTheirs(ctemplate::TemplateDictionary& dict) {
@@ -124,63 +125,9 @@ std::string RenderTheirs() {
   return out;
 }
 
-void BM_OurEngine_FillAndRender(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(RenderOurs());
-}
-
-void BM_Ctemplate_FillAndRender(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(RenderTheirs());
-}
-
-void BM_OurEngine_RenderOnly(benchmark::State& state) {
-  zavenko::tmpl::Template page(Data().folder + "page.tpl");
-  FillOurs(page);
-  for (auto _ : state) benchmark::DoNotOptimize(page.process().size());
-}
-
-void BM_Ctemplate_RenderOnly(benchmark::State& state) {
-  ctemplate::TemplateDictionary dict("page");
-  FillTheirs(dict);
-  const std::string path = Data().folder + "page_ct.tpl";
-  for (auto _ : state) {
-    std::string out;
-    ctemplate::ExpandTemplate(path, ctemplate::DO_NOT_STRIP, &dict, &out);
-    benchmark::DoNotOptimize(out.size());
-  }
-}
-
-BENCHMARK(BM_OurEngine_FillAndRender)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Ctemplate_FillAndRender)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OurEngine_RenderOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Ctemplate_RenderOnly)->Unit(benchmark::kMicrosecond);
-
-// Keeps the time per iteration of every run, to print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.iterations > 0) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatio(const std::string& ours, const std::string& theirs) const {
-    auto a = times_.find(ours);
-    auto b = times_.find(theirs);
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::cout << ours << ": " << a->second << " us, " << theirs << ": " << b->second
-              << " us, ratio (ours / ctemplate): " << a->second / b->second << "\n";
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   std::string folder = (std::filesystem::temp_directory_path() / "zavbench-XXXXXX").string();
   if (!mkdtemp(folder.data())) return 1;
   folder += "/";
@@ -192,13 +139,44 @@ int main(int argc, char** argv) {
   std::cout << "page size " << ours.size() << " bytes; outputs "
             << (ours == theirs ? "identical" : "DIFFER") << "\n";
 
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_OurEngine_FillAndRender", "BM_Ctemplate_FillAndRender");
-  reporter.PrintRatio("BM_OurEngine_RenderOnly", "BM_Ctemplate_RenderOnly");
+  constexpr int kRounds = 41;
+  constexpr int kRendersPerRound = 10;
+  const zavbench::Medians fill = zavbench::TimeInterleaved(
+      kRounds,
+      [] {
+        for (int i = 0; i < kRendersPerRound; ++i) benchmark::DoNotOptimize(RenderOurs());
+      },
+      [] {
+        for (int i = 0; i < kRendersPerRound; ++i) benchmark::DoNotOptimize(RenderTheirs());
+      });
+
+  zavenko::tmpl::Template page(folder + "page.tpl");
+  FillOurs(page);
+  ctemplate::TemplateDictionary dict("page");
+  FillTheirs(dict);
+  const std::string ct_path = folder + "page_ct.tpl";
+  const zavbench::Medians render = zavbench::TimeInterleaved(
+      kRounds,
+      [&] {
+        for (int i = 0; i < kRendersPerRound; ++i) benchmark::DoNotOptimize(page.process().size());
+      },
+      [&] {
+        for (int i = 0; i < kRendersPerRound; ++i) {
+          std::string out;
+          ctemplate::ExpandTemplate(ct_path, ctemplate::DO_NOT_STRIP, &dict, &out);
+          benchmark::DoNotOptimize(out.size());
+        }
+      });
+
+  auto us = [](double seconds) { return seconds * 1e6 / kRendersPerRound; };
+  std::printf("render alone: ours %.0f us, ctemplate %.0f us, ratio %.3f\n", us(render.ours),
+              us(render.reference), render.ratio());
+  std::printf("fill and render: ours %.0f us, ctemplate %.0f us\n", us(fill.ours),
+              us(fill.reference));
+  std::fflush(stdout);
 
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
+  zavbench::PrintRatio("tmpl_fill_render", fill, 1.0);
   return ours == theirs ? 0 : 1;
 }

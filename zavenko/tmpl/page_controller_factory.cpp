@@ -1,17 +1,21 @@
 // The table of template names and their controller classes, and the lookup over it.
-// Each page subsystem fills in the creator of its classes as they are written (and
-// includes their headers here); until then those pages render empty.
+// Every creator starts null; a controller fills in its own when it registers, and until a
+// class is written its pages render empty.
 #include "zavenko/tmpl/page_controller_factory.h"
 
-#include "zavenko/pages/catalog/load_error_controller.h"
+#include <string.h>
+
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
 
-const std::vector<PageControllerEntry>& PageControllerTable() {
+namespace {
+
+// Written only by registrations during static initialisation; read-only afterwards.
+std::vector<PageControllerEntry>& MutablePageControllerTable() {
   // clang-format off
-  static const std::vector<PageControllerEntry> kTable = {
+  static std::vector<PageControllerEntry> table = {
     {"MainAfterloginController", nullptr, {"main_afterlogin.tpl"}},
     {"MainCenterController", nullptr, {"main_center.tpl"}},
     {"PartAListController", nullptr, {"partA_list.tpl"}},
@@ -121,11 +125,28 @@ const std::vector<PageControllerEntry>& PageControllerTable() {
     {"ZvdsreadingLevel2Controller", nullptr, {"pop_zvdsreading_level2.tpl", "zvdsreading_level2.tpl"}},
     {"ZvdsreadingLevel2IfmController", nullptr, {"pop_zvdsreading_level2_ifm.tpl", "zvdsreading_level2_ifm.tpl"}},
     {"MainMsgcentreController", nullptr, {"main_msgcentre.tpl"}},
-    {"LoadErrorController", &MakePageController<LoadErrorController>, {"load_error.tpl", "load_error_sso.tpl"}},
+    {"LoadErrorController", nullptr, {"load_error.tpl", "load_error_sso.tpl"}},
     {"UploadInfoController", nullptr, {"upload_info.tpl"}},
   };
   // clang-format on
-  return kTable;
+  return table;
+}
+
+}  // namespace
+
+const std::vector<PageControllerEntry>& PageControllerTable() {
+  return MutablePageControllerTable();
+}
+
+bool RegisterPageController(const char* className, PageControllerCreator create) {
+  if (!className || !create) return false;
+  for (PageControllerEntry& entry : MutablePageControllerTable()) {
+    if (strcmp(entry.className, className) != 0) continue;
+    if (entry.create) return false;
+    entry.create = create;
+    return true;
+  }
+  return false;
 }
 
 const PageControllerEntry* FindPageControllerEntry(const std::vector<PageControllerEntry>& table,

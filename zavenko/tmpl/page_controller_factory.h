@@ -1,6 +1,10 @@
 // The factory of the page road: the full path of a ".tpl" file in, a new controller for
 // it out (or null: no such file, or a name no controller serves). The table of names
 // lives in page_controller_factory.cpp, in one place and in the order names are compared.
+// Controllers live in the page library above this one and register their creators in the
+// table from their own files (ZAV_REGISTER_PAGE_CONTROLLER), during static
+// initialisation, before any page is rendered; the program links the page library whole so
+// that every registration runs.
 #pragma once
 
 #include <array>
@@ -46,4 +50,17 @@ std::unique_ptr<PageController> CreatePageControllerFrom(
 // The same over PageControllerTable(); what the render entry calls.
 std::unique_ptr<PageController> createPageController(const std::string& templatePath);
 
+// Gives the table entry of `className` its creator. False, changing nothing, when the
+// table has no such class or the class has its creator already. Called only during static
+// initialisation, through the macro below.
+bool RegisterPageController(const char* className, PageControllerCreator create);
+
 }  // namespace zavenko
+
+// In a controller's own .cpp, at namespace scope: the factory creates `Class` for the
+// names its table entry lists.
+#define ZAV_REGISTER_PAGE_CONTROLLER(Class)                  \
+  static const bool zav_page_controller_registered_##Class = \
+      ::zavenko::RegisterPageController(#Class, &::zavenko::MakePageController<Class>)
+
+namespace zavenko {}  // namespace zavenko

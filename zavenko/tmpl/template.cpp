@@ -22,24 +22,29 @@ struct FileCloser {
   void operator()(FILE* f) const { fclose(f); }
 };
 
+enum class ReadResult { kRead, kCannotOpen, kTooLarge };
+
+// Reads at most `limit` bytes; a longer file (or a device that never ends) is kTooLarge.
 // A "\" in a template's path or include name is a folder separator.
-bool ReadWholeFile(std::string path, std::string& out) {
+ReadResult ReadWholeFile(std::string path, size_t limit, std::string& out) {
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
   std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "rb"));
-  if (!file) return false;
+  if (!file) return ReadResult::kCannotOpen;
   out.clear();
   constexpr size_t kChunk = 65536;
   size_t size = 0;
   for (;;) {
+    if (size > limit) return ReadResult::kTooLarge;
     out.resize(size + kChunk);
     const size_t n = fread(&out[size], 1, kChunk, file.get());
     size += n;
     if (n < kChunk) break;
   }
+  if (size > limit) return ReadResult::kTooLarge;
   out.resize(size);
-  return !ferror(file.get());
+  return ferror(file.get()) ? ReadResult::kCannotOpen : ReadResult::kRead;
 }
 
 // The template's own folder, up to and including its last "\" or "/".
@@ -52,8 +57,11 @@ std::string FolderOf(const std::string& path) {
 // the next sweep, relative to the top template's folder) and answers the tags and blocks
 // of the final text.
 ScannedText ReadAndExpand(const std::string& path, std::string& contents) {
-  if (!ReadWholeFile(path, contents)) throw runtime_ex("Could not open template file", path);
+  const ReadResult top = ReadWholeFile(path, kMaxExpandedSize, contents);
+  if (top == ReadResult::kCannotOpen) throw runtime_ex("Could not open template file", path);
+  if (top == ReadResult::kTooLarge) throw runtime_ex("Template too large", path);
   const std::string folder = FolderOf(path);
+  size_t includes_read = 0;
   for (int depth = 0;; ++depth) {
     ScannedText scanned = ScanTemplate(contents, path);
     std::vector<const Tag*> includes;
@@ -62,6 +70,9 @@ ScannedText ReadAndExpand(const std::string& path, std::string& contents) {
     }
     if (includes.empty()) return scanned;
     if (depth == kMaxIncludeDepth) throw runtime_ex("Includes nested too deeply", path);
+    includes_read += includes.size();
+    if (includes_read > static_cast<size_t>(kMaxIncludes))
+      throw runtime_ex("Too many includes", path);
 
     std::string expanded;
     expanded.reserve(contents.size());
@@ -70,10 +81,17 @@ ScannedText ReadAndExpand(const std::string& path, std::string& contents) {
     for (const Tag* tag : includes) {
       const std::string file =
           tag->name.find('\\') == std::string::npos ? folder + tag->name : tag->name;
-      if (!ReadWholeFile(file, included)) throw runtime_ex("Could not open file for reading", path);
       expanded.append(contents, copied, tag->start - copied);
-      expanded += included;
       copied = tag->end + 1;
+      // What the text will hold at least once this file is in: what is written so far and
+      // the rest of the current text.
+      const size_t fixed = expanded.size() + (contents.size() - copied);
+      const size_t room = fixed < kMaxExpandedSize ? kMaxExpandedSize - fixed : 0;
+      const ReadResult read = ReadWholeFile(file, room, included);
+      if (read == ReadResult::kCannotOpen)
+        throw runtime_ex("Could not open file for reading", path);
+      if (read == ReadResult::kTooLarge) throw runtime_ex("Template too large", path);
+      expanded += included;
     }
     expanded.append(contents, copied, std::string::npos);
     contents = std::move(expanded);

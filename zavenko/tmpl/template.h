@@ -12,6 +12,7 @@
 // once. One thread uses a Template from construction to destruction.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -24,6 +25,11 @@ namespace tmpl {
 // Includes may nest this deep; a file that includes itself, directly or through others,
 // stops here with runtime_ex instead of growing without end.
 constexpr int kMaxIncludeDepth = 10;
+// Within the depth a file that includes itself several times still grows by a power of
+// its count, so the includes of one render and the text they make are bounded too; past
+// either bound process() throws runtime_ex. Real pages stay far below both.
+constexpr int kMaxIncludes = 10000;
+constexpr size_t kMaxExpandedSize = 32u << 20;
 
 class Template {
  public:

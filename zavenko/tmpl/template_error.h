@@ -20,7 +20,7 @@ class syntax_ex : public std::runtime_error {
   std::string detail;
 };
 
-// A file that cannot be read, or includes that never end.
+// A file that cannot be read, or includes past their bounds (depth, number, size).
 class runtime_ex : public std::runtime_error {
  public:
   runtime_ex(const std::string& message, const std::string& file)

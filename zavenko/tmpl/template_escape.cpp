@@ -31,8 +31,7 @@ void AppendHtml(std::string& out, std::string_view text) {
 }
 
 void AppendJs(std::string& out, std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+  for (char c : text) {
     switch (c) {
       case '\\':
         out += "\\\\";
@@ -50,13 +49,9 @@ void AppendJs(std::string& out, std::string_view text) {
         out += "\\r";
         break;
       case '<':
-        // "</" would end an inline <script> element in the middle of the string.
-        if (i + 1 < text.size() && text[i + 1] == '/') {
-          out += "<\\/";
-          ++i;
-        } else {
-          out += c;
-        }
+        // Every "<", not only the one of "</": "<!--" followed by "<script" would also
+        // change how the rest of an inline <script> element is read.
+        out += "\\x3C";
         break;
       default:
         out += c;

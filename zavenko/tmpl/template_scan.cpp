@@ -48,6 +48,7 @@ int LineOf(const std::string& text, size_t pos) {
 ScannedText ScanTemplate(const std::string& text, const std::string& file) {
   ScannedText scanned;
   size_t from = 0;
+  size_t depth = 0;
   for (;;) {
     const size_t prefix = FindPrefix(text, from);
     if (prefix == std::string::npos) break;
@@ -71,6 +72,19 @@ ScannedText ScanTemplate(const std::string& text, const std::string& file) {
     tag.start = open;
     tag.end = close;
     if (tag.unset()) break;  // it and the rest of the text stay as they are
+    // Levels are counted as the pairing below counts them, here so that a text nested a
+    // million deep stops at its first tags past the bound.
+    const BlockType type = BlockTypeOf(tag.word);
+    if (type != BlockType::kVar && type != BlockType::kInclude) {
+      if (!tag.name.empty()) {
+        if (++depth > kMaxBlockDepth) {
+          throw syntax_ex("Blocks nested too deeply", file, LineOf(text, open),
+                          "'" + tag.name + "' nested too deeply");
+        }
+      } else if (tag.closing && depth > 0) {
+        --depth;
+      }
+    }
     scanned.tags.push_back(std::move(tag));
     from = close + 1;
   }

@@ -13,6 +13,10 @@ namespace tmpl {
 
 constexpr size_t kNoTag = static_cast<size_t>(-1);
 
+// IF, UNLESS and LOOP blocks nest at most this deep. Evaluation descends one call per
+// level, so a deeper text is refused with syntax_ex before it could exhaust the stack.
+constexpr size_t kMaxBlockDepth = 100;
+
 // A VAR or INCLUDE block holds only its opening tag; IF, UNLESS and LOOP blocks also hold
 // their closing tag and, when there is one, their ELSE. Tags are indices into the tag list.
 struct Block {
@@ -31,7 +35,8 @@ struct ScannedText {
 // last of them belongs to no line (0).
 int LineOf(const std::string& text, size_t pos);
 
-// Finds the tags of `text` and builds its blocks. Throws syntax_ex naming `file`.
+// Finds the tags of `text` and builds its blocks. Throws syntax_ex naming `file`, also
+// "Blocks nested too deeply" past kMaxBlockDepth.
 ScannedText ScanTemplate(const std::string& text, const std::string& file);
 
 // Throws syntax_ex "Unmatched tag" for the first tag that belongs to no block.

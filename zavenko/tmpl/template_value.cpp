@@ -59,6 +59,11 @@ Value& Value::operator=(const Loop& l) {
   return *this;
 }
 
+Value& Value::operator=(Loop&& l) {
+  loop = std::make_unique<Loop>(std::move(l));
+  return *this;
+}
+
 Value& Value::operator=(int v) { return *this = NumberText(static_cast<long long>(v)); }
 Value& Value::operator=(unsigned v) {
   return *this = NumberText(static_cast<unsigned long long>(v));
@@ -86,6 +91,11 @@ Variable::~Variable() = default;
 
 Variable& Variable::operator=(const Loop& loop) {
   rows = loop;
+  return *this;
+}
+
+Variable& Variable::operator=(Loop&& loop) {
+  rows = std::move(loop);
   return *this;
 }
 

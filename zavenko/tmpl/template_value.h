@@ -29,8 +29,9 @@ class Value {
   Value& operator=(Value&& other) noexcept;
   ~Value();
 
-  // The nested loop becomes a copy of `loop`; the text stays.
+  // The nested loop becomes a copy of `loop` (or takes over its rows); the text stays.
   Value& operator=(const Loop& loop);
+  Value& operator=(Loop&& loop);
   // The scalar setters replace the text; the nested loop stays.
   Value& operator=(int v);
   Value& operator=(unsigned v);
@@ -71,8 +72,10 @@ class Variable {
   Variable& operator=(Variable&&) = default;
   virtual ~Variable();
 
-  // The rows become a copy of `loop`.
+  // The rows become a copy of `loop`, or take over its rows: a page that builds a large
+  // loop hands it over with std::move instead of copying every cell.
   Variable& operator=(const Loop& loop);
+  Variable& operator=(Loop&& loop);
   // Each scalar setter appends one row holding the text under "". Right after a template
   // subscript the variable is empty, so subscript-and-assign gives a scalar.
   Variable& operator=(int v);

@@ -75,25 +75,97 @@ bool match_from(const char* name, const char* pattern) {
   return *pattern == '\0';
 }
 
-void copy_tree(const std::string& source, const std::string& target, dev_t skip_dev,
-               ino_t skip_ino) {
+// Writes all of `size`; false on a write error.
+bool write_full(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Copies the regular file `name` of `source_fd` over the entry `name` of `target_fd`.
+// The copy is written under a fresh name and renamed into place, so a link standing in
+// the target is replaced rather than written through, and a failed copy leaves the old
+// file whole.
+void copy_file_at(int source_fd, int target_fd, const std::string& name, mode_t mode) {
+  platform::UniqueFd in(openat(source_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!in.valid()) return;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = ".copy-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    fd =
+        openat(target_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return;
+  }
+  platform::UniqueFd out(fd);
+  if (!out.valid()) return;
+  bool ok = fchmod(out.get(), mode & 0777) == 0;
+  char chunk[65536];
+  while (ok) {
+    const ssize_t n = read_full(in.get(), chunk, sizeof chunk);
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    ok = write_full(out.get(), chunk, static_cast<size_t>(n));
+  }
+  ok = out.Close() && ok;
+  // The old entry goes first: renaming over an existing file makes ext4 write the new data
+  // out at once.
+  if (!ok || (unlinkat(target_fd, name.c_str(), 0) != 0 && errno != ENOENT) ||
+      renameat(target_fd, temp.c_str(), target_fd, name.c_str()) != 0) {
+    unlinkat(target_fd, temp.c_str(), 0);
+  }
+}
+
+// Opens the folder `name` of `target_fd`, creating it first; a link or file standing under
+// that name is removed, so the copy never descends through a link out of the target.
+int open_target_folder(int target_fd, const std::string& name) {
+  struct stat st;
+  if (fstatat(target_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
+    if (!S_ISLNK(st.st_mode)) return -1;  // a file of that name is kept
+    if (unlinkat(target_fd, name.c_str(), 0) != 0) return -1;
+  }
+  mkdirat(target_fd, name.c_str(), 0755);
+  return openat(target_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Every step goes through folder descriptors opened without following links, so neither
+// side can be redirected by a link, not even one that appears while the copy runs.
+void copy_tree(int source_fd, int target_fd, dev_t skip_dev, ino_t skip_ino) {
+  // The listing gets a descriptor of its own, which closedir closes.
+  const int listing_fd = dup(source_fd);
+  if (listing_fd < 0) return;
+  DirPtr dir(fdopendir(listing_fd));
+  if (!dir) {
+    close(listing_fd);
+    return;
+  }
   std::vector<std::string> names;
-  if (!list_folder(source, names)) return;
-  if (!DirectoryExists(target)) mkdir(target.c_str(), 0755);
+  while (struct dirent* entry = readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  dir.reset();
   for (const std::string& name : names) {
-    std::string from = JoinPath(source, name);
     struct stat st;
-    // lstat: a link is never followed, so nothing outside the source tree is read.
-    if (lstat(from.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
-    std::string to = JoinPath(target, name);
+    // A link in the source is never followed, so nothing outside the source tree is read.
+    if (fstatat(source_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
       if (name[0] == '.') continue;
       // A target inside the source would otherwise be copied into itself without end.
       if (st.st_dev == skip_dev && st.st_ino == skip_ino) continue;
-      copy_tree(from, to, skip_dev, skip_ino);
+      platform::UniqueFd from(
+          openat(source_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (!from.valid()) continue;
+      platform::UniqueFd to(open_target_folder(target_fd, name));
+      if (!to.valid()) continue;
+      copy_tree(from.get(), to.get(), skip_dev, skip_ino);
     } else if (S_ISREG(st.st_mode)) {
-      std::error_code ec;
-      std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+      copy_file_at(source_fd, target_fd, name, st.st_mode);
     }
   }
 }
@@ -188,19 +260,13 @@ int DeleteDirectoryTree(const std::string& path) {
 }
 
 bool CopyDirectoryTree(const std::string& source, const std::string& target) {
-  {
-    DirPtr probe(opendir(source.c_str()));
-    if (!probe) return false;
-  }
+  platform::UniqueFd source_fd(open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!source_fd.valid()) return false;
   if (!DirectoryExists(target)) mkdir(target.c_str(), 0755);
+  platform::UniqueFd target_fd(open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   struct stat target_st;
-  dev_t skip_dev = 0;
-  ino_t skip_ino = 0;
-  if (stat(target.c_str(), &target_st) == 0) {
-    skip_dev = target_st.st_dev;
-    skip_ino = target_st.st_ino;
-  }
-  copy_tree(source, target, skip_dev, skip_ino);
+  if (!target_fd.valid() || fstat(target_fd.get(), &target_st) != 0) return true;
+  copy_tree(source_fd.get(), target_fd.get(), target_st.st_dev, target_st.st_ino);
   return true;
 }
 

@@ -42,8 +42,10 @@ int DeleteDirectoryTree(const std::string& path);
 
 // Copies the files and sub-folders of `source` into `target` (created when missing; one
 // level), replacing files of the same name and keeping the others. Folders whose names start
-// with "." and symbolic links are skipped, so the copy never leaves the source tree. False
-// when `source` cannot be listed, otherwise true whatever became of the single copies.
+// with "." and symbolic links are skipped, so the copy never leaves the source tree. A link
+// in the target under a copied name is replaced by the copy, never written through, and
+// each file is written whole under a fresh name before it takes its place. False when
+// `source` cannot be listed, otherwise true whatever became of the single copies.
 bool CopyDirectoryTree(const std::string& source, const std::string& target);
 
 // Length of a sound file in whole seconds (rounded down); 0 when missing or unreadable.

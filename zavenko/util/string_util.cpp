@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -248,14 +249,20 @@ std::u16string& TrimW(std::u16string& text) { return trim_left(trim_right(text))
 
 std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to,
                        bool all) {
-  std::string out = text;
-  if (from.empty()) return out;
+  if (from.empty()) return text;
+  // Built forward into a new text: replacing in place moves the whole tail per match.
+  std::string out;
+  size_t copied = 0;
   size_t pos = 0;
-  while ((pos = out.find(from, pos)) != std::string::npos) {
-    out.replace(pos, from.size(), to);
-    pos += to.size();
+  while ((pos = text.find(from, copied)) != std::string::npos) {
+    if (out.empty()) out.reserve(text.size());
+    out.append(text, copied, pos - copied);
+    out += to;
+    copied = pos + from.size();
     if (!all) break;
   }
+  if (copied == 0) return text;
+  out.append(text, copied, std::string::npos);
   return out;
 }
 
@@ -325,16 +332,34 @@ std::string GetFileName(const std::string& path) {
 
 std::string UInt64ToString(uint64_t value) { return std::to_string(value); }
 
-int64_t StringToInt64(const std::string& text) {
+LeadingDecimal ScanLeadingDecimal(const std::string& text) {
+  LeadingDecimal number;
   size_t i = 0;
   while (i < text.size() && is_blank(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  uint64_t value = 0;  // unsigned, so that overflow wraps instead of being undefined
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number.negative = text[i++] == '-';
+  constexpr uint64_t kTenth = UINT64_MAX / 10;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + static_cast<uint64_t>(text[i] - '0');
+    const uint64_t digit = static_cast<uint64_t>(text[i] - '0');
+    if (number.low > kTenth || number.low * 10 > UINT64_MAX - digit) number.beyond = true;
+    number.low = number.low * 10 + digit;  // unsigned: wraps, never undefined
   }
-  return static_cast<int64_t>(negative ? ~value + 1 : value);
+  return number;
+}
+
+int64_t StringToInt64(const std::string& text) {
+  const LeadingDecimal number = ScanLeadingDecimal(text);
+  return static_cast<int64_t>(number.negative ? ~number.low + 1 : number.low);
+}
+
+int StringToIntClamped(const std::string& text) {
+  const LeadingDecimal number = ScanLeadingDecimal(text);
+  if (number.negative) {
+    const uint64_t most = uint64_t{1} << 31;  // the magnitude of INT_MIN
+    if (number.beyond || number.low >= most) return INT_MIN;
+    return -static_cast<int>(number.low);
+  }
+  if (number.beyond || number.low > static_cast<uint64_t>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(number.low);
 }
 
 }  // namespace zavenko

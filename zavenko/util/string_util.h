@@ -64,8 +64,19 @@ std::string UnescapeUnicode(const std::string& text);
 std::string GetFileName(const std::string& path);
 
 std::string UInt64ToString(uint64_t value);
-// Leading blanks, an optional sign, then decimal digits up to the first other character;
-// 0 without digits. Out-of-range values wrap instead of being detected.
+// The leading decimal number of a text as the C library's readers take it: blanks (space,
+// tab, LF, VT, FF, CR), an optional sign, then digits up to the first other character. No
+// digits read as 0. The integer readers below differ only in what they do past their range.
+struct LeadingDecimal {
+  bool negative = false;
+  uint64_t low = 0;     // the digits' value modulo 2^64
+  bool beyond = false;  // the digits' value is 2^64 or more
+};
+LeadingDecimal ScanLeadingDecimal(const std::string& text);
+
+// The leading number; out-of-range values wrap modulo 2^64 instead of being detected.
 int64_t StringToInt64(const std::string& text);
+// The leading number; out-of-range values become INT_MAX or INT_MIN.
+int StringToIntClamped(const std::string& text);
 
 }  // namespace zavenko

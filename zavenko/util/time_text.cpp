@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -10,14 +9,6 @@
 
 namespace zavenko {
 namespace {
-
-// atoi's reading (leading digits, 0 without any) without its undefined overflow.
-int read_int(const std::string& text) {
-  long v = std::strtol(text.c_str(), nullptr, 10);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
 
 std::string two_digits(int v) { return (v >= 0 && v < 10 ? "0" : "") + std::to_string(v); }
 
@@ -34,12 +25,12 @@ int fraction_millis(const std::string& fraction) {
 
 // Seconds with milliseconds of a "s" or "s.fff" field.
 double seconds_with_fraction(const std::string& field) {
-  int seconds = read_int(field);
+  int seconds = StringToIntClamped(field);
   int ms = 0;
   if (field.find('.') != std::string::npos) {
     std::vector<std::string> parts = SplitString(field, ".", false);
     if (parts.size() == 2) {
-      seconds = read_int(parts[0]);
+      seconds = StringToIntClamped(parts[0]);
       ms = fraction_millis(parts[1]);
     }
   }
@@ -60,12 +51,12 @@ std::string FormatDate8(int year, int month, int day) {
 bool ParseTimestamp14(const std::string& text, int64_t& out) {
   if (text.size() != 14) return false;
   std::tm tm{};
-  tm.tm_year = read_int(text.substr(0, 4)) - 1900;
-  tm.tm_mon = read_int(text.substr(4, 2)) - 1;
-  tm.tm_mday = read_int(text.substr(6, 2));
-  tm.tm_hour = read_int(text.substr(8, 2));
-  tm.tm_min = read_int(text.substr(10, 2));
-  tm.tm_sec = read_int(text.substr(12, 2));
+  tm.tm_year = StringToIntClamped(text.substr(0, 4)) - 1900;
+  tm.tm_mon = StringToIntClamped(text.substr(4, 2)) - 1;
+  tm.tm_mday = StringToIntClamped(text.substr(6, 2));
+  tm.tm_hour = StringToIntClamped(text.substr(8, 2));
+  tm.tm_min = StringToIntClamped(text.substr(10, 2));
+  tm.tm_sec = StringToIntClamped(text.substr(12, 2));
   tm.tm_isdst = 0;
   out = static_cast<int64_t>(std::mktime(&tm));
   return true;
@@ -105,7 +96,8 @@ int ClockToSeconds(const std::string& text) {
   std::vector<std::string> f = SplitString(text, ":", false);
   if (f.size() != 3) return -1;
   // Summed in 64 bits: absurd hour counts saturate instead of overflowing.
-  int64_t total = int64_t{read_int(f[0])} * 3600 + int64_t{read_int(f[1])} * 60 + read_int(f[2]);
+  int64_t total = int64_t{StringToIntClamped(f[0])} * 3600 +
+                  int64_t{StringToIntClamped(f[1])} * 60 + StringToIntClamped(f[2]);
   if (total > INT_MAX) return INT_MAX;
   if (total < INT_MIN) return INT_MIN;
   return static_cast<int>(total);
@@ -114,13 +106,14 @@ int ClockToSeconds(const std::string& text) {
 double MinSecToSeconds(const std::string& text) {
   std::vector<std::string> f = SplitString(text, ":", false);
   if (f.size() != 2) return -1;
-  return read_int(f[0]) * 60.0 + seconds_with_fraction(f[1]);
+  return StringToIntClamped(f[0]) * 60.0 + seconds_with_fraction(f[1]);
 }
 
 double ClockToSecondsFrac(const std::string& text) {
   std::vector<std::string> f = SplitString(text, ":", false);
   if (f.size() != 3) return -1;
-  return read_int(f[0]) * 3600.0 + read_int(f[1]) * 60.0 + seconds_with_fraction(f[2]);
+  return StringToIntClamped(f[0]) * 3600.0 + StringToIntClamped(f[1]) * 60.0 +
+         seconds_with_fraction(f[2]);
 }
 
 }  // namespace zavenko

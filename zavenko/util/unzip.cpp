@@ -29,6 +29,8 @@ using UnzPtr = std::unique_ptr<void, UnzCloser>;
 struct Entry {
   std::string path;  // Relative, "/"-separated, checked; no trailing "/".
   bool folder = false;
+  uint64_t size = 0;  // as the archive declares them
+  uint64_t compressed = 0;
 };
 
 // Reads the current entry's name in full, converted to UTF-8 with "/" separators and
@@ -49,6 +51,22 @@ bool read_entry(unzFile zip, Entry& entry) {
   if (entry.folder) name.pop_back();
   if (!IsSafeRelativePath(name)) return false;
   entry.path = name;
+  entry.size = info.uncompressed_size;
+  entry.compressed = info.compressed_size;
+  return true;
+}
+
+// Adds the entry's declared size to `total`; false when the entry or the total passes
+// `limits`.
+bool within_limits(const Entry& entry, const UnzipLimits& limits, uint64_t& total) {
+  // size > compressed * max_ratio, with the product formed only where it cannot overflow.
+  if (entry.size > limits.ratio_from && limits.max_ratio > 0 &&
+      entry.compressed <= entry.size / limits.max_ratio &&
+      entry.size > entry.compressed * limits.max_ratio) {
+    return false;
+  }
+  if (entry.size > limits.max_total - total) return false;
+  total += entry.size;
   return true;
 }
 
@@ -91,40 +109,61 @@ size_t part_count(const std::string& relative) {
   return static_cast<size_t>(std::count(relative.begin(), relative.end(), '/')) + 1;
 }
 
-// Writes the current entry to `path`, replacing a file there (a link is replaced, never
-// followed).
-bool extract_current(unzFile zip, const std::string& path) {
-  if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
-  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
-  int raw_fd = open(path.c_str(), flags, 0644);
-  if (raw_fd < 0 && errno == ELOOP && unlink(path.c_str()) == 0)
-    raw_fd = open(path.c_str(), flags, 0644);
-  platform::UniqueFd fd(raw_fd);
-  if (fd.get() < 0) {
-    unzCloseCurrentFile(zip);
-    return false;
+// Writes the current entry, which declares `size` bytes, to `path`. The bytes go to a fresh
+// file beside it that is renamed over `path` only once whole: a file there is replaced,
+// a link is replaced and never followed, and a failure leaves no partial file behind.
+bool extract_current(unzFile zip, const std::string& path, uint64_t size) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string temp;
+  int raw_fd = -1;
+  for (int attempt = 0; attempt < 100 && raw_fd < 0; ++attempt) {
+    temp = folder + ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    raw_fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (raw_fd < 0 && errno != EEXIST) return false;
   }
+  platform::UniqueFd fd(raw_fd);
+  if (!fd.valid()) return false;
+  auto fail = [&]() {
+    fd.Close();
+    unlink(temp.c_str());
+    return false;
+  };
+  if (unzOpenCurrentFile(zip) != UNZ_OK) return fail();
   std::vector<char> chunk(kChunk);
+  uint64_t written = 0;
   for (;;) {
     int n = unzReadCurrentFile(zip, chunk.data(), static_cast<unsigned>(chunk.size()));
+    // More bytes than the entry declares would pass the limits checked on the declared
+    // sizes.
+    if (n > 0 && static_cast<uint64_t>(n) > size - written) n = -1;
     if (n < 0) {
       unzCloseCurrentFile(zip);
-      return false;
+      return fail();
     }
     if (n == 0) break;
+    written += static_cast<uint64_t>(n);
     for (int done = 0; done < n;) {
       ssize_t w = write(fd.get(), chunk.data() + done, static_cast<size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
         unzCloseCurrentFile(zip);
-        return false;
+        return fail();
       }
       done += static_cast<int>(w);
     }
   }
   // A damaged stored entry reads without error; only the CRC test at the end shows it.
-  bool intact = unzCloseCurrentFile(zip) == UNZ_OK;
-  return fd.Close() && intact;
+  const bool intact = unzCloseCurrentFile(zip) == UNZ_OK;
+  if (!fd.Close() || !intact) return fail();
+  // The old file is removed before the new one takes its name: renaming over an existing
+  // file makes ext4 write the new data out at once (its guard for replace-by-rename), which
+  // made unpacking over a tree several times slower.
+  if ((unlink(path.c_str()) != 0 && errno != ENOENT) || rename(temp.c_str(), path.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 // True for an archive with no entries: nothing but an end record (and its comment).
@@ -148,34 +187,40 @@ bool is_empty_archive(const std::string& archive) {
   return false;
 }
 
-int unzip(const std::string& archive, const std::string& target, bool flat) {
+int unzip(const std::string& archive, const std::string& target, bool flat,
+          const UnzipLimits& limits) {
   if (!DirectoryExists(target)) return -1;
   UnzPtr zip(unzOpen64(archive.c_str()));
   if (!zip) return is_empty_archive(archive) ? 0 : -1;
-  // Every name is checked before the first byte is written, so a hostile archive leaves
-  // nothing behind.
-  if (!for_each_entry(zip.get(), [](const Entry&) { return true; })) return -1;
+  // Every name and size is checked before the first byte is written, so a hostile archive
+  // leaves nothing behind.
+  uint64_t total = 0;
+  if (!for_each_entry(zip.get(),
+                      [&](const Entry& entry) { return within_limits(entry, limits, total); }))
+    return -1;
   bool ok = for_each_entry(zip.get(), [&](const Entry& entry) {
     if (flat) {
       if (entry.folder) return true;
-      return extract_current(zip.get(), JoinPath(target, GetFileName(entry.path)));
+      return extract_current(zip.get(), JoinPath(target, GetFileName(entry.path)), entry.size);
     }
     size_t parts = part_count(entry.path);
     if (entry.folder) return make_folders(target, entry.path, parts);
     return make_folders(target, entry.path, parts - 1) &&
-           extract_current(zip.get(), JoinPath(target, entry.path));
+           extract_current(zip.get(), JoinPath(target, entry.path), entry.size);
   });
   return ok ? 0 : -1;
 }
 
 }  // namespace
 
-int UnzipToFolder(const std::string& archive, const std::string& target) {
-  return unzip(archive, target, false);
+int UnzipToFolder(const std::string& archive, const std::string& target,
+                  const UnzipLimits& limits) {
+  return unzip(archive, target, false, limits);
 }
 
-int UnzipToFolderFlat(const std::string& archive, const std::string& target) {
-  return unzip(archive, target, true);
+int UnzipToFolderFlat(const std::string& archive, const std::string& target,
+                      const UnzipLimits& limits) {
+  return unzip(archive, target, true, limits);
 }
 
 int CreatePathFolders(const std::string& name, const std::string& target) {

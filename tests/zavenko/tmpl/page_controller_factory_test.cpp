@@ -91,6 +91,51 @@ TEST(PageControllerFactory, CreatesTheListedClassForAnExistingFile) {
   }
 }
 
+// Without the page library no class of the table is registered; a registration fills in
+// exactly its own entry, once, and leaves the table's names and order as they were.
+TEST(PageControllerFactory, ControllersRegisterUnderTheirTableName) {
+  const std::vector<PageControllerEntry>& table = PageControllerTable();
+  for (const PageControllerEntry& entry : table) {
+    EXPECT_EQ(entry.create, nullptr) << entry.className;
+  }
+  const std::vector<PageControllerEntry> before = table;
+  zavtest::TempDir dir;
+  dir.WriteFile("web/upload_info.tpl", "x");
+  dir.WriteFile("web/main_center.tpl", "x");
+  EXPECT_EQ(createPageController(dir.Join("web/upload_info.tpl")), nullptr);
+
+  struct Case {
+    const char* className;
+    PageControllerCreator create;
+    bool registered;
+  };
+  const Case cases[] = {
+      {"UploadInfoController", &MakePageController<FakeController>, true},
+      {"UploadInfoController", &MakePageController<FakeController>, false},  // already there
+      {"NoSuchController", &MakePageController<FakeController>, false},
+      {"uploadinfocontroller", &MakePageController<FakeController>, false},  // exact names
+      {"MainCenterController", nullptr, false},
+      {nullptr, &MakePageController<FakeController>, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RegisterPageController(c.className, c.create), c.registered)
+        << (c.className ? c.className : "null");
+  }
+
+  std::unique_ptr<PageController> controller =
+      createPageController(dir.Join("web/upload_info.tpl"));
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->render(""), dir.Join("web/upload_info.tpl"));
+  EXPECT_EQ(createPageController(dir.Join("web/main_center.tpl")), nullptr);
+  ASSERT_EQ(table.size(), before.size());
+  for (size_t i = 0; i < table.size(); ++i) {
+    EXPECT_STREQ(table[i].className, before[i].className);
+    EXPECT_EQ(table[i].fileNames, before[i].fileNames);
+    const bool changed = std::string(table[i].className) == "UploadInfoController";
+    EXPECT_EQ(table[i].create != nullptr, changed) << table[i].className;
+  }
+}
+
 TEST(PageControllerFactory, UnlistedOrMissingGiveNull) {
   zavtest::TempDir dir;
   dir.WriteFile("index.html", "x");

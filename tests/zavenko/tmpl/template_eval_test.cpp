@@ -228,8 +228,16 @@ TEST(TemplateEscape, EscapesEachCharacterOnce) {
       {EscapeModeHtml, "Tom's A&B <b>", "Tom&#39;s A&amp;B &lt;b&gt;"},
       {EscapeModeHtml, "\"&amp;\"", "&quot;&amp;amp;&quot;"},
       {EscapeModeJs, "a\\b'c\"d\ne\rf", "a\\\\b\\'c\\\"d\\ne\\rf"},
-      {EscapeModeJs, "</script><b>x</b>", "<\\/script><b>x<\\/b>"},
-      {EscapeModeJs, "<</", "<<\\/"},
+      // Every "<" is written as an escape, so a value can neither end the script element
+      // nor start a comment that changes how the rest of it is read.
+      {EscapeModeJs, "</script><b>x</b>", "\\x3C/script>\\x3Cb>x\\x3C/b>"},
+      {EscapeModeJs, "<!--<script>", "\\x3C!--\\x3Cscript>"},
+      {EscapeModeJs, "<</", "\\x3C\\x3C/"},
+      {EscapeModeJs, "a > b", "a > b"},
+      // A CR alone ends a line in a script string as LF does.
+      {EscapeModeJs, "a\rb", "a\\rb"},
+      {EscapeModeJs, "\r\n\r", "\\r\\n\\r"},
+      {EscapeModeJs, "\\x3C", "\\\\x3C"},
       {EscapeModeUrl, "a b/\xC3\xA9", "a+b%2F%C3%A9"},
       {EscapeModeUrl, "Az09-_.~%", "Az09%2D%5F%2E%7E%25"},
   };
@@ -243,7 +251,7 @@ TEST_F(TemplateEval, TagsApplyTheirEscape) {
                    "<script>s='<TMPL_VAR T ESCAPE=JS>'</script>",
                    [](Template& t) { t["T"] = "it's </b>"; }),
             "<a title='it&#39;s &lt;/b&gt;' href='?q=it%27s+%3C%2Fb%3E'>"
-            "<script>s='it\\'s <\\/b>'</script>");
+            "<script>s='it\\'s \\x3C/b>'</script>");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Errors of the template engine and include resolution, on template files written into a
 // temporary folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include "tests/support/temp_dir.h"
 #include "zavenko/tmpl/template.h"
+#include "zavenko/tmpl/template_scan.h"
 
 namespace zavenko::tmpl {
 namespace {
@@ -154,6 +156,95 @@ TEST(TemplateInclude, NestsUpToTheDepthBound) {
   }
   dir.WriteFile("f" + std::to_string(kMaxIncludeDepth) + ".tpl", "end");
   EXPECT_EQ(Render(dir.Join("f0.tpl")), expected + "end");
+}
+
+std::string Repeated(const std::string& text_unit, size_t count) {
+  std::string text;
+  text.reserve(text_unit.size() * count);
+  for (size_t i = 0; i < count; ++i) text += text_unit;
+  return text;
+}
+
+// A file that includes itself a few times grows by a power of that count within the depth
+// bound, and an include can name a device that never ends: each render is bounded in its
+// includes and in the text they make, and fails with the engine's own error.
+TEST(TemplateInclude, BoundsTheNumberOfIncludesAndTheTextTheyMake) {
+  zavtest::TempDir dir;
+  dir.WriteFile("eight.tpl", Repeated("<TMPL_INCLUDE NAME=eight.tpl>", 8));
+  dir.WriteFile("x.tpl", "x");
+  dir.WriteFile("most.tpl", Repeated("<TMPL_INCLUDE NAME=x.tpl>", kMaxIncludes));
+  dir.WriteFile("one_more.tpl", Repeated("<TMPL_INCLUDE NAME=x.tpl>", kMaxIncludes + 1));
+  dir.WriteFile("mib.tpl", std::string(1 << 20, 'm'));
+  const size_t mibs = kMaxExpandedSize >> 20;
+  dir.WriteFile("wide.tpl", Repeated("<TMPL_INCLUDE NAME=mib.tpl>", mibs + 1));
+  dir.WriteFile("fits.tpl", Repeated("<TMPL_INCLUDE NAME=mib.tpl>", mibs - 1));
+  ASSERT_EQ(symlink("/dev/zero", dir.Join("zero.tpl").c_str()), 0);
+  dir.WriteFile("endless.tpl", "a<TMPL_INCLUDE NAME=zero.tpl>b");
+
+  struct Case {
+    const char* file;
+    const char* message;  // null: renders
+    size_t size;
+  };
+  const Case cases[] = {
+      {"eight.tpl", "Too many includes", 0},
+      {"most.tpl", nullptr, static_cast<size_t>(kMaxIncludes)},
+      {"one_more.tpl", "Too many includes", 0},
+      {"wide.tpl", "Template too large", 0},
+      {"fits.tpl", nullptr, (mibs - 1) << 20},
+      {"endless.tpl", "Template too large", 0},
+      {"zero.tpl", "Template too large", 0},
+  };
+  for (const Case& c : cases) {
+    try {
+      const std::string output = Render(dir.Join(c.file));
+      EXPECT_EQ(c.message, nullptr) << c.file << " processed";
+      EXPECT_EQ(output.size(), c.size) << c.file;
+    } catch (const runtime_ex& e) {
+      ASSERT_NE(c.message, nullptr) << c.file << ": " << e.what();
+      EXPECT_STREQ(e.what(), c.message) << c.file;
+      EXPECT_EQ(e.file, dir.Join(c.file));
+    }
+  }
+}
+
+// Evaluation descends one level per block, so nesting is bounded where the text is
+// scanned; deeper text is a syntax error on the line of the first tag past the bound.
+TEST(TemplateSyntax, BoundsTheNestingOfBlocks) {
+  struct Case {
+    const char* word;
+    size_t depth;
+    bool renders;
+  };
+  const Case cases[] = {
+      {"IF", kMaxBlockDepth, true},
+      {"LOOP", kMaxBlockDepth, true},
+      {"IF", kMaxBlockDepth + 1, false},
+      {"IF", 30000, false},
+      {"UNLESS", 30000, false},
+      {"LOOP", 30000, false},
+      {"IF", 1000000, false},
+  };
+  zavtest::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string open = std::string("<TMPL_") + c.word + " X>\n";
+    const std::string close = std::string("</TMPL_") + c.word + ">";
+    dir.WriteFile("deep.tpl", Repeated(open, c.depth) + "x" + Repeated(close, c.depth) + "\n");
+    const std::string label = std::string(c.word) + " " + std::to_string(c.depth);
+    try {
+      const std::string output = Render(dir.Join("deep.tpl"));
+      EXPECT_TRUE(c.renders) << label << " processed";
+      const bool loop = std::string(c.word) == "LOOP";
+      EXPECT_EQ(output,
+                Repeated("\n", c.depth) + "x" + (loop ? Repeated("\n", c.depth) : "") + "\n")
+          << label;
+    } catch (const syntax_ex& e) {
+      EXPECT_FALSE(c.renders) << label << ": " << e.what();
+      EXPECT_STREQ(e.what(), "Blocks nested too deeply") << label;
+      EXPECT_EQ(e.detail, "'X' nested too deeply") << label;
+      EXPECT_EQ(e.line, static_cast<int>(kMaxBlockDepth) + 1) << label;
+    }
+  }
 }
 
 TEST(TemplateInclude, LinesCountInTheExpandedText) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/support/temp_dir.h"
 #include "zavenko/tmpl/template.h"
 
@@ -93,6 +95,32 @@ TEST(TemplateValue, CopiedCellOwnsItsNestedLoop) {
   copy = Loop(1);
   EXPECT_EQ(copy.text, "5");
   EXPECT_EQ(copy.loop->size(), 1u);
+}
+
+// A loop built for a page is handed over without copying its rows: the rows the variable
+// or cell holds are the very rows that were built, and they render as a copy would.
+TEST(TemplateValue, HandedOverLoopKeepsItsRows) {
+  Loop rows(3);
+  int n = 0;
+  for (VarSet& row : rows) row["N"] = ++n;
+  zavtest::TempDir dir;
+  dir.WriteFile("l.tpl", "<TMPL_LOOP R><TMPL_VAR N></TMPL_LOOP>");
+  Template page(dir.Join("l.tpl"));
+  page["R"] = std::move(rows);
+  EXPECT_EQ(page.process(), "1\n2\n3\n");
+
+  Loop inner(2);
+  const VarSet* inner_first = &inner.front();
+  Value cell;
+  cell = std::move(inner);
+  ASSERT_TRUE(cell.loop);
+  EXPECT_EQ(&cell.loop->front(), inner_first);
+
+  Variable variable;
+  Loop again(1);
+  const VarSet* again_first = &again.front();
+  variable = std::move(again);
+  EXPECT_EQ(&variable.rows.front(), again_first);
 }
 
 TEST(TemplateValue, TemplateSubscriptIgnoresCaseAndReplacesEarlierValue) {

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
@@ -153,6 +156,65 @@ TEST(FileUtil, CopyDirectoryTreeReplacesKeepsAndSkips) {
   EXPECT_EQ(dir.ReadFile("fresh/sub/b.txt"), "b");
   EXPECT_FALSE(CopyDirectoryTree(dir.Join("missing"), dir.Join("x")));
   EXPECT_FALSE(PathExists(dir.Join("x")));
+}
+
+// A link standing in the target, to a file, a folder or nothing, is replaced by the copied
+// entry: nothing outside the target is written, and the copy leaves no stray entries.
+TEST(FileUtil, CopyDirectoryTreeNeverWritesThroughLinksInTheTarget) {
+  zavtest::TempDir dir;
+  dir.WriteFile("src/a.txt", "new a");
+  dir.WriteFile("src/gone.txt", "new gone");
+  dir.WriteFile("src/sub/b.txt", "new b");
+  dir.WriteFile("src/deep/inner/c.txt", "new c");
+  dir.WriteFile("outside/a.txt", "outside a");
+  dir.WriteFile("outside/folder/keep", "k");
+  dir.WriteFile("dst/deep/inner/.keep", "");
+  ASSERT_EQ(symlink(dir.Join("outside/a.txt").c_str(), dir.Join("dst/a.txt").c_str()), 0);
+  ASSERT_EQ(symlink(dir.Join("outside/new.txt").c_str(), dir.Join("dst/gone.txt").c_str()), 0);
+  ASSERT_EQ(symlink(dir.Join("outside/folder").c_str(), dir.Join("dst/sub").c_str()), 0);
+  ASSERT_EQ(symlink(dir.Join("outside/folder").c_str(), dir.Join("dst/deep/inner/c.txt").c_str()),
+            0);
+  ASSERT_EQ(chmod(dir.Join("src/a.txt").c_str(), 0750), 0);
+
+  ASSERT_TRUE(CopyDirectoryTree(dir.Join("src"), dir.Join("dst")));
+
+  const struct {
+    const char* path;
+    const char* bytes;
+  } copied[] = {
+      {"dst/a.txt", "new a"},
+      {"dst/gone.txt", "new gone"},
+      {"dst/sub/b.txt", "new b"},
+      {"dst/deep/inner/c.txt", "new c"},
+  };
+  for (const auto& c : copied) {
+    struct stat st;
+    ASSERT_EQ(lstat(dir.Join(c.path).c_str(), &st), 0) << c.path;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << c.path;
+    EXPECT_EQ(dir.ReadFile(c.path), c.bytes) << c.path;
+  }
+  struct stat sub;
+  ASSERT_EQ(lstat(dir.Join("dst/sub").c_str(), &sub), 0);
+  EXPECT_TRUE(S_ISDIR(sub.st_mode));
+  struct stat mode;
+  ASSERT_EQ(stat(dir.Join("dst/a.txt").c_str(), &mode), 0);
+  EXPECT_EQ(mode.st_mode & 0777, 0750u);
+
+  EXPECT_EQ(dir.ReadFile("outside/a.txt"), "outside a");
+  EXPECT_FALSE(PathExists(dir.Join("outside/new.txt")));
+  std::vector<std::string> outside;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.Join("outside"))) {
+    outside.push_back(entry.path().lexically_relative(dir.Join("outside")).string());
+  }
+  std::sort(outside.begin(), outside.end());
+  EXPECT_EQ(outside, (std::vector<std::string>{"a.txt", "folder", "folder/keep"}));
+  std::vector<std::string> target;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.Join("dst"))) {
+    target.push_back(entry.path().lexically_relative(dir.Join("dst")).string());
+  }
+  std::sort(target.begin(), target.end());
+  EXPECT_EQ(target, (std::vector<std::string>{"a.txt", "deep", "deep/inner", "deep/inner/.keep",
+                                              "deep/inner/c.txt", "gone.txt", "sub", "sub/b.txt"}));
 }
 
 TEST(FileUtil, CopyIntoItsOwnSubfolderEnds) {

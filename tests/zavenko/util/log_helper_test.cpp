@@ -1,12 +1,17 @@
 #include "zavenko/util/log_helper.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <future>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -233,26 +238,71 @@ TEST(LogHelper, GlobalLogLivesInProgramFolder) {
   ZAV_LOG("value %d", 3);
 }
 
-TEST(Locks, ScopedLockOnNullDoesNothing) { ScopedLock guard(nullptr); }
-
-TEST(Locks, LockIsRecursiveAndExcludesOtherThreads) {
-  CriticalSectionLock lock;
-  std::atomic<bool> entered{false};
-  std::thread other;
-  {
-    ScopedLock outer(&lock);
-    {
-      ScopedLock inner(&lock);  // Same thread again: must not deadlock.
-      other = std::thread([&] {
-        ScopedLock guard(&lock);
-        entered = true;
-      });
+// True once thread `tid` of this process sleeps in the kernel, which for the thread below
+// means it waits in Lock(); false when it ends or the generous deadline passes first.
+bool WaitUntilSleeping(pid_t tid, const std::atomic<bool>& entered) {
+  const std::string stat_path = "/proc/self/task/" + std::to_string(tid) + "/stat";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline && !entered) {
+    std::ifstream stat(stat_path);
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The state follows the command name, which ends in the last ")".
+    const size_t paren = text.rfind(')');
+    if (paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'S') {
+      return true;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(entered) << "other thread got in while the lock was still held once";
+    std::this_thread::yield();
   }
-  other.join();
-  EXPECT_TRUE(entered);
+  return false;
+}
+
+// A guard holds its lock for its scope, a nested guard of the same thread adds a hold that
+// its end takes back, and a guard over null holds nothing. Another thread then asks for the
+// lock: it must wait exactly while this thread still holds it.
+TEST(Locks, ScopedLockHoldsForItsScopeNestsAndNullHoldsNothing) {
+  struct Case {
+    const char* label;
+    bool null_guards;
+    int guards;    // nested on this thread
+    int released;  // innermost guards ended before the other thread asks
+  };
+  const Case cases[] = {
+      {"one null guard", true, 1, 0},
+      {"two null guards", true, 2, 0},
+      {"one guard", false, 1, 0},
+      {"two nested guards", false, 2, 0},
+      {"two nested, inner ended", false, 2, 1},
+      {"two nested, both ended", false, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CriticalSectionLock lock;
+    std::optional<ScopedLock> guards[2];
+    for (int i = 0; i < c.guards; ++i) guards[i].emplace(c.null_guards ? nullptr : &lock);
+    for (int i = c.guards - 1; i >= c.guards - c.released; --i) guards[i].reset();
+    const bool held = !c.null_guards && c.guards > c.released;
+
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> entered{false};
+    std::promise<void> done;
+    std::future<void> done_future = done.get_future();
+    std::thread other([&] {
+      tid = static_cast<pid_t>(syscall(SYS_gettid));
+      ScopedLock guard(&lock);
+      entered = true;
+      done.set_value();
+    });
+    while (tid == 0) std::this_thread::yield();
+    if (held) {
+      EXPECT_TRUE(WaitUntilSleeping(tid, entered)) << "the other thread got the lock";
+      EXPECT_FALSE(entered);
+      for (auto& guard : guards) guard.reset();
+    }
+    // Without a hold the other thread gets in while this thread's guards still stand.
+    EXPECT_EQ(done_future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    other.join();
+    EXPECT_TRUE(entered);
+  }
 }
 
 }  // namespace

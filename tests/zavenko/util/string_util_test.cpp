@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
+#include <cstdint>
+
 namespace zavenko {
 namespace {
 
@@ -92,10 +96,40 @@ TEST(Trim, ExactlySixBlanks) {
 }
 
 TEST(ReplaceAll, InsertedTextIsNotSearchedAgain) {
-  EXPECT_EQ(ReplaceAll("aaa", "a", "aa", true), "aaaaaa");
-  EXPECT_EQ(ReplaceAll("aaa", "a", "aa", false), "aaaa");
-  EXPECT_EQ(ReplaceAll("a-b-c", "-", "", true), "abc");
-  EXPECT_EQ(ReplaceAll("abc", "", "x", true), "abc");
+  const struct {
+    std::string text, from, to;
+    bool all;
+    std::string out;
+  } cases[] = {
+      {"aaa", "a", "aa", true, "aaaaaa"},
+      {"aaa", "a", "aa", false, "aaaa"},
+      {"a-b-c", "-", "", true, "abc"},
+      {"abc", "", "x", true, "abc"},
+      {"aaaa", "aa", "a", true, "aa"},  // matches do not overlap
+      {"aaa", "aa", "b", true, "ba"},
+      {"xab", "ab", "<>", true, "x<>"},  // a match at the end
+      {"abab", "ab", "", true, ""},
+      {"abc", "abcd", "x", true, "abc"},
+      {"", "a", "x", true, ""},
+      {std::string("a\0b\0", 4), std::string("\0", 1), "0", true, "a0b0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReplaceAll(c.text, c.from, c.to, c.all), c.out) << c.text << " " << c.from;
+  }
+}
+
+// A replace that moved the rest of the text per match took seconds for a text of a few
+// hundred KiB; the work now grows with the text.
+TEST(ReplaceAll, LargeTextTakesTimeInProportionToItsSize) {
+  std::string text;
+  for (int i = 0; i < (1 << 20); ++i) text += "a\n";
+  const auto start = std::chrono::steady_clock::now();
+  const std::string out = ReplaceAll(text, "\n", "\r\n", true);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(out.size(), text.size() + (1u << 20));
+  EXPECT_EQ(out.compare(0, 6, "a\r\na\r\n"), 0);
+  EXPECT_EQ(out.compare(out.size() - 3, 3, "a\r\n"), 0);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 5);
 }
 
 TEST(FormatString, AnyLength) {
@@ -138,13 +172,58 @@ TEST(GetFileName, AfterTheLastSeparator) {
 TEST(Int64Text, BothWays) {
   EXPECT_EQ(UInt64ToString(0), "0");
   EXPECT_EQ(UInt64ToString(18446744073709551615ULL), "18446744073709551615");
+}
+
+// The two readers of a leading number share one scan and differ only past their range:
+// StringToInt64 wraps modulo 2^64, StringToIntClamped stops at the int bounds.
+TEST(LeadingDecimal, ReadersShareTheScanAndKeepTheirOverflowRule) {
   const struct {
-    const char* in;
-    int64_t out;
+    std::string in;
+    int64_t wrapped;
+    int clamped;
   } cases[] = {
-      {"  -42abc", -42}, {"+7", 7}, {"x1", 0}, {"", 0}, {"9223372036854775807", INT64_MAX},
+      {"  -42abc", -42, -42},
+      {"+7", 7, 7},
+      {"00012", 12, 12},
+      {"x1", 0, 0},
+      {"", 0, 0},
+      {"-", 0, 0},
+      {"+-3", 0, 0},
+      {"- 3", 0, 0},
+      {"\t\n\v\f\r 5", 5, 5},
+      {std::string("12\0"
+                   "34",
+                   5),
+       12, 12},                // a NUL ends the digits
+      {"\xEF\xBC\x91", 0, 0},  // a full-width digit is no digit
+      {"2147483647", 2147483647, INT_MAX},
+      {"2147483648", 2147483648, INT_MAX},
+      {"-2147483648", -2147483648LL, INT_MIN},
+      {"-2147483649", -2147483649LL, INT_MIN},
+      {"9223372036854775807", INT64_MAX, INT_MAX},
+      {"9223372036854775808", INT64_MIN, INT_MAX},
+      {"-9223372036854775808", INT64_MIN, INT_MIN},
+      {"18446744073709551615", -1, INT_MAX},
+      {"18446744073709551616", 0, INT_MAX},
+      {"18446744073709551617", 1, INT_MAX},
+      {"-18446744073709551617", -1, INT_MIN},
+      {"99999999999999999999999999", -2537764290115403777LL, INT_MAX},
+      {"-99999999999999999999999999", 2537764290115403777LL, INT_MIN},
+      {std::string(100000, '1'), 8198552921648689607LL, INT_MAX},
+      {"-" + std::string(100000, '9'), 1, INT_MIN},
   };
-  for (const auto& c : cases) EXPECT_EQ(StringToInt64(c.in), c.out) << c.in;
+  for (const auto& c : cases) {
+    const std::string label = c.in.substr(0, 30);
+    EXPECT_EQ(StringToInt64(c.in), c.wrapped) << label;
+    EXPECT_EQ(StringToIntClamped(c.in), c.clamped) << label;
+  }
+  const LeadingDecimal past = ScanLeadingDecimal(" -18446744073709551616x");
+  EXPECT_TRUE(past.negative);
+  EXPECT_TRUE(past.beyond);
+  EXPECT_EQ(past.low, 0u);
+  const LeadingDecimal last = ScanLeadingDecimal("18446744073709551615");
+  EXPECT_FALSE(last.beyond);
+  EXPECT_EQ(last.low, UINT64_MAX);
 }
 
 }  // namespace

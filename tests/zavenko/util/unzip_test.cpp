@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_maker.h"
 #include "tests/support/zip_maker.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/string_util.h"
 
 namespace zavenko {
 namespace {
@@ -90,7 +92,75 @@ TEST_F(Unzip, DamagedEntryFailsAndKeepsEarlierEntries) {
     EXPECT_EQ(UnzipToFolder(zip(), out.path()), -1);
     EXPECT_EQ(out.ReadFile("first.txt"), "first");
     EXPECT_FALSE(PathExists(out.Join("last.txt")));
+    // The failing entry leaves no partial file, and an older file of its name stays whole.
+    EXPECT_EQ(Listing(out.path()), (Names{"first.txt"}));
+    out.WriteFile("bad.txt", "old bad");
     EXPECT_EQ(UnzipToFolderFlat(zip(), out.path()), -1);
+    EXPECT_EQ(Listing(out.path()), (Names{"bad.txt", "first.txt"}));
+    EXPECT_EQ(out.ReadFile("bad.txt"), "old bad");
+  }
+}
+
+// Zeros deflate about 1030:1, so a 200 MiB entry fits in a 200 KiB archive; real XML and
+// sound entries stay far below the ratio bound. An archive past a bound is refused before
+// anything is written, and a file already in the target is left as it was.
+TEST_F(Unzip, RefusesArchivesThatUnpackPastTheirBounds) {
+  zavtest::MakeWav(dir_.Join("tone.wav"), 16000, 1 << 20);  // 2 MiB of sound
+  const std::string wav = dir_.ReadFile("tone.wav");
+  std::string xml = "<list>";
+  for (int i = 0; xml.size() < (3u << 20); ++i) {
+    xml += "<item sid=\"" + std::to_string(i) + "\" ftime=\"00:0" + std::to_string(i % 10) +
+           "\">Sentence " + std::to_string(i) + " of the unit.</item>\n";
+  }
+  xml += "</list>";
+  const std::string zeros(200u << 20, '\0');
+  const std::string half(600u << 10, 'h');
+  UnzipLimits small_total;
+  small_total.max_total = 1u << 20;
+  UnzipLimits tight_ratio;
+  tight_ratio.ratio_from = 1000;
+  tight_ratio.max_ratio = 10;
+
+  struct Case {
+    const char* label;
+    std::vector<ZipEntry> entries;
+    UnzipLimits limits;
+    int result;
+  };
+  const Case cases[] = {
+      {"zero bomb", {{"a.txt", "a"}, {"data/bomb.bin", zeros}}, {}, -1},
+      {"sound and xml", {{"a.txt", "a"}, {"data/tone.wav", wav}, {"data/list.xml", xml}}, {}, 0},
+      {"stored zeros", {{"data/z.bin", std::string(2u << 20, '\0'), false, true}}, {}, 0},
+      {"total past", {{"a.txt", "a"}, {"data/h1", half}, {"data/h2", half}}, small_total, -1},
+      {"total at",
+       {{"data/h1", half}, {"data/h2", std::string((1u << 20) - half.size(), 'h')}},
+       small_total,
+       0},
+      {"ratio past", {{"a.txt", "a"}, {"data/h1", half}}, tight_ratio, -1},
+      {"small entry any ratio", {{"data/z.bin", std::string(1000, '\0')}}, tight_ratio, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    MakeZip(zip(), c.entries);
+    if (std::string(c.label) == "zero bomb") {
+      EXPECT_LT(GetFileSize64(zip()), 256u << 10);
+    }
+    for (bool flat : {false, true}) {
+      zavtest::TempDir out;
+      out.WriteFile("a.txt", "old");
+      const int result = flat ? UnzipToFolderFlat(zip(), out.path(), c.limits)
+                              : UnzipToFolder(zip(), out.path(), c.limits);
+      EXPECT_EQ(result, c.result) << (flat ? "flat" : "folders");
+      if (c.result == 0) {
+        for (const ZipEntry& entry : c.entries) {
+          const std::string name = flat ? GetFileName(entry.name) : entry.name;
+          EXPECT_TRUE(out.ReadFile(name) == entry.content) << name;
+        }
+      } else {
+        EXPECT_EQ(Listing(out.path()), (Names{"a.txt"}));
+        EXPECT_EQ(out.ReadFile("a.txt"), "old");
+      }
+    }
   }
 }
 
