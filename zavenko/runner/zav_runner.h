@@ -223,15 +223,16 @@ class ZavRunner {
   void FreeGeneralCurlPool();
 
   // ---- Clock correction, server time, hand-over tokens ----------------------------------
-  // Checks the clock against the time server (up to three tries), then holds `token` as
-  // the hand-over token and drops the dov token.
+  // Holds `token` as the hand-over token and drops the dov token at once, then checks the
+  // clock against the time server (up to three short tries) among the network checks, so
+  // neither the start-up's window nor a hand-over's sender waits for the time server.
   void SetArgToken(const std::string& token);
   std::string GetArgToken() const;
   void ClearArgToken();
   void SetDovToken(const std::string& token);
   std::string GetDovToken() const;
   void ClearDovToken();
-  // Only the first value above 0 counts for the life of the process.
+  // Only the first plausible value (IsPlausibleServerTime) counts for the life of the process.
   void SetServerTime(int64_t seconds);
   int64_t GetServerTime();
   static int32_t NextRequestCounter();
@@ -497,8 +498,13 @@ class ZavRunner {
   // the databases, pings or checks the clock. Initialize is in the library
   // zav_runner_browser, which the browser program links.
  public:
+  // The local steps (folders, the unit map from disk, the pools) are done on return; the
+  // pings and the unit-change request follow among the network checks.
   void Initialize(const std::string& token);
   void InitializeRenderer(const std::string& token);
+  // Returns once the network checks posted so far have ended (Shutdown drops those still
+  // queued instead).
+  void WaitForNetChecks();
   void Shutdown();
   void ShutdownRenderer();
   // The vendor evaluation layer's log-out; Shutdown calls it only while the MSC flag is set.
@@ -510,6 +516,13 @@ class ZavRunner {
   void CreateGeneralCurlPool();
   void PrepareProgramFolders();
   void StopJobPools();
+  // The network checks' queue (Pools::net_checks).
+  class NetChecks;
+  void PostNetCheck(std::function<void()> task);
+  bool NetChecksStopping() const;
+  void StopNetChecks();
+  void CheckClock();
+  void CheckServer(bool units_on_disk);
   std::function<void()> msc_logout_;  // written before start-up
   // The process's recorder, made and destroyed with the singleton.
   RecorderPtr recorder_{MakeRecorder(this)};

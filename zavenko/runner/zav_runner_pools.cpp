@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "engine/call_guarded.h"
+
 namespace zavenko {
 namespace {
 
@@ -84,7 +86,63 @@ void ZavRunner::JobPool<Record>::Stop() {
   gone.swap(jobs);
 }
 
+void ZavRunner::NetChecks::Post(std::function<void()> task) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (stopping_) return;
+  queue_.push_back(std::move(task));
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  changed_.notify_all();
+}
+
+void ZavRunner::NetChecks::Wait() {
+  std::unique_lock<std::mutex> guard(mutex_);
+  changed_.wait(guard, [this] { return queue_.empty() && !busy_; });
+}
+
+void ZavRunner::NetChecks::Stop() {
+  std::thread worker;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    stopping_ = true;
+    queue_.clear();
+    worker.swap(thread_);
+    changed_.notify_all();
+  }
+  if (worker.joinable()) worker.join();
+}
+
+void ZavRunner::NetChecks::Run() {
+  std::unique_lock<std::mutex> guard(mutex_);
+  for (;;) {
+    changed_.wait(guard, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_) break;
+    std::function<void()> task = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    guard.unlock();
+    // Nothing a check throws may end the program from this thread.
+    engine::CallGuarded("network check", task);
+    guard.lock();
+    busy_ = false;
+    changed_.notify_all();
+  }
+  busy_ = false;
+  changed_.notify_all();
+}
+
+void ZavRunner::PostNetCheck(std::function<void()> task) {
+  pools_->net_checks.Post(std::move(task));
+}
+
+bool ZavRunner::NetChecksStopping() const { return pools_->net_checks.stopping(); }
+
+void ZavRunner::WaitForNetChecks() { pools_->net_checks.Wait(); }
+
+void ZavRunner::StopNetChecks() { pools_->net_checks.Stop(); }
+
 ZavRunner::Pools::~Pools() {
+  // First: a check still running uses the handle pools and the instance.
+  net_checks.Stop();
   wav_upload.Stop();
   unit_download.Stop();
   eval.Stop();

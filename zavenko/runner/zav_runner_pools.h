@@ -1,8 +1,13 @@
 // Inside of the singleton's job pools; included by its own sources only.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/http_handle_pool.h"
@@ -30,10 +35,37 @@ struct ZavRunner::JobPool {
   void Stop();
 };
 
+// The network checks of start-up and hand-over (clock, pings, unit changes), one after
+// another on a thread of their own, so that no window waits for a server that is slow or
+// silent. Any thread may post; the thread starts with the first task.
+class ZavRunner::NetChecks {
+ public:
+  ~NetChecks() { Stop(); }
+  // Queues `task`; nothing once stopped.
+  void Post(std::function<void()> task);
+  // Returns once every task posted so far has ended.
+  void Wait();
+  // Drops the queued tasks, lets the running one end (its loops look at stopping() between
+  // tries) and joins the thread; later posts are refused.
+  void Stop();
+  bool stopping() const { return stopping_; }
+
+ private:
+  void Run();
+
+  std::mutex mutex_;  // guards queue_, busy_ and thread_
+  std::condition_variable changed_;
+  std::deque<std::function<void()>> queue_;
+  bool busy_ = false;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
 struct ZavRunner::Pools {
   // An owner that skipped the shutdown must not leave workers running on freed records.
   ~Pools();
 
+  NetChecks net_checks;
   curl_pool* general = nullptr;
   JobPool<UploadJobInfo> wav_upload;
   JobPool<JobInfo> unit_download;

@@ -77,6 +77,8 @@ void ZavRunner::StopJobPools() {
 }
 
 void ZavRunner::Shutdown() {
+  // A check still asking a server would use the pools and the databases.
+  StopNetChecks();
   StopJobPools();
   CloseDatabases();
   EngineShutdown();
@@ -84,6 +86,7 @@ void ZavRunner::Shutdown() {
 }
 
 void ZavRunner::ShutdownRenderer() {
+  StopNetChecks();
   StopJobPools();
   if (ZavRecording* recorder = ZavRecording::Get()) recorder->CloseDatabase();
 }
