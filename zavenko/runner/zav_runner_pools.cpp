@@ -17,14 +17,9 @@ int32_t ZavRunner::NextJobId() { return ++g_job_id; }
 
 template <typename Record>
 void ZavRunner::JobPool<Record>::Create(int threads, int queue, int handles) {
+  std::lock_guard<std::mutex> guard(state);
   if (!workers) workers = thread_pool_create(threads, queue);
-  if (handles > 0 && !curls) {
-    curls = curl_pool_create(handles);
-    if (curls && !curl_pool_start(curls)) {
-      curl_pool_free(curls);
-      curls = nullptr;
-    }
-  }
+  if (handles > 0 && !curls) curls = curl_pool_create_started(handles);
 }
 
 template <typename Record>
@@ -35,7 +30,12 @@ bool ZavRunner::JobPool<Record>::Post(std::unique_ptr<Record> record, JobFunctio
     jobs[id] = std::move(record);
   }
   void* arg = reinterpret_cast<void*>(static_cast<intptr_t>(id));
-  if (!workers || thread_pool_add(workers, job, arg) != 0) {
+  bool queued;
+  {
+    std::lock_guard<std::mutex> guard(state);
+    queued = workers && thread_pool_add(workers, job, arg) == 0;
+  }
+  if (!queued) {
     Remove(id);
     return false;
   }
@@ -61,6 +61,7 @@ void ZavRunner::JobPool<Record>::Remove(int32_t job_id) {
 
 template <typename Record>
 CURL* ZavRunner::JobPool<Record>::Acquire() {
+  std::lock_guard<std::mutex> guard(state);
   CURL* handle = nullptr;
   if (!curls || !curl_pool_acquire(curls, &handle)) return nullptr;
   return handle;
@@ -68,19 +69,26 @@ CURL* ZavRunner::JobPool<Record>::Acquire() {
 
 template <typename Record>
 bool ZavRunner::JobPool<Record>::Release(CURL* handle) {
+  std::lock_guard<std::mutex> guard(state);
   return curls && handle && curl_pool_release(curls, handle);
 }
 
 template <typename Record>
 void ZavRunner::JobPool<Record>::Stop() {
-  if (workers) {
-    thread_pool_destroy(workers);
-    workers = nullptr;
+  thread_pool* stopping_workers;
+  {
+    std::lock_guard<std::mutex> guard(state);
+    stopping_workers = std::exchange(workers, nullptr);
   }
-  if (curls) {
-    curl_pool_free(curls);
-    curls = nullptr;
+  // Outside the lock: running jobs finish first; meanwhile their posts are refused and the
+  // handle pool still serves them.
+  if (stopping_workers) thread_pool_destroy(stopping_workers);
+  curl_pool* stopping_curls;
+  {
+    std::lock_guard<std::mutex> guard(state);
+    stopping_curls = std::exchange(curls, nullptr);
   }
+  if (stopping_curls) curl_pool_free(stopping_curls);
   std::map<int32_t, std::unique_ptr<Record>> gone;
   ScopedLock guard(&lock);
   gone.swap(jobs);
@@ -152,14 +160,13 @@ ZavRunner::Pools::~Pools() {
   if (general) curl_pool_free(general);
 }
 
+void ZavRunner::CreateGeneralCurlPool() {
+  std::lock_guard<std::mutex> guard(pools_->general_state);
+  if (!pools_->general) pools_->general = curl_pool_create_started(4);
+}
+
 void ZavRunner::CreateJobPools() {
-  if (!pools_->general) {
-    pools_->general = curl_pool_create(4);
-    if (pools_->general && !curl_pool_start(pools_->general)) {
-      curl_pool_free(pools_->general);
-      pools_->general = nullptr;
-    }
-  }
+  CreateGeneralCurlPool();
   pools_->wav_upload.Create(2, 20, 2);
   pools_->unit_download.Create(20, 100, 20);
   pools_->eval.Create(2, 20, 0);
@@ -169,19 +176,23 @@ void ZavRunner::CreateJobPools() {
 }
 
 void ZavRunner::FreeGeneralCurlPool() {
-  if (pools_->general) {
-    curl_pool_free(pools_->general);
-    pools_->general = nullptr;
+  curl_pool* general;
+  {
+    std::lock_guard<std::mutex> guard(pools_->general_state);
+    general = std::exchange(pools_->general, nullptr);
   }
+  if (general) curl_pool_free(general);
 }
 
 CURL* ZavRunner::AcquireCurlHandle() {
+  std::lock_guard<std::mutex> guard(pools_->general_state);
   CURL* handle = nullptr;
   if (!pools_->general || !curl_pool_acquire(pools_->general, &handle)) return nullptr;
   return handle;
 }
 
 bool ZavRunner::ReleaseCurlHandle(CURL* handle) {
+  std::lock_guard<std::mutex> guard(pools_->general_state);
   return pools_->general && handle && curl_pool_release(pools_->general, handle);
 }
 

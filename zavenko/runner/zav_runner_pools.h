@@ -16,12 +16,16 @@
 namespace zavenko {
 
 // One worker pool with its job map and, for the transfer pools, its handle pool. The map
-// owns the records; the pool pointers are written only at start-up and at the stop.
+// owns the records. Any thread may post or take a handle while another stops the pool, so
+// the pool pointers are read and written under `state`, held for the whole use; the stop
+// takes them out under it and frees them outside it, so a post that comes later is refused
+// instead of reaching a freed pool.
 template <typename Record>
 struct ZavRunner::JobPool {
-  thread_pool* workers = nullptr;
-  curl_pool* curls = nullptr;
-  CriticalSectionLock lock;  // Guards jobs.
+  std::mutex state;                // Guards workers and curls.
+  thread_pool* workers = nullptr;  // Guarded by state.
+  curl_pool* curls = nullptr;      // Guarded by state.
+  CriticalSectionLock lock;        // Guards jobs.
   std::map<int32_t, std::unique_ptr<Record>> jobs;
 
   void Create(int threads, int queue, int handles);
@@ -66,7 +70,8 @@ struct ZavRunner::Pools {
   ~Pools();
 
   NetChecks net_checks;
-  curl_pool* general = nullptr;
+  std::mutex general_state;      // Guards general, held for the whole use.
+  curl_pool* general = nullptr;  // Guarded by general_state.
   JobPool<UploadJobInfo> wav_upload;
   JobPool<JobInfo> unit_download;
   JobPool<JobInfo> eval;

@@ -28,16 +28,6 @@ void ZavRunner::SetMscLogoutFunction(std::function<void()> logout) {
   msc_logout_ = std::move(logout);
 }
 
-void ZavRunner::CreateGeneralCurlPool() {
-  curl_pool*& general = pools_->general;
-  if (general) return;
-  general = curl_pool_create(4);
-  if (general && !curl_pool_start(general)) {
-    curl_pool_free(general);
-    general = nullptr;
-  }
-}
-
 void ZavRunner::PrepareProgramFolders() {
   CheckCotEvalFolder();
   PrepareFfmpegFolder(GetAppDir());
