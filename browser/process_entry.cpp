@@ -18,6 +18,7 @@
 #include "zavenko/util/crash_reporter.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/log_helper.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -77,7 +78,7 @@ int RunMain(int argc, char** argv) {
   engine::Settings settings;
   settings.no_sandbox = true;
   context->PopulateSettings(&settings);
-  settings.extension_dir = app_dir + "webext";
+  settings.extension_dir = app_dir + kWebExtensionFolder;
   settings.extension_init_data = app_dir;
   auto loop = std::make_unique<MainMessageLoopStd>();
 
@@ -101,7 +102,7 @@ int RunMain(int argc, char** argv) {
   CleanupUpdater();
   if (reports.joinable()) reports.join();
   UninstallCrashReporter();
-  ClearBrowserCache(app_dir + "cache");
+  ClearBrowserCache(app_dir + kBrowserCacheFolder);
   runner->SetUpdateChecker(nullptr);
   runner.reset();
   instance.reset();

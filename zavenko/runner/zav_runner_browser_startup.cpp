@@ -14,12 +14,11 @@
 #include "zavenko/runner/zav_runner_browser_start.h"
 #include "zavenko/util/build_settings.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 
 namespace zavenko {
 namespace {
 
-const char kTempFolder[] = "temp";
-const char kUnitFolder[] = "unit_zip_dl";
 constexpr int kPingTries = 3;
 // Seconds: the start-up ping is a few bytes each way.
 constexpr int kPingConnectTimeout = 2;
@@ -95,7 +94,7 @@ void ZavRunner::Initialize(const std::string& token) {
 
   // The window's pages see the units on disk at once; changed ones leave the map when the
   // check deletes them.
-  const std::string unit_folder = JoinPath(GetAppDir(), kUnitFolder);
+  const std::string unit_folder = JoinPath(GetAppDir(), kUnitZipFolder);
   const bool units_on_disk = DirectoryExists(unit_folder);
   if (units_on_disk) {
     ScanUnitZipFiles();
@@ -122,7 +121,7 @@ void ZavRunner::CheckServer(bool units_on_disk) {
   ModifyUnitListRequest discard(GetServerUrl());
   discard.SetParam(GetZipLogTimeStamp());
   if (!discard.ExecuteGet() || !discard.IsResultOk()) return;
-  const std::string unit_folder = JoinPath(GetAppDir(), kUnitFolder);
+  const std::string unit_folder = JoinPath(GetAppDir(), kUnitZipFolder);
   for (const auto& unit : DeleteChangedUnits(unit_folder, discard.GetUpdateList())) {
     ScopedLock lock(&unit_map_lock_);
     unit_zip_files_.erase(unit);

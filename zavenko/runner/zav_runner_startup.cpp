@@ -10,11 +10,10 @@
 #include "zavenko/runner/zav_runner_pools.h"
 #include "zavenko/util/ffmpeg_mixer.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 
 namespace zavenko {
 namespace {
-
-const char kUnitFolder[] = "unit_zip_dl";
 
 void DeleteRecorder(ZavRecording* recorder) { delete recorder; }
 
@@ -42,7 +41,7 @@ void ZavRunner::InitializeRenderer(const std::string& token) {
   CreateGeneralCurlPool();
   PrepareProgramFolders();
 
-  const std::string unit_folder = JoinPath(GetAppDir(), kUnitFolder);
+  const std::string unit_folder = JoinPath(GetAppDir(), kUnitZipFolder);
   if (DirectoryExists(unit_folder)) {
     ScanUnitZipFiles();
   } else {
