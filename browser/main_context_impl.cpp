@@ -4,8 +4,10 @@
 
 #include "browser/root_window_manager.h"
 #include "browser/window_util.h"
+#include "engine/program_page.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 
 namespace zavenko {
 
@@ -14,7 +16,7 @@ MainContextImpl::MainContextImpl(engine::RefPtr<engine::CommandLine> command_lin
     : command_line_(std::move(command_line)),
       terminate_when_all_windows_closed_(terminate_when_all_windows_closed) {
   assert(command_line_.get());
-  main_url_ = "http://webapps/rorivivozu/index.html";
+  main_url_ = std::string(engine::kProgramPagePrefix) + kPagesFolder + "/index.html";
   if (command_line_ && command_line_->HasSwitch("background-color")) {
     uint32_t color = 0;
     if (ParseCssColor(command_line_->GetSwitchValue("background-color"), false, &color))
@@ -48,7 +50,7 @@ void MainContextImpl::PopulateSettings(engine::Settings* settings) {
   settings->background_color = background_color_;
   // The cache always lives in the program folder, whatever "cache-path" said.
   ZavRunner* runner = ZavRunner::Get();
-  settings->cache_path = (runner ? runner->GetAppDir() : GetAppDirectory()) + "cache";
+  settings->cache_path = (runner ? runner->GetAppDir() : GetAppDirectory()) + kBrowserCacheFolder;
   settings->locale = "zh-CN";
 }
 

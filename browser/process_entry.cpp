@@ -13,11 +13,12 @@
 #include "platform/single_instance_lock.h"
 #include "zavenko/bridge/zav_scheme.h"
 #include "zavenko/runner/zav_runner.h"
-#include "zavenko/util/build_settings.h"
+#include "zavenko/runner/zav_runner_browser_start.h"
 #include "zavenko/util/command_line_token.h"
 #include "zavenko/util/crash_reporter.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/log_helper.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -61,19 +62,11 @@ int RunMain(int argc, char** argv) {
     return kSecondInstanceExitCode;
   }
 
-  auto runner = std::make_unique<ZavRunner>();
+  // The settings are read first, so the core and everything it builds use them; the
+  // network checks go on while the window shows.
   auto context = std::make_unique<MainContextImpl>(command_line, true);
-  const std::string version = GetAppVersion();
-  const std::string arg_token = WideToAnsi(token->GetToken());
   const std::string app_dir = context->GetAppDirectory();
-  InitBuildSettings(app_dir);
-  const BuildSettings build = GetBuildSettings();
-  runner->SetArgToken(arg_token);
-  runner->SetAppDir(app_dir);
-  runner->SetServerUrl(build.server_base);
-  runner->SetApiUrl(build.interface_base);
-  runner->SetClientVersion(version);
-  runner->Initialize(arg_token);
+  auto runner = StartBrowserNativeSide(app_dir, WideToAnsi(token->GetToken()), GetAppVersion());
 
   InitUpdater();
   Updater updater;
@@ -85,7 +78,7 @@ int RunMain(int argc, char** argv) {
   engine::Settings settings;
   settings.no_sandbox = true;
   context->PopulateSettings(&settings);
-  settings.extension_dir = app_dir + "webext";
+  settings.extension_dir = app_dir + kWebExtensionFolder;
   settings.extension_init_data = app_dir;
   auto loop = std::make_unique<MainMessageLoopStd>();
 
@@ -109,7 +102,7 @@ int RunMain(int argc, char** argv) {
   CleanupUpdater();
   if (reports.joinable()) reports.join();
   UninstallCrashReporter();
-  ClearBrowserCache(app_dir + "cache");
+  ClearBrowserCache(app_dir + kBrowserCacheFolder);
   runner->SetUpdateChecker(nullptr);
   runner.reset();
   instance.reset();

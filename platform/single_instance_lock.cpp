@@ -3,13 +3,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/instance_scope.h"
+#include "platform/runtime_folder.h"
 
 namespace platform {
 namespace {
@@ -25,21 +24,7 @@ unsigned long long fnv1a(const std::string& s) {
 
 }  // namespace
 
-std::string SingleInstanceLock::RuntimeFolder() {
-  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-  struct stat st;
-  if (xdg && *xdg && ::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
-    return std::string(xdg) + "/";
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir =
-      std::string(tmp && *tmp ? tmp : "/tmp") + "/zavenko-" + std::to_string(::geteuid());
-  ::mkdir(dir.c_str(), 0700);
-  // Only a folder that is ours and closed to others can hold our locks.
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-      (st.st_mode & 077) != 0)
-    return "";
-  return dir + "/";
-}
+std::string SingleInstanceLock::RuntimeFolder() { return platform::RuntimeFolder(); }
 
 SingleInstanceLock::SingleInstanceLock(const std::string& name) {
   std::string folder = RuntimeFolder();

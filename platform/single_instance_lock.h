@@ -20,8 +20,7 @@ class SingleInstanceLock {
   // True when this object holds it.
   bool acquired() const { return fd_ >= 0 && !held_elsewhere_; }
 
-  // The per-user folder the lock files live in ($XDG_RUNTIME_DIR, else a 0700 folder of
-  // ours under the temporary folder).
+  // The per-user folder the lock files live in (platform/runtime_folder.h).
   static std::string RuntimeFolder();
 
  private:

@@ -3,7 +3,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include "platform/instance_scope.h"
+#include "platform/runtime_folder.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -101,23 +104,25 @@ uint32_t get_u32(const char* p) {
   return v;
 }
 
-// Fills an abstract socket address; returns its length.
-socklen_t make_address(const std::string& name, sockaddr_un* addr) {
+// Fills a socket address for the file `path`; returns its length, 0 when there is no path
+// or it does not fit (no receiver can be reached there).
+socklen_t make_address(const std::string& path, sockaddr_un* addr) {
   std::memset(addr, 0, sizeof(*addr));
   addr->sun_family = AF_UNIX;
-  size_t n = std::min(name.size(), sizeof(addr->sun_path) - 1);
-  addr->sun_path[0] = '\0';  // abstract: gone with the process, no file to clean up
-  std::memcpy(addr->sun_path + 1, name.data(), n);
-  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+  if (path.empty() || path.size() >= sizeof(addr->sun_path)) return 0;
+  std::memcpy(addr->sun_path, path.data(), path.size());
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
 }
 
 // Connects, checks the peer and exchanges one notice. Uses only async-signal-safe calls.
 SendResult exchange(const sockaddr_un* addr, socklen_t addr_len, const char* header,
                     const char* data, size_t size, int timeout_ms) {
+  if (addr_len == 0) return SendResult::kNoReceiver;
   long long deadline = now_ms() + timeout_ms;
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (fd.get() < 0) return SendResult::kFailed;
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(addr), addr_len) != 0) {
+    // A socket file left by a receiver that died refuses the connection.
     if (errno == ECONNREFUSED || errno == ENOENT) return SendResult::kNoReceiver;
     if (errno == EAGAIN) return SendResult::kTimedOut;  // receiver's backlog is full
     return SendResult::kFailed;
@@ -138,19 +143,21 @@ void make_header(char* header, uint32_t code, uint32_t size) {
 
 }  // namespace
 
-std::string WindowSocketName(const std::string& window_class, const std::string& title,
-                             unsigned uid) {
-  char buf[100];
-  std::snprintf(buf, sizeof(buf), "zavenko-wm/%u/%016llx/%016llx%016llx", uid,
+std::string WindowSocketPath(const std::string& window_class, const std::string& title) {
+  std::string folder = RuntimeFolder();
+  if (folder.empty()) return "";
+  char buf[80];
+  std::snprintf(buf, sizeof(buf), "zavenko-wm-%016llx%016llx%016llx.sock",
                 static_cast<unsigned long long>(fnv1a(InstanceScope())),
                 static_cast<unsigned long long>(fnv1a(window_class)),
                 static_cast<unsigned long long>(fnv1a(title)));
-  return buf;
+  return folder + buf;
 }
 
 bool WindowExists(const std::string& window_class, const std::string& title) {
   sockaddr_un addr;
-  socklen_t len = make_address(WindowSocketName(window_class, title, ::geteuid()), &addr);
+  socklen_t len = make_address(WindowSocketPath(window_class, title), &addr);
+  if (len == 0) return false;
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (fd.get() < 0) return false;
   if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), len) != 0) return false;
@@ -162,7 +169,7 @@ SendResult SendWindowMessage(const std::string& window_class, const std::string&
                              uint32_t code, const void* data, size_t size, int timeout_ms) {
   if (size > kMaxPayload || timeout_ms <= 0) return SendResult::kFailed;
   sockaddr_un addr;
-  socklen_t len = make_address(WindowSocketName(window_class, title, ::geteuid()), &addr);
+  socklen_t len = make_address(WindowSocketPath(window_class, title), &addr);
   char header[12];
   make_header(header, code, static_cast<uint32_t>(size));
   return exchange(&addr, len, header, static_cast<const char*>(data), size, timeout_ms);
@@ -172,8 +179,8 @@ SignalSafeNotice::SignalSafeNotice(const std::string& window_class, const std::s
                                    uint32_t code)
     : code_(code) {
   static_assert(sizeof(address_) >= sizeof(sockaddr_un), "address buffer too small");
-  address_size_ = make_address(WindowSocketName(window_class, title, ::geteuid()),
-                               reinterpret_cast<sockaddr_un*>(address_));
+  address_size_ =
+      make_address(WindowSocketPath(window_class, title), reinterpret_cast<sockaddr_un*>(address_));
 }
 
 bool SignalSafeNotice::Send(int timeout_ms) const {
@@ -189,45 +196,60 @@ class WindowMessageReceiver::Impl {
       : handler_(std::move(handler)) {
     int wake[2];
     if (::pipe2(wake, O_CLOEXEC) != 0) return;
-    wake_read_ = wake[0];
-    wake_write_ = wake[1];
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
+    wake_read_.reset(wake[0]);
+    wake_write_.reset(wake[1]);
+    std::string path = WindowSocketPath(window_class, title);
     sockaddr_un addr;
-    socklen_t len = make_address(WindowSocketName(window_class, title, ::geteuid()), &addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd, 16) != 0) {
-      ::close(fd);
+    socklen_t len = make_address(path, &addr);
+    if (len == 0) return;
+    std::string lock_path = path.substr(0, path.size() - 5) + ".lock";
+    // Whoever holds the name's lock owns the socket file: a live receiver keeps it, so its
+    // socket is never taken over; a dead one dropped it with its process, so the file it
+    // left is stale and can go.
+    UniqueFd lock = take_name_lock(lock_path);
+    if (!lock.valid()) return;
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.valid()) return;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return;
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), len) != 0) return;
+    if (::listen(fd.get(), 16) != 0) {
+      ::unlink(path.c_str());
       return;
     }
-    listen_fd_ = fd;
+    socket_path_ = path;
+    lock_path_ = lock_path;
+    name_lock_ = std::move(lock);
+    listen_fd_ = std::move(fd);
     thread_ = std::thread([this] { Run(); });
   }
 
   ~Impl() {
     if (thread_.joinable()) {
       char c = 0;
-      (void)!::write(wake_write_, &c, 1);
+      (void)!::write(wake_write_.get(), &c, 1);
       thread_.join();
     }
-    if (listen_fd_ >= 0) ::close(listen_fd_);
-    if (wake_read_ >= 0) ::close(wake_read_);
-    if (wake_write_ >= 0) ::close(wake_write_);
+    if (name_lock_.valid()) {
+      // Both names go while the lock is still held, so no successor's files are removed.
+      ::unlink(socket_path_.c_str());
+      ::unlink(lock_path_.c_str());
+    }
   }
 
-  bool listening() const { return listen_fd_ >= 0; }
+  bool listening() const { return listen_fd_.valid(); }
   int refused() const { return refused_.load(); }
 
  private:
   void Run() {
     for (;;) {
-      pollfd p[2] = {{listen_fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+      pollfd p[2] = {{listen_fd_.get(), POLLIN, 0}, {wake_read_.get(), POLLIN, 0}};
       if (::poll(p, 2, -1) < 0) {
         if (errno == EINTR) continue;
         return;
       }
       if (p[1].revents) return;
       if (!(p[0].revents & POLLIN)) continue;
-      UniqueFd conn(::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      UniqueFd conn(::accept4(listen_fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
       if (conn.get() < 0) continue;
       if (!peer_is_same_user(conn.get())) {
         ++refused_;
@@ -255,10 +277,28 @@ class WindowMessageReceiver::Impl {
     write_all(fd, &kAck, 1, now_ms() + kReceiverReadTimeoutMs);
   }
 
+  // Opens and locks the name's lock file without waiting. Invalid when a live receiver holds
+  // it. A holder that goes away unlinks the file while still holding it, so a lock taken on
+  // an open file that is no longer under the name is worth nothing: open the name again.
+  static UniqueFd take_name_lock(const std::string& lock_path) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      UniqueFd fd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+      if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return UniqueFd();
+      struct stat held, named;
+      if (::fstat(fd.get(), &held) == 0 && ::lstat(lock_path.c_str(), &named) == 0 &&
+          held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        return fd;
+    }
+    return UniqueFd();
+  }
+
   Handler handler_;
-  int listen_fd_ = -1;
-  int wake_read_ = -1;
-  int wake_write_ = -1;
+  std::string socket_path_;
+  std::string lock_path_;
+  UniqueFd name_lock_;
+  UniqueFd listen_fd_;
+  UniqueFd wake_read_;
+  UniqueFd wake_write_;
   std::atomic<int> refused_{0};
   std::thread thread_;
 };

@@ -1,9 +1,9 @@
 // Notices to other programs' windows, in place of WM_COPYDATA. A receiver is found by its
-// window class and title: both name a Unix-domain socket in the abstract namespace that
-// also carries the user id (and the instance scope, platform/instance_scope.h), so each user
-// has its own receivers. The abstract namespace is
-// shared by every user of the machine, so both ends check the peer's user id: a receiver
-// ignores senders of other users and a sender refuses a receiver of another user.
+// window class and title: both (with the instance scope, platform/instance_scope.h) name a
+// Unix-domain socket file in the user's private runtime folder (platform/runtime_folder.h),
+// so another local user can neither reach a receiver nor bind its name first. As a second
+// line both ends check the peer's user id: a receiver ignores senders of other users and a
+// sender refuses a receiver of another user.
 //
 // A send carries a code (the copy-data record's dwData) and bytes, and returns once the
 // receiver has handled them (the receiver acknowledges after its handler returns) or when
@@ -53,8 +53,9 @@ class WindowMessageReceiver {
   WindowMessageReceiver(const WindowMessageReceiver&) = delete;
   WindowMessageReceiver& operator=(const WindowMessageReceiver&) = delete;
 
-  // False when the name is taken (another receiver of this user listens) or the socket
-  // could not be made.
+  // False when the name is taken (another receiver of this user listens), there is no
+  // private runtime folder or the socket could not be made. A socket file left by a
+  // receiver that died is replaced.
   bool listening() const;
 
   // Number of connections dropped because their sender was another user.
@@ -65,8 +66,8 @@ class WindowMessageReceiver {
   std::unique_ptr<Impl> impl_;
 };
 
-// The socket name for a class and title (exposed for tests).
-std::string WindowSocketName(const std::string& window_class, const std::string& title,
-                             unsigned uid);
+// The socket file's path for a class and title, "" without a private runtime folder
+// (exposed for tests).
+std::string WindowSocketPath(const std::string& window_class, const std::string& title);
 
 }  // namespace platform

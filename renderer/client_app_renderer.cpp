@@ -15,11 +15,21 @@ using engine::JsContext;
 using engine::ProcessMessage;
 using engine::RefPtr;
 
-ClientAppRenderer::ClientAppRenderer(const std::string& program_folder) : runner_(new ZavRunner()) {
-  CreateDelegates(delegates_);
-  // The web process's executable is the engine's, not ours: the program folder comes from
-  // the browser process, and the server addresses from that folder's settings.
+namespace {
+
+// The web process's executable is the engine's, not ours: the program folder comes from the
+// browser process, and its "zavclient.ini" is read before the runner is built, since the
+// runner and what it builds take their addresses from the settings.
+std::unique_ptr<ZavRunner> RunnerWithSettingsOf(const std::string& program_folder) {
   InitBuildSettings(program_folder);
+  return std::make_unique<ZavRunner>();
+}
+
+}  // namespace
+
+ClientAppRenderer::ClientAppRenderer(const std::string& program_folder)
+    : runner_(RunnerWithSettingsOf(program_folder)) {
+  CreateDelegates(delegates_);
   BuildSettings settings = GetBuildSettings();
   runner_->SetAppDir(program_folder);
   runner_->SetServerUrl(settings.server_base);

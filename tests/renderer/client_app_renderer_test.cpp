@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "renderer/client_renderer.h"
 #include "tests/renderer/app_fixture.h"
+#include "tests/support/loopback_server.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/build_settings.h"
 
 namespace zavenko {
 namespace testing {
@@ -27,6 +32,29 @@ class RendererApp : public ::testing::Test {
   RefPtr<engine::testing::TestBrowser> browser;
   std::unique_ptr<ClientAppRenderer> app;
 };
+
+// The web process reads "zavclient.ini" of the program folder before it builds its runner,
+// so the runner's addresses and its time server are the ini's.
+TEST(RendererAppSettings, TheIniOfTheProgramFolderReachesTheRunner) {
+  engine::testing::TestTaskBackend tasks;
+  tasks.SetCurrentThread(ThreadId::RENDERER);
+  zavtest::TempDir dir;
+  zavtest::LoopbackServer clock(zavtest::LoopbackServer::TimeAnswer(time(nullptr)));
+  dir.WriteFile("zavclient.ini",
+                "[zavclient]\nserverBase=http://127.0.0.1:9/moved/\n"
+                "interfaceBase=http://127.0.0.1:9/api/\ntimeServer=127.0.0.1\ntimePort=" +
+                    std::to_string(clock.port()) + "\n");
+  {
+    ClientAppRenderer app(dir.path());
+    EXPECT_EQ(app.runner()->GetServerUrl(), "http://127.0.0.1:9/moved/");
+    EXPECT_EQ(app.runner()->GetApiUrl(), "http://127.0.0.1:9/api/");
+    app.runner()->SetArgToken("");
+    app.runner()->WaitForNetChecks();
+    EXPECT_EQ(clock.connections(), 1);
+    tasks.RunPending(ThreadId::RENDERER);
+  }
+  SetBuildSettings(DefaultBuildSettings());
+}
 
 class Node : public DomNode {
  public:

@@ -7,6 +7,7 @@
 #include "zavenko/audio/zav_recording.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <portaudio.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -61,17 +61,20 @@ int LevelFromPeak(int peak) {
   return std::clamp(static_cast<int>(std::lround((db + 60.0) * 100.0 / 60.0)), 0, 100);
 }
 
-// ALSA prints its complaints (missing cards while probing) to stderr; they belong in the log.
-// Called by ALSA, so nothing may escape it.
-void LogAlsaError(const char* file, int line, const char* function, int err, const char* fmt, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, fmt);
-  vsnprintf(text, sizeof text, fmt, args);
-  va_end(args);
-  try {
-    ZAV_LOG("ALSA %s: %s (%d)", function ? function : "", text, err);
-  } catch (...) {
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void IgnoreJackText(const char*) {}
+
+// PortAudio probes every ALSA device and JACK when it starts, and both libraries print what
+// they meet (missing cards, no JACK server) to the terminal, dozens of lines on a machine
+// without sound hardware. PortAudio has no switch for either, so their message hooks are
+// set to do nothing first; what matters (no device) reaches the user through the recorder. libjack
+// comes with PortAudio on Debian, but is looked up rather than linked, so that a PortAudio without
+// JACK still starts.
+void SilenceAudioLibraries() {
+  snd_lib_error_set_handler(IgnoreAlsaError);
+  using JackTextHook = void (*)(void (*)(const char*));
+  for (const char* name : {"jack_set_error_function", "jack_set_info_function"}) {
+    if (auto set = reinterpret_cast<JackTextHook>(dlsym(RTLD_DEFAULT, name))) set(IgnoreJackText);
   }
 }
 
@@ -180,7 +183,7 @@ void ZavRecording::CloseDatabase() {
 
 void ZavRecording::EnsurePortAudio() {
   if (port_audio_) return;
-  static const bool quiet = (snd_lib_error_set_handler(LogAlsaError), true);
+  static const bool quiet = (SilenceAudioLibraries(), true);
   (void)quiet;
   PaError err = Pa_Initialize();
   if (err == paNoError) {

@@ -1,4 +1,4 @@
-// RFC 868 time query over TCP with bounded connect and receive waits.
+// RFC 868 time query over TCP; one deadline bounds the connect and the reply together.
 #include "zavenko/runner/zav_clock_sync.h"
 
 #include <arpa/inet.h>
@@ -74,11 +74,21 @@ int64_t SystemTimeDiffMinutes(int64_t a_seconds, int64_t b_seconds) {
   return std::llabs(a_seconds - b_seconds) / 60;
 }
 
-void AdjustClockFromTime1900(uint32_t seconds_since_1900, int64_t local_seconds,
+bool IsPlausibleServerTime(int64_t unix_seconds) {
+  return unix_seconds >= kFirstPlausibleTime && unix_seconds < kEndOfPlausibleTimes;
+}
+
+bool AdjustClockFromTime1900(uint32_t seconds_since_1900, int64_t local_seconds,
                              const ClockSetter& setter) {
   int64_t server_seconds = static_cast<int64_t>(seconds_since_1900) - kSecondsFrom1900To1970;
+  if (!IsPlausibleServerTime(server_seconds)) {
+    ZAV_LOG("time server answered an implausible time (%lld); ignored",
+            static_cast<long long>(server_seconds));
+    return false;
+  }
   if (SystemTimeDiffMinutes(server_seconds, local_seconds) > 15 && setter)
     setter(server_seconds, local_seconds);
+  return true;
 }
 
 bool SyncClockFromTimeServer(const TimeServer& server, const ClockSetter& setter) {
@@ -87,7 +97,7 @@ bool SyncClockFromTimeServer(const TimeServer& server, const ClockSetter& setter
   platform::UniqueFd sock(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (sock.get() < 0) return false;
 
-  int64_t deadline = NowMs() + server.timeout_ms;
+  const int64_t deadline = NowMs() + server.timeout_ms;
   if (connect(sock.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     if (errno != EINPROGRESS) return false;
     if (!WaitFor(sock.get(), POLLOUT, deadline)) return false;
@@ -100,7 +110,6 @@ bool SyncClockFromTimeServer(const TimeServer& server, const ClockSetter& setter
   // wait is a failed try.
   unsigned char reply[4] = {0, 0, 0, 0};
   size_t got = 0;
-  deadline = NowMs() + server.timeout_ms;
   while (got < sizeof reply) {
     if (!WaitFor(sock.get(), POLLIN, deadline)) return false;
     ssize_t n = recv(sock.get(), reply + got, sizeof reply - got, 0);
@@ -112,8 +121,7 @@ bool SyncClockFromTimeServer(const TimeServer& server, const ClockSetter& setter
   }
   uint32_t since_1900 = (uint32_t(reply[0]) << 24) | (uint32_t(reply[1]) << 16) |
                         (uint32_t(reply[2]) << 8) | uint32_t(reply[3]);
-  AdjustClockFromTime1900(since_1900, static_cast<int64_t>(time(nullptr)), setter);
-  return true;
+  return AdjustClockFromTime1900(since_1900, static_cast<int64_t>(time(nullptr)), setter);
 }
 
 }  // namespace zavenko

@@ -91,30 +91,51 @@ bool RandomBytes(unsigned char* out, size_t size) {
   return true;
 }
 
-// The secret, made on first use. O_EXCL lets two processes that start together agree on
-// one file.
+// The key folder must be a real folder of the user: a link or someone else's folder is
+// refused. One of ours that group or others may enter is tightened to 0700, which is safe
+// because a key file that is not ours is refused anyway (ReadSecret).
+bool SecureKeyFolder(const std::string& folder) {
+  platform::UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  if (!fd.valid() || fstat(fd.get(), &st) != 0 || st.st_uid != getuid()) return false;
+  if ((st.st_mode & 077) != 0 && fchmod(fd.get(), 0700) != 0) return false;
+  return true;
+}
+
+// Writes a fresh secret into a temporary file beside `path`; its name, or "" on failure
+// (nothing is then left behind).
+std::string WriteFreshSecret(const std::string& folder) {
+  unsigned char fresh[kSecretSize];
+  if (!RandomBytes(fresh, sizeof fresh)) return "";
+  std::string temp = JoinPath(folder, ".installation.key.XXXXXX");
+  platform::UniqueFd fd(mkostemp(&temp[0], O_CLOEXEC));  // 0600
+  bool written = fd.valid() && write(fd.get(), fresh, sizeof fresh) == ssize_t(sizeof fresh) &&
+                 fsync(fd.get()) == 0;
+  explicit_bzero(fresh, sizeof fresh);
+  written = fd.valid() && fd.Close() && written;
+  if (!written) {
+    if (temp.back() != 'X') unlink(temp.c_str());
+    return "";
+  }
+  return temp;
+}
+
+// The secret, made on first use. The key appears under its name complete or not at all:
+// written to a temporary file, then linked into place. link() fails when another first
+// start won the race, and both then use the winner's key.
 bool LoadOrCreateSecret(unsigned char* out) {
   std::string path = InstallationSecretPath();
   if (path.empty()) return false;
-  if (ReadSecret(path, out)) return true;
   std::string folder = path.substr(0, path.rfind('/'));
-  if (!MakePrivateFolders(folder)) return false;
-  unsigned char fresh[kSecretSize];
-  if (!RandomBytes(fresh, sizeof fresh)) return false;
-  {
-    platform::UniqueFd fd(
-        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() >= 0) {
-      bool written = write(fd.get(), fresh, sizeof fresh) == static_cast<ssize_t>(sizeof fresh);
-      written = written && fsync(fd.get()) == 0;
-      explicit_bzero(fresh, sizeof fresh);
-      if (!written) {
-        unlink(path.c_str());
-        return false;
-      }
-    }
-  }
-  explicit_bzero(fresh, sizeof fresh);
+  if (!MakePrivateFolders(folder) || !SecureKeyFolder(folder)) return false;
+  if (ReadSecret(path, out)) return true;
+  std::string temp = WriteFreshSecret(folder);
+  if (temp.empty()) return false;
+  bool linked = link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST;
+  unlink(temp.c_str());
+  if (!linked) return false;
+  platform::UniqueFd dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) fsync(dir.get());  // the new name survives a power cut with its bytes
   return ReadSecret(path, out);
 }
 

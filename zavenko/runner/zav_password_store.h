@@ -1,7 +1,10 @@
 // Remembered passwords. "sys.db" lies in the program folder, beside the pages, so a password
 // that the user asks the program to remember is stored enciphered with a secret of this
 // installation. The secret lives in the user's configuration folder ($XDG_CONFIG_HOME, or
-// ~/.config, then "zavclient"), in a file only the user may read. The stored form starts
+// ~/.config, then "zavclient"), in a file only the user may read. The first start writes it
+// whole or not at all, and starts that race for it end up sharing one key. A key folder of
+// the user's that others may enter is tightened to 0700; a link or another user's folder is
+// refused (nothing is remembered then). The stored form starts
 // with a control character that no typed password contains, so the sign-in can tell the two
 // apart. Any thread may call these functions.
 #pragma once

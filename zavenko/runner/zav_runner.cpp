@@ -26,7 +26,9 @@ ZavRunner::ZavRunner()
 }
 
 ZavRunner::~ZavRunner() {
-  // Workers that an owner left running must end before the members they use go.
+  // Workers that an owner left running must end before the members they use go; the
+  // network checks first, while the pools they look at are still there.
+  StopNetChecks();
   pools_.reset();
   ZavRunner* self = this;
   g_instance.compare_exchange_strong(self, nullptr);

@@ -223,15 +223,16 @@ class ZavRunner {
   void FreeGeneralCurlPool();
 
   // ---- Clock correction, server time, hand-over tokens ----------------------------------
-  // Checks the clock against the time server (up to three tries), then holds `token` as
-  // the hand-over token and drops the dov token.
+  // Holds `token` as the hand-over token and drops the dov token at once, then checks the
+  // clock against the time server (up to three short tries) among the network checks, so
+  // neither the start-up's window nor a hand-over's sender waits for the time server.
   void SetArgToken(const std::string& token);
   std::string GetArgToken() const;
   void ClearArgToken();
   void SetDovToken(const std::string& token);
   std::string GetDovToken() const;
   void ClearDovToken();
-  // Only the first value above 0 counts for the life of the process.
+  // Only the first plausible value (IsPlausibleServerTime) counts for the life of the process.
   void SetServerTime(int64_t seconds);
   int64_t GetServerTime();
   static int32_t NextRequestCounter();
@@ -333,6 +334,69 @@ class ZavRunner {
   std::string GetResultListTimeStamp();
   void SetResultListTimeStamp(const std::string& stamp);
 
+  // ---- Renderer-side relays and payload files ----------------------------------------------
+  // The page callbacks of unit downloads, recording uploads and recordings made in this
+  // renderer, kept by callback key and browser id and called inside their own context.
+  // RENDERER thread only, except DispatchRecordingMessage (any thread).
+  std::string DownloadUnitZipFile(int32_t unit_type, int32_t unit_id,
+                                  const std::string& remote_path, const std::string& extra,
+                                  int32_t browser_id,
+                                  const engine::RefPtr<engine::JsContext>& context,
+                                  const engine::RefPtr<engine::JsValue>& function,
+                                  int32_t* percent);
+  void OnUzfDownloadMessage(const engine::RefPtr<engine::ProcessMessage>& message);
+  bool RemoveUzfDownloadCallback(int32_t unit_type, int32_t unit_id, const std::string& key,
+                                 int32_t browser_id);
+  bool RemoveAllUzfDownloadCallback(const engine::RefPtr<engine::JsContext>& context);
+  std::string UploadWavFile(int32_t upload_id, const std::string& recording_name,
+                            int32_t browser_id, const engine::RefPtr<engine::JsContext>& context,
+                            const engine::RefPtr<engine::JsValue>& function);
+  void OnWavUploadMessage(const engine::RefPtr<engine::ProcessMessage>& message);
+  bool RemoveWavUploadCallbacks(const engine::RefPtr<engine::JsContext>& context);
+  std::string StartRecording(double seconds, int32_t browser_id,
+                             const engine::RefPtr<engine::JsContext>& context,
+                             const engine::RefPtr<engine::JsValue>& function);
+  bool StopRecording(const std::string& key, int32_t browser_id);
+  void OnRecordingMessage(const std::string& key, int32_t browser_id,
+                          const engine::RefPtr<engine::ProcessMessage>& message);
+  bool RemoveRecordingCallbacks(const engine::RefPtr<engine::JsContext>& context);
+  void DispatchRecordingMessage(const engine::RefPtr<engine::ProcessMessage>& message);
+  // Writes the payload as UTF-8 to "temp/<uuid>.data" and answers the UUID, or "" when the
+  // file could not be written completely (nothing is left behind then).
+  std::string SavePayloadToTempFile(const std::u16string& payload);
+
+  // ---- Start-up and shutdown of the native side ------------------------------------------
+  // The browser's pair runs on the main thread (start-up after SetArgToken and the settings,
+  // before the first window; shutdown after the engine has stopped); the renderer's pair in
+  // the renderer application object's constructor and destructor. A renderer never opens
+  // the databases, pings or checks the clock. Initialize is in the library
+  // zav_runner_browser, which the browser program links.
+  // The local steps (folders, the unit map from disk, the pools) are done on return; the
+  // pings and the unit-change request follow among the network checks.
+  void Initialize(const std::string& token);
+  void InitializeRenderer(const std::string& token);
+  // Returns once the network checks posted so far have ended (Shutdown drops those still
+  // queued instead).
+  void WaitForNetChecks();
+  void Shutdown();
+  void ShutdownRenderer();
+  // The vendor evaluation layer's log-out; Shutdown calls it only while the MSC flag is set.
+  void SetMscLogoutFunction(std::function<void()> logout);
+
+  // ---- Exam-window messages and the evaluation report ------------------------------------
+  // Any thread: the message is queued on the exam-message pool and sent by one of its
+  // workers; it is lost when the pool refuses it or no exam window listens.
+  void SendExamMessage(int32_t msg_id, const std::string& text);
+  // Message 110 for one scored answer; always true.
+  bool SendEvalResultToExamWindow(int32_t unit_type, int32_t unit_id, const std::string& sen_id,
+                                  const std::string& wav_file_name,
+                                  const std::string& dat_file_name, double score, int32_t eval_type,
+                                  int32_t spend_time);
+  bool SendEvalResultToExamWindowEx(const std::string& unit_type, const std::string& unit_id,
+                                    const std::string& sen_id, const std::string& wav_file_name,
+                                    const std::string& dat_file_name, double score,
+                                    int32_t eval_type, int32_t spend_time);
+
  private:
   template <typename Record>
   struct JobPool;
@@ -341,6 +405,21 @@ class ZavRunner {
   std::string ReadUserStamp(bool ext_table, const char* column);
   void WriteUserStamp(bool ext_table, const char* column, const std::string& stamp);
   void CloseUserDb();
+
+  struct RendererRelays;
+  RendererRelays& Relays();
+  using RecorderPtr = std::unique_ptr<ZavRecording, void (*)(ZavRecording*)>;
+  static RecorderPtr MakeRecorder(ZavRunner* runner);
+  void CreateGeneralCurlPool();
+  void PrepareProgramFolders();
+  void StopJobPools();
+  // The network checks' queue (Pools::net_checks).
+  class NetChecks;
+  void PostNetCheck(std::function<void()> task);
+  bool NetChecksStopping() const;
+  void StopNetChecks();
+  void CheckClock();
+  void CheckServer(bool units_on_disk);
 
   // Tokens and the access token; guarded by token_lock_.
   mutable CriticalSectionLock token_lock_;
@@ -457,81 +536,12 @@ class ZavRunner {
   TimeServer time_server_;
   ClockSetter clock_setter_;
 
-  // ---- Renderer-side relays and payload files ----------------------------------------------
-  // The page callbacks of unit downloads, recording uploads and recordings made in this
-  // renderer, kept by callback key and browser id and called inside their own context.
-  // RENDERER thread only, except DispatchRecordingMessage (any thread).
- public:
-  std::string DownloadUnitZipFile(int32_t unit_type, int32_t unit_id,
-                                  const std::string& remote_path, const std::string& extra,
-                                  int32_t browser_id,
-                                  const engine::RefPtr<engine::JsContext>& context,
-                                  const engine::RefPtr<engine::JsValue>& function,
-                                  int32_t* percent);
-  void OnUzfDownloadMessage(const engine::RefPtr<engine::ProcessMessage>& message);
-  bool RemoveUzfDownloadCallback(int32_t unit_type, int32_t unit_id, const std::string& key,
-                                 int32_t browser_id);
-  bool RemoveAllUzfDownloadCallback(const engine::RefPtr<engine::JsContext>& context);
-  std::string UploadWavFile(int32_t upload_id, const std::string& recording_name,
-                            int32_t browser_id, const engine::RefPtr<engine::JsContext>& context,
-                            const engine::RefPtr<engine::JsValue>& function);
-  void OnWavUploadMessage(const engine::RefPtr<engine::ProcessMessage>& message);
-  bool RemoveWavUploadCallbacks(const engine::RefPtr<engine::JsContext>& context);
-  std::string StartRecording(double seconds, int32_t browser_id,
-                             const engine::RefPtr<engine::JsContext>& context,
-                             const engine::RefPtr<engine::JsValue>& function);
-  bool StopRecording(const std::string& key, int32_t browser_id);
-  void OnRecordingMessage(const std::string& key, int32_t browser_id,
-                          const engine::RefPtr<engine::ProcessMessage>& message);
-  bool RemoveRecordingCallbacks(const engine::RefPtr<engine::JsContext>& context);
-  void DispatchRecordingMessage(const engine::RefPtr<engine::ProcessMessage>& message);
-  // Writes the payload as UTF-8 to "temp/<uuid>.data" and answers the UUID, or "" when the
-  // file could not be written completely (nothing is left behind then).
-  std::string SavePayloadToTempFile(const std::u16string& payload);
-
- private:
-  struct RendererRelays;
-  RendererRelays& Relays();
+  // Renderer-side relays.
   std::shared_ptr<RendererRelays> relays_;  // made on first use, RENDERER thread
 
-  // ---- Start-up and shutdown of the native side ------------------------------------------
-  // The browser's pair runs on the main thread (start-up after SetArgToken and the settings,
-  // before the first window; shutdown after the engine has stopped); the renderer's pair in
-  // the renderer application object's constructor and destructor. A renderer never opens
-  // the databases, pings or checks the clock. Initialize is in the library
-  // zav_runner_browser, which the browser program links.
- public:
-  void Initialize(const std::string& token);
-  void InitializeRenderer(const std::string& token);
-  void Shutdown();
-  void ShutdownRenderer();
-  // The vendor evaluation layer's log-out; Shutdown calls it only while the MSC flag is set.
-  void SetMscLogoutFunction(std::function<void()> logout);
-
- private:
-  using RecorderPtr = std::unique_ptr<ZavRecording, void (*)(ZavRecording*)>;
-  static RecorderPtr MakeRecorder(ZavRunner* runner);
-  void CreateGeneralCurlPool();
-  void PrepareProgramFolders();
-  void StopJobPools();
   std::function<void()> msc_logout_;  // written before start-up
   // The process's recorder, made and destroyed with the singleton.
   RecorderPtr recorder_{MakeRecorder(this)};
-
-  // ---- Exam-window messages and the evaluation report ------------------------------------
-  // Any thread: the message is queued on the exam-message pool and sent by one of its
-  // workers; it is lost when the pool refuses it or no exam window listens.
- public:
-  void SendExamMessage(int32_t msg_id, const std::string& text);
-  // Message 110 for one scored answer; always true.
-  bool SendEvalResultToExamWindow(int32_t unit_type, int32_t unit_id, const std::string& sen_id,
-                                  const std::string& wav_file_name,
-                                  const std::string& dat_file_name, double score, int32_t eval_type,
-                                  int32_t spend_time);
-  bool SendEvalResultToExamWindowEx(const std::string& unit_type, const std::string& unit_id,
-                                    const std::string& sen_id, const std::string& wav_file_name,
-                                    const std::string& dat_file_name, double score,
-                                    int32_t eval_type, int32_t spend_time);
 };
 
 }  // namespace zavenko

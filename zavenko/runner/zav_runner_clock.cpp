@@ -16,13 +16,19 @@ void ZavRunner::SetTimeServer(const TimeServer& server) { time_server_ = server;
 void ZavRunner::SetClockSetter(ClockSetter setter) { clock_setter_ = std::move(setter); }
 
 void ZavRunner::SetArgToken(const std::string& token) {
-  // Up to three tries in a row; the outcome does not affect the token.
-  for (int i = 0; i < 3; ++i) {
+  {
+    ScopedLock lock(&token_lock_);
+    arg_token_ = token;
+    dov_token_.clear();
+  }
+  // The outcome does not affect the token, so nothing waits for it.
+  PostNetCheck([this] { CheckClock(); });
+}
+
+void ZavRunner::CheckClock() {
+  for (int i = 0; i < 3 && !NetChecksStopping(); ++i) {
     if (SyncClockFromTimeServer(time_server_, clock_setter_)) break;
   }
-  ScopedLock lock(&token_lock_);
-  arg_token_ = token;
-  dov_token_.clear();
 }
 
 std::string ZavRunner::GetArgToken() const {
@@ -52,7 +58,7 @@ void ZavRunner::ClearDovToken() {
 }
 
 void ZavRunner::SetServerTime(int64_t seconds) {
-  if (seconds <= 0) return;
+  if (!IsPlausibleServerTime(seconds)) return;
   ScopedLock lock(&server_time_lock_);
   if (server_time_ > 0) return;  // Only the first valid reply counts.
   server_time_ = seconds;

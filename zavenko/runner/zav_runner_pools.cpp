@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "engine/call_guarded.h"
+
 namespace zavenko {
 namespace {
 
@@ -15,14 +17,9 @@ int32_t ZavRunner::NextJobId() { return ++g_job_id; }
 
 template <typename Record>
 void ZavRunner::JobPool<Record>::Create(int threads, int queue, int handles) {
+  std::lock_guard<std::mutex> guard(state);
   if (!workers) workers = thread_pool_create(threads, queue);
-  if (handles > 0 && !curls) {
-    curls = curl_pool_create(handles);
-    if (curls && !curl_pool_start(curls)) {
-      curl_pool_free(curls);
-      curls = nullptr;
-    }
-  }
+  if (handles > 0 && !curls) curls = curl_pool_create_started(handles);
 }
 
 template <typename Record>
@@ -33,7 +30,12 @@ bool ZavRunner::JobPool<Record>::Post(std::unique_ptr<Record> record, JobFunctio
     jobs[id] = std::move(record);
   }
   void* arg = reinterpret_cast<void*>(static_cast<intptr_t>(id));
-  if (!workers || thread_pool_add(workers, job, arg) != 0) {
+  bool queued;
+  {
+    std::lock_guard<std::mutex> guard(state);
+    queued = workers && thread_pool_add(workers, job, arg) == 0;
+  }
+  if (!queued) {
     Remove(id);
     return false;
   }
@@ -59,6 +61,7 @@ void ZavRunner::JobPool<Record>::Remove(int32_t job_id) {
 
 template <typename Record>
 CURL* ZavRunner::JobPool<Record>::Acquire() {
+  std::lock_guard<std::mutex> guard(state);
   CURL* handle = nullptr;
   if (!curls || !curl_pool_acquire(curls, &handle)) return nullptr;
   return handle;
@@ -66,25 +69,88 @@ CURL* ZavRunner::JobPool<Record>::Acquire() {
 
 template <typename Record>
 bool ZavRunner::JobPool<Record>::Release(CURL* handle) {
+  std::lock_guard<std::mutex> guard(state);
   return curls && handle && curl_pool_release(curls, handle);
 }
 
 template <typename Record>
 void ZavRunner::JobPool<Record>::Stop() {
-  if (workers) {
-    thread_pool_destroy(workers);
-    workers = nullptr;
+  thread_pool* stopping_workers;
+  {
+    std::lock_guard<std::mutex> guard(state);
+    stopping_workers = std::exchange(workers, nullptr);
   }
-  if (curls) {
-    curl_pool_free(curls);
-    curls = nullptr;
+  // Outside the lock: running jobs finish first; meanwhile their posts are refused and the
+  // handle pool still serves them.
+  if (stopping_workers) thread_pool_destroy(stopping_workers);
+  curl_pool* stopping_curls;
+  {
+    std::lock_guard<std::mutex> guard(state);
+    stopping_curls = std::exchange(curls, nullptr);
   }
+  if (stopping_curls) curl_pool_free(stopping_curls);
   std::map<int32_t, std::unique_ptr<Record>> gone;
   ScopedLock guard(&lock);
   gone.swap(jobs);
 }
 
+void ZavRunner::NetChecks::Post(std::function<void()> task) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (stopping_) return;
+  queue_.push_back(std::move(task));
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  changed_.notify_all();
+}
+
+void ZavRunner::NetChecks::Wait() {
+  std::unique_lock<std::mutex> guard(mutex_);
+  changed_.wait(guard, [this] { return queue_.empty() && !busy_; });
+}
+
+void ZavRunner::NetChecks::Stop() {
+  std::thread worker;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    stopping_ = true;
+    queue_.clear();
+    worker.swap(thread_);
+    changed_.notify_all();
+  }
+  if (worker.joinable()) worker.join();
+}
+
+void ZavRunner::NetChecks::Run() {
+  std::unique_lock<std::mutex> guard(mutex_);
+  for (;;) {
+    changed_.wait(guard, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_) break;
+    std::function<void()> task = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    guard.unlock();
+    // Nothing a check throws may end the program from this thread.
+    engine::CallGuarded("network check", task);
+    guard.lock();
+    busy_ = false;
+    changed_.notify_all();
+  }
+  busy_ = false;
+  changed_.notify_all();
+}
+
+void ZavRunner::PostNetCheck(std::function<void()> task) {
+  pools_->net_checks.Post(std::move(task));
+}
+
+bool ZavRunner::NetChecksStopping() const { return pools_->net_checks.stopping(); }
+
+void ZavRunner::WaitForNetChecks() { pools_->net_checks.Wait(); }
+
+void ZavRunner::StopNetChecks() { pools_->net_checks.Stop(); }
+
 ZavRunner::Pools::~Pools() {
+  // First: a check still running uses the handle pools and the instance.
+  net_checks.Stop();
   wav_upload.Stop();
   unit_download.Stop();
   eval.Stop();
@@ -94,14 +160,13 @@ ZavRunner::Pools::~Pools() {
   if (general) curl_pool_free(general);
 }
 
+void ZavRunner::CreateGeneralCurlPool() {
+  std::lock_guard<std::mutex> guard(pools_->general_state);
+  if (!pools_->general) pools_->general = curl_pool_create_started(4);
+}
+
 void ZavRunner::CreateJobPools() {
-  if (!pools_->general) {
-    pools_->general = curl_pool_create(4);
-    if (pools_->general && !curl_pool_start(pools_->general)) {
-      curl_pool_free(pools_->general);
-      pools_->general = nullptr;
-    }
-  }
+  CreateGeneralCurlPool();
   pools_->wav_upload.Create(2, 20, 2);
   pools_->unit_download.Create(20, 100, 20);
   pools_->eval.Create(2, 20, 0);
@@ -111,19 +176,23 @@ void ZavRunner::CreateJobPools() {
 }
 
 void ZavRunner::FreeGeneralCurlPool() {
-  if (pools_->general) {
-    curl_pool_free(pools_->general);
-    pools_->general = nullptr;
+  curl_pool* general;
+  {
+    std::lock_guard<std::mutex> guard(pools_->general_state);
+    general = std::exchange(pools_->general, nullptr);
   }
+  if (general) curl_pool_free(general);
 }
 
 CURL* ZavRunner::AcquireCurlHandle() {
+  std::lock_guard<std::mutex> guard(pools_->general_state);
   CURL* handle = nullptr;
   if (!pools_->general || !curl_pool_acquire(pools_->general, &handle)) return nullptr;
   return handle;
 }
 
 bool ZavRunner::ReleaseCurlHandle(CURL* handle) {
+  std::lock_guard<std::mutex> guard(pools_->general_state);
   return pools_->general && handle && curl_pool_release(pools_->general, handle);
 }
 

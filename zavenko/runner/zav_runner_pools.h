@@ -1,8 +1,13 @@
 // Inside of the singleton's job pools; included by its own sources only.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/http_handle_pool.h"
@@ -11,12 +16,16 @@
 namespace zavenko {
 
 // One worker pool with its job map and, for the transfer pools, its handle pool. The map
-// owns the records; the pool pointers are written only at start-up and at the stop.
+// owns the records. Any thread may post or take a handle while another stops the pool, so
+// the pool pointers are read and written under `state`, held for the whole use; the stop
+// takes them out under it and frees them outside it, so a post that comes later is refused
+// instead of reaching a freed pool.
 template <typename Record>
 struct ZavRunner::JobPool {
-  thread_pool* workers = nullptr;
-  curl_pool* curls = nullptr;
-  CriticalSectionLock lock;  // Guards jobs.
+  std::mutex state;                // Guards workers and curls.
+  thread_pool* workers = nullptr;  // Guarded by state.
+  curl_pool* curls = nullptr;      // Guarded by state.
+  CriticalSectionLock lock;        // Guards jobs.
   std::map<int32_t, std::unique_ptr<Record>> jobs;
 
   void Create(int threads, int queue, int handles);
@@ -30,11 +39,39 @@ struct ZavRunner::JobPool {
   void Stop();
 };
 
+// The network checks of start-up and hand-over (clock, pings, unit changes), one after
+// another on a thread of their own, so that no window waits for a server that is slow or
+// silent. Any thread may post; the thread starts with the first task.
+class ZavRunner::NetChecks {
+ public:
+  ~NetChecks() { Stop(); }
+  // Queues `task`; nothing once stopped.
+  void Post(std::function<void()> task);
+  // Returns once every task posted so far has ended.
+  void Wait();
+  // Drops the queued tasks, lets the running one end (its loops look at stopping() between
+  // tries) and joins the thread; later posts are refused.
+  void Stop();
+  bool stopping() const { return stopping_; }
+
+ private:
+  void Run();
+
+  std::mutex mutex_;  // guards queue_, busy_ and thread_
+  std::condition_variable changed_;
+  std::deque<std::function<void()>> queue_;
+  bool busy_ = false;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
 struct ZavRunner::Pools {
   // An owner that skipped the shutdown must not leave workers running on freed records.
   ~Pools();
 
-  curl_pool* general = nullptr;
+  NetChecks net_checks;
+  std::mutex general_state;      // Guards general, held for the whole use.
+  curl_pool* general = nullptr;  // Guarded by general_state.
   JobPool<UploadJobInfo> wav_upload;
   JobPool<JobInfo> unit_download;
   JobPool<JobInfo> eval;

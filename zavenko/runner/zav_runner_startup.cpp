@@ -10,11 +10,10 @@
 #include "zavenko/runner/zav_runner_pools.h"
 #include "zavenko/util/ffmpeg_mixer.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 
 namespace zavenko {
 namespace {
-
-const char kUnitFolder[] = "unit_zip_dl";
 
 void DeleteRecorder(ZavRecording* recorder) { delete recorder; }
 
@@ -26,16 +25,6 @@ ZavRunner::RecorderPtr ZavRunner::MakeRecorder(ZavRunner* runner) {
 
 void ZavRunner::SetMscLogoutFunction(std::function<void()> logout) {
   msc_logout_ = std::move(logout);
-}
-
-void ZavRunner::CreateGeneralCurlPool() {
-  curl_pool*& general = pools_->general;
-  if (general) return;
-  general = curl_pool_create(4);
-  if (general && !curl_pool_start(general)) {
-    curl_pool_free(general);
-    general = nullptr;
-  }
 }
 
 void ZavRunner::PrepareProgramFolders() {
@@ -52,7 +41,7 @@ void ZavRunner::InitializeRenderer(const std::string& token) {
   CreateGeneralCurlPool();
   PrepareProgramFolders();
 
-  const std::string unit_folder = JoinPath(GetAppDir(), kUnitFolder);
+  const std::string unit_folder = JoinPath(GetAppDir(), kUnitZipFolder);
   if (DirectoryExists(unit_folder)) {
     ScanUnitZipFiles();
   } else {
@@ -77,6 +66,8 @@ void ZavRunner::StopJobPools() {
 }
 
 void ZavRunner::Shutdown() {
+  // A check still asking a server would use the pools and the databases.
+  StopNetChecks();
   StopJobPools();
   CloseDatabases();
   EngineShutdown();
@@ -84,6 +75,7 @@ void ZavRunner::Shutdown() {
 }
 
 void ZavRunner::ShutdownRenderer() {
+  StopNetChecks();
   StopJobPools();
   if (ZavRecording* recorder = ZavRecording::Get()) recorder->CloseDatabase();
 }

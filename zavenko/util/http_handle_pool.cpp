@@ -95,6 +95,15 @@ bool curl_pool_start(curl_pool* pool) {
   return true;
 }
 
+curl_pool* curl_pool_create_started(int capacity) {
+  curl_pool* pool = curl_pool_create(capacity);
+  if (pool && !curl_pool_start(pool)) {
+    curl_pool_free(pool);
+    return nullptr;
+  }
+  return pool;
+}
+
 bool curl_pool_acquire(curl_pool* pool, CURL** out) {
   if (!pool || !out) return false;
   Locked locked(&pool->mutex);

@@ -28,6 +28,9 @@ struct curl_pool {
 curl_pool* curl_pool_create(int capacity);
 // Makes the first two handles; true when the pool was stopped and is now started.
 bool curl_pool_start(curl_pool* pool);
+// A started pool of at most `capacity` handles; null (nothing left behind) when it cannot
+// be made or started.
+curl_pool* curl_pool_create_started(int capacity);
 // A free handle, or a new one while below the capacity: true and `*out` set. False when
 // the pool is not started (`*out` untouched) or every handle is busy (`*out` null).
 bool curl_pool_acquire(curl_pool* pool, CURL** out);

@@ -232,5 +232,40 @@ TEST_F(RecordingTest, RegistrationEndsWithTheRecorder) {
   EXPECT_EQ(nullptr, ZavRecording::Get());
 }
 
+// Everything written to the standard error while `f` runs.
+template <typename F>
+std::string StderrOf(const zavtest::TempDir& dir, F f) {
+  const std::string path = dir.Join("stderr.txt");
+  fflush(stderr);
+  int saved = dup(2);
+  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  dup2(file, 2);
+  close(file);
+  f();
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// PortAudio probes every ALSA device and JACK when it starts; on a machine with a device
+// that is not there and no JACK server, the start must stay quiet on the terminal.
+TEST_F(RecordingTest, StartingTheAudioLibrariesPrintsNothing) {
+  zavtest::UseAlsaConfig(dir_.Join("asound.conf"),
+                         "pcm.!default { type hw card 7 }\n"
+                         "pcm.zavtest_gone { type hw card 9 device 3 }\n"
+                         "pcm.zavtest_plug { type plug slave.pcm \"zavtest_gone\" }\n");
+  setenv("JACK_NO_START_SERVER", "1", 1);
+  std::string printed = StderrOf(dir_, [&] {
+    ZavRecording recorder(&runner_);
+    recorder.Initialize();
+    std::string error;
+    int rate = -1;
+    EXPECT_FALSE(recorder.StartRecord(1.0, dir_.Join("raw"), error, rate, nullptr, 0));
+  });
+  EXPECT_EQ(printed, "");
+}
+
 }  // namespace
 }  // namespace zavenko

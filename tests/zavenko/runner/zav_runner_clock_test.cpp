@@ -9,9 +9,11 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_server.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
@@ -19,63 +21,10 @@ namespace {
 
 constexpr int64_t k1900 = kSecondsFrom1900To1970;
 
-// A one-shot-per-connection RFC 868 server: each accepted connection gets `reply` bytes,
-// then is closed, unless `silent`, in which case it is held open without a byte.
-class TimeServerStub {
- public:
-  TimeServerStub(std::vector<unsigned char> reply, bool silent = false)
-      : reply_(std::move(reply)), silent_(silent) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(fd_, 8);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~TimeServerStub() {
-    stop_ = true;
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    thread_.join();
-    for (int c : held_) close(c);
-  }
-  int port() const { return port_; }
-  int connections() const { return connections_; }
-
-  static std::vector<unsigned char> Encode(int64_t unix_seconds) {
-    uint32_t v = static_cast<uint32_t>(unix_seconds + k1900);
-    return {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-            static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
-  }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      int c = accept(fd_, nullptr, nullptr);
-      if (c < 0) return;
-      ++connections_;
-      if (silent_) {
-        held_.push_back(c);
-        continue;
-      }
-      if (!reply_.empty()) send(c, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-      close(c);
-    }
-  }
-
-  std::vector<unsigned char> reply_;
-  bool silent_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> connections_{0};
-  std::vector<int> held_;
-  std::thread thread_;
-};
+using TimeServerStub = zavtest::LoopbackServer;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using std::chrono::steady_clock;
 
 struct Recorded {
   std::vector<int64_t> server_times;
@@ -117,7 +66,7 @@ TEST(ZavRunnerClock, QueriesTheTimeServerAndHandsAnOffClockToTheSetter) {
   } cases[] = {{30, false}, {20 * 60, true}, {-20 * 60, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
-    TimeServerStub server(TimeServerStub::Encode(now + c.offset));
+    TimeServerStub server(TimeServerStub::TimeAnswer(now + c.offset));
     Recorded recorded;
     EXPECT_TRUE(SyncClockFromTimeServer(Local(server.port()), recorded.Setter()));
     ASSERT_EQ(recorded.server_times.size(), c.expect_set ? 1u : 0u);
@@ -136,18 +85,20 @@ TEST(ZavRunnerClock, ShortReplyFailsAndSetArgTokenTriesThreeTimes) {
   runner.SetTimeServer(Local(server.port()));
   runner.SetClockSetter(recorded.Setter());
   runner.SetArgToken("tok");
+  runner.WaitForNetChecks();
   EXPECT_EQ(server.connections(), 4);  // One above, three tries here.
   EXPECT_TRUE(recorded.server_times.empty());
   EXPECT_EQ(runner.GetArgToken(), "tok");
 }
 
 TEST(ZavRunnerClock, StopsTryingAfterTheFirstAnswer) {
-  TimeServerStub server(TimeServerStub::Encode(time(nullptr) + 3600));
+  TimeServerStub server(TimeServerStub::TimeAnswer(time(nullptr) + 3600));
   Recorded recorded;
   ZavRunner runner;
   runner.SetTimeServer(Local(server.port()));
   runner.SetClockSetter(recorded.Setter());
   runner.SetArgToken("tok");
+  runner.WaitForNetChecks();
   EXPECT_EQ(server.connections(), 1);
   EXPECT_EQ(recorded.server_times.size(), 1u);
 }
@@ -169,13 +120,84 @@ TEST(ZavRunnerClock, SilentServerIsBoundedByTheTimeout) {
   runner.SetTimeServer(Local(server.port(), 200));
   Recorded recorded;
   runner.SetClockSetter(recorded.Setter());
-  auto start = std::chrono::steady_clock::now();
+  auto start = steady_clock::now();
   runner.SetArgToken("late");
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 2.0);  // Three tries of 0.2 s, not a wait for ever.
-  EXPECT_GE(seconds, 0.5);
+  runner.WaitForNetChecks();
+  double took = std::chrono::duration<double>(steady_clock::now() - start).count();
+  EXPECT_LT(took, 2.0);  // Three tries of 0.2 s, not a wait for ever.
+  EXPECT_GE(took, 0.5);
   EXPECT_EQ(server.connections(), 3);
   EXPECT_EQ(runner.GetArgToken(), "late");
+}
+
+// The hand-over's token is there at once, however long the time server keeps silent, so
+// neither the window nor the sender waits for it; the check itself ends within its tries.
+TEST(ZavRunnerClock, TokenIsHeldAtOnceWhileASilentTimeServerIsAsked) {
+  TimeServerStub server({}, /*silent=*/true);
+  ZavRunner runner;
+  runner.SetTimeServer(TimeServer{"127.0.0.1", server.port()});  // the default time-out
+  auto start = steady_clock::now();
+  runner.SetArgToken("handed-over");
+  EXPECT_LT(steady_clock::now() - start, milliseconds(500));
+  EXPECT_EQ(runner.GetArgToken(), "handed-over");
+  ASSERT_TRUE(server.WaitForConnections(1, seconds(10)));
+  runner.WaitForNetChecks();
+  EXPECT_LT(steady_clock::now() - start, seconds(8));  // three tries of 2 s at most
+  EXPECT_EQ(server.connections(), 3);
+}
+
+TEST(ZavRunnerClock, AnOwnerThatGoesDoesNotWaitForTheRemainingTries) {
+  TimeServerStub server({}, /*silent=*/true);
+  auto runner = std::make_unique<ZavRunner>();
+  runner->SetTimeServer(Local(server.port(), 1000));
+  runner->SetArgToken("tok");
+  ASSERT_TRUE(server.WaitForConnections(1, seconds(10)));
+  auto start = steady_clock::now();
+  runner.reset();
+  EXPECT_LT(steady_clock::now() - start, milliseconds(1900));  // the running try only
+  EXPECT_EQ(server.connections(), 1);
+}
+
+TEST(ZavRunnerClock, ImplausibleTimesAreIgnored) {
+  struct Case {
+    int64_t unix_seconds;
+    bool plausible;
+  } cases[] = {
+      {0, false},          {-1, false},          {946684799, false},  // 1999-12-31 23:59:59
+      {946684800, true},   {1766700000, true},   {4102444799, true},  // 2099-12-31 23:59:59
+      {4102444800, false}, {-2208988800, false},                      // 1900-01-01
+  };
+  const int64_t local = 1766700000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unix_seconds);
+    EXPECT_EQ(IsPlausibleServerTime(c.unix_seconds), c.plausible);
+    ZavRunner runner;
+    runner.SetServerTime(c.unix_seconds);
+    if (c.plausible) {
+      EXPECT_NEAR(runner.GetServerTime(), c.unix_seconds, 2);
+    } else {
+      EXPECT_NEAR(runner.GetServerTime(), time(nullptr), 2);
+    }
+    // RFC 868 counts from 1900 in 32 bits: what it can carry goes through the clock check.
+    int64_t since_1900 = c.unix_seconds + k1900;
+    if (since_1900 < 0 || since_1900 > 0xFFFFFFFFLL) continue;
+    Recorded recorded;
+    EXPECT_EQ(AdjustClockFromTime1900(static_cast<uint32_t>(since_1900), local, recorded.Setter()),
+              c.plausible);
+    EXPECT_EQ(recorded.server_times.size(), c.plausible && c.unix_seconds != local ? 1u : 0u);
+  }
+}
+
+TEST(ZavRunnerClock, ATimeServerAnsweringBefore2000IsAFailedTry) {
+  TimeServerStub server(TimeServerStub::TimeAnswer(631152000));  // 1990-01-01
+  Recorded recorded;
+  ZavRunner runner;
+  runner.SetTimeServer(Local(server.port()));
+  runner.SetClockSetter(recorded.Setter());
+  runner.SetArgToken("tok");
+  runner.WaitForNetChecks();
+  EXPECT_EQ(server.connections(), 3);
+  EXPECT_TRUE(recorded.server_times.empty());
 }
 
 TEST(ZavRunnerClock, ServerTimeKeepsOnlyTheFirstValidValue) {

@@ -159,32 +159,31 @@ TEST_F(ExamMessageTest, AHungWindowHoldsAWorkerOnlyUntilTheTimeOut) {
   EXPECT_TRUE(JobsFinished(first, last, seconds(5)));
 }
 
-// Keeps the exam window's name bound without listening: senders find no window, and no
-// other test program can open one meanwhile (they wait for the name).
+// Keeps the exam window's socket file bound without listening, as a window that died
+// leaves it: senders find no window.
 class NoWindow {
  public:
-  NoWindow() {
-    const std::string name =
-        platform::WindowSocketName(kExamWindowClass, kExamWindowTitle, ::geteuid());
+  NoWindow() : path_(platform::WindowSocketPath(kExamWindowClass, kExamWindowTitle)) {
     sockaddr_un addr = {};
     addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path + 1, name.data(), name.size());
-    const socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    auto deadline = steady_clock::now() + seconds(20);
-    while (steady_clock::now() < deadline) {
-      fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) == 0) return;
-      close(fd_);
-      fd_ = -1;
-      std::this_thread::sleep_for(milliseconds(20));
-    }
+    if (path_.empty() || path_.size() >= sizeof(addr.sun_path)) return;
+    std::memcpy(addr.sun_path, path_.data(), path_.size());
+    const socklen_t len =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path_.size() + 1);
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) == 0) return;
+    close(fd_);
+    fd_ = -1;
   }
   ~NoWindow() {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ < 0) return;
+    close(fd_);
+    unlink(path_.c_str());
   }
   bool held() const { return fd_ >= 0; }
 
  private:
+  std::string path_;
   int fd_ = -1;
 };
 

@@ -168,6 +168,46 @@ TEST_F(PoolsTest, RecordFieldsAndRemoval) {
   EXPECT_NE(runner_.GetEvalJob(id), nullptr);
 }
 
+void CountingJob(void* arg) {
+  ZavRunner* runner = ZavRunner::Get();
+  CURL* handle = runner->AcquireUnitDownloadCurl();
+  runner->ReleaseUnitDownloadCurl(handle);
+  runner->RemoveUnitDownloadJob(JobIdFromArg(arg));
+}
+
+// Other threads keep posting and taking handles while the pools stop, as the IO thread and
+// the jobs of other pools may: every post is either taken or refused without a record, and
+// nothing touches a pool that the stop has freed. (ThreadSanitizer watches this one.)
+TEST_F(PoolsTest, PostsAndHandlesDuringTheStopAreTakenOrRefusedCleanly) {
+  runner_.CreateJobPools();
+  std::atomic<bool> stopped{false};
+  std::atomic<int> refused_after_stop{0};
+  std::vector<std::thread> posters;
+  for (int t = 0; t < 4; ++t) {
+    posters.emplace_back([&] {
+      for (int i = 0; i < 20000 && refused_after_stop < 50; ++i) {
+        bool after = stopped.load();
+        bool taken = runner_.PostUnitDownloadJob("Unit", nullptr, CountingJob, 0, 0, "", "");
+        CURL* handle = runner_.AcquireCurlHandle();
+        runner_.ReleaseCurlHandle(handle);
+        if (after) {
+          EXPECT_FALSE(taken);
+          ++refused_after_stop;
+        }
+      }
+    });
+  }
+  std::this_thread::yield();
+  runner_.StopUnitDownloadPool();
+  runner_.FreeGeneralCurlPool();
+  stopped = true;
+  for (std::thread& t : posters) t.join();
+  EXPECT_EQ(runner_.AcquireUnitDownloadCurl(), nullptr);
+  int32_t last = ZavRunner::NextJobId();
+  for (int32_t id = std::max(1, last - 2000); id < last; ++id)
+    EXPECT_EQ(runner_.GetUnitDownloadJob(id), nullptr) << id;
+}
+
 TEST_F(PoolsTest, HandlePoolsHandOutUpToTheirLimits) {
   runner_.CreateJobPools();
   struct Case {

@@ -25,8 +25,10 @@ struct PoolDeleter {
 using PoolPtr = std::unique_ptr<curl_pool, PoolDeleter>;
 
 PoolPtr StartedPool(int capacity) {
-  PoolPtr pool(curl_pool_create(capacity));
-  EXPECT_TRUE(pool && curl_pool_start(pool.get()));
+  PoolPtr pool(curl_pool_create_started(capacity));
+  EXPECT_TRUE(pool);
+  // Already started: a second start is refused.
+  EXPECT_FALSE(curl_pool_start(pool.get()));
   return pool;
 }
 

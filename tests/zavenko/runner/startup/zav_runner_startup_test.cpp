@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,9 +19,12 @@
 #include <vector>
 
 #include "tests/fake_service/fake_service.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/db/database.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/runner/zav_runner_browser_start.h"
+#include "zavenko/util/build_settings.h"
 
 namespace zavenko {
 namespace {
@@ -124,6 +128,7 @@ TEST_F(StartupTest, OnlineStartPingsOnceSetsTheClockAndDiscardsChangedUnits) {
       "", BrowserRef(), [](void*) {}, 1, ""));
 
   runner_->Initialize("tok");
+  runner_->WaitForNetChecks();
 
   EXPECT_EQ(runner_->GetArgToken(), "tok");
   EXPECT_TRUE(runner_->IsNetOnLine());
@@ -161,6 +166,7 @@ TEST_F(StartupTest, AnEmptyStampInTheReplyKeepsTheStoredOne) {
   fake_.Script(kUnits, zavtest::FakeReply::Json(
                            "{\"result\":true,\"timestamp\":\"\",\"updateList\":[{\"unitId\":8}]}"));
   runner_->Initialize("");
+  runner_->WaitForNetChecks();
   EXPECT_FALSE(UnitOnDisk(2, 8));
   EXPECT_EQ(runner_->GetZipLogTimeStamp(), "20250101000000");
   runner_->Shutdown();
@@ -168,6 +174,7 @@ TEST_F(StartupTest, AnEmptyStampInTheReplyKeepsTheStoredOne) {
 
 TEST_F(StartupTest, WithoutAUnitFolderItIsCreatedAndNoChangesAreAsked) {
   runner_->Initialize("");
+  runner_->WaitForNetChecks();
   EXPECT_TRUE(IsEmptyFolder(dir_.Join("unit_zip_dl")));
   EXPECT_TRUE(fake_.RequestsFor(kUnits).empty());
   EXPECT_EQ(fake_.RequestsFor(kPing).size(), 1u);
@@ -183,6 +190,7 @@ TEST_F(StartupTest, OfflineStartCompletesQuicklyAfterThreePingsAndKeepsUnitsAndS
 
   auto started = std::chrono::steady_clock::now();
   runner_->Initialize("");
+  runner_->WaitForNetChecks();
   auto took = std::chrono::steady_clock::now() - started;
 
   EXPECT_LT(took, std::chrono::seconds(5));
@@ -195,10 +203,78 @@ TEST_F(StartupTest, OfflineStartCompletesQuicklyAfterThreePingsAndKeepsUnitsAndS
   runner_->Shutdown();
 }
 
+// A service that accepts connections and never answers: the start-up's local steps are done
+// at once (the window shows meanwhile), units on disk are known at once, and the network
+// checks give up within seconds.
+TEST_F(StartupTest, ASilentServiceDelaysNeitherTheStartUpNorForLongTheChecks) {
+  zavtest::LoopbackServer silent({}, /*silent=*/true);
+  zavtest::LoopbackServer silent_clock({}, /*silent=*/true);
+  runner_->SetServerUrl(silent.Url());
+  runner_->SetTimeServer(TimeServer{"127.0.0.1", silent_clock.port()});
+  AddUnit(3, 57);
+  StoreUnitStamp("20250101000000");
+
+  auto started = std::chrono::steady_clock::now();
+  runner_->SetArgToken("tok");
+  runner_->Initialize("tok");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  EXPECT_TRUE(runner_->IsUnitZipFileReady(3, 57));
+  EXPECT_TRUE(PoolsOpen());
+  EXPECT_EQ(runner_->GetArgToken(), "tok");
+
+  runner_->WaitForNetChecks();
+  auto took = std::chrono::steady_clock::now() - started;
+  // Three clock tries of 2 s, three pings of 3 s, one unit-change request of 4 s.
+  EXPECT_LT(took, std::chrono::seconds(30));
+  EXPECT_EQ(silent_clock.connections(), 3);
+  EXPECT_EQ(silent.connections(), 4);
+  EXPECT_FALSE(runner_->IsNetOnLine());
+  EXPECT_TRUE(UnitOnDisk(3, 57));
+  EXPECT_EQ(runner_->GetZipLogTimeStamp(), "20250101000000");
+  runner_->Shutdown();
+}
+
+TEST_F(StartupTest, ShutdownDuringTheChecksDropsTheRestInsteadOfWaiting) {
+  zavtest::LoopbackServer silent({}, /*silent=*/true);
+  runner_->SetServerUrl(silent.Url());
+  runner_->SetTimeServer(TimeServer{"127.0.0.1", silent.port(), 1000});
+  runner_->SetArgToken("");
+  runner_->Initialize("");
+  ASSERT_TRUE(silent.WaitForConnections(1, std::chrono::seconds(10)));
+  auto started = std::chrono::steady_clock::now();
+  runner_->Shutdown();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+  EXPECT_EQ(silent.connections(), 1);  // the clock try that ran; no ping went out
+  EXPECT_FALSE(FileIsOpen(dir_.Join("sys.db")));
+}
+
+// "zavclient.ini" beside the program moves the server base, the interface base and the time
+// server for everything the browser's start-up builds: the core's addresses, the clock check
+// and the pings.
+TEST_F(StartupTest, BrowserStartUpUsesTheAddressesOfTheIni) {
+  runner_.reset();
+  zavtest::LoopbackServer clock(zavtest::LoopbackServer::TimeAnswer(time(nullptr)));
+  dir_.WriteFile("zavclient.ini",
+                 "[zavclient]\nserverBase=" + fake_.BaseUrl() +
+                     "\ninterfaceBase=" + fake_.BaseUrl() +
+                     "api/\ntimeServer=127.0.0.1\ntimePort=" + std::to_string(clock.port()) + "\n");
+  std::unique_ptr<ZavRunner> runner = StartBrowserNativeSide(dir_.path(), "tok", "2.0");
+  runner->WaitForNetChecks();
+  EXPECT_EQ(runner->GetServerUrl(), fake_.BaseUrl());
+  EXPECT_EQ(runner->GetApiUrl(), fake_.BaseUrl() + "api/");
+  EXPECT_EQ(runner->GetArgToken(), "tok");
+  EXPECT_EQ(clock.connections(), 1);
+  EXPECT_EQ(fake_.RequestsFor(kPing).size(), 1u);
+  EXPECT_TRUE(runner->IsNetOnLine());
+  runner->Shutdown();
+  SetBuildSettings(DefaultBuildSettings());
+}
+
 TEST_F(StartupTest, AServerThatFailsTwoPingsIsOnlineAfterTheThird) {
   fake_.Script(kPing, zavtest::FakeReply::Text("not the digest"));
   fake_.Script(kPing, zavtest::FakeReply::Status(500, "busy"));
   runner_->Initialize("");
+  runner_->WaitForNetChecks();
   EXPECT_TRUE(runner_->IsNetOnLine());
   EXPECT_EQ(fake_.RequestsFor(kPing).size(), 3u);
   runner_->Shutdown();

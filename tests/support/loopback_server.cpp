@@ -1,0 +1,68 @@
+#include "tests/support/loopback_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace zavtest {
+
+LoopbackServer::LoopbackServer(std::vector<unsigned char> reply, bool silent)
+    : reply_(std::move(reply)), silent_(silent) {
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr = {};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      listen(fd_, 64) != 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    throw std::runtime_error("cannot listen on 127.0.0.1");
+  port_ = ntohs(addr.sin_port);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+  stop_ = true;
+  shutdown(fd_, SHUT_RDWR);  // wakes the accept
+  thread_.join();
+  close(fd_);
+  for (int c : held_) close(c);
+}
+
+std::string LoopbackServer::Url() const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
+
+bool LoopbackServer::WaitForConnections(int count, std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> guard(mutex_);
+  return arrived_.wait_for(guard, timeout, [&] { return connections_ >= count; });
+}
+
+std::vector<unsigned char> LoopbackServer::TimeAnswer(int64_t unix_seconds) {
+  uint32_t v = static_cast<uint32_t>(unix_seconds + 2208988800LL);
+  return {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+          static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+}
+
+void LoopbackServer::Serve() {
+  while (!stop_) {
+    int c = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (c < 0) return;
+    {
+      // Counted before the reply goes, so a client that has its answer sees the count.
+      std::lock_guard<std::mutex> guard(mutex_);
+      ++connections_;
+      arrived_.notify_all();
+      if (silent_) {
+        held_.push_back(c);
+        continue;
+      }
+    }
+    if (!reply_.empty()) send(c, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+    close(c);
+  }
+}
+
+}  // namespace zavtest
