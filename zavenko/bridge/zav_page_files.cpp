@@ -10,6 +10,7 @@
 
 #include "zavenko/bridge/zav_render_entry.h"
 #include "zavenko/util/log_helper.h"
+#include "zavenko/util/program_folders.h"
 
 namespace zavenko {
 namespace {
@@ -30,11 +31,12 @@ std::string CurlUnescape(const std::string& text) {
 
 // The folders of the program folder that pages may read; everything else there (the
 // browser cache, the extension module, payloads, databases, logs) stays private.
-constexpr const char* kServedFolders[] = {"rorivivozu",  "unit_zip_dl", "activity_img_dl",
-                                          "film_wav_dl", "if_cache_dl", "pqbk_testing"};
+constexpr const char* kServedFolders[] = {kPagesFolder,          kUnitZipFolder,
+                                          kActivityImageFolder,  kDubbingWavFolder,
+                                          kInterfaceCacheFolder, kPqbkTestingFolder};
 // The recordings folders also hold raw captures and payload files: only the media the
 // program made there are served ("pending_wav" keeps recordings that wait for upload).
-constexpr const char* kRecordingFolders[] = {"temp", "pending_wav"};
+constexpr const char* kRecordingFolders[] = {kTempFolder, kPendingRecordingsFolder};
 constexpr const char* kRecordingMedia[] = {".wav", ".mp3", ".mp4", ".webm"};
 
 bool IsServedFolder(const std::string& first, const std::string& last) {

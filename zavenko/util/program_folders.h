@@ -8,6 +8,8 @@ namespace zavenko {
 constexpr char kUnitZipFolder[] = "unit_zip_dl";
 // Recordings, payloads and reply files of this run; emptied at every browser start.
 constexpr char kTempFolder[] = "temp";
+// Recordings waiting for upload: they survive a restart, unlike "temp".
+constexpr char kPendingRecordingsFolder[] = "pending_wav";
 // Downloaded activity images.
 constexpr char kActivityImageFolder[] = "activity_img_dl";
 // Downloaded dubbing sound tracks.
