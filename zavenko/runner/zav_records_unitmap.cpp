@@ -118,12 +118,12 @@ void ReadRow(Source source, sql::Record* row, UnitMap& units, BookMap& books, Le
 }  // namespace
 
 bool ZavRunner::LoadUnitTypeContentMap() {
-  {
+  sql::Database* db = GetUserDb();
+  if (!db->isOpen()) {
     ScopedLock lock(&content_map_lock_);
     unit_content_map_.clear();
+    return false;
   }
-  sql::Database* db = GetUserDb();
-  if (!db->isOpen()) return false;
   UnitMap units;
   BookMap books;
   LessonMap lessons;
