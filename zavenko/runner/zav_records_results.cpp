@@ -193,7 +193,9 @@ std::string ZavRunner::SavePqbkScore(const std::string& /*result_uuid*/, int32_t
 
   const std::string upload_folder = JoinPath(GetAppDir(), kUploadFolder);
   const std::string result_folder = JoinPath(upload_folder, uuid);
-  const bool folder_ok = CreateDirectoryTree(result_folder);
+  // Without its folder no answer could be encoded, and a row marked as having its MP3 files
+  // would send none.
+  if (!CreateDirectoryTree(result_folder)) return "";
   if (!KeepPendingRecordings(send_data)) return "";
 
   const int32_t user_id = GetCurUserId();
@@ -201,8 +203,7 @@ std::string ZavRunner::SavePqbkScore(const std::string& /*result_uuid*/, int32_t
   bool encoded_all = true;
   for (const std::string& item : ListItems(send_data)) {
     std::vector<std::string> fields;
-    if (!folder_ok || !SplitItem(item, &fields) || !FieldsFitAFileName(fields) ||
-        !IsPlainFileName(fields[1]))
+    if (!SplitItem(item, &fields) || !FieldsFitAFileName(fields) || !IsPlainFileName(fields[1]))
       continue;
     const std::string mp3 =
         JoinPath(result_folder, uuid + "@" + std::to_string(user_id) + "@" + item + ".mp3");

@@ -153,6 +153,45 @@ TEST_F(ExamRecordsTest, TwoThreadsWritingOneTaskAnswerLeaveOneRow) {
   }
 }
 
+TEST_F(ExamRecordsTest, AnswerAndTaskTakeOverNeverBothClaimOnePendingRow) {
+  // Both writers test that the row is still pending before they change it; run together,
+  // exactly one of them may find it so.
+  for (int round = 0; round < 20; ++round) {
+    const int test = 500 + round;
+    ASSERT_TRUE(runner_.SendEvaluationScoreEx(test, 0, 100, 50, "", "rep", "", ""));
+    Exec("update zav_evaluationScore set answer = NULL, resultContent = NULL where testId = " +
+         std::to_string(test));
+    std::atomic<int> ready{0};
+    std::atomic<int> attached{0};
+    std::thread a([&] {
+      ++ready;
+      while (ready < 2) {
+      }
+      if (runner_.UpdateAnswerStrByActivity(test, 0, "ans", "res")) ++attached;
+    });
+    std::thread b([&] {
+      ++ready;
+      while (ready < 2) {
+      }
+      runner_.UpdateAnswerStrByTask(1, test, 6, 1, 100, 50, "", "", "", false);
+    });
+    a.join();
+    b.join();
+    const std::string row =
+        Raw().One("select answer IS NOT NULL, isDel from zav_evaluationScore where testId = " +
+                  std::to_string(test));
+    const std::string report = Raw().One(
+        "select reportContent from zav_taskAnswerInfo where unitId = " + std::to_string(test));
+    if (attached) {
+      EXPECT_EQ(row, "1|0") << round;
+      EXPECT_EQ(report, "") << round;
+    } else {
+      EXPECT_EQ(row, "0|1") << round;
+      EXPECT_EQ(report, "rep") << round;
+    }
+  }
+}
+
 std::string Stamp(int64_t t) {
   std::tm local{};
   ToLocalTime(local, t);

@@ -219,5 +219,13 @@ TEST_F(ResultsTest, ExamRecordingThatDoesNotEncodeFailsTheSave) {
   EXPECT_TRUE(Exists(dir_.Join("pending_wav/broken.wav")));
 }
 
+TEST_F(ResultsTest, ExamResultWithoutItsUploadFolderIsNotSaved) {
+  dir_.WriteFile("task_wav_up", "a file where the folder should be");
+  Record("good");
+  EXPECT_EQ(runner_.SavePqbkScore("", 9, 11, 4, 2, 70, 0, 1, "1@good@x@y@z"), "");
+  EXPECT_EQ(Raw().One("select count(*) from zav_resultlist"), "0");
+  EXPECT_TRUE(Exists(dir_.Join("temp/good.wav")));
+}
+
 }  // namespace
 }  // namespace zavenko
