@@ -1,6 +1,6 @@
-// Part A/B/C units (types 4, 5, 6) and mock tests (type 7) of the senior oral-test practice:
-// one JSON text per opened unit or test with its neighbours in the catalogue, the stored
-// result and, for a part unit, the content of its "list.xml". JSON is written with
+// The senior oral test's practice units of its parts A, B and C (types 4, 5, 6) and its mock
+// tests (type 7): one JSON text per opened unit or test with its neighbours in the catalogue,
+// the stored result and, for a part unit, the content of its "list.xml". JSON is written with
 // RapidJSON's writer and the XML read with pugixml. Runs on the caller's thread.
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>

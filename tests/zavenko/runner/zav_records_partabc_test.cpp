@@ -1,5 +1,6 @@
-// Part A/B/C units and mock tests: neighbours in the catalogue, the stored result and a
-// unit's "list.xml", as JSON for the page; real user database and real list files.
+// The oral test's units of parts A, B and C and its mock tests: neighbours in the catalogue,
+// the stored result and a unit's "list.xml", as JSON for the page; real user database and
+// real list files.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
