@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -217,6 +218,20 @@ TEST_F(ResultsTest, ExamRecordingThatDoesNotEncodeFailsTheSave) {
   // The recordings are kept, so the answer can be saved again.
   EXPECT_TRUE(Exists(dir_.Join("pending_wav/good.wav")));
   EXPECT_TRUE(Exists(dir_.Join("pending_wav/broken.wav")));
+}
+
+TEST_F(ResultsTest, RecordingLinksAreNotFollowed) {
+  // A link planted under a recording's name reaches a file outside; it is never read.
+  zavtest::MakeWav(dir_.Join("elsewhere.wav"), 16000, 16000);
+  mkdir(dir_.Join("temp").c_str(), 0700);
+  mkdir(dir_.Join("pending_wav").c_str(), 0700);
+  ASSERT_EQ(symlink(dir_.Join("elsewhere.wav").c_str(), dir_.Join("pending_wav/p.wav").c_str()), 0);
+  ASSERT_EQ(symlink(dir_.Join("elsewhere.wav").c_str(), dir_.Join("temp/t.wav").c_str()), 0);
+  EXPECT_EQ(runner_.GetRecordingPath("p"), dir_.Join("temp/p.wav"));
+  const std::string uuid = runner_.SavePqbkScore("", 9, 11, 4, 2, 70, 0, 1, "1@t@x@y@z");
+  ASSERT_EQ(uuid.size(), 36u);
+  EXPECT_EQ(FilesIn("task_wav_up/" + uuid), std::vector<std::string>{});
+  EXPECT_FALSE(Exists(dir_.Join("pending_wav/t.wav")));
 }
 
 TEST_F(ResultsTest, ExamResultWithoutItsUploadFolderIsNotSaved) {
