@@ -397,7 +397,76 @@ class ZavRunner {
                                     const std::string& dat_file_name, double score,
                                     int32_t eval_type, int32_t spend_time);
 
+  // ---- Learning records: payload loads, MP3 decoding, points, scores, results, content ----
+  // Any thread of the browser process; a renderer's instance answers neutral results because
+  // its user database is never open. Texts in and out are the program's narrow text.
+  struct UnitContentInfo {
+    std::string unitName;
+    std::string content;
+  };
+  struct LessonInfo {
+    std::string bookName;
+    std::string lessonName;
+  };
+  // The payload saved under `uuid`; empty for a missing file or a name that is not a UUID.
+  std::u16string LoadPayloadFromTempFile(const std::string& uuid);
+  // Decodes the MP3 at `mp3_path` into a 16-bit WAV at `wav_path` with the MP3's own rate and
+  // channels; one decode at a time. 0 on success, -1 otherwise (no WAV is left then).
+  int DecodeMp3ToWav(const std::string& mp3_path, const std::string& wav_path);
+  // "pending_wav/<name>.wav" when that file exists, else "temp/<name>.wav"; "" for a name
+  // that is not a plain file name.
+  std::string GetRecordingPath(const std::string& name);
+  bool LoadUnitTypeContentMap();
+  bool GetBookName(int32_t book_id, std::string& name);
+  bool GetLessonInfo(int32_t lesson_id, std::string& book_name, std::string& lesson_name);
+  bool GetUnitInfo(int32_t unit_id, int32_t unit_type, std::string& unit_name,
+                   std::string& content);
+  std::string GetTaskRemark(int32_t task_id);
+  bool SendEvaluationScore(int32_t paper_id, double paper_score, double eval_score,
+                           const std::string& eval_score_detail, const std::string& report_content);
+  bool SendEvaluationScoreEx(int32_t test_id, int32_t paper_id, double paper_score,
+                             double eval_score, const std::string& eval_score_detail,
+                             const std::string& report_content, const std::string& result_content,
+                             const std::string& answer);
+  bool UpdateAnswerStr(int32_t test_id, int32_t paper_id, const std::string& answer,
+                       const std::string& result_content);
+  bool UpdateAnswerStrByActivity(int32_t test_id, int32_t paper_id, const std::string& answer,
+                                 const std::string& result_content);
+  bool UpdateAnswerStrByTask(int32_t task_id, int32_t unit_id, int32_t unit_type,
+                             int32_t action_type, double paper_score, double eval_score,
+                             const std::string& eval_score_detail, const std::string& answer,
+                             const std::string& result_content, bool is_report_empty);
+  bool AddTaskAnswerStr(int32_t task_id, int32_t unit_id, int32_t unit_type, int32_t action_type,
+                        double paper_score, double eval_score, const std::string& answer);
+  int32_t CheckHasPqbk();
+  std::string SaveEvalScore(const std::string& result_uuid, int32_t obj_id, int32_t unit_id,
+                            int32_t unit_type, int32_t action_type, double score, int32_t state,
+                            int32_t file_no);
+  std::string SaveEvalScoreEx(const std::string& result_uuid, int32_t obj_id, int32_t unit_id,
+                              int32_t unit_type, int32_t action_type, double score, int32_t state,
+                              int32_t file_no, const std::string& send_data);
+  std::string SavePqbkScore(const std::string& result_uuid, int32_t obj_id, int32_t unit_id,
+                            int32_t unit_type, int32_t action_type, double score, int32_t state,
+                            int32_t file_no, const std::string& send_data);
+  bool SubmitTask(int32_t task_id);
+  bool SubmitActivityTask(int32_t activity_id, int32_t stage_id, int32_t res_group_id);
+  std::string GetPartAbcUnitInfo(int32_t obj_id, int32_t unit_id, int32_t unit_type,
+                                 const std::string& grade_key);
+  std::string GetTestUnitInfo(int32_t obj_id, int32_t test_id, const std::string& grade_key);
+
  private:
+  // ---- Learning records ----------------------------------------------------------------
+  static std::shared_ptr<class ZavIntegral> MakeIntegral(ZavRunner* runner);
+  // Moves the listed recordings from "temp" to "pending_wav"; false when one could not move.
+  bool KeepPendingRecordings(const std::string& send_data);
+  std::shared_ptr<class ZavIntegral> integral_{MakeIntegral(this)};  // the points engine
+  CriticalSectionLock mp3_decode_lock_;                              // held for a whole decode
+  // The three content maps; guarded by content_map_lock_.
+  mutable CriticalSectionLock content_map_lock_;
+  std::map<std::pair<int32_t, int32_t>, UnitContentInfo> unit_content_map_;
+  std::map<int32_t, std::string> book_name_map_;
+  std::map<int32_t, LessonInfo> lesson_map_;
+
   template <typename Record>
   struct JobPool;
   struct Pools;

@@ -1,9 +1,11 @@
 // Payload files: a large text that a page sends with "JsExt.SaveAudio" is parked in the
-// temporary folder, and only its UUID travels in the process message.
+// temporary folder, and only its UUID travels in the process message; the browser side reads
+// it back by that UUID and nothing else.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 #include "platform/unique_fd.h"
@@ -44,6 +46,54 @@ std::string ZavRunner::SavePayloadToTempFile(const std::u16string& payload) {
     return std::string();
   }
   return uuid;
+}
+
+}  // namespace zavenko
+
+namespace zavenko {
+namespace {
+
+// A payload larger than this is no page's text: it is refused rather than read into memory.
+constexpr off_t kMaxPayloadBytes = 64 << 20;
+
+// The 36-character form that SavePayloadToTempFile gives out, in either letter case; any
+// other name (a path, "..", a NUL) never reaches the file system.
+bool IsUuidText(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (c != '-') return false;
+    } else if (!std::isxdigit(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::u16string ZavRunner::LoadPayloadFromTempFile(const std::string& uuid) {
+  if (!IsUuidText(uuid)) return std::u16string();
+  const std::string path = JoinPath(JoinPath(GetAppDir(), "temp"), uuid + ".data");
+  // Only a regular file of our own making: never through a link, never a FIFO that blocks.
+  platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return std::u16string();
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPayloadBytes)
+    return std::u16string();
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::u16string();
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > static_cast<size_t>(kMaxPayloadBytes)) return std::u16string();
+  }
+  return AnsiToWide(bytes);
 }
 
 }  // namespace zavenko
