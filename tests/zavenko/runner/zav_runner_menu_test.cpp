@@ -117,6 +117,7 @@ TEST_F(MenuTest, NobodySignedInOrRendererStoresNothing) {
 }
 
 TEST_F(MenuTest, MissingActivityTableAnswersFalse) {
+  ASSERT_TRUE(runner_.GetUserDb()->isOpen());  // opened and migrated before the drop
   ExecUser("drop table zav_activitylist");
   bool same_city = true;
   EXPECT_FALSE(runner_.HasActivity(1, 10, &same_city));
