@@ -218,7 +218,29 @@ void UnitDownloadJob(void* arg) {
   runner->RemoveUnitDownloadJob(id);
 }
 
-void NoJob(void* arg) { ZavRunner::Get()->RemoveUnitDownloadJob(JobIdFromArg(arg)); }
+// A download that ends at once; the test waits for each one, so the queue never fills and a
+// refused job means the clearing holds downloads off.
+int g_quick_done = 0;  // guarded by g_download.mutex
+
+void QuickJob(void* arg) {
+  ZavRunner::Get()->RemoveUnitDownloadJob(JobIdFromArg(arg));
+  std::lock_guard<std::mutex> lock(g_download.mutex);
+  ++g_quick_done;
+  g_download.cv.notify_all();
+}
+
+// False when the pool refused the job; otherwise waits until it has ended.
+bool RunQuickJob(ZavRunner& runner) {
+  int before;
+  {
+    std::lock_guard<std::mutex> lock(g_download.mutex);
+    before = g_quick_done;
+  }
+  if (!runner.PostUnitDownloadJob("d", BrowserRef(), QuickJob, 0, 0, "", "")) return false;
+  std::unique_lock<std::mutex> lock(g_download.mutex);
+  g_download.cv.wait_for(lock, std::chrono::seconds(30), [&] { return g_quick_done > before; });
+  return true;
+}
 
 TEST_F(ClearTest, RunningDownloadIsAwaitedAndNewOnesWaitForTheClearing) {
   runner_.CreateJobPools();
@@ -233,10 +255,7 @@ TEST_F(ClearTest, RunningDownloadIsAwaitedAndNewOnesWaitForTheClearing) {
   // The clearing is waiting once it refuses new downloads.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool refused = false;
-  while (!refused && std::chrono::steady_clock::now() < deadline) {
-    refused = !runner_.PostUnitDownloadJob("d", BrowserRef(), NoJob, 0, 0, "", "");
-    if (!refused) std::this_thread::yield();
-  }
+  while (!refused && std::chrono::steady_clock::now() < deadline) refused = !RunQuickJob(runner_);
   EXPECT_TRUE(refused);
   {
     std::lock_guard<std::mutex> lock(g_download.mutex);
@@ -248,7 +267,7 @@ TEST_F(ClearTest, RunningDownloadIsAwaitedAndNewOnesWaitForTheClearing) {
   // The download ended before the unit folder went, so neither its files nor its entry stay.
   EXPECT_EQ(Listing("unit_zip_dl"), "");
   EXPECT_FALSE(runner_.IsUnitZipFileReady(3, 4));
-  EXPECT_TRUE(runner_.PostUnitDownloadJob("d", BrowserRef(), NoJob, 0, 0, "", ""));
+  EXPECT_TRUE(RunQuickJob(runner_));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ class FlagTest : public zavtest::RunnerDataTest {
 
 TEST_F(FlagTest, PrizeIconIsShownUntilSeenAndPerUser) {
   ASSERT_TRUE(runner_.GetUserDb()->isOpen());  // opened and migrated before the drop
-  ExecUser("drop table zav_initializeInfo");  // made again on demand
+  ExecUser("drop table zav_initializeInfo");   // made again on demand
   EXPECT_TRUE(runner_.IsShowPrizeNewIcon());
   EXPECT_TRUE(runner_.AlreadyShowPrizeNewIcon());
   EXPECT_TRUE(runner_.AlreadyShowPrizeNewIcon());
