@@ -2,7 +2,10 @@
 // folder: what goes, what stays, missing folders, a failing step, and unit downloads that
 // are running when the clearing starts.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,15 +184,55 @@ TEST_F(ClearTest, NobodySignedInOrRendererChangesNothing) {
   EXPECT_EQ(Listing("pending_wav"), "w.wav");
 }
 
+// Keeps one file from being deleted for the life of the object: a read-only folder for a
+// normal user, the immutable attribute for root (who may delete read-only entries).
+class Undeletable {
+ public:
+  explicit Undeletable(const std::string& file) : file_(file) {
+    if (geteuid() != 0) {
+      folder_ = file.substr(0, file.rfind('/'));
+      held_ = chmod(folder_.c_str(), 0555) == 0;
+      return;
+    }
+    held_ = SetImmutable(true);
+  }
+  ~Undeletable() {
+    if (!held_) return;
+    if (folder_.empty()) {
+      SetImmutable(false);
+    } else {
+      chmod(folder_.c_str(), 0755);
+    }
+  }
+  bool held() const { return held_; }
+
+ private:
+  bool SetImmutable(bool on) {
+    int fd = open(file_.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+  }
+
+  std::string file_;
+  std::string folder_;
+  bool held_ = false;
+};
+
 TEST_F(ClearTest, UndeletableFolderAnswersFailureButStillForgetsTheUnits) {
-  if (geteuid() == 0) GTEST_SKIP() << "root deletes read-only folders";
   FillFolders();
   SetSessionFlags();
-  ASSERT_EQ(chmod(dir_.Join("unit_zip_dl/1").c_str(), 0555), 0);
+  Undeletable keep(dir_.Join("unit_zip_dl/1/2/__zav__"));
+  if (!keep.held()) GTEST_SKIP() << "this file system cannot keep a file from deletion";
   EXPECT_FALSE(runner_.ClearResourceAndRecord());
   EXPECT_FALSE(runner_.IsUnitZipFileReady(1, 2));
   EXPECT_EQ(Listing("activity_img_dl"), "");
-  chmod(dir_.Join("unit_zip_dl/1").c_str(), 0755);
+  EXPECT_EQ(Listing("pending_wav"), "");
+  EXPECT_EQ(Count(UserDbPath(), "zav_resultlist"), "0");
 }
 
 // A unit download that finishes only when the test lets it: it then writes its unit and
