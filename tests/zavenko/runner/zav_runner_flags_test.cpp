@@ -2,6 +2,7 @@
 // per-user database.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "tests/zavenko/runner/runner_data_fixture.h"
@@ -86,9 +87,15 @@ TEST_F(FlagTest, ExamFlagsCompareWholeKeys) {
 }
 
 TEST_F(FlagTest, FlagSetFromTwoThreadsAtOnceIsStoredOnce) {
-  constexpr int kTests = 80;
-  auto enter = [this] {
-    for (int id = 1; id <= kTests; ++id) runner_.AlreadyTestingOnce(id);
+  constexpr int kTests = 150;
+  // Both threads start each key together, so their looks and inserts meet.
+  std::atomic<int> arrived{0};
+  auto enter = [&] {
+    for (int id = 1; id <= kTests; ++id) {
+      arrived.fetch_add(1);
+      while (arrived.load() < 2 * id) std::this_thread::yield();
+      runner_.AlreadyTestingOnce(id);
+    }
   };
   std::thread a(enter), b(enter);
   a.join();
