@@ -64,10 +64,14 @@ TEST_F(FlagTest, TipsShowUntilRecordedAndEachRecordAddsARow) {
       {"showTestOperationTip", nullptr, &ZavRunner::AlreadyShowPqbkOperationTip},
   };
   for (const Tip& t : tips) {
-    if (t.is_due) EXPECT_TRUE((runner_.*t.is_due)()) << t.key;
+    if (t.is_due) {
+      EXPECT_TRUE((runner_.*t.is_due)()) << t.key;
+    }
     EXPECT_TRUE((runner_.*t.record)()) << t.key;
     EXPECT_TRUE((runner_.*t.record)()) << t.key;
-    if (t.is_due) EXPECT_FALSE((runner_.*t.is_due)()) << t.key;
+    if (t.is_due) {
+      EXPECT_FALSE((runner_.*t.is_due)()) << t.key;
+    }
     EXPECT_EQ(Rows(t.key), "2") << t.key;
   }
 }
