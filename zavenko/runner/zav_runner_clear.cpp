@@ -7,6 +7,7 @@
 // or marks a unit ready behind the clearing. Each database is emptied in one transaction.
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
 
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
@@ -121,6 +122,9 @@ bool ZavRunner::ClearResourceAndRecord() {
   sql::Database* sys_db = GetSysDb();
   if (!sys_db->isOpen()) return false;
 
+  // Two clearings at once would delete and make the same folders under each other.
+  static std::mutex clearing;
+  std::lock_guard<std::mutex> one_at_a_time(clearing);
   if (!HoldUnitDownloads(kDownloadWaitMs)) return false;
   struct Resume {
     ZavRunner* runner;
