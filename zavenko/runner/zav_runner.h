@@ -454,6 +454,74 @@ class ZavRunner {
                                  const std::string& grade_key);
   std::string GetTestUnitInfo(int32_t obj_id, int32_t test_id, const std::string& grade_key);
 
+  // ---- Per-user and installation data: menu, tasks, books, flags, libraries, values ----
+  // Any thread. Each answers its neutral result (false, 0, -1, "" or "[]") when its database
+  // is not open, as always in a renderer, or when the database layer fails.
+  bool GetMenuString(std::string* text);
+  void SetMenuString(const std::string& text);
+  bool HasActivity(int32_t activity_id, int32_t stage_id, bool* same_city);
+  int32_t AddTrainSpecial(int32_t unit_id, int32_t done_count);
+
+  int32_t GetTaskListNum();
+  int32_t GetTaskHistoryListNum();
+  bool GetTaskListNums(int32_t* current, int32_t* history);
+  // `day` is eight digits (YYYYMMDD); any other text answers false.
+  bool GetDayAverageScore(int32_t* count, double* average, const std::string& day);
+
+  bool SetUserCurBook(int32_t book_id);
+  int32_t GetUserCurBook();
+  bool SetUserCurBookExt(int32_t book_id);
+  int32_t GetUserCurBookExt();
+  bool SetUserCurBookPhonics(int32_t book_id);
+  int32_t GetUserCurBookPhonics();
+  bool SetUserCurBookExercise(int32_t book_id);
+  int32_t GetUserCurBookExercise();
+
+  bool IsShowPrizeNewIcon();
+  bool AlreadyShowPrizeNewIcon();
+  bool IsUserJoined(int32_t activity_id, int32_t stage_id);
+  bool SetUserJoined(int32_t activity_id, int32_t stage_id);
+  int32_t GetUnreadNoticeCount();
+  bool SetReadNotice(int32_t msg_id);
+
+  bool AlreadyShowAnswerTips();
+  bool IsShowListentestTips();
+  bool AlreadyShowListentestTips();
+  bool IsShowTestHistoryTips();
+  bool AlreadyShowTestHistoryTips();
+  bool IsShowTestVoiceTips();
+  bool AlreadyShowTestVoiceTips();
+  bool AlreadyShowPqbkOperationTip();
+  bool AlreadyOnceExitTest(int32_t test_id, int32_t paper_id);
+  bool IsShowTestingJump(int32_t test_id);
+  bool AlreadyTestingOnce(int32_t test_id);
+
+  // Library lists are compact JSON arrays; counts are ready items of the user's grade.
+  std::string GetNeedDownloadLstLibsInfo();
+  std::string GetNeedDownloadLstItemsInfo();
+  int32_t GetLstlibItemsCountForUser();
+  bool HitCountLstLibItem(int32_t item_key);
+  std::string GetNeedDownloadLexLibsInfo();
+  std::string GetNeedDownloadLexItemsInfo();
+  int32_t GetLexlibItemsCountForUser();
+  bool HitCountLexLibItem(int32_t item_key);
+  std::string GetNeedDownloadGramLibsInfo();
+  std::string GetNeedDownloadGramItemsInfo();
+  int32_t GetGramlibItemsCountForUser();
+  bool HitCountGramLibItem(int32_t item_key);
+  // `folder` is a relative path below "unit_zip_dl" made of plain names; others answer false.
+  bool IsWordExUnitZipFileReady(const std::string& folder);
+
+  // Empties the user's records and the shared catalogues and deletes the downloaded units,
+  // images and waiting recordings; unit downloads are held off and awaited first. True only
+  // when everything was cleared.
+  bool ClearResourceAndRecord();
+
+  bool SaveIntegrationValue(int32_t action_type, int32_t relation_id, int32_t level,
+                            double fraction);
+  double GetIntegrationValue(int32_t action_type, int32_t relation_id);
+  double GetPendingIntegrationValue(int32_t action_type, int32_t relation_id);
+
  private:
   // ---- Learning records ----------------------------------------------------------------
   static std::shared_ptr<class ZavIntegral> MakeIntegral(ZavRunner* runner);
@@ -611,6 +679,12 @@ class ZavRunner {
   std::function<void()> msc_logout_;  // written before start-up
   // The process's recorder, made and destroyed with the singleton.
   RecorderPtr recorder_{MakeRecorder(this)};
+
+  // ---- Holding off unit downloads while clearing ------------------------------------
+  // Refuses new unit downloads and waits up to `timeout_ms` for the queued and running ones
+  // to end; false (and nothing held) when they did not. Each true needs one resume.
+  bool HoldUnitDownloads(int64_t timeout_ms);
+  void ResumeUnitDownloads();
 };
 
 }  // namespace zavenko

@@ -11,6 +11,13 @@ namespace {
 
 std::atomic<int32_t> g_job_id{0};
 
+// The pools' recursive lock as the standard lockable that condition variables wait with.
+struct LockableRef {
+  CriticalSectionLock& lock_;
+  void lock() { lock_.Lock(); }
+  void unlock() { lock_.Unlock(); }
+};
+
 }  // namespace
 
 int32_t ZavRunner::NextJobId() { return ++g_job_id; }
@@ -27,6 +34,7 @@ bool ZavRunner::JobPool<Record>::Post(std::unique_ptr<Record> record, JobFunctio
   int32_t id = record->jobId;
   {
     ScopedLock guard(&lock);
+    if (holds > 0) return false;
     jobs[id] = std::move(record);
   }
   void* arg = reinterpret_cast<void*>(static_cast<intptr_t>(id));
@@ -57,6 +65,7 @@ void ZavRunner::JobPool<Record>::Remove(int32_t job_id) {
   if (it == jobs.end()) return;
   gone = std::move(it->second);
   jobs.erase(it);
+  idle.notify_all();
 }
 
 template <typename Record>
@@ -92,6 +101,23 @@ void ZavRunner::JobPool<Record>::Stop() {
   std::map<int32_t, std::unique_ptr<Record>> gone;
   ScopedLock guard(&lock);
   gone.swap(jobs);
+  idle.notify_all();
+}
+
+template <typename Record>
+bool ZavRunner::JobPool<Record>::HoldAndDrain(std::chrono::milliseconds timeout) {
+  LockableRef ref{lock};
+  std::unique_lock<LockableRef> guard(ref);
+  ++holds;
+  if (idle.wait_for(guard, timeout, [this] { return jobs.empty(); })) return true;
+  --holds;
+  return false;
+}
+
+template <typename Record>
+void ZavRunner::JobPool<Record>::Resume() {
+  ScopedLock guard(&lock);
+  if (holds > 0) --holds;
 }
 
 void ZavRunner::NetChecks::Post(std::function<void()> task) {
@@ -242,6 +268,10 @@ void ZavRunner::RemoveUnitDownloadJob(int32_t id) { pools_->unit_download.Remove
 CURL* ZavRunner::AcquireUnitDownloadCurl() { return pools_->unit_download.Acquire(); }
 bool ZavRunner::ReleaseUnitDownloadCurl(CURL* h) { return pools_->unit_download.Release(h); }
 void ZavRunner::StopUnitDownloadPool() { pools_->unit_download.Stop(); }
+bool ZavRunner::HoldUnitDownloads(int64_t timeout_ms) {
+  return pools_->unit_download.HoldAndDrain(std::chrono::milliseconds(timeout_ms));
+}
+void ZavRunner::ResumeUnitDownloads() { pools_->unit_download.Resume(); }
 
 bool ZavRunner::PostEvalJob(const std::string& msg_name, BrowserRef browser, JobFunction job,
                             int32_t number1, int32_t number2, const std::string& text1,

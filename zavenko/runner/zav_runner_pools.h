@@ -1,6 +1,7 @@
 // Inside of the singleton's job pools; included by its own sources only.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -25,8 +26,10 @@ struct ZavRunner::JobPool {
   std::mutex state;                // Guards workers and curls.
   thread_pool* workers = nullptr;  // Guarded by state.
   curl_pool* curls = nullptr;      // Guarded by state.
-  CriticalSectionLock lock;        // Guards jobs.
+  CriticalSectionLock lock;        // Guards jobs and holds.
   std::map<int32_t, std::unique_ptr<Record>> jobs;
+  int holds = 0;                     // While above 0, Post refuses new jobs.
+  std::condition_variable_any idle;  // Signalled whenever a record leaves jobs.
 
   void Create(int threads, int queue, int handles);
   // Files the record, then queues the job; a refused job leaves no record behind.
@@ -37,6 +40,10 @@ struct ZavRunner::JobPool {
   bool Release(CURL* handle);
   // Running jobs finish, queued ones are dropped, then the remaining records go.
   void Stop();
+  // Refuses new jobs, then waits until every filed job has removed its record; on time-out
+  // the hold is dropped again and false answered.
+  bool HoldAndDrain(std::chrono::milliseconds timeout);
+  void Resume();
 };
 
 // The network checks of start-up and hand-over (clock, pings, unit changes), one after

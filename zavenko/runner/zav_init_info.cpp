@@ -1,0 +1,76 @@
+// The per-user key and value store of one-time flags and remembered values.
+#include "zavenko/runner/zav_init_info.h"
+
+#include "zavenko/db/database.h"
+#include "zavenko/db/schema.h"
+#include "zavenko/db/table_handle.h"
+
+namespace zavenko {
+namespace {
+
+const char kTable[] = "zav_initializeInfo";
+
+std::string KeyCondition(const std::string& key) {
+  return "initItem == '" + sql::quoteText(key) + "'";
+}
+
+// A handle on the table, created when missing, loaded with the rows of `key`.
+class KeyRows {
+ public:
+  KeyRows(sql::Database* db, const std::string& key)
+      : table_(db->getHandle(), kTable, sql::zav_initializeInfo_def) {
+    table_.create();
+    table_.open(KeyCondition(key));
+  }
+  sql::TableHandle& table() { return table_; }
+
+ private:
+  sql::TableHandle table_;
+};
+
+bool AddRow(sql::TableHandle& table, const std::string& key, const std::string& value) {
+  sql::Record row(table.fields());
+  row.setString("initItem", key);
+  row.setString("initValue", value);
+  return table.addRecord(&row);
+}
+
+}  // namespace
+
+bool InitInfoHasKey(sql::Database* db, const std::string& key) {
+  return KeyRows(db, key).table().recordCount() > 0;
+}
+
+bool InitInfoAddFlag(sql::Database* db, const std::string& key) {
+  KeyRows rows(db, key);
+  return AddRow(rows.table(), key, "true");
+}
+
+bool InitInfoSetFlagOnce(sql::Database* db, const std::string& key) {
+  sql::Transaction transaction(*db);
+  KeyRows rows(db, key);
+  bool set = rows.table().recordCount() > 0 || AddRow(rows.table(), key, "true");
+  transaction.commit();
+  return set;
+}
+
+bool InitInfoReadValue(sql::Database* db, const std::string& key, std::string* value) {
+  KeyRows rows(db, key);
+  sql::Record* first = rows.table().getTopRecord();
+  if (!first) return false;
+  const sql::FieldValue* stored = first->getValue("initValue");
+  if (value) value->assign(stored ? stored->asString() : std::string());
+  return true;
+}
+
+void InitInfoWriteValue(sql::Database* db, const std::string& key, const std::string& value) {
+  KeyRows rows(db, key);
+  if (sql::Record* first = rows.table().getTopRecord()) {
+    first->setString("initValue", value);
+    rows.table().updateRecord(first);
+  } else {
+    AddRow(rows.table(), key, value);
+  }
+}
+
+}  // namespace zavenko

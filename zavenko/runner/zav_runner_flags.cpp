@@ -1,0 +1,88 @@
+// One-time flags of the start page and the contests (the new-prize icon, joined stages) and
+// the user's notice list: the unread count and marking one notice read. Any thread; the
+// per-user database only.
+#include "zavenko/db/database.h"
+#include "zavenko/db/schema.h"
+#include "zavenko/db/table_handle.h"
+#include "zavenko/runner/zav_init_info.h"
+#include "zavenko/runner/zav_runner.h"
+
+namespace zavenko {
+namespace {
+
+const char kPrizeIconKey[] = "ShowPrizeNewIcon";
+
+std::string JoinedKey(int32_t activity_id, int32_t stage_id) {
+  return "joinActivity" + std::to_string(activity_id) + "," + std::to_string(stage_id);
+}
+
+}  // namespace
+
+bool ZavRunner::IsShowPrizeNewIcon() {
+  sql::Database* db = GetUserDb();
+  if (!db->isOpen()) return false;
+  try {
+    return !InitInfoHasKey(db, kPrizeIconKey);
+  } catch (const sql::Exception&) {
+    return false;
+  }
+}
+
+bool ZavRunner::AlreadyShowPrizeNewIcon() {
+  sql::Database* db = GetUserDb();
+  if (!db->isOpen()) return false;
+  try {
+    return InitInfoSetFlagOnce(db, kPrizeIconKey);
+  } catch (const sql::Exception&) {
+    return false;
+  }
+}
+
+bool ZavRunner::IsUserJoined(int32_t activity_id, int32_t stage_id) {
+  sql::Database* db = GetUserDb();
+  if (!db->isOpen()) return false;
+  try {
+    return InitInfoHasKey(db, JoinedKey(activity_id, stage_id));
+  } catch (const sql::Exception&) {
+    return false;
+  }
+}
+
+bool ZavRunner::SetUserJoined(int32_t activity_id, int32_t stage_id) {
+  sql::Database* db = GetUserDb();
+  if (!db->isOpen()) return false;
+  try {
+    return InitInfoSetFlagOnce(db, JoinedKey(activity_id, stage_id));
+  } catch (const sql::Exception&) {
+    return false;
+  }
+}
+
+int32_t ZavRunner::GetUnreadNoticeCount() {
+  sql::Database* db = GetUserDb();
+  if (!db->isOpen()) return 0;
+  try {
+    sql::TableHandle table(db->getHandle(), "zav_noticelist", sql::zav_noticelist_def);
+    table.open(" isRead == 0 AND isDel == 0 ");
+    return table.recordCount();
+  } catch (const sql::Exception&) {
+    return 0;
+  }
+}
+
+bool ZavRunner::SetReadNotice(int32_t msg_id) {
+  sql::Database* db = GetUserDb();
+  if (!db->isOpen()) return false;
+  try {
+    sql::TableHandle table(db->getHandle(), "zav_noticelist", sql::zav_noticelist_def);
+    table.open(" msgId == " + std::to_string(msg_id));
+    sql::Record* first = table.getTopRecord();
+    if (!first) return false;
+    first->setBool("isRead", true);
+    return table.updateRecord(first);
+  } catch (const sql::Exception&) {
+    return false;
+  }
+}
+
+}  // namespace zavenko
