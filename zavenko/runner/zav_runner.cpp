@@ -29,6 +29,14 @@ ZavRunner::~ZavRunner() {
   // Workers that an owner left running must end before the members they use go; the
   // network checks first, while the pools they look at are still there.
   StopNetChecks();
+  // The job pools stop while pools_ still points at them: a job that ends during the stop
+  // removes its record through pools_, which reset() has already cleared.
+  StopWavUploadPool();
+  StopUnitDownloadPool();
+  StopEvalPool();
+  StopRecordPool();
+  StopExamMsgPool();
+  StopIfcDownloadPool();
   pools_.reset();
   ZavRunner* self = this;
   g_instance.compare_exchange_strong(self, nullptr);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -243,6 +244,39 @@ TEST_F(PoolsTest, HandlePoolsHandOutUpToTheirLimits) {
   EXPECT_EQ(runner_.AcquireWavUploadCurl(), nullptr);
   runner_.FreeGeneralCurlPool();
   EXPECT_EQ(runner_.AcquireCurlHandle(), nullptr);
+}
+
+}  // namespace
+}  // namespace zavenko
+
+namespace zavenko {
+namespace {
+
+std::atomic<ZavRunner*> g_dying{nullptr};
+std::atomic<bool> g_removed{false};
+std::atomic<bool> g_started{false};
+
+void NoJob(void*) {}
+
+// Runs until its pool refuses posts, which happens only once the owner is being destroyed,
+// and then removes its record, as a real job does at its end.
+void JobOutlivingItsOwner(void* arg) {
+  ZavRunner* runner = g_dying.load();
+  g_started = true;
+  while (runner->PostUnitDownloadJob("Unit", nullptr, NoJob, 0, 0, "", ""))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  runner->RemoveUnitDownloadJob(JobIdFromArg(arg));
+  g_removed = true;
+}
+
+TEST(PoolsShutdown, JobEndingWhileItsOwnerIsDestroyedStillReachesItsPool) {
+  auto runner = std::make_unique<ZavRunner>();
+  g_dying = runner.get();
+  runner->CreateJobPools();
+  ASSERT_TRUE(runner->PostUnitDownloadJob("Unit", nullptr, JobOutlivingItsOwner, 0, 0, "", ""));
+  while (!g_started) std::this_thread::yield();
+  runner.reset();  // no Shutdown: the destructor stops the pools itself
+  EXPECT_TRUE(g_removed);
 }
 
 }  // namespace
