@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "zavenko/util/json_text.h"
 #include "zavenko/util/time_text.h"
 
 namespace zavenko {
@@ -22,34 +23,9 @@ inline std::string Now14() {
 
 inline bool HasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
 
-// Catalogue lists nest two levels; anything deeper than this is not a list of ours.
-constexpr int kMaxJsonDepth = 16;
-
-// Parses `text` iteratively into `doc` after checking that its brackets nest no deeper than
-// kMaxJsonDepth, so hostile nesting costs neither stack nor memory. False for anything else.
+// Stored lists are outside text: they go through the program's one depth-limited parser.
 inline bool ParseJsonList(const std::string& text, rapidjson::Document& doc) {
-  int depth = 0;
-  bool in_string = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        in_string = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  return !doc.HasParseError();
+  return ParseJsonText(text, doc);
 }
 
 // A member that must be a JSON integer; 0 when missing or of another kind.
