@@ -573,6 +573,9 @@ bool Initialize(int* argc, char*** argv, const Settings& settings) {
   WebKitSecurityManager* sm = webkit_web_context_get_security_manager(g_context);
   webkit_security_manager_register_uri_scheme_as_secure(sm, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(sm, kScheme);
+  // Only documents of the scheme itself may show its pages: no page of another origin can
+  // load, frame or open a program page by its served address.
+  webkit_security_manager_register_uri_scheme_as_display_isolated(sm, kScheme);
   // Not registered as local: WebKit gives every local document an origin of its own, so a
   // page could no longer script its own frames; and making local pages share origins would
   // let them read file: addresses too.

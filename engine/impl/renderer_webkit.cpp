@@ -98,6 +98,10 @@ class RendererBrowser : public Browser {
   void CloseBrowser() override {}
   bool IsClosed() const override { return closed_; }
 
+  // The address of the main frame's current document (not of a load still under way).
+  const std::string& document_url() const { return document_url_; }
+  void SetDocumentUrl(std::string url) { document_url_ = std::move(url); }
+
   RefPtr<RendererFrame> FrameFor(WebKitFrame* frame);
   void ReleaseContext(const RefPtr<RendererFrame>& f) {
     if (!f->context) return;
@@ -145,6 +149,7 @@ class RendererBrowser : public Browser {
   const int id_;
   std::atomic<bool> closed_{false};  // read by senders on any thread
   std::map<int64_t, RefPtr<RendererFrame>> frames_;
+  std::string document_url_;
 };
 
 struct FrameWatch {
@@ -197,10 +202,19 @@ void RendererFrame::LoadString(const std::string& html, const std::string&) {
   jsc_context_clear_exception(ctx);
 }
 
-gboolean OnSendRequest(WebKitWebPage*, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
+gboolean OnSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse*,
+                       gpointer) {
   std::string uri = webkit_uri_request_get_uri(request);
   SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
   if (headers) soup_message_headers_remove(headers, kOriginalUrlHeader);
+  // A page of another origin must not reach the program's pages through their page form: the
+  // rewrite below comes after WebKit's isolation check of the scheme, so it would pass it.
+  // Only a page whose main document is the program's own may use that form. (The page's own
+  // address is no guide: WebKit sets it to a main-frame load's target before the request.)
+  if (IsPageFormAddress(uri)) {
+    RendererBrowser* b = FindPage(webkit_web_page_get_id(page));
+    if (!b || !IsServedProgramPage(b->document_url())) return TRUE;  // cancelled
+  }
   // WebKit will not serve "http" itself: the program's pages (and the watched pages of the
   // web site) move to our own scheme here, before any request leaves the process.
   std::string target = RewriteAddress(uri, g_watched);
@@ -281,7 +295,11 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   // A new document in the frame: the old document's context is released first. A new main
   // document also ends every frame of the old one (WebKit may free those frame objects much
   // later, or keep them).
-  if (webkit_frame_is_main_frame(frame)) b->DropFramesExcept(f->GetIdentifier());
+  if (webkit_frame_is_main_frame(frame)) {
+    b->DropFramesExcept(f->GetIdentifier());
+    const char* uri = webkit_frame_get_uri(frame);
+    b->SetDocumentUrl(uri ? uri : "");
+  }
   b->ReleaseContext(f);
   JSCContext* jsc = webkit_frame_get_js_context_for_script_world(frame, world);
   RefPtr<JsContextImpl> ctx(new JsContextImpl(jsc, RefPtr<Browser>(b), RefPtr<Frame>(f.get())));
