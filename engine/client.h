@@ -20,7 +20,10 @@ class ClientHandler : public RefCounted {
   virtual void OnLoadError(RefPtr<Browser> browser, RefPtr<Frame> frame, int error_code,
                            const std::string& error_text, const std::string& failed_url) {}
   virtual void OnTitleChange(RefPtr<Browser> browser, const std::string& title) {}
-  // True cancels the navigation of the main frame to `url`.
+  // A navigation to `url`. Asked first before any frame navigates, when the engine cannot yet
+  // say which frame it is (`frame` null): true cancels it. Then reported with the frame that
+  // navigates: the main frame when its load starts (true stops that load), a child frame when
+  // its new document arrives (too late to cancel; the answer is ignored).
   virtual bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<Frame> frame,
                               const std::string& url) {
     return false;

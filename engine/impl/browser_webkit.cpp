@@ -11,6 +11,7 @@
 #include <set>
 
 #include "engine/app.h"
+#include "engine/call_guarded.h"
 #include "engine/impl/glib_support.h"
 #include "engine/impl/handler_stream.h"
 #include "engine/impl/protocol.h"
@@ -416,7 +417,16 @@ gboolean OnUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer
   ListValue args = VariantToList(webkit_user_message_get_parameters(message));
   if (name == kMsgFrame) {
     FrameRecord rec{args.GetString(1), args.GetString(2), args.GetBool(3)};
-    b->NoteFrame(g_ascii_strtoll(args.GetString(0).c_str(), nullptr, 10), rec);
+    const int64_t id = g_ascii_strtoll(args.GetString(0).c_str(), nullptr, 10);
+    b->NoteFrame(id, rec);
+    // A child frame's navigation is known here, with its new document; the main frame's was
+    // reported when its load started.
+    if (!rec.is_main && b->client()) {
+      RefPtr<Browser> self(b.get());
+      RefPtr<Frame> frame = b->GetFrame(id);
+      CallGuarded("child frame navigation",
+                  [&] { b->client()->OnBeforeBrowse(self, frame, rec.url); });
+    }
     return TRUE;
   }
   if (name == kMsgFrameGone) {
@@ -443,7 +453,16 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (!b || !b->client()) return;
   RefPtr<Browser> self(b.get());
   try {
-    if (event == WEBKIT_LOAD_STARTED) b->client()->OnLoadStart(self, self->GetMainFrame());
+    if (event == WEBKIT_LOAD_STARTED) {
+      // The main frame's navigation, with its frame (the policy decision could not say
+      // which frame navigates).
+      const char* uri = webkit_web_view_get_uri(view);
+      if (b->client()->OnBeforeBrowse(self, self->GetMainFrame(), uri ? uri : "")) {
+        webkit_web_view_stop_loading(view);
+        return;
+      }
+      b->client()->OnLoadStart(self, self->GetMainFrame());
+    }
     if (event == WEBKIT_LOAD_FINISHED) {
       int status = 200;
       if (WebKitWebResource* r = webkit_web_view_get_main_resource(view))
@@ -494,7 +513,7 @@ gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
       cancel = b->client()->OnBeforePopup(self, url);
     else
-      cancel = b->client()->OnBeforeBrowse(self, self->GetMainFrame(), url);
+      cancel = b->client()->OnBeforeBrowse(self, nullptr, url);  // which frame is not known
   } catch (...) {
   }
   if (cancel) {
