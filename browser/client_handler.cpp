@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "browser/certificate_error.h"
 #include "browser/load_error_page.h"
 #include "browser/main_context.h"
 #include "browser/root_window_manager.h"
@@ -172,6 +173,14 @@ void ClientHandler::OnLoadError(RefPtr<engine::Browser> browser, RefPtr<engine::
   std::string url = AsPageAddress(failed_url);
   if (!ShouldShowLoadError(code, url)) return;
   LoadErrorPage(frame, url, code, error_text);
+}
+
+void ClientHandler::OnCertificateError(RefPtr<engine::Browser>, RefPtr<engine::Frame> main_frame,
+                                       const std::string& request_url, int error_code,
+                                       const engine::CertificateInfo& certificate) {
+  // The engine has cancelled the request already; the page says why, with the certificate.
+  LoadErrorPage(main_frame, request_url, CertificateNetError(error_code),
+                CertificateTable(certificate, error_code));
 }
 
 bool ClientHandler::OnBeforeBrowse(RefPtr<engine::Browser> browser, RefPtr<engine::Frame> frame,

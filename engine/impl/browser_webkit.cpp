@@ -12,6 +12,7 @@
 
 #include "engine/app.h"
 #include "engine/call_guarded.h"
+#include "engine/impl/certificate.h"
 #include "engine/impl/glib_support.h"
 #include "engine/impl/handler_stream.h"
 #include "engine/impl/protocol.h"
@@ -486,6 +487,18 @@ gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* 
   return TRUE;  // the shell shows its own page
 }
 
+gboolean OnTlsErrors(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate,
+                     GTlsCertificateFlags flags, gpointer) {
+  RefPtr<BrowserImpl> b = FromView(view);
+  if (!b || !b->client()) return FALSE;
+  RefPtr<Browser> self(b.get());
+  CallGuarded("certificate error", [&] {
+    b->client()->OnCertificateError(self, self->GetMainFrame(), uri ? uri : "",
+                                    CertificateProblems(flags), DescribeCertificate(certificate));
+  });
+  return TRUE;  // the load is over; no load error after this one
+}
+
 void OnTitle(WebKitWebView* view, GParamSpec*, gpointer) {
   RefPtr<BrowserImpl> b = FromView(view);
   if (!b || !b->client()) return;
@@ -662,6 +675,7 @@ RefPtr<Browser> CreateBrowser(RefPtr<ClientHandler> client, const WindowInfo& wi
   g_signal_connect(view, "user-message-received", G_CALLBACK(OnUserMessage), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
+  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnTlsErrors), nullptr);
   g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);

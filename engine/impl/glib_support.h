@@ -29,6 +29,20 @@ struct GFreeDeleter {
 };
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 
+struct GByteArrayUnref {
+  void operator()(GByteArray* p) const {
+    if (p) g_byte_array_unref(p);
+  }
+};
+using GByteArrayPtr = std::unique_ptr<GByteArray, GByteArrayUnref>;
+
+struct GDateTimeUnref {
+  void operator()(GDateTime* p) const {
+    if (p) g_date_time_unref(p);
+  }
+};
+using GDateTimePtr = std::unique_ptr<GDateTime, GDateTimeUnref>;
+
 // Installs the task backend of this process: `main_role` (UI or RENDERER) is the thread that
 // calls this, served by the default GLib main context; `with_workers` also starts IO and FILE.
 void InstallTaskBackend(ThreadId main_role, bool with_workers);

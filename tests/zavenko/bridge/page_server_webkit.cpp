@@ -13,7 +13,9 @@
 
 #include "engine/app.h"
 #include "engine/thread.h"
+#include "tests/fake_service/fake_service.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_certificate.h"
 #include "zavenko/bridge/zav_render_entry.h"
 #include "zavenko/bridge/zav_resource_manager.h"
 #include "zavenko/bridge/zav_scheme.h"
@@ -410,6 +412,57 @@ window.onload = function() {
   EXPECT_EQ(runner.GetDovToken(), "AbC%2B1");
   b->CloseBrowser();
   SetBuildSettings(saved);
+}
+
+// A server whose certificate nobody vouches for: the handler hears of it once, as a
+// certificate error with the certificate's details, and the request goes no further.
+TEST_F(PageServerWebkit, RefusedCertificateIsReportedOnceWithItsDetails) {
+  class CertificateClient : public RecordingClient {
+   public:
+    void OnCertificateError(RefPtr<engine::Browser>, RefPtr<engine::Frame> frame,
+                            const std::string& url, int code,
+                            const engine::CertificateInfo& info) override {
+      ++errors;
+      main = frame && frame->IsMain();
+      this->url = url;
+      problems = code;
+      certificate = info;
+    }
+    void OnLoadError(RefPtr<engine::Browser>, RefPtr<engine::Frame>, int, const std::string&,
+                     const std::string&) override {
+      ++load_errors;
+    }
+    int errors = 0, load_errors = 0, problems = 0;
+    bool main = false;
+    std::string url;
+    engine::CertificateInfo certificate;
+  };
+  zavtest::FakeService tls;
+  ASSERT_TRUE(tls.StartTls(zavtest::kTestServerKeyPem, zavtest::kTestServerCertPem));
+  tls.SetRequireProof(false);
+  RefPtr<CertificateClient> client(new CertificateClient());
+  const std::string url = tls.BaseUrl() + "index.html";
+  RefPtr<engine::Browser> b = engine::CreateBrowser(client, engine::WindowInfo(), url);
+  CertificateClient* c = client.get();
+  ASSERT_TRUE(engine::RunMessageLoopUntil([c] { return c->errors > 0; }, 15000));
+  // A marker page after it: by then a second report or a load error would have come.
+  dir_->WriteFile("rorivivozu/plain.html", "<body>plain</body>");
+  const int loads = c->loads;
+  b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/plain.html");
+  ASSERT_TRUE(engine::RunMessageLoopUntil([c, loads] { return c->loads > loads; }, 15000));
+  EXPECT_EQ(c->errors, 1);
+  EXPECT_EQ(c->load_errors, 0) << "the certificate error was reported as a load error too";
+  EXPECT_TRUE(c->main);
+  EXPECT_EQ(c->url, url);
+  EXPECT_TRUE(c->problems & engine::CertificateInfo::kUnknownAuthority) << c->problems;
+  EXPECT_EQ(c->certificate.subject, "Zav Test Server");
+  EXPECT_EQ(c->certificate.serial, std::string("\x01\x23\x45\x67\x89\xab", 6));
+  EXPECT_EQ(c->certificate.valid_start, zavtest::kTestServerCertStart);
+  ASSERT_EQ(c->certificate.pem_chain.size(), 1u);
+  EXPECT_EQ(c->certificate.pem_chain[0], zavtest::kTestServerCertPem);
+  EXPECT_TRUE(tls.Requests().empty()) << "a request went past the refused certificate";
+  b->CloseBrowser();
+  engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 2000);
 }
 
 }  // namespace
