@@ -106,10 +106,9 @@ class BrowserImpl : public Browser {
     closed_ = true;
     // A failing handler must neither unwind through GTK nor leave the browser in the table
     // with its window open.
-    try {
+    CallGuarded("close handler", [&] {
       if (client_) client_->OnBeforeClose(RefPtr<Browser>(this));
-    } catch (...) {
-    }
+    });
     {
       std::lock_guard<std::mutex> lock(g_browsers_mutex);
       Browsers().erase(id_);
@@ -258,9 +257,8 @@ class SchemeJob : public RefCounted {
     PostTask(ThreadId::UI, [self, text] {
       if (self->finished_) return;
       self->finished_ = true;
-      GError* e = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, text.c_str());
-      webkit_uri_scheme_request_finish_error(self->request_, e);
-      g_error_free(e);
+      GErrorPtr e(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, text.c_str()));
+      webkit_uri_scheme_request_finish_error(self->request_, e.get());
     });
   }
   void FinishWith(RefPtr<ResourceHandler> handler, Response response, int64_t length) {
@@ -268,9 +266,10 @@ class SchemeJob : public RefCounted {
     PostTask(ThreadId::UI, [self, handler, response, length] {
       if (self->finished_) return;
       self->finished_ = true;
-      GInputStream* stream = NewHandlerStream(handler);
-      WebKitURISchemeResponse* r = webkit_uri_scheme_response_new(stream, length);
-      g_object_unref(stream);
+      GObjectPtr<GInputStream> stream(NewHandlerStream(handler));
+      GObjectPtr<WebKitURISchemeResponse> owned(
+          webkit_uri_scheme_response_new(stream.get(), length));
+      WebKitURISchemeResponse* r = owned.get();
       std::string mime = response.mime_type.empty() ? "text/html" : response.mime_type;
       webkit_uri_scheme_response_set_content_type(r, mime.c_str());
       const char* text = response.status_text.empty() ? nullptr : response.status_text.c_str();
@@ -280,7 +279,6 @@ class SchemeJob : public RefCounted {
         soup_message_headers_append(h, kv.first.c_str(), kv.second.c_str());
       webkit_uri_scheme_response_set_http_headers(r, h);  // takes the headers
       webkit_uri_scheme_request_finish_with_response(self->request_, r);
-      g_object_unref(r);
     });
   }
 
@@ -301,9 +299,10 @@ class JobCallback : public Callback {
       Response response;
       int64_t length = -1;
       std::string redirect;
-      try {
-        handler->GetResponseHeaders(&response, &length, &redirect);
-      } catch (...) {
+      if (!CallGuarded("resource handler headers", false, [&] {
+            handler->GetResponseHeaders(&response, &length, &redirect);
+            return true;
+          })) {
         job->FinishError("handler failed");
         return;
       }
@@ -328,12 +327,8 @@ void StartHandler(RefPtr<SchemeJob> job, RefPtr<ResourceHandler> handler, RefPtr
     return;
   }
   RefPtr<Callback> cb(new JobCallback(job, handler));
-  bool ok = false;
-  try {
-    ok = handler->ProcessRequest(request, cb);
-  } catch (...) {
-    ok = false;
-  }
+  bool ok =
+      CallGuarded("resource handler", false, [&] { return handler->ProcessRequest(request, cb); });
   if (!ok) cb->Cancel();
 }
 
@@ -367,9 +362,8 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
   }
   std::string scheme = webkit_uri_scheme_request_get_scheme(request);
   std::string host;
-  if (GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr)) {
-    if (const char* h = g_uri_get_host(parsed)) host = h;
-    g_uri_unref(parsed);
+  if (GUriPtr parsed{g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr)}) {
+    if (const char* h = g_uri_get_host(parsed.get())) host = h;
   }
   RefPtr<SchemeJob> job(new SchemeJob(request));
   // Requests the web process rewrote carry the address the page asked for: the resource
@@ -394,11 +388,8 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
     if (factory) {
       RefPtr<Browser> browser = GetBrowserById(browser_id);
       RefPtr<Frame> frame = browser ? browser->GetMainFrame() : nullptr;
-      try {
-        handler = factory->Create(browser, frame, scheme, req);
-      } catch (...) {
-        handler = nullptr;
-      }
+      handler = CallGuarded("scheme handler factory", RefPtr<ResourceHandler>(),
+                            [&] { return factory->Create(browser, frame, scheme, req); });
     }
     StartHandler(job, handler, req);
   });
@@ -442,10 +433,9 @@ gboolean OnUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer
   RefPtr<ProcessMessage> m = ProcessMessage::Create(name);
   *m->GetArgumentList() = std::move(args);
   RefPtr<Browser> self(b.get());
-  try {
+  CallGuarded("process message", [&] {
     if (b->client()) b->client()->OnProcessMessageReceived(self, m);
-  } catch (...) {
-  }
+  });
   return TRUE;
 }
 
@@ -453,7 +443,7 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   RefPtr<BrowserImpl> b = FromView(view);
   if (!b || !b->client()) return;
   RefPtr<Browser> self(b.get());
-  try {
+  CallGuarded("load change", [&] {
     if (event == WEBKIT_LOAD_STARTED) {
       // The main frame's navigation, with its frame (the policy decision could not say
       // which frame navigates).
@@ -471,19 +461,17 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
           status = static_cast<int>(webkit_uri_response_get_status_code(resp));
       b->client()->OnLoadEnd(self, self->GetMainFrame(), status);
     }
-  } catch (...) {
-  }
+  });
 }
 
 gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
   RefPtr<BrowserImpl> b = FromView(view);
   if (!b || !b->client()) return FALSE;
   RefPtr<Browser> self(b.get());
-  try {
+  CallGuarded("load error", [&] {
     b->client()->OnLoadError(self, self->GetMainFrame(), error ? error->code : -2,
                              error ? error->message : "", uri ? uri : "");
-  } catch (...) {
-  }
+  });
   return TRUE;  // the shell shows its own page
 }
 
@@ -503,10 +491,8 @@ void OnTitle(WebKitWebView* view, GParamSpec*, gpointer) {
   RefPtr<BrowserImpl> b = FromView(view);
   if (!b || !b->client()) return;
   const char* t = webkit_web_view_get_title(view);
-  try {
-    b->client()->OnTitleChange(RefPtr<Browser>(b.get()), t ? t : "");
-  } catch (...) {
-  }
+  CallGuarded("title change",
+              [&] { b->client()->OnTitleChange(RefPtr<Browser>(b.get()), t ? t : ""); });
 }
 
 gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
@@ -521,14 +507,11 @@ gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
   WebKitURIRequest* req = webkit_navigation_action_get_request(action);
   std::string url = req ? webkit_uri_request_get_uri(req) : "";
   RefPtr<Browser> self(b.get());
-  bool cancel = false;
-  try {
+  bool cancel = CallGuarded("navigation policy", false, [&] {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-      cancel = b->client()->OnBeforePopup(self, url);
-    else
-      cancel = b->client()->OnBeforeBrowse(self, nullptr, url);  // which frame is not known
-  } catch (...) {
-  }
+      return b->client()->OnBeforePopup(self, url);
+    return b->client()->OnBeforeBrowse(self, nullptr, url);  // which frame is not known
+  });
   if (cancel) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -585,11 +568,10 @@ bool Initialize(int* argc, char*** argv, const Settings& settings) {
   if (settings.ephemeral) {
     g_context = webkit_web_context_new_ephemeral();
   } else if (!settings.cache_path.empty()) {
-    WebKitWebsiteDataManager* dm = webkit_website_data_manager_new(
+    GObjectPtr<WebKitWebsiteDataManager> dm(webkit_website_data_manager_new(
         "base-cache-directory", settings.cache_path.c_str(), "base-data-directory",
-        settings.cache_path.c_str(), nullptr);
-    g_context = webkit_web_context_new_with_website_data_manager(dm);
-    g_object_unref(dm);
+        settings.cache_path.c_str(), nullptr));
+    g_context = webkit_web_context_new_with_website_data_manager(dm.get());
   } else {
     g_context = webkit_web_context_new();
   }
@@ -731,9 +713,10 @@ void TakeSnapshot(RefPtr<Browser> browser, const std::string& png_path,
       [](GObject* source, GAsyncResult* res, gpointer data) {
         std::unique_ptr<Pending> p(static_cast<Pending*>(data));
         Snapshot shot;
-        cairo_surface_t* s =
-            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), res, nullptr);
-        if (s) {
+        std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> owned(
+            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), res, nullptr),
+            &cairo_surface_destroy);
+        if (cairo_surface_t* s = owned.get()) {
           cairo_surface_flush(s);
           if (!p->path.empty()) cairo_surface_write_to_png(s, p->path.c_str());
           shot.width = cairo_image_surface_get_width(s);
@@ -744,13 +727,9 @@ void TakeSnapshot(RefPtr<Browser> browser, const std::string& png_path,
           for (int y = 0; y < shot.height; ++y)
             memcpy(&shot.pixels[static_cast<size_t>(y) * shot.width], data + y * stride,
                    shot.width * 4);
-          cairo_surface_destroy(s);
         }
-        try {
-          p->done(shot);
-        } catch (...) {
-          // The caller's failure must not unwind through GIO.
-        }
+        // The caller's failure must not unwind through GIO.
+        CallGuarded("snapshot receiver", [&] { p->done(shot); });
       },
       new Pending{png_path, std::move(done)});
 }

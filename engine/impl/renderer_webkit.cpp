@@ -8,8 +8,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <regex>
 
+#include "engine/call_guarded.h"
 #include "engine/impl/glib_support.h"
 #include "engine/impl/js_jsc.h"
 #include "engine/impl/protocol.h"
@@ -107,11 +107,10 @@ class RendererBrowser : public Browser {
     if (!f->context) return;
     RefPtr<JsContextImpl> ctx = f->context;
     f->context = nullptr;
-    try {
+    CallGuarded("context released", [&] {
       if (g_handler)
         g_handler->OnContextReleased(RefPtr<Browser>(this), RefPtr<Frame>(f.get()), ctx);
-    } catch (...) {
-    }
+    });
     ctx->Invalidate();
   }
   void FrameGone(int64_t id) {
@@ -182,23 +181,22 @@ RefPtr<RendererFrame> RendererBrowser::FrameFor(WebKitFrame* frame) {
 void RendererFrame::LoadURL(const std::string& url) {
   if (!context || !context->IsValid()) return;
   JSCContext* ctx = context->jsc();
-  JSCValue* location = jsc_context_evaluate(ctx, "window.location", -1);
-  JSCValue* v = jsc_value_new_string(ctx, url.c_str());
-  jsc_value_object_set_property(location, "href", v);
-  g_object_unref(v);
-  g_object_unref(location);
+  GObjectPtr<JSCValue> location(jsc_context_evaluate(ctx, "window.location", -1));
+  GObjectPtr<JSCValue> v(jsc_value_new_string(ctx, url.c_str()));
+  if (location) jsc_value_object_set_property(location.get(), "href", v.get());
   jsc_context_clear_exception(ctx);
 }
 
 void RendererFrame::LoadString(const std::string& html, const std::string&) {
   if (!context || !context->IsValid()) return;
   JSCContext* ctx = context->jsc();
-  JSCValue* doc = jsc_context_evaluate(ctx, "document", -1);
-  g_object_unref(jsc_value_object_invoke_method(doc, "open", G_TYPE_NONE));
-  g_object_unref(
-      jsc_value_object_invoke_method(doc, "write", G_TYPE_STRING, html.c_str(), G_TYPE_NONE));
-  g_object_unref(jsc_value_object_invoke_method(doc, "close", G_TYPE_NONE));
-  g_object_unref(doc);
+  GObjectPtr<JSCValue> doc(jsc_context_evaluate(ctx, "document", -1));
+  if (doc) {
+    GObjectPtr<JSCValue> opened(jsc_value_object_invoke_method(doc.get(), "open", G_TYPE_NONE));
+    GObjectPtr<JSCValue> written(jsc_value_object_invoke_method(doc.get(), "write", G_TYPE_STRING,
+                                                                html.c_str(), G_TYPE_NONE));
+    GObjectPtr<JSCValue> closed(jsc_value_object_invoke_method(doc.get(), "close", G_TYPE_NONE));
+  }
   jsc_context_clear_exception(ctx);
 }
 
@@ -241,10 +239,9 @@ gboolean OnPageMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer
     if (f && m->GetName() == kMsgLoadString) f->LoadString(m->args().GetString(1), "");
     return TRUE;
   }
-  try {
+  CallGuarded("process message", [&] {
     if (g_handler) g_handler->OnProcessMessageReceived(RefPtr<Browser>(b), m);
-  } catch (...) {
-  }
+  });
   return TRUE;
 }
 
@@ -255,10 +252,9 @@ gboolean OnExtensionMessage(WebKitWebExtension*, WebKitUserMessage* message, gpo
     for (size_t i = 0; i < m->args().GetSize(); ++i) g_watched.push_back(m->args().GetString(i));
     return TRUE;
   }
-  try {
+  CallGuarded("process message to all", [&] {
     if (g_handler) g_handler->OnProcessMessageReceived(nullptr, m);
-  } catch (...) {
-  }
+  });
   return TRUE;
 }
 
@@ -274,17 +270,15 @@ void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
         auto* b = static_cast<RendererBrowser*>(data);
         b->PageGone();
         Pages().erase(static_cast<guint64>(b->GetIdentifier()));
-        try {
+        CallGuarded("browser destroyed", [&] {
           if (g_handler) g_handler->OnBrowserDestroyed(RefPtr<Browser>(b));
-        } catch (...) {
-        }
+        });
         b->Release();
       },
       b);
-  try {
+  CallGuarded("browser created", [&] {
     if (g_handler) g_handler->OnBrowserCreated(RefPtr<Browser>(b));
-  } catch (...) {
-  }
+  });
 }
 
 void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
@@ -301,16 +295,16 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
     b->SetDocumentUrl(uri ? uri : "");
   }
   b->ReleaseContext(f);
-  JSCContext* jsc = webkit_frame_get_js_context_for_script_world(frame, world);
-  RefPtr<JsContextImpl> ctx(new JsContextImpl(jsc, RefPtr<Browser>(b), RefPtr<Frame>(f.get())));
-  g_object_unref(jsc);  // the context object holds its own reference
+  GObjectPtr<JSCContext> jsc(webkit_frame_get_js_context_for_script_world(frame, world));
+  // The context object holds its own reference.
+  RefPtr<JsContextImpl> ctx(
+      new JsContextImpl(jsc.get(), RefPtr<Browser>(b), RefPtr<Frame>(f.get())));
   f->context = ctx;
   ctx->InstallExtensions();
   {
-    JSCValue* name = jsc_context_evaluate(ctx->jsc(), "window.name", -1);
-    GCharPtr text(jsc_value_to_string(name));
+    GObjectPtr<JSCValue> name(jsc_context_evaluate(ctx->jsc(), "window.name", -1));
+    GCharPtr text(name ? jsc_value_to_string(name.get()) : nullptr);
     f->SetName(text ? text.get() : "");
-    g_object_unref(name);
     jsc_context_clear_exception(ctx->jsc());
   }
   RefPtr<ProcessMessage> m = ProcessMessage::Create(kMsgFrame);
@@ -319,10 +313,9 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   m->GetArgumentList()->SetString(2, f->GetURL());
   m->GetArgumentList()->SetBool(3, f->IsMain());
   b->SendProcessMessage(m);
-  try {
+  CallGuarded("context created", [&] {
     if (g_handler) g_handler->OnContextCreated(RefPtr<Browser>(b), RefPtr<Frame>(f.get()), ctx);
-  } catch (...) {
-  }
+  });
 }
 
 }  // namespace
@@ -343,16 +336,17 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     const gchar* secret = nullptr;
     GVariantIter* it = nullptr;
     g_variant_get(data, "(&sas&s)", &t, &it, &secret);
+    GVariantIterPtr owned(it);
     text = t ? t : "";
     g_secret = secret ? secret : "";
     const gchar* w = nullptr;
     while (g_variant_iter_next(it, "&s", &w)) g_watched.push_back(w);
-    g_variant_iter_free(it);
   }
-  try {
-    g_handler = CreateRenderProcessHandler(text);
-    if (g_handler) g_handler->OnWebKitInitialized();
-  } catch (...) {
+  if (!CallGuarded("renderer start", false, [&] {
+        g_handler = CreateRenderProcessHandler(text);
+        if (g_handler) g_handler->OnWebKitInitialized();
+        return true;
+      })) {
     g_handler = nullptr;
   }
   g_signal_connect(extension, "page-created", G_CALLBACK(OnPageCreated), nullptr);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/app.h"
+#include "engine/call_guarded.h"
 #include "engine/thread.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/support/temp_dir.h"
@@ -372,6 +373,11 @@ window.onload = function() {
   EXPECT_FALSE(b->SendProcessMessage(engine::ProcessMessage::Create("Test.ToPage")));
 }
 
+std::string g_caught;  // UI thread
+void RecordCaught(const char* where, const char* what) {
+  g_caught = std::string(where) + ": " + what;
+}
+
 // The close notice is the client's; its failure must not keep the browser or its window.
 TEST_F(PageServerWebkit, BrowserClosesWhenTheCloseHandlerThrows) {
   class ThrowingClient : public RecordingClient {
@@ -385,9 +391,12 @@ TEST_F(PageServerWebkit, BrowserClosesWhenTheCloseHandlerThrows) {
       engine::CreateBrowser(client, window, "http://webapps/rorivivozu/plain.html");
   ASSERT_TRUE(b);
   const int id = b->GetIdentifier();
+  engine::SetCaughtSink(RecordCaught);
   b->CloseBrowser();
   EXPECT_TRUE(engine::RunMessageLoopUntil([id] { return !engine::GetBrowserById(id); }, 2000));
+  engine::SetCaughtSink(nullptr);
   EXPECT_TRUE(b->IsClosed());
+  EXPECT_EQ(g_caught, "close handler: close") << "the failure was swallowed";
 }
 
 TEST_F(PageServerWebkit, SignOnLandingPageShowsTheLocalPageAndKeepsTheCode) {
