@@ -85,7 +85,9 @@ ClientHandler::ClientHandler(Delegate* delegate, bool is_osr, const std::string&
   if (MainContext* context = MainContext::Get()) console_log_file_ = context->GetConsoleLogPath();
   message_delegates_ = std::make_unique<MessageDelegateSet>();
   resource_manager_ = RefPtr<engine::ResourceManager>(new engine::ResourceManager());
-  SetupResourceManager(resource_manager_);
+  // Without a main context there is no program folder: the pages then fail in the handler.
+  if (MainContext* context = MainContext::Get())
+    SetupResourceManager(resource_manager_, context->GetAppDirectory());
 }
 
 ClientHandler::~ClientHandler() = default;
