@@ -84,10 +84,21 @@ class BrowserImpl : public Browser {
   }
   bool SendProcessMessage(RefPtr<ProcessMessage> message) override {
     if (!message || closed_) return false;
+    // On the UI thread a message goes at once unless earlier ones still wait in the UI queue:
+    // then it waits behind them, so that each thread's messages, and a message sent after
+    // another thread's, keep their order.
+    if (CurrentlyOn(ThreadId::UI) && queued_ == 0) {
+      SendNow(message);
+      return true;
+    }
     RefPtr<BrowserImpl> self(this);
-    // Always through the UI queue, even from the UI thread, so that one thread's messages
-    // keep their order.
-    return PostTask(ThreadId::UI, [self, message] { self->SendNow(message); });
+    ++queued_;
+    bool posted = PostTask(ThreadId::UI, [self, message] {
+      self->SendNow(message);
+      --self->queued_;
+    });
+    if (!posted) --queued_;
+    return posted;
   }
   void CloseBrowser() override {
     RefPtr<BrowserImpl> self(this);
@@ -152,7 +163,8 @@ class BrowserImpl : public Browser {
   GtkWidget* window_;
   const int id_;
   std::atomic<bool> closed_{false};
-  mutable std::mutex mutex_;  // guards the frame table, read from any thread
+  std::atomic<int> queued_{0};  // messages waiting in the UI queue
+  mutable std::mutex mutex_;    // guards the frame table, read from any thread
   int64_t main_frame_id_ = 0;
   std::map<int64_t, FrameRecord> frames_;
 };

@@ -266,16 +266,25 @@ RefPtr<JsValue> JsValueImpl::ExecuteFunction(RefPtr<JsValue> self, const JsValue
     return nullptr;
   }
   JSCContext* ctx = jsc_value_get_context(v_);
-  // Function.prototype.call carries `this`; the GLib call API has no other way to pass it.
-  std::vector<JSCValue*> params;
   auto* s = static_cast<JsValueImpl*>(self.get());
-  GObjectPtr<JSCValue> undef(jsc_value_new_undefined(ctx));
-  params.push_back(s && s->v_ ? s->v_ : undef.get());
+  const bool with_this = s && s->v_;
+  std::vector<JSCValue*> params;
+  GObjectPtr<JSCValue> undef;  // made only for a missing argument
+  // Function.prototype.call carries a `this`; the GLib call API has no other way to pass
+  // one. Without one the function is called directly (its `this` is then the global object).
+  if (with_this) params.push_back(s->v_);
   for (auto& a : args) {
     auto* ai = static_cast<JsValueImpl*>(a.get());
-    params.push_back(ai && ai->v_ ? ai->v_ : undef.get());
+    if (ai && ai->v_) {
+      params.push_back(ai->v_);
+      continue;
+    }
+    if (!undef) undef.reset(jsc_value_new_undefined(ctx));
+    params.push_back(undef.get());
   }
-  GObjectPtr<JSCValue> r(jsc_value_object_invoke_methodv(v_, "call", params.size(), params.data()));
+  GObjectPtr<JSCValue> r(
+      with_this ? jsc_value_object_invoke_methodv(v_, "call", params.size(), params.data())
+                : jsc_value_function_callv(v_, params.size(), params.data()));
   exception_ = TakeException(ctx);
   if (!exception_.empty()) return nullptr;
   return Wrap(r.release());

@@ -86,17 +86,29 @@ class RendererBrowser : public Browser {
   }
   bool SendProcessMessage(RefPtr<ProcessMessage> message) override {
     if (!message || closed_) return false;
+    // As on the browser side: the renderer thread sends at once unless earlier messages
+    // still wait in its queue; other threads go through the queue.
+    if (CurrentlyOn(ThreadId::RENDERER) && queued_ == 0) {
+      SendNow(message);
+      return true;
+    }
     RefPtr<RendererBrowser> self(this);
-    return PostTask(ThreadId::RENDERER, [self, message] {
-      if (self->closed_ || !self->page_) return;
-      webkit_web_page_send_message_to_view(
-          self->page_,
-          webkit_user_message_new(message->GetName().c_str(), ListToVariant(message->args())),
-          nullptr, nullptr, nullptr);
+    ++queued_;
+    bool posted = PostTask(ThreadId::RENDERER, [self, message] {
+      self->SendNow(message);
+      --self->queued_;
     });
+    if (!posted) --queued_;
+    return posted;
   }
   void CloseBrowser() override {}
   bool IsClosed() const override { return closed_; }
+  void SendNow(const RefPtr<ProcessMessage>& message) {
+    if (closed_ || !page_) return;
+    webkit_web_page_send_message_to_view(
+        page_, webkit_user_message_new(message->GetName().c_str(), ListToVariant(message->args())),
+        nullptr, nullptr, nullptr);
+  }
 
   // The address of the main frame's current document (not of a load still under way).
   const std::string& document_url() const { return document_url_; }
@@ -147,6 +159,7 @@ class RendererBrowser : public Browser {
   WebKitWebPage* page_;  // weak
   const int id_;
   std::atomic<bool> closed_{false};  // read by senders on any thread
+  std::atomic<int> queued_{0};       // messages waiting in the renderer queue
   std::map<int64_t, RefPtr<RendererFrame>> frames_;
   std::string document_url_;
 };
