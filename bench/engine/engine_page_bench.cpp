@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   RegisterSchemeHandlers(dir.path());
   // Ours and the two references take turns, so that a change in the machine's load falls on
   // all of them alike.
-  constexpr int kRounds = 9;
+  constexpr int kRounds = 15;
   const std::string folder = OwnFolder();
   std::vector<double> tpl, ping, bare_scheme, bare_message;
   for (int round = 0; round < kRounds; ++round) {
