@@ -71,7 +71,9 @@ class OriginClient : public engine::ClientHandler {
   }
   bool OnBeforeBrowse(RefPtr<engine::Browser>, RefPtr<engine::Frame>,
                       const std::string& url) override {
-    if (url.find("?window") != std::string::npos) window_asked = true;
+    // Also the address of a redirect to it, which holds it encoded.
+    if (url.find("secret.html") != std::string::npos && url.find("window") != std::string::npos)
+      window_asked = true;
     return false;
   }
   void OnLoadError(RefPtr<engine::Browser>, RefPtr<engine::Frame>, int, const std::string&,
@@ -102,20 +104,25 @@ constexpr char kPng[] =
     "\xcf\x00\x45\x70\x16\x00\x3b\xd8\x05\xfb\xb2\xe2\x51\x60\x00\x00\x00\x00\x49\x45\x4e\x44\xae"
     "\x42\x60\x82";
 
-// The outsider's page: an image and a frame of the program, then the window sent there.
 // The page that tries: an image and a frame of the program, then the window sent there. It
 // reports what it could see, then, once the window's navigation has been either refused or
-// handed to the browser (a zero timer runs after the navigation's own), "Test.Tried".
+// handed to the browser (a zero timer runs after the navigation's own), "Test.Tried". With
+// "via=redirect" every address is the page's own server's, which redirects to the program.
 constexpr char kProbePage[] = R"(<body><script>
-var P = location.search.indexOf("form=http") >= 0 ? "http://webapps/" : "vidavo://webapps/";
-document.write('<img id=i src="' + P + 'rorivivozu/secret.png">');
-document.write('<iframe id=f src="' + P + 'rorivivozu/secret.html?frame"></iframe>');
+var q = location.search;
+var P = q.indexOf("form=http") >= 0 ? "http://webapps/" : "vidavo://webapps/";
+function U(path) {
+  if (q.indexOf("via=redirect") < 0) return P + path;
+  return location.origin + "/__hop?left=0&to=" + encodeURIComponent(P + path);
+}
+document.write('<img id=i src="' + U('rorivivozu/secret.png') + '">');
+document.write('<iframe id=f src="' + U('rorivivozu/secret.html?frame') + '"></iframe>');
 window.onload = function() {
   var img = document.getElementById("i"), f = document.getElementById("f"), framed;
   try { framed = f.contentWindow.location.href + " " + f.contentDocument.getElementById("t").textContent; }
   catch (e) { framed = "unreadable"; }
   testapp.send("Test.Seen", [img.naturalWidth, framed]);
-  location.href = P + "rorivivozu/secret.html?window";
+  location.href = U("rorivivozu/secret.html?window");
   setTimeout(function() { testapp.send("Test.Tried", []); }, 0);
 };
 </script></body>)";
@@ -181,17 +188,25 @@ bool ProgramOriginWebkit::ok_ = false;
 TEST_F(ProgramOriginWebkit, OnlyTheProgramsOwnPagesReachItsPages) {
   struct Case {
     bool from_web_site;
-    const char* form;
-  } cases[] = {{true, "vidavo"}, {true, "http"}, {false, "vidavo"}, {false, "http"}};
+    const char* query;
+  } cases[] = {
+      {true, "form=vidavo"},
+      {true, "form=http"},
+      {true, "form=vidavo&via=redirect"},
+      {true, "form=http&via=redirect"},
+      {false, "form=vidavo"},
+      {false, "form=http"},
+  };
   for (const Case& k : cases) {
     const std::string probe =
-        (k.from_web_site ? service_->BaseUrl() : "vidavo://webapps/rorivivozu/") +
-        "probe.html?form=" + k.form;
+        (k.from_web_site ? service_->BaseUrl() : "vidavo://webapps/rorivivozu/") + "probe.html?" +
+        k.query;
     SCOPED_TRACE(probe);
     {
       std::lock_guard<std::mutex> lock(g_served_mutex);
       g_served.clear();
     }
+    service_->ClearRequests();
     RefPtr<OriginClient> client;
     RefPtr<engine::Browser> b = Open(probe, &client);
     OriginClient* c = client.get();
@@ -216,6 +231,8 @@ TEST_F(ProgramOriginWebkit, OnlyTheProgramsOwnPagesReachItsPages) {
       EXPECT_EQ(seen.GetString(1).find("secret"), std::string::npos) << seen.GetString(1);
       EXPECT_FALSE(client->Find("Test.Secret")) << client->Find("Test.Secret")->args().GetString(0);
       EXPECT_FALSE(WasServed("secret")) << "the program's page server was asked";
+      if (std::string(k.query).find("redirect") != std::string::npos)
+        EXPECT_GE(service_->RequestsFor("__hop").size(), 2u) << "the redirects were not asked for";
     } else {
       EXPECT_EQ(seen.GetInt(0), 3) << "the image";
       EXPECT_EQ(seen.GetString(1), "vidavo://webapps/rorivivozu/secret.html?frame secret");
