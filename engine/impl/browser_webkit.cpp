@@ -659,6 +659,10 @@ RefPtr<Browser> CreateBrowser(RefPtr<ClientHandler> client, const WindowInfo& wi
   if (!window.title.empty()) gtk_window_set_title(GTK_WINDOW(win), window.title.c_str());
   GtkWidget* view =
       GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", g_context, nullptr));
+  // Back and Forward load their page anew: a page kept in WebKit's history cache comes back
+  // without a new document, so its frames would get no context and the natives would no
+  // longer answer it.
+  webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), FALSE);
   gtk_container_add(GTK_CONTAINER(win), view);
   auto* b = new BrowserImpl(client, WEBKIT_WEB_VIEW(view), win);
   b->AddRef();  // held by the browser table until closed

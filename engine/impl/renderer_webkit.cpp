@@ -51,6 +51,7 @@ class RendererFrame : public Frame {
   void LoadString(const std::string& html, const std::string& url) override;
 
   void SetName(const std::string& n) { name_ = n; }
+  WebKitFrame* webkit_frame() const { return frame_; }
   void Gone() {
     if (frame_) url_ = GetURL();
     frame_ = nullptr;
@@ -110,9 +111,25 @@ class RendererBrowser : public Browser {
         nullptr, nullptr, nullptr);
   }
 
-  // The address of the main frame's current document (not of a load still under way).
-  const std::string& document_url() const { return document_url_; }
-  void SetDocumentUrl(std::string url) { document_url_ = std::move(url); }
+  // The address of the main frame's document now shown: not a load still under way, and the
+  // page restored by Back too. The page's own address and the frame's are no guide (WebKit
+  // sets both to a main-frame load's target before its request), nor is the last new
+  // document (a page restored from the history cache gets none). The document itself is
+  // asked, in a script world of our own, whose view of it the page's scripts cannot change.
+  std::string MainDocumentUrl() {
+    WebKitFrame* main = nullptr;
+    for (auto& f : frames_)
+      if (f.second->IsMain()) main = f.second->webkit_frame();
+    if (!main) return std::string();
+    static WebKitScriptWorld* world = webkit_script_world_new();  // lives with the process
+    GObjectPtr<JSCContext> ctx(webkit_frame_get_js_context_for_script_world(main, world));
+    if (!ctx) return std::string();
+    GObjectPtr<JSCValue> url(jsc_context_evaluate(ctx.get(), "document.URL", -1));
+    jsc_context_clear_exception(ctx.get());
+    if (!url || !jsc_value_is_string(url.get())) return std::string();
+    GCharPtr text(jsc_value_to_string(url.get()));
+    return text ? text.get() : "";
+  }
 
   RefPtr<RendererFrame> FrameFor(WebKitFrame* frame);
   void ReleaseContext(const RefPtr<RendererFrame>& f) {
@@ -161,7 +178,6 @@ class RendererBrowser : public Browser {
   std::atomic<bool> closed_{false};  // read by senders on any thread
   std::atomic<int> queued_{0};       // messages waiting in the renderer queue
   std::map<int64_t, RefPtr<RendererFrame>> frames_;
-  std::string document_url_;
 };
 
 struct FrameWatch {
@@ -220,11 +236,10 @@ gboolean OnSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURI
   if (headers) soup_message_headers_remove(headers, kOriginalUrlHeader);
   // A page of another origin must not reach the program's pages through their page form: the
   // rewrite below comes after WebKit's isolation check of the scheme, so it would pass it.
-  // Only a page whose main document is the program's own may use that form. (The page's own
-  // address is no guide: WebKit sets it to a main-frame load's target before the request.)
+  // Only a page whose main document is the program's own may use that form.
   if (IsPageFormAddress(uri)) {
     RendererBrowser* b = FindPage(webkit_web_page_get_id(page));
-    if (!b || !IsServedProgramPage(b->document_url())) return TRUE;  // cancelled
+    if (!b || !IsServedProgramPage(b->MainDocumentUrl())) return TRUE;  // cancelled
   }
   // WebKit will not serve "http" itself: the program's pages (and the watched pages of the
   // web site) move to our own scheme here, before any request leaves the process.
@@ -302,11 +317,7 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   // A new document in the frame: the old document's context is released first. A new main
   // document also ends every frame of the old one (WebKit may free those frame objects much
   // later, or keep them).
-  if (webkit_frame_is_main_frame(frame)) {
-    b->DropFramesExcept(f->GetIdentifier());
-    const char* uri = webkit_frame_get_uri(frame);
-    b->SetDocumentUrl(uri ? uri : "");
-  }
+  if (webkit_frame_is_main_frame(frame)) b->DropFramesExcept(f->GetIdentifier());
   b->ReleaseContext(f);
   GObjectPtr<JSCContext> jsc(webkit_frame_get_js_context_for_script_world(frame, world));
   // The context object holds its own reference.

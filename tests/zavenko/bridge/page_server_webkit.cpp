@@ -474,5 +474,31 @@ TEST_F(PageServerWebkit, RefusedCertificateIsReportedOnceWithItsDetails) {
   engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 2000);
 }
 
+// Back to a page of the program: it is the page again, natives and all (WebKit's history
+// cache would bring it back without a new document, so without a context).
+TEST_F(PageServerWebkit, PageComingBackByHistoryStillHasTheNatives) {
+  dir_->WriteFile("rorivivozu/first.html", R"(<body><script>
+window.addEventListener('pageshow', function() { testapp.send('Test.Shown', [history.length]); });
+</script></body>)");
+  dir_->WriteFile("rorivivozu/second.html",
+                  "<body><script>window.onload = function() { history.back(); };</script>");
+  RefPtr<RecordingClient> client(new RecordingClient());
+  SetupResourceManager(client->GetResourceManager(), dir_->path());
+  RefPtr<engine::Browser> b =
+      engine::CreateBrowser(client, engine::WindowInfo(), "http://webapps/rorivivozu/first.html");
+  RecordingClient* c = client.get();
+  auto shown = [c] {
+    int n = 0;
+    for (auto& m : c->messages) n += m->GetName() == "Test.Shown";
+    return n;
+  };
+  ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return shown() == 1; }, 15000));
+  b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/second.html");
+  EXPECT_TRUE(engine::RunMessageLoopUntil([&] { return shown() == 2; }, 15000))
+      << "the page that came back no longer reaches the browser";
+  b->CloseBrowser();
+  engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 2000);
+}
+
 }  // namespace
 }  // namespace zavenko

@@ -282,5 +282,36 @@ TEST_F(ProgramOriginWebkit, SignOnLandingInsideAWebSiteFrame) {
   SetBuildSettings(saved);
 }
 
+// A web page that the window comes back to by history, after a program page, is still no
+// program page: its requests for the program's pages are cancelled.
+TEST_F(ProgramOriginWebkit, WebPageReachedByBackStaysOutside) {
+  site_->WriteFile("back.html", R"(<body><script>
+window.addEventListener('pageshow', function() {
+  var img = new Image();
+  img.onload = function() { testapp.send('Test.Shown', ['loaded ' + img.naturalWidth]); };
+  img.onerror = function() { testapp.send('Test.Shown', ['error']); };
+  img.src = 'http://webapps/rorivivozu/secret.png?' + history.length;
+});
+</script></body>)");
+  dir_->WriteFile("rorivivozu/goes_back.html",
+                  "<body><script>window.onload = function() { history.back(); };</script>");
+  RefPtr<OriginClient> client;
+  RefPtr<engine::Browser> b = Open(service_->BaseUrl() + "back.html", &client);
+  OriginClient* c = client.get();
+  auto shown = [c] {
+    std::vector<std::string> out;
+    for (auto& m : c->messages)
+      if (m->GetName() == "Test.Shown") out.push_back(m->args().GetString(0));
+    return out;
+  };
+  ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return shown().size() == 1; }, 15000));
+  b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/goes_back.html");
+  ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return shown().size() == 2; }, 15000));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"error", "error"}));
+  EXPECT_FALSE(WasServed("secret")) << "the program's page server was asked";
+  b->CloseBrowser();
+  engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 2000);
+}
+
 }  // namespace
 }  // namespace zavenko
