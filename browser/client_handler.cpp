@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "browser/certificate_error.h"
 #include "browser/load_error_page.h"
 #include "browser/main_context.h"
 #include "browser/root_window_manager.h"
@@ -84,7 +85,9 @@ ClientHandler::ClientHandler(Delegate* delegate, bool is_osr, const std::string&
   if (MainContext* context = MainContext::Get()) console_log_file_ = context->GetConsoleLogPath();
   message_delegates_ = std::make_unique<MessageDelegateSet>();
   resource_manager_ = RefPtr<engine::ResourceManager>(new engine::ResourceManager());
-  SetupResourceManager(resource_manager_);
+  // Without a main context there is no program folder: the pages then fail in the handler.
+  if (MainContext* context = MainContext::Get())
+    SetupResourceManager(resource_manager_, context->GetAppDirectory());
 }
 
 ClientHandler::~ClientHandler() = default;
@@ -172,6 +175,14 @@ void ClientHandler::OnLoadError(RefPtr<engine::Browser> browser, RefPtr<engine::
   std::string url = AsPageAddress(failed_url);
   if (!ShouldShowLoadError(code, url)) return;
   LoadErrorPage(frame, url, code, error_text);
+}
+
+void ClientHandler::OnCertificateError(RefPtr<engine::Browser>, RefPtr<engine::Frame> main_frame,
+                                       const std::string& request_url, int error_code,
+                                       const engine::CertificateInfo& certificate) {
+  // The engine has cancelled the request already; the page says why, with the certificate.
+  LoadErrorPage(main_frame, request_url, CertificateNetError(error_code),
+                CertificateTable(certificate, error_code));
 }
 
 bool ClientHandler::OnBeforeBrowse(RefPtr<engine::Browser> browser, RefPtr<engine::Frame> frame,

@@ -70,6 +70,9 @@ class ClientHandler : public engine::ClientHandler {
   void OnLoadError(engine::RefPtr<engine::Browser> browser, engine::RefPtr<engine::Frame> frame,
                    int error_code, const std::string& error_text,
                    const std::string& failed_url) override;
+  void OnCertificateError(engine::RefPtr<engine::Browser> browser,
+                          engine::RefPtr<engine::Frame> main_frame, const std::string& request_url,
+                          int error_code, const engine::CertificateInfo& certificate) override;
   void OnTitleChange(engine::RefPtr<engine::Browser> browser, const std::string& title) override {}
   bool OnBeforeBrowse(engine::RefPtr<engine::Browser> browser, engine::RefPtr<engine::Frame> frame,
                       const std::string& url) override;

@@ -84,7 +84,7 @@ int RunMain(int argc, char** argv) {
 
   int result = kEngineFailedExitCode;
   if (context->Initialize(&argc, &argv, settings)) {
-    RegisterSchemeHandlers();
+    RegisterSchemeHandlers(app_dir);
     context->GetRootWindowManager()->CreateRootWindow(
         false, settings.windowless_rendering_enabled, false,
         {0, 0, kLoggedOutWidth, kLoggedOutHeight}, std::string());

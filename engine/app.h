@@ -35,8 +35,9 @@ struct BrowserSettings {
 };
 
 // Initialises GTK, starts the IO and FILE threads, creates the web context and registers the
-// program's "vidavo" scheme (secure and CORS-enabled; its pages share the origin
-// "vidavo://webapps"). False when there is no display.
+// program's "vidavo" scheme (secure, CORS-enabled and display-isolated: its pages share the
+// origin "vidavo://webapps", and no page of another origin may show them). False when there
+// is no display.
 bool Initialize(int* argc, char*** argv, const Settings& settings);
 // Closes every browser, stops the IO and FILE threads.
 void Shutdown();

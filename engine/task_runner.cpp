@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include "engine/call_guarded.h"
+
 namespace zavenko {
 namespace engine {
 
@@ -55,11 +57,8 @@ void FifoTaskRunner::Loop() {
       Closure task = std::move(ready_.front());
       ready_.pop_front();
       lock.unlock();
-      try {
-        task();
-      } catch (...) {
-        // A task's failure must not end the thread that every later task depends on.
-      }
+      // A task's failure must not end the thread that every later task depends on.
+      CallGuarded(name_.c_str(), task);
       task = nullptr;  // destroy what the closure holds outside the lock
       lock.lock();
       continue;

@@ -11,6 +11,8 @@
 #include <set>
 
 #include "engine/app.h"
+#include "engine/call_guarded.h"
+#include "engine/impl/certificate.h"
 #include "engine/impl/glib_support.h"
 #include "engine/impl/handler_stream.h"
 #include "engine/impl/protocol.h"
@@ -82,10 +84,21 @@ class BrowserImpl : public Browser {
   }
   bool SendProcessMessage(RefPtr<ProcessMessage> message) override {
     if (!message || closed_) return false;
+    // On the UI thread a message goes at once unless earlier ones still wait in the UI queue:
+    // then it waits behind them, so that each thread's messages, and a message sent after
+    // another thread's, keep their order.
+    if (CurrentlyOn(ThreadId::UI) && queued_ == 0) {
+      SendNow(message);
+      return true;
+    }
     RefPtr<BrowserImpl> self(this);
-    // Always through the UI queue, even from the UI thread, so that one thread's messages
-    // keep their order.
-    return PostTask(ThreadId::UI, [self, message] { self->SendNow(message); });
+    ++queued_;
+    bool posted = PostTask(ThreadId::UI, [self, message] {
+      self->SendNow(message);
+      --self->queued_;
+    });
+    if (!posted) --queued_;
+    return posted;
   }
   void CloseBrowser() override {
     RefPtr<BrowserImpl> self(this);
@@ -104,10 +117,9 @@ class BrowserImpl : public Browser {
     closed_ = true;
     // A failing handler must neither unwind through GTK nor leave the browser in the table
     // with its window open.
-    try {
+    CallGuarded("close handler", [&] {
       if (client_) client_->OnBeforeClose(RefPtr<Browser>(this));
-    } catch (...) {
-    }
+    });
     {
       std::lock_guard<std::mutex> lock(g_browsers_mutex);
       Browsers().erase(id_);
@@ -151,7 +163,8 @@ class BrowserImpl : public Browser {
   GtkWidget* window_;
   const int id_;
   std::atomic<bool> closed_{false};
-  mutable std::mutex mutex_;  // guards the frame table, read from any thread
+  std::atomic<int> queued_{0};  // messages waiting in the UI queue
+  mutable std::mutex mutex_;    // guards the frame table, read from any thread
   int64_t main_frame_id_ = 0;
   std::map<int64_t, FrameRecord> frames_;
 };
@@ -256,9 +269,8 @@ class SchemeJob : public RefCounted {
     PostTask(ThreadId::UI, [self, text] {
       if (self->finished_) return;
       self->finished_ = true;
-      GError* e = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, text.c_str());
-      webkit_uri_scheme_request_finish_error(self->request_, e);
-      g_error_free(e);
+      GErrorPtr e(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, text.c_str()));
+      webkit_uri_scheme_request_finish_error(self->request_, e.get());
     });
   }
   void FinishWith(RefPtr<ResourceHandler> handler, Response response, int64_t length) {
@@ -266,9 +278,10 @@ class SchemeJob : public RefCounted {
     PostTask(ThreadId::UI, [self, handler, response, length] {
       if (self->finished_) return;
       self->finished_ = true;
-      GInputStream* stream = NewHandlerStream(handler);
-      WebKitURISchemeResponse* r = webkit_uri_scheme_response_new(stream, length);
-      g_object_unref(stream);
+      GObjectPtr<GInputStream> stream(NewHandlerStream(handler));
+      GObjectPtr<WebKitURISchemeResponse> owned(
+          webkit_uri_scheme_response_new(stream.get(), length));
+      WebKitURISchemeResponse* r = owned.get();
       std::string mime = response.mime_type.empty() ? "text/html" : response.mime_type;
       webkit_uri_scheme_response_set_content_type(r, mime.c_str());
       const char* text = response.status_text.empty() ? nullptr : response.status_text.c_str();
@@ -278,7 +291,6 @@ class SchemeJob : public RefCounted {
         soup_message_headers_append(h, kv.first.c_str(), kv.second.c_str());
       webkit_uri_scheme_response_set_http_headers(r, h);  // takes the headers
       webkit_uri_scheme_request_finish_with_response(self->request_, r);
-      g_object_unref(r);
     });
   }
 
@@ -299,9 +311,10 @@ class JobCallback : public Callback {
       Response response;
       int64_t length = -1;
       std::string redirect;
-      try {
-        handler->GetResponseHeaders(&response, &length, &redirect);
-      } catch (...) {
+      if (!CallGuarded("resource handler headers", false, [&] {
+            handler->GetResponseHeaders(&response, &length, &redirect);
+            return true;
+          })) {
         job->FinishError("handler failed");
         return;
       }
@@ -326,12 +339,8 @@ void StartHandler(RefPtr<SchemeJob> job, RefPtr<ResourceHandler> handler, RefPtr
     return;
   }
   RefPtr<Callback> cb(new JobCallback(job, handler));
-  bool ok = false;
-  try {
-    ok = handler->ProcessRequest(request, cb);
-  } catch (...) {
-    ok = false;
-  }
+  bool ok =
+      CallGuarded("resource handler", false, [&] { return handler->ProcessRequest(request, cb); });
   if (!ok) cb->Cancel();
 }
 
@@ -365,9 +374,8 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
   }
   std::string scheme = webkit_uri_scheme_request_get_scheme(request);
   std::string host;
-  if (GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr)) {
-    if (const char* h = g_uri_get_host(parsed)) host = h;
-    g_uri_unref(parsed);
+  if (GUriPtr parsed{g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr)}) {
+    if (const char* h = g_uri_get_host(parsed.get())) host = h;
   }
   RefPtr<SchemeJob> job(new SchemeJob(request));
   // Requests the web process rewrote carry the address the page asked for: the resource
@@ -392,11 +400,8 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
     if (factory) {
       RefPtr<Browser> browser = GetBrowserById(browser_id);
       RefPtr<Frame> frame = browser ? browser->GetMainFrame() : nullptr;
-      try {
-        handler = factory->Create(browser, frame, scheme, req);
-      } catch (...) {
-        handler = nullptr;
-      }
+      handler = CallGuarded("scheme handler factory", RefPtr<ResourceHandler>(),
+                            [&] { return factory->Create(browser, frame, scheme, req); });
     }
     StartHandler(job, handler, req);
   });
@@ -416,7 +421,16 @@ gboolean OnUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer
   ListValue args = VariantToList(webkit_user_message_get_parameters(message));
   if (name == kMsgFrame) {
     FrameRecord rec{args.GetString(1), args.GetString(2), args.GetBool(3)};
-    b->NoteFrame(g_ascii_strtoll(args.GetString(0).c_str(), nullptr, 10), rec);
+    const int64_t id = g_ascii_strtoll(args.GetString(0).c_str(), nullptr, 10);
+    b->NoteFrame(id, rec);
+    // A child frame's navigation is known here, with its new document; the main frame's was
+    // reported when its load started.
+    if (!rec.is_main && b->client()) {
+      RefPtr<Browser> self(b.get());
+      RefPtr<Frame> frame = b->GetFrame(id);
+      CallGuarded("child frame navigation",
+                  [&] { b->client()->OnBeforeBrowse(self, frame, rec.url); });
+    }
     return TRUE;
   }
   if (name == kMsgFrameGone) {
@@ -431,10 +445,9 @@ gboolean OnUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer
   RefPtr<ProcessMessage> m = ProcessMessage::Create(name);
   *m->GetArgumentList() = std::move(args);
   RefPtr<Browser> self(b.get());
-  try {
+  CallGuarded("process message", [&] {
     if (b->client()) b->client()->OnProcessMessageReceived(self, m);
-  } catch (...) {
-  }
+  });
   return TRUE;
 }
 
@@ -442,8 +455,17 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   RefPtr<BrowserImpl> b = FromView(view);
   if (!b || !b->client()) return;
   RefPtr<Browser> self(b.get());
-  try {
-    if (event == WEBKIT_LOAD_STARTED) b->client()->OnLoadStart(self, self->GetMainFrame());
+  CallGuarded("load change", [&] {
+    if (event == WEBKIT_LOAD_STARTED) {
+      // The main frame's navigation, with its frame (the policy decision could not say
+      // which frame navigates).
+      const char* uri = webkit_web_view_get_uri(view);
+      if (b->client()->OnBeforeBrowse(self, self->GetMainFrame(), uri ? uri : "")) {
+        webkit_web_view_stop_loading(view);
+        return;
+      }
+      b->client()->OnLoadStart(self, self->GetMainFrame());
+    }
     if (event == WEBKIT_LOAD_FINISHED) {
       int status = 200;
       if (WebKitWebResource* r = webkit_web_view_get_main_resource(view))
@@ -451,30 +473,38 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
           status = static_cast<int>(webkit_uri_response_get_status_code(resp));
       b->client()->OnLoadEnd(self, self->GetMainFrame(), status);
     }
-  } catch (...) {
-  }
+  });
 }
 
 gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
   RefPtr<BrowserImpl> b = FromView(view);
   if (!b || !b->client()) return FALSE;
   RefPtr<Browser> self(b.get());
-  try {
+  CallGuarded("load error", [&] {
     b->client()->OnLoadError(self, self->GetMainFrame(), error ? error->code : -2,
                              error ? error->message : "", uri ? uri : "");
-  } catch (...) {
-  }
+  });
   return TRUE;  // the shell shows its own page
+}
+
+gboolean OnTlsErrors(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate,
+                     GTlsCertificateFlags flags, gpointer) {
+  RefPtr<BrowserImpl> b = FromView(view);
+  if (!b || !b->client()) return FALSE;
+  RefPtr<Browser> self(b.get());
+  CallGuarded("certificate error", [&] {
+    b->client()->OnCertificateError(self, self->GetMainFrame(), uri ? uri : "",
+                                    CertificateProblems(flags), DescribeCertificate(certificate));
+  });
+  return TRUE;  // the load is over; no load error after this one
 }
 
 void OnTitle(WebKitWebView* view, GParamSpec*, gpointer) {
   RefPtr<BrowserImpl> b = FromView(view);
   if (!b || !b->client()) return;
   const char* t = webkit_web_view_get_title(view);
-  try {
-    b->client()->OnTitleChange(RefPtr<Browser>(b.get()), t ? t : "");
-  } catch (...) {
-  }
+  CallGuarded("title change",
+              [&] { b->client()->OnTitleChange(RefPtr<Browser>(b.get()), t ? t : ""); });
 }
 
 gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
@@ -489,14 +519,11 @@ gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
   WebKitURIRequest* req = webkit_navigation_action_get_request(action);
   std::string url = req ? webkit_uri_request_get_uri(req) : "";
   RefPtr<Browser> self(b.get());
-  bool cancel = false;
-  try {
+  bool cancel = CallGuarded("navigation policy", false, [&] {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-      cancel = b->client()->OnBeforePopup(self, url);
-    else
-      cancel = b->client()->OnBeforeBrowse(self, self->GetMainFrame(), url);
-  } catch (...) {
-  }
+      return b->client()->OnBeforePopup(self, url);
+    return b->client()->OnBeforeBrowse(self, nullptr, url);  // which frame is not known
+  });
   if (cancel) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -553,11 +580,10 @@ bool Initialize(int* argc, char*** argv, const Settings& settings) {
   if (settings.ephemeral) {
     g_context = webkit_web_context_new_ephemeral();
   } else if (!settings.cache_path.empty()) {
-    WebKitWebsiteDataManager* dm = webkit_website_data_manager_new(
+    GObjectPtr<WebKitWebsiteDataManager> dm(webkit_website_data_manager_new(
         "base-cache-directory", settings.cache_path.c_str(), "base-data-directory",
-        settings.cache_path.c_str(), nullptr);
-    g_context = webkit_web_context_new_with_website_data_manager(dm);
-    g_object_unref(dm);
+        settings.cache_path.c_str(), nullptr));
+    g_context = webkit_web_context_new_with_website_data_manager(dm.get());
   } else {
     g_context = webkit_web_context_new();
   }
@@ -573,6 +599,9 @@ bool Initialize(int* argc, char*** argv, const Settings& settings) {
   WebKitSecurityManager* sm = webkit_web_context_get_security_manager(g_context);
   webkit_security_manager_register_uri_scheme_as_secure(sm, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(sm, kScheme);
+  // Only documents of the scheme itself may show its pages: no page of another origin can
+  // load, frame or open a program page by its served address.
+  webkit_security_manager_register_uri_scheme_as_display_isolated(sm, kScheme);
   // Not registered as local: WebKit gives every local document an origin of its own, so a
   // page could no longer script its own frames; and making local pages share origins would
   // let them read file: addresses too.
@@ -630,6 +659,10 @@ RefPtr<Browser> CreateBrowser(RefPtr<ClientHandler> client, const WindowInfo& wi
   if (!window.title.empty()) gtk_window_set_title(GTK_WINDOW(win), window.title.c_str());
   GtkWidget* view =
       GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", g_context, nullptr));
+  // Back and Forward load their page anew: a page kept in WebKit's history cache comes back
+  // without a new document, so its frames would get no context and the natives would no
+  // longer answer it.
+  webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), FALSE);
   gtk_container_add(GTK_CONTAINER(win), view);
   auto* b = new BrowserImpl(client, WEBKIT_WEB_VIEW(view), win);
   b->AddRef();  // held by the browser table until closed
@@ -640,6 +673,7 @@ RefPtr<Browser> CreateBrowser(RefPtr<ClientHandler> client, const WindowInfo& wi
   g_signal_connect(view, "user-message-received", G_CALLBACK(OnUserMessage), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
+  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnTlsErrors), nullptr);
   g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), nullptr);
   g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr);
@@ -695,9 +729,10 @@ void TakeSnapshot(RefPtr<Browser> browser, const std::string& png_path,
       [](GObject* source, GAsyncResult* res, gpointer data) {
         std::unique_ptr<Pending> p(static_cast<Pending*>(data));
         Snapshot shot;
-        cairo_surface_t* s =
-            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), res, nullptr);
-        if (s) {
+        std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> owned(
+            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), res, nullptr),
+            &cairo_surface_destroy);
+        if (cairo_surface_t* s = owned.get()) {
           cairo_surface_flush(s);
           if (!p->path.empty()) cairo_surface_write_to_png(s, p->path.c_str());
           shot.width = cairo_image_surface_get_width(s);
@@ -708,13 +743,9 @@ void TakeSnapshot(RefPtr<Browser> browser, const std::string& png_path,
           for (int y = 0; y < shot.height; ++y)
             memcpy(&shot.pixels[static_cast<size_t>(y) * shot.width], data + y * stride,
                    shot.width * 4);
-          cairo_surface_destroy(s);
         }
-        try {
-          p->done(shot);
-        } catch (...) {
-          // The caller's failure must not unwind through GIO.
-        }
+        // The caller's failure must not unwind through GIO.
+        CallGuarded("snapshot receiver", [&] { p->done(shot); });
       },
       new Pending{png_path, std::move(done)});
 }

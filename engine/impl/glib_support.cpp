@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/call_guarded.h"
 #include "engine/task_runner.h"
 
 namespace zavenko {
@@ -50,13 +51,8 @@ class MainQueue {
       batch.swap(self->tasks_);
       self->scheduled_ = false;
     }
-    for (auto& t : batch) {
-      try {
-        t();
-      } catch (...) {
-        // A failing task must not unwind through GLib.
-      }
-    }
+    // A failing task must not unwind through GLib.
+    for (auto& t : batch) CallGuarded("main-thread task", t);
     return G_SOURCE_REMOVE;
   }
   std::mutex mutex_;  // guards tasks_ and scheduled_
@@ -158,8 +154,9 @@ ListValue VariantToList(GVariant* v) {
   size_t n = g_variant_n_children(v);
   list.SetSize(n);
   for (size_t i = 0; i < n; ++i) {
-    GVariant* boxed = g_variant_get_child_value(v, i);
-    GVariant* item = g_variant_get_variant(boxed);
+    GVariantPtr boxed(g_variant_get_child_value(v, i));
+    GVariantPtr owned(g_variant_get_variant(boxed.get()));
+    GVariant* item = owned.get();
     if (g_variant_is_of_type(item, G_VARIANT_TYPE_BOOLEAN)) {
       list.SetBool(i, g_variant_get_boolean(item));
     } else if (g_variant_is_of_type(item, G_VARIANT_TYPE_INT32)) {
@@ -171,8 +168,6 @@ ListValue VariantToList(GVariant* v) {
     } else if (g_variant_is_of_type(item, G_VARIANT_TYPE("av"))) {
       list.SetList(i, VariantToList(item));
     }
-    g_variant_unref(item);
-    g_variant_unref(boxed);
   }
   return list;
 }

@@ -29,6 +29,53 @@ struct GFreeDeleter {
 };
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 
+struct GStrvFree {
+  void operator()(gchar** p) const { g_strfreev(p); }
+};
+using GStrvPtr = std::unique_ptr<gchar*, GStrvFree>;
+
+struct GVariantUnref {
+  void operator()(GVariant* p) const {
+    if (p) g_variant_unref(p);
+  }
+};
+using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
+
+struct GVariantIterFree {
+  void operator()(GVariantIter* p) const {
+    if (p) g_variant_iter_free(p);
+  }
+};
+using GVariantIterPtr = std::unique_ptr<GVariantIter, GVariantIterFree>;
+
+struct GErrorFree {
+  void operator()(GError* p) const {
+    if (p) g_error_free(p);
+  }
+};
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+struct GUriUnref {
+  void operator()(GUri* p) const {
+    if (p) g_uri_unref(p);
+  }
+};
+using GUriPtr = std::unique_ptr<GUri, GUriUnref>;
+
+struct GByteArrayUnref {
+  void operator()(GByteArray* p) const {
+    if (p) g_byte_array_unref(p);
+  }
+};
+using GByteArrayPtr = std::unique_ptr<GByteArray, GByteArrayUnref>;
+
+struct GDateTimeUnref {
+  void operator()(GDateTime* p) const {
+    if (p) g_date_time_unref(p);
+  }
+};
+using GDateTimePtr = std::unique_ptr<GDateTime, GDateTimeUnref>;
+
 // Installs the task backend of this process: `main_role` (UI or RENDERER) is the thread that
 // calls this, served by the default GLib main context; `with_workers` also starts IO and FILE.
 void InstallTaskBackend(ThreadId main_role, bool with_workers);

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "engine/call_guarded.h"
 #include "engine/thread.h"
 
 namespace zavenko {
@@ -73,12 +74,8 @@ gssize StreamRead(GInputStream* stream, void* buffer, gsize count, GCancellable*
     RefPtr<Callback> resume(new ResumeCallback(w));
     bool posted = PostTask(ThreadId::IO, [w, handler, buffer, want, resume] {
       int n = 0;
-      bool more = false;
-      try {
-        more = handler->ReadResponse(buffer, want, &n, resume);
-      } catch (...) {
-        more = false;
-      }
+      bool more = CallGuarded("resource handler read", false,
+                              [&] { return handler->ReadResponse(buffer, want, &n, resume); });
       std::lock_guard<std::mutex> lock(w->mutex);
       w->more = more;
       w->bytes = more ? n : 0;

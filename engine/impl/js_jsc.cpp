@@ -37,10 +37,9 @@ JSCContext* CurrentJsc() {
 }
 
 RefPtr<JsValue> Wrap(JSCValue* v) {  // takes ownership of one reference
-  if (!v) return nullptr;
-  RefPtr<JsValue> r(new JsValueImpl(v));
-  g_object_unref(v);
-  return r;
+  GObjectPtr<JSCValue> owned(v);
+  if (!owned) return nullptr;
+  return RefPtr<JsValue>(new JsValueImpl(owned.get()));
 }
 
 std::string TakeException(JSCContext* ctx) {
@@ -143,14 +142,14 @@ RefPtr<JsValue> JsContextImpl::GetGlobal() {
 
 bool JsContextImpl::Eval(const std::string& code, RefPtr<JsValue>* retval, std::string* exception) {
   if (!ctx_) return false;
-  JSCValue* v = jsc_context_evaluate(ctx_, code.c_str(), static_cast<gssize>(code.size()));
+  GObjectPtr<JSCValue> v(
+      jsc_context_evaluate(ctx_, code.c_str(), static_cast<gssize>(code.size())));
   std::string e = TakeException(ctx_);
   if (!e.empty()) {
-    if (v) g_object_unref(v);
     if (exception) *exception = e;
     return false;
   }
-  RefPtr<JsValue> r = Wrap(v);
+  RefPtr<JsValue> r = Wrap(v.release());
   if (retval) *retval = r;
   return true;
 }
@@ -158,27 +157,22 @@ bool JsContextImpl::Eval(const std::string& code, RefPtr<JsValue>* retval, std::
 void JsContextImpl::InstallExtensions() {
   if (!ctx_ || Extensions().empty()) return;
   // The natives live in one hidden, read-only global that the extension texts refer to.
-  JSCValue* table = jsc_value_new_array(ctx_, G_TYPE_NONE);
+  GObjectPtr<JSCValue> table(jsc_value_new_array(ctx_, G_TYPE_NONE));
   for (size_t i = 0; i < Extensions().size(); ++i) {
     const Extension& ext = Extensions()[i];
-    JSCValue* obj = jsc_value_new_object(ctx_, nullptr, nullptr);
+    GObjectPtr<JSCValue> obj(jsc_value_new_object(ctx_, nullptr, nullptr));
     for (const std::string& n : ext.natives) {
-      JSCValue* f = NewNative(ctx_, n, ext.handler);
-      jsc_value_object_set_property(obj, n.c_str(), f);
-      g_object_unref(f);
+      GObjectPtr<JSCValue> f(NewNative(ctx_, n, ext.handler));
+      jsc_value_object_set_property(obj.get(), n.c_str(), f.get());
     }
-    jsc_value_object_set_property_at_index(table, static_cast<guint>(i), obj);
-    g_object_unref(obj);
+    jsc_value_object_set_property_at_index(table.get(), static_cast<guint>(i), obj.get());
   }
-  JSCValue* global = jsc_context_get_global_object(ctx_);
-  jsc_value_object_define_property_data(global, "__engineNatives",
-                                        static_cast<JSCValuePropertyFlags>(0), table);
-  g_object_unref(global);
-  g_object_unref(table);
+  GObjectPtr<JSCValue> global(jsc_context_get_global_object(ctx_));
+  jsc_value_object_define_property_data(global.get(), "__engineNatives",
+                                        static_cast<JSCValuePropertyFlags>(0), table.get());
   for (const Extension& ext : Extensions()) {
-    JSCValue* r =
-        jsc_context_evaluate_with_source_uri(ctx_, ext.code.c_str(), -1, ext.name.c_str(), 1);
-    if (r) g_object_unref(r);
+    GObjectPtr<JSCValue> r(
+        jsc_context_evaluate_with_source_uri(ctx_, ext.code.c_str(), -1, ext.name.c_str(), 1));
     TakeException(ctx_);
   }
 }
@@ -213,12 +207,11 @@ bool JsValueImpl::IsSame(const RefPtr<JsValue>& other) const {
   if (!o || !o->v_ || !v_) return false;
   JSCContext* ctx = jsc_value_get_context(v_);
   // Strict equality, evaluated by the engine itself.
-  JSCValue* eq = jsc_context_evaluate(ctx, "(function(a,b){return a===b;})", -1);
-  JSCValue* r = jsc_value_function_call(eq, JSC_TYPE_VALUE, v_, JSC_TYPE_VALUE, o->v_, G_TYPE_NONE);
-  bool same = r && jsc_value_to_boolean(r);
-  if (r) g_object_unref(r);
-  g_object_unref(eq);
-  return same;
+  GObjectPtr<JSCValue> eq(jsc_context_evaluate(ctx, "(function(a,b){return a===b;})", -1));
+  if (!eq) return false;
+  GObjectPtr<JSCValue> r(
+      jsc_value_function_call(eq.get(), JSC_TYPE_VALUE, v_, JSC_TYPE_VALUE, o->v_, G_TYPE_NONE));
+  return r && jsc_value_to_boolean(r.get());
 }
 bool JsValueImpl::GetBoolValue() const { return v_ && jsc_value_to_boolean(v_); }
 int32_t JsValueImpl::GetIntValue() const { return v_ ? jsc_value_to_int32(v_) : 0; }
@@ -247,17 +240,14 @@ bool JsValueImpl::DeleteValue(const std::string& key) {
 std::vector<std::string> JsValueImpl::GetKeys() const {
   std::vector<std::string> keys;
   if (!v_ || !jsc_value_is_object(v_)) return keys;
-  gchar** names = jsc_value_object_enumerate_properties(v_);
-  for (gchar** p = names; p && *p; ++p) keys.push_back(*p);
-  g_strfreev(names);
+  GStrvPtr names(jsc_value_object_enumerate_properties(v_));
+  for (gchar** p = names.get(); p && *p; ++p) keys.push_back(*p);
   return keys;
 }
 int JsValueImpl::GetArrayLength() const {
   if (!v_ || !jsc_value_is_array(v_)) return 0;
-  JSCValue* len = jsc_value_object_get_property(v_, "length");
-  int n = len ? jsc_value_to_int32(len) : 0;
-  if (len) g_object_unref(len);
-  return n;
+  GObjectPtr<JSCValue> len(jsc_value_object_get_property(v_, "length"));
+  return len ? jsc_value_to_int32(len.get()) : 0;
 }
 RefPtr<JsValue> JsValueImpl::GetValue(int index) const {
   if (!v_ || !jsc_value_is_object(v_) || index < 0) return nullptr;
@@ -276,23 +266,28 @@ RefPtr<JsValue> JsValueImpl::ExecuteFunction(RefPtr<JsValue> self, const JsValue
     return nullptr;
   }
   JSCContext* ctx = jsc_value_get_context(v_);
-  // Function.prototype.call carries `this`; the GLib call API has no other way to pass it.
-  std::vector<JSCValue*> params;
   auto* s = static_cast<JsValueImpl*>(self.get());
-  JSCValue* undef = jsc_value_new_undefined(ctx);
-  params.push_back(s && s->v_ ? s->v_ : undef);
+  const bool with_this = s && s->v_;
+  std::vector<JSCValue*> params;
+  GObjectPtr<JSCValue> undef;  // made only for a missing argument
+  // Function.prototype.call carries a `this`; the GLib call API has no other way to pass
+  // one. Without one the function is called directly (its `this` is then the global object).
+  if (with_this) params.push_back(s->v_);
   for (auto& a : args) {
     auto* ai = static_cast<JsValueImpl*>(a.get());
-    params.push_back(ai && ai->v_ ? ai->v_ : undef);
+    if (ai && ai->v_) {
+      params.push_back(ai->v_);
+      continue;
+    }
+    if (!undef) undef.reset(jsc_value_new_undefined(ctx));
+    params.push_back(undef.get());
   }
-  JSCValue* r = jsc_value_object_invoke_methodv(v_, "call", params.size(), params.data());
-  g_object_unref(undef);
+  GObjectPtr<JSCValue> r(
+      with_this ? jsc_value_object_invoke_methodv(v_, "call", params.size(), params.data())
+                : jsc_value_function_callv(v_, params.size(), params.data()));
   exception_ = TakeException(ctx);
-  if (!exception_.empty()) {
-    if (r) g_object_unref(r);
-    return nullptr;
-  }
-  return Wrap(r);
+  if (!exception_.empty()) return nullptr;
+  return Wrap(r.release());
 }
 RefPtr<JsValue> JsValueImpl::ExecuteFunctionWithContext(RefPtr<JsContext> context,
                                                         RefPtr<JsValue> self,
@@ -336,9 +331,9 @@ RefPtr<JsValue> JsValue::CreateArray(int length) {
   if (!ctx) return nullptr;
   RefPtr<JsValue> a = Wrap(jsc_value_new_array(ctx, G_TYPE_NONE));
   if (length > 0) {
-    JSCValue* len = jsc_value_new_number(ctx, length);
-    jsc_value_object_set_property(static_cast<impl::JsValueImpl*>(a.get())->jsc(), "length", len);
-    g_object_unref(len);
+    impl::GObjectPtr<JSCValue> len(jsc_value_new_number(ctx, length));
+    jsc_value_object_set_property(static_cast<impl::JsValueImpl*>(a.get())->jsc(), "length",
+                                  len.get());
   }
   return a;
 }

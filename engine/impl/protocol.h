@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/program_page.h"
+
 namespace zavenko {
 namespace engine {
 namespace impl {
 
 constexpr char kScheme[] = "vidavo";
-constexpr char kPagesPrefix[] = "http://webapps/";
-constexpr char kPagesTarget[] = "vidavo://webapps/";
 // Set by the web process on requests it rewrote: the process secret, a space and the address
 // the page asked for. A page may send a header of that name too, so the browser trusts it only
 // with the secret (which never reaches a page) and when it matches the rewritten address.
@@ -46,11 +46,16 @@ inline std::string WithoutFragment(const std::string& text) {
   return cut == std::string::npos ? text : text.substr(0, cut);
 }
 
+// A program page asked for by its page form ("http://webapps/..."), which only the program's
+// own documents may use.
+inline bool IsPageFormAddress(const std::string& uri) {
+  return IsProgramPage(uri) && !IsServedProgramPage(uri);
+}
+
 // What the web process makes of `uri`: "" when it stays as it is. `watched` holds one text per
 // watched address: the address, then its query markers, one a line.
 inline std::string RewriteAddress(const std::string& uri, const std::vector<std::string>& watched) {
-  if (uri.rfind(kPagesPrefix, 0) == 0)
-    return std::string(kPagesTarget) + uri.substr(sizeof(kPagesPrefix) - 1);
+  if (IsPageFormAddress(uri)) return ToServedAddress(uri);
   std::string bare = WithoutQuery(uri);
   size_t q = uri.find('?');
   std::string query = q == std::string::npos ? std::string() : WithoutFragment(uri.substr(q + 1));
@@ -68,7 +73,8 @@ inline std::string RewriteAddress(const std::string& uri, const std::vector<std:
     if (!marked) continue;
     size_t host = uri.find("://");
     size_t path = host == std::string::npos ? std::string::npos : uri.find('/', host + 3);
-    return std::string(kPagesTarget) + (path == std::string::npos ? "" : uri.substr(path + 1));
+    return std::string(kProgramServedPrefix) +
+           (path == std::string::npos ? "" : uri.substr(path + 1));
   }
   return std::string();
 }
@@ -76,11 +82,7 @@ inline std::string RewriteAddress(const std::string& uri, const std::vector<std:
 // The address the browser side hands to WebKit: a page of the program is loaded under our
 // own scheme directly, so WebKit never resolves or preconnects to the host "webapps" (it
 // would ask the network's name server before the web process could rewrite the request).
-inline std::string EngineLoadAddress(const std::string& url) {
-  if (url.rfind(kPagesPrefix, 0) == 0)
-    return std::string(kPagesTarget) + url.substr(sizeof(kPagesPrefix) - 1);
-  return url;
-}
+inline std::string EngineLoadAddress(const std::string& url) { return ToServedAddress(url); }
 
 // Every resource manager's watched addresses (resource.cpp); the hook runs when they change.
 std::vector<std::string> WatchedAddresses();

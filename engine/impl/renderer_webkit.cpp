@@ -8,8 +8,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <regex>
 
+#include "engine/call_guarded.h"
 #include "engine/impl/glib_support.h"
 #include "engine/impl/js_jsc.h"
 #include "engine/impl/protocol.h"
@@ -51,6 +51,7 @@ class RendererFrame : public Frame {
   void LoadString(const std::string& html, const std::string& url) override;
 
   void SetName(const std::string& n) { name_ = n; }
+  WebKitFrame* webkit_frame() const { return frame_; }
   void Gone() {
     if (frame_) url_ = GetURL();
     frame_ = nullptr;
@@ -86,28 +87,59 @@ class RendererBrowser : public Browser {
   }
   bool SendProcessMessage(RefPtr<ProcessMessage> message) override {
     if (!message || closed_) return false;
+    // As on the browser side: the renderer thread sends at once unless earlier messages
+    // still wait in its queue; other threads go through the queue.
+    if (CurrentlyOn(ThreadId::RENDERER) && queued_ == 0) {
+      SendNow(message);
+      return true;
+    }
     RefPtr<RendererBrowser> self(this);
-    return PostTask(ThreadId::RENDERER, [self, message] {
-      if (self->closed_ || !self->page_) return;
-      webkit_web_page_send_message_to_view(
-          self->page_,
-          webkit_user_message_new(message->GetName().c_str(), ListToVariant(message->args())),
-          nullptr, nullptr, nullptr);
+    ++queued_;
+    bool posted = PostTask(ThreadId::RENDERER, [self, message] {
+      self->SendNow(message);
+      --self->queued_;
     });
+    if (!posted) --queued_;
+    return posted;
   }
   void CloseBrowser() override {}
   bool IsClosed() const override { return closed_; }
+  void SendNow(const RefPtr<ProcessMessage>& message) {
+    if (closed_ || !page_) return;
+    webkit_web_page_send_message_to_view(
+        page_, webkit_user_message_new(message->GetName().c_str(), ListToVariant(message->args())),
+        nullptr, nullptr, nullptr);
+  }
+
+  // The address of the main frame's document now shown: not a load still under way, and the
+  // page restored by Back too. The page's own address and the frame's are no guide (WebKit
+  // sets both to a main-frame load's target before its request), nor is the last new
+  // document (a page restored from the history cache gets none). The document itself is
+  // asked, in a script world of our own, whose view of it the page's scripts cannot change.
+  std::string MainDocumentUrl() {
+    WebKitFrame* main = nullptr;
+    for (auto& f : frames_)
+      if (f.second->IsMain()) main = f.second->webkit_frame();
+    if (!main) return std::string();
+    static WebKitScriptWorld* world = webkit_script_world_new();  // lives with the process
+    GObjectPtr<JSCContext> ctx(webkit_frame_get_js_context_for_script_world(main, world));
+    if (!ctx) return std::string();
+    GObjectPtr<JSCValue> url(jsc_context_evaluate(ctx.get(), "document.URL", -1));
+    jsc_context_clear_exception(ctx.get());
+    if (!url || !jsc_value_is_string(url.get())) return std::string();
+    GCharPtr text(jsc_value_to_string(url.get()));
+    return text ? text.get() : "";
+  }
 
   RefPtr<RendererFrame> FrameFor(WebKitFrame* frame);
   void ReleaseContext(const RefPtr<RendererFrame>& f) {
     if (!f->context) return;
     RefPtr<JsContextImpl> ctx = f->context;
     f->context = nullptr;
-    try {
+    CallGuarded("context released", [&] {
       if (g_handler)
         g_handler->OnContextReleased(RefPtr<Browser>(this), RefPtr<Frame>(f.get()), ctx);
-    } catch (...) {
-    }
+    });
     ctx->Invalidate();
   }
   void FrameGone(int64_t id) {
@@ -144,6 +176,7 @@ class RendererBrowser : public Browser {
   WebKitWebPage* page_;  // weak
   const int id_;
   std::atomic<bool> closed_{false};  // read by senders on any thread
+  std::atomic<int> queued_{0};       // messages waiting in the renderer queue
   std::map<int64_t, RefPtr<RendererFrame>> frames_;
 };
 
@@ -177,30 +210,37 @@ RefPtr<RendererFrame> RendererBrowser::FrameFor(WebKitFrame* frame) {
 void RendererFrame::LoadURL(const std::string& url) {
   if (!context || !context->IsValid()) return;
   JSCContext* ctx = context->jsc();
-  JSCValue* location = jsc_context_evaluate(ctx, "window.location", -1);
-  JSCValue* v = jsc_value_new_string(ctx, url.c_str());
-  jsc_value_object_set_property(location, "href", v);
-  g_object_unref(v);
-  g_object_unref(location);
+  GObjectPtr<JSCValue> location(jsc_context_evaluate(ctx, "window.location", -1));
+  GObjectPtr<JSCValue> v(jsc_value_new_string(ctx, url.c_str()));
+  if (location) jsc_value_object_set_property(location.get(), "href", v.get());
   jsc_context_clear_exception(ctx);
 }
 
 void RendererFrame::LoadString(const std::string& html, const std::string&) {
   if (!context || !context->IsValid()) return;
   JSCContext* ctx = context->jsc();
-  JSCValue* doc = jsc_context_evaluate(ctx, "document", -1);
-  g_object_unref(jsc_value_object_invoke_method(doc, "open", G_TYPE_NONE));
-  g_object_unref(
-      jsc_value_object_invoke_method(doc, "write", G_TYPE_STRING, html.c_str(), G_TYPE_NONE));
-  g_object_unref(jsc_value_object_invoke_method(doc, "close", G_TYPE_NONE));
-  g_object_unref(doc);
+  GObjectPtr<JSCValue> doc(jsc_context_evaluate(ctx, "document", -1));
+  if (doc) {
+    GObjectPtr<JSCValue> opened(jsc_value_object_invoke_method(doc.get(), "open", G_TYPE_NONE));
+    GObjectPtr<JSCValue> written(jsc_value_object_invoke_method(doc.get(), "write", G_TYPE_STRING,
+                                                                html.c_str(), G_TYPE_NONE));
+    GObjectPtr<JSCValue> closed(jsc_value_object_invoke_method(doc.get(), "close", G_TYPE_NONE));
+  }
   jsc_context_clear_exception(ctx);
 }
 
-gboolean OnSendRequest(WebKitWebPage*, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
+gboolean OnSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse*,
+                       gpointer) {
   std::string uri = webkit_uri_request_get_uri(request);
   SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
   if (headers) soup_message_headers_remove(headers, kOriginalUrlHeader);
+  // A page of another origin must not reach the program's pages through their page form: the
+  // rewrite below comes after WebKit's isolation check of the scheme, so it would pass it.
+  // Only a page whose main document is the program's own may use that form.
+  if (IsPageFormAddress(uri)) {
+    RendererBrowser* b = FindPage(webkit_web_page_get_id(page));
+    if (!b || !IsServedProgramPage(b->MainDocumentUrl())) return TRUE;  // cancelled
+  }
   // WebKit will not serve "http" itself: the program's pages (and the watched pages of the
   // web site) move to our own scheme here, before any request leaves the process.
   std::string target = RewriteAddress(uri, g_watched);
@@ -227,10 +267,9 @@ gboolean OnPageMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer
     if (f && m->GetName() == kMsgLoadString) f->LoadString(m->args().GetString(1), "");
     return TRUE;
   }
-  try {
+  CallGuarded("process message", [&] {
     if (g_handler) g_handler->OnProcessMessageReceived(RefPtr<Browser>(b), m);
-  } catch (...) {
-  }
+  });
   return TRUE;
 }
 
@@ -241,10 +280,9 @@ gboolean OnExtensionMessage(WebKitWebExtension*, WebKitUserMessage* message, gpo
     for (size_t i = 0; i < m->args().GetSize(); ++i) g_watched.push_back(m->args().GetString(i));
     return TRUE;
   }
-  try {
+  CallGuarded("process message to all", [&] {
     if (g_handler) g_handler->OnProcessMessageReceived(nullptr, m);
-  } catch (...) {
-  }
+  });
   return TRUE;
 }
 
@@ -260,17 +298,15 @@ void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
         auto* b = static_cast<RendererBrowser*>(data);
         b->PageGone();
         Pages().erase(static_cast<guint64>(b->GetIdentifier()));
-        try {
+        CallGuarded("browser destroyed", [&] {
           if (g_handler) g_handler->OnBrowserDestroyed(RefPtr<Browser>(b));
-        } catch (...) {
-        }
+        });
         b->Release();
       },
       b);
-  try {
+  CallGuarded("browser created", [&] {
     if (g_handler) g_handler->OnBrowserCreated(RefPtr<Browser>(b));
-  } catch (...) {
-  }
+  });
 }
 
 void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
@@ -283,16 +319,16 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   // later, or keep them).
   if (webkit_frame_is_main_frame(frame)) b->DropFramesExcept(f->GetIdentifier());
   b->ReleaseContext(f);
-  JSCContext* jsc = webkit_frame_get_js_context_for_script_world(frame, world);
-  RefPtr<JsContextImpl> ctx(new JsContextImpl(jsc, RefPtr<Browser>(b), RefPtr<Frame>(f.get())));
-  g_object_unref(jsc);  // the context object holds its own reference
+  GObjectPtr<JSCContext> jsc(webkit_frame_get_js_context_for_script_world(frame, world));
+  // The context object holds its own reference.
+  RefPtr<JsContextImpl> ctx(
+      new JsContextImpl(jsc.get(), RefPtr<Browser>(b), RefPtr<Frame>(f.get())));
   f->context = ctx;
   ctx->InstallExtensions();
   {
-    JSCValue* name = jsc_context_evaluate(ctx->jsc(), "window.name", -1);
-    GCharPtr text(jsc_value_to_string(name));
+    GObjectPtr<JSCValue> name(jsc_context_evaluate(ctx->jsc(), "window.name", -1));
+    GCharPtr text(name ? jsc_value_to_string(name.get()) : nullptr);
     f->SetName(text ? text.get() : "");
-    g_object_unref(name);
     jsc_context_clear_exception(ctx->jsc());
   }
   RefPtr<ProcessMessage> m = ProcessMessage::Create(kMsgFrame);
@@ -301,10 +337,9 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   m->GetArgumentList()->SetString(2, f->GetURL());
   m->GetArgumentList()->SetBool(3, f->IsMain());
   b->SendProcessMessage(m);
-  try {
+  CallGuarded("context created", [&] {
     if (g_handler) g_handler->OnContextCreated(RefPtr<Browser>(b), RefPtr<Frame>(f.get()), ctx);
-  } catch (...) {
-  }
+  });
 }
 
 }  // namespace
@@ -325,16 +360,17 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     const gchar* secret = nullptr;
     GVariantIter* it = nullptr;
     g_variant_get(data, "(&sas&s)", &t, &it, &secret);
+    GVariantIterPtr owned(it);
     text = t ? t : "";
     g_secret = secret ? secret : "";
     const gchar* w = nullptr;
     while (g_variant_iter_next(it, "&s", &w)) g_watched.push_back(w);
-    g_variant_iter_free(it);
   }
-  try {
-    g_handler = CreateRenderProcessHandler(text);
-    if (g_handler) g_handler->OnWebKitInitialized();
-  } catch (...) {
+  if (!CallGuarded("renderer start", false, [&] {
+        g_handler = CreateRenderProcessHandler(text);
+        if (g_handler) g_handler->OnWebKitInitialized();
+        return true;
+      })) {
     g_handler = nullptr;
   }
   g_signal_connect(extension, "page-created", G_CALLBACK(OnPageCreated), nullptr);

@@ -23,8 +23,10 @@
 #include "engine/app.h"
 #include "engine/window.h"
 #include "platform/window_message.h"
+#include "tests/fake_service/fake_service.h"
 #include "tests/support/exam_window_receiver.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_certificate.h"
 #include "zavenko/bridge/zav_scheme.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/command_line_token.h"
@@ -485,6 +487,29 @@ TEST_F(RootWindowWebkit, LoadErrorPageShowsTheDecodedValues) {
   RefPtr<RootWindow> w2 =
       manager()->CreateRootWindow(false, false, false, {0, 0, 700, 450}, missing);
   EXPECT_TRUE(WaitConsole("LE|" + missing + "|-6|")) << Console();
+}
+
+// A server with a certificate nobody vouches for: the load-error page shows its address,
+// the certificate's error code and the certificate table.
+TEST_F(RootWindowWebkit, CertificateErrorShowsTheLoadErrorPageWithTheCertificate) {
+  dir_->WriteFile("rorivivozu/load_error.tpl",
+                  "<html><body><p id=u><TMPL_VAR FAILED_URL ESCAPE=HTML></p>"
+                  "<p id=c><TMPL_VAR ERROR_CODE ESCAPE=HTML></p>"
+                  "<p id=t><TMPL_VAR ERROR_TEXT ESCAPE=HTML></p><script>"
+                  "var t = document.getElementById('t').textContent;"
+                  "console.log('CE|' + document.getElementById('u').textContent + '|' +"
+                  " document.getElementById('c').textContent + '|' +"
+                  " (t.indexOf('X.509 Certificate Information:') == 0) + '|' +"
+                  " (t.indexOf('<tr><td>Subject</td><td>Zav Test Server</td></tr>') > 0) + '|' +"
+                  " (t.indexOf('CERT_STATUS_AUTHORITY_INVALID<br/>') > 0) + '|');</script>"
+                  "</body></html>");
+  zavtest::FakeService tls;
+  ASSERT_TRUE(tls.StartTls(zavtest::kTestServerKeyPem, zavtest::kTestServerCertPem));
+  const std::string url = tls.BaseUrl() + "page.html";
+  RefPtr<RootWindow> w = manager()->CreateRootWindow(false, false, false, {0, 0, 700, 450}, url);
+  EXPECT_TRUE(WaitConsole("CE|" + url + "|-202|true|true|true|")) << Console();
+  EXPECT_TRUE(tls.Requests().empty()) << "a request went past the refused certificate";
+  w->Close(true);
 }
 
 TEST_F(RootWindowWebkit, PopupsLeaveOnlyAsWebAddresses) {

@@ -6,7 +6,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <vector>
+
+#include "engine/call_guarded.h"
 
 namespace zavenko {
 namespace engine {
@@ -38,7 +41,15 @@ TEST(FifoTaskRunner, RunsEachPostersTasksInOrderOnItsOwnThread) {
   for (auto& r : ran) EXPECT_EQ(r.second, next[r.first]++) << "poster " << r.first;
 }
 
+std::mutex g_caught_mutex;
+std::vector<std::string> g_caught;
+void RecordCaught(const char* where, const char* what) {
+  std::lock_guard<std::mutex> lock(g_caught_mutex);
+  g_caught.push_back(std::string(where) + ": " + what);
+}
+
 TEST(FifoTaskRunner, DelayedTasksWaitTheirTurnAndAFailingTaskIsSurvived) {
+  SetCaughtSink(RecordCaught);
   FifoTaskRunner runner("test");
   std::mutex m;
   std::condition_variable cv;
@@ -57,6 +68,11 @@ TEST(FifoTaskRunner, DelayedTasksWaitTheirTurnAndAFailingTaskIsSurvived) {
   std::unique_lock<std::mutex> lock(m);
   ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return order.size() == 3; }));
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  runner.Stop();
+  SetCaughtSink(nullptr);
+  // Survived, and reported: nothing is swallowed in silence.
+  std::lock_guard<std::mutex> guard(g_caught_mutex);
+  EXPECT_EQ(g_caught, (std::vector<std::string>{"test: task failed", "test: unknown exception"}));
 }
 
 TEST(FifoTaskRunner, RefusesTasksOnceStoppedAndDropsDelayedOnes) {

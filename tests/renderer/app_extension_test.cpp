@@ -142,9 +142,13 @@ TEST_F(AppExtension, OtherAddressesAreRefused) {
   } cases[] = {
       {"http://webapps/rorivivozu/index.html", true},
       {"vidavo://webapps/rorivivozu/index.html", true},
+      // Scheme and host ignore letter case, as wherever the program's pages are told apart.
+      {"HTTP://WEBAPPS/rorivivozu/", true},
       {"https://www.example.com/vade/index.jsp", false},
       {"http://webapps.example.com/", false},
-      {"HTTP://WEBAPPS/rorivivozu/", false},
+      {"https://webapps/rorivivozu/", false},
+      {"vidavo://webappsx/rorivivozu/", false},
+      {"http://127.0.0.1/http://webapps/", false},
       {"about:blank", false},
   };
   int64_t frame_id = 10;

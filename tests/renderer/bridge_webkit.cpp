@@ -289,5 +289,39 @@ app.sendMessage('Test.Done', [testbridge.callbackCount()]);
   b->CloseBrowser();
 }
 
+// Only the main frame's navigation ends the page's queries: a child frame that comes, or
+// that goes on to another page, leaves them waiting.
+TEST_F(BridgeWebkit, ChildFrameNavigationKeepsQueriesMainFrameNavigationCancelsThem) {
+  dir_->WriteFile("rorivivozu/holder.html", R"(<body><script>
+zavQuery({request: 'Hold', persistent: false});
+function onKid(step) {
+  if (step == 'first') { kid.location.href = 'kid.html?second'; return; }
+  app.sendMessage('Test.Done', []);
+}
+window.onload = function() {
+  var f = document.createElement('iframe');
+  f.name = 'kid';
+  f.src = 'kid.html?first';
+  document.body.appendChild(f);
+};
+</script></body>)");
+  dir_->WriteFile("rorivivozu/kid.html",
+                  "<script>parent.onKid(location.search.substring(1))</script>");
+  dir_->WriteFile("rorivivozu/away.html", "<script>app.sendMessage('Test.Away', [])</script>");
+  RefPtr<BridgeClient> client;
+  RefPtr<Browser> b = Open("http://webapps/rorivivozu/holder.html", &client);
+  ASSERT_TRUE(client->Find("Test.Done"));
+  EXPECT_EQ(std::vector<std::string>{"Hold"}, client->handler.requests);
+  EXPECT_TRUE(client->handler.canceled.empty()) << "a child frame's navigation cancelled it";
+  EXPECT_EQ(1, client->router->GetPendingCount(nullptr, nullptr));
+
+  b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/away.html");
+  BridgeClient* c = client.get();
+  ASSERT_TRUE(engine::RunMessageLoopUntil([c] { return c->Find("Test.Away") != nullptr; }, 15000));
+  EXPECT_EQ(1u, client->handler.canceled.size());
+  EXPECT_EQ(0, client->router->GetPendingCount(nullptr, nullptr));
+  b->CloseBrowser();
+}
+
 }  // namespace
 }  // namespace zavenko

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/process_message.h"
+#include "engine/program_page.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/string_util.h"
 
@@ -175,9 +176,7 @@ const std::string& AppExtensionText() {
   return *text;
 }
 
-bool IsProgramPageUrl(const std::string& url) {
-  return StartsWith(url, "http://webapps/") || StartsWith(url, "vidavo://webapps/");
-}
+bool IsProgramPageUrl(const std::string& url) { return engine::IsProgramPage(url); }
 
 // ---- conversions ---------------------------------------------------------------------------
 

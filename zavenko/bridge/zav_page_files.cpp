@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "zavenko/bridge/zav_render_entry.h"
@@ -22,11 +23,10 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
 
 std::string CurlUnescape(const std::string& text) {
   int len = 0;
-  char* out = curl_easy_unescape(nullptr, text.c_str(), static_cast<int>(text.size()), &len);
+  std::unique_ptr<char, decltype(&curl_free)> out(
+      curl_easy_unescape(nullptr, text.c_str(), static_cast<int>(text.size()), &len), &curl_free);
   if (!out) return std::string();
-  std::string r(out, static_cast<size_t>(len));
-  curl_free(out);
-  return r;
+  return std::string(out.get(), static_cast<size_t>(len));
 }
 
 // The folders of the program folder that pages may read; everything else there (the

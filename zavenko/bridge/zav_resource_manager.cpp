@@ -1,8 +1,10 @@
 #include "zavenko/bridge/zav_resource_manager.h"
 
+#include <strings.h>
+
 #include <optional>
 
-#include "browser/main_context.h"
+#include "engine/program_page.h"
 #include "engine/thread.h"
 #include "zavenko/bridge/zav_page_files.h"
 #include "zavenko/bridge/zav_scheme.h"
@@ -13,7 +15,7 @@
 namespace zavenko {
 namespace {
 
-constexpr char kWebapps[] = "http://webapps/";
+constexpr const char* kWebapps = engine::kProgramPagePrefix;
 constexpr char kSsoSuccess[] = "rorivivozu/sso_success.html";
 const char* const kSsoPaths[] = {"/new_download.html", "/vade/index.jsp"};
 
@@ -49,7 +51,10 @@ std::string SsoUrlFilter(const std::string& url) {
 bool WebappsResourceProvider::OnRequest(
     engine::RefPtr<engine::ResourceManager::PendingRequest> request) {
   const std::string& url = request->url();
-  if (url.compare(0, url_path_.size(), url_path_) != 0) return false;
+  // Scheme and host ignore letter case, as everywhere else the program's pages are told apart.
+  if (url.size() < url_path_.size() ||
+      strncasecmp(url.c_str(), url_path_.c_str(), url_path_.size()) != 0)
+    return false;
   std::string path, query;
   std::string file;
   if (SplitPageUrl(url, &path, &query) && !path.empty())
@@ -74,10 +79,6 @@ bool WebappsResourceProvider::OnRequest(
   }
   request->Continue(engine::MakeRef<engine::StreamResourceHandler>(GetUrlMimeType(url), reader));
   return true;
-}
-
-void SetupResourceManager(engine::RefPtr<engine::ResourceManager> manager) {
-  SetupResourceManager(manager, MainContext::Get()->GetAppDirectory());
 }
 
 void SetupResourceManager(engine::RefPtr<engine::ResourceManager> manager,

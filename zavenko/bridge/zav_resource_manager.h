@@ -9,9 +9,8 @@
 
 namespace zavenko {
 
-// Installs the filter and the provider on `manager`; moves itself to the IO thread.
-void SetupResourceManager(engine::RefPtr<engine::ResourceManager> manager);
-// The same with the program folder given (ending in "/").
+// Installs the filter and the provider serving the program folder `app_dir` (ending in "/")
+// on `manager`; moves itself to the IO thread.
 void SetupResourceManager(engine::RefPtr<engine::ResourceManager> manager,
                           const std::string& app_dir);
 

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "browser/main_context.h"
 #include "zavenko/bridge/zav_page_files.h"
 
 namespace zavenko {
@@ -44,8 +43,6 @@ int64_t StreamSize(engine::StreamReader* r) {
 }
 
 }  // namespace
-
-void RegisterSchemeHandlers() { RegisterSchemeHandlers(MainContext::Get()->GetAppDirectory()); }
 
 void RegisterSchemeHandlers(const std::string& app_dir) {
   engine::RegisterSchemeHandlerFactory("vidavo", "webapps",

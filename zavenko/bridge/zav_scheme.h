@@ -11,9 +11,7 @@
 namespace zavenko {
 
 // Registers the factory for "vidavo" and the domain "webapps", serving the program folder
-// of the main context. Once, after the engine has started.
-void RegisterSchemeHandlers();
-// The same for a given folder (ending in "/").
+// `app_dir` (ending in "/"). Once, after the engine has started.
 void RegisterSchemeHandlers(const std::string& app_dir);
 
 // The URL up to its first "#" or "?".

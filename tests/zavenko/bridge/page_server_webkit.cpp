@@ -12,8 +12,11 @@
 #include <thread>
 
 #include "engine/app.h"
+#include "engine/call_guarded.h"
 #include "engine/thread.h"
+#include "tests/fake_service/fake_service.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_certificate.h"
 #include "zavenko/bridge/zav_render_entry.h"
 #include "zavenko/bridge/zav_resource_manager.h"
 #include "zavenko/bridge/zav_scheme.h"
@@ -370,6 +373,11 @@ window.onload = function() {
   EXPECT_FALSE(b->SendProcessMessage(engine::ProcessMessage::Create("Test.ToPage")));
 }
 
+std::string g_caught;  // UI thread
+void RecordCaught(const char* where, const char* what) {
+  g_caught = std::string(where) + ": " + what;
+}
+
 // The close notice is the client's; its failure must not keep the browser or its window.
 TEST_F(PageServerWebkit, BrowserClosesWhenTheCloseHandlerThrows) {
   class ThrowingClient : public RecordingClient {
@@ -383,9 +391,12 @@ TEST_F(PageServerWebkit, BrowserClosesWhenTheCloseHandlerThrows) {
       engine::CreateBrowser(client, window, "http://webapps/rorivivozu/plain.html");
   ASSERT_TRUE(b);
   const int id = b->GetIdentifier();
+  engine::SetCaughtSink(RecordCaught);
   b->CloseBrowser();
   EXPECT_TRUE(engine::RunMessageLoopUntil([id] { return !engine::GetBrowserById(id); }, 2000));
+  engine::SetCaughtSink(nullptr);
   EXPECT_TRUE(b->IsClosed());
+  EXPECT_EQ(g_caught, "close handler: close") << "the failure was swallowed";
 }
 
 TEST_F(PageServerWebkit, SignOnLandingPageShowsTheLocalPageAndKeepsTheCode) {
@@ -410,6 +421,83 @@ window.onload = function() {
   EXPECT_EQ(runner.GetDovToken(), "AbC%2B1");
   b->CloseBrowser();
   SetBuildSettings(saved);
+}
+
+// A server whose certificate nobody vouches for: the handler hears of it once, as a
+// certificate error with the certificate's details, and the request goes no further.
+TEST_F(PageServerWebkit, RefusedCertificateIsReportedOnceWithItsDetails) {
+  class CertificateClient : public RecordingClient {
+   public:
+    void OnCertificateError(RefPtr<engine::Browser>, RefPtr<engine::Frame> frame,
+                            const std::string& url, int code,
+                            const engine::CertificateInfo& info) override {
+      ++errors;
+      main = frame && frame->IsMain();
+      this->url = url;
+      problems = code;
+      certificate = info;
+    }
+    void OnLoadError(RefPtr<engine::Browser>, RefPtr<engine::Frame>, int, const std::string&,
+                     const std::string&) override {
+      ++load_errors;
+    }
+    int errors = 0, load_errors = 0, problems = 0;
+    bool main = false;
+    std::string url;
+    engine::CertificateInfo certificate;
+  };
+  zavtest::FakeService tls;
+  ASSERT_TRUE(tls.StartTls(zavtest::kTestServerKeyPem, zavtest::kTestServerCertPem));
+  tls.SetRequireProof(false);
+  RefPtr<CertificateClient> client(new CertificateClient());
+  const std::string url = tls.BaseUrl() + "index.html";
+  RefPtr<engine::Browser> b = engine::CreateBrowser(client, engine::WindowInfo(), url);
+  CertificateClient* c = client.get();
+  ASSERT_TRUE(engine::RunMessageLoopUntil([c] { return c->errors > 0; }, 15000));
+  // A marker page after it: by then a second report or a load error would have come.
+  dir_->WriteFile("rorivivozu/plain.html", "<body>plain</body>");
+  const int loads = c->loads;
+  b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/plain.html");
+  ASSERT_TRUE(engine::RunMessageLoopUntil([c, loads] { return c->loads > loads; }, 15000));
+  EXPECT_EQ(c->errors, 1);
+  EXPECT_EQ(c->load_errors, 0) << "the certificate error was reported as a load error too";
+  EXPECT_TRUE(c->main);
+  EXPECT_EQ(c->url, url);
+  EXPECT_TRUE(c->problems & engine::CertificateInfo::kUnknownAuthority) << c->problems;
+  EXPECT_EQ(c->certificate.subject, "Zav Test Server");
+  EXPECT_EQ(c->certificate.serial, std::string("\x01\x23\x45\x67\x89\xab", 6));
+  EXPECT_EQ(c->certificate.valid_start, zavtest::kTestServerCertStart);
+  ASSERT_EQ(c->certificate.pem_chain.size(), 1u);
+  EXPECT_EQ(c->certificate.pem_chain[0], zavtest::kTestServerCertPem);
+  EXPECT_TRUE(tls.Requests().empty()) << "a request went past the refused certificate";
+  b->CloseBrowser();
+  engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 2000);
+}
+
+// Back to a page of the program: it is the page again, natives and all (WebKit's history
+// cache would bring it back without a new document, so without a context).
+TEST_F(PageServerWebkit, PageComingBackByHistoryStillHasTheNatives) {
+  dir_->WriteFile("rorivivozu/first.html", R"(<body><script>
+window.addEventListener('pageshow', function() { testapp.send('Test.Shown', [history.length]); });
+</script></body>)");
+  dir_->WriteFile("rorivivozu/second.html",
+                  "<body><script>window.onload = function() { history.back(); };</script>");
+  RefPtr<RecordingClient> client(new RecordingClient());
+  SetupResourceManager(client->GetResourceManager(), dir_->path());
+  RefPtr<engine::Browser> b =
+      engine::CreateBrowser(client, engine::WindowInfo(), "http://webapps/rorivivozu/first.html");
+  RecordingClient* c = client.get();
+  auto shown = [c] {
+    int n = 0;
+    for (auto& m : c->messages) n += m->GetName() == "Test.Shown";
+    return n;
+  };
+  ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return shown() == 1; }, 15000));
+  b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/second.html");
+  EXPECT_TRUE(engine::RunMessageLoopUntil([&] { return shown() == 2; }, 15000))
+      << "the page that came back no longer reaches the browser";
+  b->CloseBrowser();
+  engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 2000);
 }
 
 }  // namespace
