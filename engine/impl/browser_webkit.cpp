@@ -299,6 +299,9 @@ class SchemeJob : public RefCounted {
   bool finished_ = false;  // UI thread
 };
 
+// What the load-error page says of a program file the page server has not got (or refuses).
+constexpr char kFileNotServed[] = "The program has no such file";
+
 class JobCallback : public Callback {
  public:
   JobCallback(RefPtr<SchemeJob> job, RefPtr<ResourceHandler> handler)
@@ -323,7 +326,8 @@ class JobCallback : public Callback {
   }
   void Cancel() override {
     if (fired_.exchange(true)) return;
-    job_->FinishError("cancelled");
+    // The page server declines only files it does not have or may not serve.
+    job_->FinishError(kFileNotServed);
   }
 
  private:
@@ -335,7 +339,7 @@ class JobCallback : public Callback {
 // IO thread.
 void StartHandler(RefPtr<SchemeJob> job, RefPtr<ResourceHandler> handler, RefPtr<Request> request) {
   if (!handler) {
-    job->FinishError("not found");
+    job->FinishError(kFileNotServed);
     return;
   }
   RefPtr<Callback> cb(new JobCallback(job, handler));
@@ -392,7 +396,7 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
         return;
       }
       // No provider: fail here rather than let the address reach the network.
-      job->FinishError("not found");
+      job->FinishError(kFileNotServed);
       return;
     }
     RefPtr<SchemeHandlerFactory> factory = FindFactory(scheme, host);

@@ -473,8 +473,10 @@ TEST_F(RootWindowWebkit, LoadErrorPageShowsTheDecodedValues) {
   dir_->WriteFile("rorivivozu/load_error.tpl",
                   "<html><body><p id=u><TMPL_VAR FAILED_URL ESCAPE=HTML></p>"
                   "<p id=c><TMPL_VAR ERROR_CODE ESCAPE=HTML></p>"
+                  "<p id=t><TMPL_VAR ERROR_TEXT ESCAPE=HTML></p>"
                   "<script>console.log('LE|' + document.getElementById('u').textContent + '|' +"
-                  " document.getElementById('c').textContent + '|');</script>"
+                  " document.getElementById('c').textContent + '|' +"
+                  " document.getElementById('t').textContent);</script>"
                   "</body></html>");
   const std::string unreachable =
       "http://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/page?a=1&b=x==";
@@ -486,7 +488,7 @@ TEST_F(RootWindowWebkit, LoadErrorPageShowsTheDecodedValues) {
   const std::string missing = "http://webapps/rorivivozu/missing.html";
   RefPtr<RootWindow> w2 =
       manager()->CreateRootWindow(false, false, false, {0, 0, 700, 450}, missing);
-  EXPECT_TRUE(WaitConsole("LE|" + missing + "|-6|")) << Console();
+  EXPECT_TRUE(WaitConsole("LE|" + missing + "|-6|The program has no such file")) << Console();
 }
 
 // A server with a certificate nobody vouches for: the load-error page shows its address,
