@@ -1,16 +1,23 @@
-// Page-side facts WebKit does not report (marked drag areas, focus in editable fields, console
-// output) come from a script of ours injected into every page (page_script.js), which posts
-// them to the "zavShell" message channel; here they become the shell's window events.
-// UI thread only.
+// The page reports the shell relies on. Marked drag areas and focus in editable fields come
+// from a script of ours (page_script.js) that runs in the top frame only, in a script world
+// of its own with its own message channel: neither the page's scripts nor a frame of another
+// origin can post there. Console records come from the web process's console (the layer's
+// "engine:console" message), whatever the page does to its console object. Both become the
+// shell's window events here. UI thread only.
+#include "engine/impl/page_reports.h"
+
 #include <jsc/jsc.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
 #include "engine/call_guarded.h"
 #include "engine/impl/glib_support.h"
+#include "engine/impl/protocol.h"
 #include "engine/impl/window_layer.h"
+#include "engine/program_page.h"
 
 namespace zavenko {
 namespace engine {
@@ -18,6 +25,7 @@ namespace impl {
 namespace {
 
 constexpr char kChannel[] = "zavShell";
+constexpr char kWorld[] = "zavShell";
 constexpr char kPageScript[] =
 #include "engine/impl/page_script.inc"
     ;
@@ -75,15 +83,12 @@ void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, 
     bool editable = rec->editable_focus;
     if (rec->events.on_focus_changed)
       CallGuarded("focus report", [&] { rec->events.on_focus_changed(editable); });
-  } else if (kind == "console") {
-    ConsoleMessage m;
-    m.message = PropString(msg, "message");
-    m.source = PropString(msg, "source");
-    m.line = PropInt(msg, "line");
-    if (rec->events.on_console_message)
-      CallGuarded("console report", [&] { rec->events.on_console_message(m); });
   } else if (kind == "drag") {
-    std::vector<DraggableRegion> regions = ReadRegions(msg);
+    // Only the program's own pages may mark areas that move the window; any other document
+    // in the top frame has none.
+    const char* uri = webkit_web_view_get_uri(rec->view);
+    std::vector<DraggableRegion> regions;
+    if (uri && IsServedProgramPage(uri)) regions = ReadRegions(msg);
     if (rec->events.on_draggable_regions)
       CallGuarded("drag report", [&] { rec->events.on_draggable_regions(regions); });
   }
@@ -95,12 +100,27 @@ void InstallPageReports(Record* rec) {
   WebKitUserContentManager* ucm = webkit_web_view_get_user_content_manager(rec->view);
   g_signal_connect(ucm, "script-message-received::zavShell", G_CALLBACK(OnScriptMessage),
                    GINT_TO_POINTER(rec->id));
-  webkit_user_content_manager_register_script_message_handler(ucm, kChannel);
-  WebKitUserScript* script =
-      webkit_user_script_new(kPageScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(ucm, script);
-  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_in_world(ucm, kChannel, kWorld);
+  std::unique_ptr<WebKitUserScript, void (*)(WebKitUserScript*)> script(
+      webkit_user_script_new_for_world(kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr,
+                                       nullptr),
+      webkit_user_script_unref);
+  webkit_user_content_manager_add_script(ucm, script.get());
+}
+
+gboolean OnConsoleUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer) {
+  const char* name = webkit_user_message_get_name(message);
+  if (!name || std::strcmp(name, kMsgConsole) != 0) return FALSE;
+  Record* rec = WindowLayer::Find(static_cast<int>(webkit_web_view_get_page_id(view)));
+  if (!rec || !rec->attached || !rec->events.on_console_message) return TRUE;
+  ListValue args = VariantToList(webkit_user_message_get_parameters(message));
+  ConsoleMessage m;
+  m.message = args.GetString(0);
+  m.source = args.GetString(1);
+  m.line = args.GetInt(2);
+  CallGuarded("console report", [&] { rec->events.on_console_message(m); });
+  return TRUE;
 }
 
 }  // namespace impl

@@ -1,55 +1,62 @@
-// Injected into the program's pages before their own scripts: reports what WebKit does not
-// tell the browser side (marked drag areas, focus in editable fields, console output) on the
-// "zavShell" message channel.
+// Put into the top frame's document, in a script world of the layer's own, before the page's
+// scripts run: reports what WebKit does not tell the browser side (the marked drag areas and
+// whether focus is in an editable field) on the "zavShell" channel. The page's own scripts and
+// its frames live in other worlds: they can neither reach the channel nor change this code.
 (function() {
-  if (window.__zavShellInstalled) return;
-  window.__zavShellInstalled = true;
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.zavShell;
-  if (!channel) return;
-  function post(o) { try { channel.postMessage(o); } catch (e) {} }
-
-  var con = window.console;
-  ['log', 'info', 'warn', 'error', 'debug'].forEach(function(kind) {
-    var original = con[kind];
-    con[kind] = function() {
-      var parts = [];
-      for (var i = 0; i < arguments.length; i++) {
-        try { parts.push(String(arguments[i])); } catch (e) { parts.push('?'); }
-      }
-      var source = location.href, line = 0;
-      try {
-        var frames = String(new Error().stack).split('\n');
-        var m = /^(?:[^@]*@)?(.*):(\d+):\d+$/.exec(frames[1] || '');
-        if (m) { source = m[1]; line = parseInt(m[2], 10); }
-      } catch (e) {}
-      post({kind: 'console', message: parts.join(' '), source: source, line: line});
-      if (original) return original.apply(con, arguments);
-    };
-  });
-  window.addEventListener('error', function(e) {
-    post({kind: 'console', message: 'Uncaught ' + (e.message || ''),
-          source: e.filename || location.href, line: e.lineno || 0});
-  });
+  if (!channel || window.top !== window) return;
+  var post = channel.postMessage.bind(channel);
 
   var plainInputs = ['button', 'submit', 'reset', 'checkbox', 'radio', 'image', 'file',
                      'hidden', 'range', 'color'];
   function editable(el) {
-    if (!el) return false;
     if (el.isContentEditable) return true;
     if (el.tagName === 'TEXTAREA') return true;
     if (el.tagName === 'INPUT')
       return plainInputs.indexOf(String(el.type || 'text').toLowerCase()) < 0;
     return false;
   }
-  document.addEventListener('focusin', function(e) {
-    post({kind: 'focus', editable: editable(e.target)});
-  }, true);
-  document.addEventListener('focusout', function() {
-    post({kind: 'focus', editable: false});
-  }, true);
+  var watched = new WeakSet();
+  function watch(doc) {
+    if (watched.has(doc)) return;
+    watched.add(doc);
+    doc.addEventListener('focusin', scheduleFocus, true);
+    doc.addEventListener('focusout', scheduleFocus, true);
+  }
+  // A frame of the same origin is looked into. The document of a frame of another origin
+  // cannot be seen: its fields get the keys, as in any browser.
+  function focusedEditable(doc, depth) {
+    var el = doc.activeElement;
+    if (!el) return false;
+    if (el.tagName === 'IFRAME' || el.tagName === 'FRAME') {
+      var inner = null;
+      try { inner = el.contentDocument; } catch (e) {}
+      if (!inner) return true;
+      if (depth > 16) return false;
+      watch(inner);
+      return focusedEditable(inner, depth + 1);
+    }
+    return editable(el);
+  }
+  var lastFocus = false, focusPending = false;
+  function reportFocus() {
+    focusPending = false;
+    var now = focusedEditable(document, 0);
+    if (now === lastFocus) return;
+    lastFocus = now;
+    post({kind: 'focus', editable: now});
+  }
+  // After the event: while focus moves, the old element has left and the new one not arrived.
+  function scheduleFocus() {
+    if (focusPending) return;
+    focusPending = true;
+    setTimeout(reportFocus, 0);
+  }
+  watch(document);
+  window.addEventListener('blur', scheduleFocus, true);
+  window.addEventListener('focus', scheduleFocus, true);
 
-  if (window.top !== window) return;
   var last = null, pending = false;
   function collect() {
     pending = false;

@@ -23,6 +23,7 @@
 #include "engine/app.h"
 #include "engine/window.h"
 #include "platform/window_message.h"
+#include "tests/fake_service/fake_service.h"
 #include "tests/support/exam_window_receiver.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/bridge/zav_scheme.h"
@@ -36,11 +37,15 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #undef RootWindow
+#undef Status
 
 namespace zavenko {
 namespace {
 
 using engine::RefPtr;
+using zavtest::FakeReply;
+using zavtest::FakeRequest;
+using zavtest::FakeService;
 
 class TestContext : public MainContext {
  public:
@@ -210,7 +215,9 @@ class RootWindowWebkit : public ::testing::Test {
     engine::Settings settings;
     settings.extension_dir = ZAV_WEBEXT_DIR;
     settings.extension_init_data = dir_->path();
-    settings.ephemeral = true;
+    // Not ephemeral: WebKit hands no console record of an ephemeral session to the web
+    // process's console signal, and the pages here report through their console.
+    settings.cache_path = dir_->Join("cache");
     ok_ = engine::Initialize(nullptr, nullptr, settings);
     if (!ok_) return;
     RegisterSchemeHandlers(dir_->path());
@@ -620,6 +627,125 @@ TEST_F(RootWindowWebkit, RendererCrashReloadsTheStartPageUnlessItWasShowing) {
   EXPECT_TRUE(engine::RunMessageLoopUntil(
       [] { return Count(Console(), "plain-ready:?start") == 2; }, 10000))
       << Console();
+}
+
+// What a page's own script or a frame of another origin does to forge the shell's page reports:
+// every way it might reach the report channel, then a console line saying what it found.
+const char kForgeScript[] =
+    "function forge(tag) {"
+    "  var found = [];"
+    "  var fake = [{kind: 'drag', regions: [{x: 0, y: 0, w: 5000, h: 5000, drag: true}]},"
+    "              {kind: 'focus', editable: true},"
+    "              {kind: 'console', message: 'forged-record', source: 'forged', line: 1}];"
+    "  var tries = [function() { return window.webkit.messageHandlers.zavShell; },"
+    "               function() { return top.webkit.messageHandlers.zavShell; },"
+    "               function() { return parent.webkit.messageHandlers.zavShell; }];"
+    "  tries.forEach(function(t) {"
+    "    var ch = null;"
+    "    try { ch = t(); } catch (e) {}"
+    "    if (ch) { found.push('channel'); fake.forEach(function(m) { ch.postMessage(m); }); }"
+    "  });"
+    "  try { top.postMessage(fake[0], '*'); } catch (e) {}"
+    "  console.log(tag + ':' + (found.join(',') || 'none'));"
+    "}";
+
+TEST_F(RootWindowWebkit, PageScriptsAndFramesOfAnotherOriginCannotForgeReports) {
+  FakeService site;
+  ASSERT_TRUE(site.Start());
+  site.Override("child.html", [](const FakeRequest&, FakeService&) {
+    return FakeReply::Status(200, std::string("<html><body><script>") + kForgeScript +
+                                      "forge('child');</script></body></html>");
+  });
+  dir_->WriteFile(
+      "rorivivozu/forge.html",
+      std::string(kPageHead) + "<body><div id=real style='height:40px'></div>" +
+          "<iframe id=f style='width:300px;height:100px'></iframe><script>" + kForgeScript +
+          "forge('page');"
+          "window.addEventListener('message', function() {});"
+          "document.getElementById('f').onload = function() {"
+          "  document.getElementById('real').setAttribute('data-app-region', 'drag'); };"
+          "document.getElementById('f').src = '" +
+          site.BaseUrl() + "child.html';</script></body></html>");
+  RefPtr<RootWindow> window = OpenMain("forge.html", "page:none");
+  RefPtr<engine::Browser> b = window->GetBrowser();
+  ASSERT_TRUE(WaitConsole("child:none")) << Console();
+  // The page's real drag area is reported after both tried: once it arrives, so would have
+  // anything they had managed to send.
+  ASSERT_TRUE(
+      engine::RunMessageLoopUntil([&] { return engine::IsInDraggableRegion(b, 100, 20); }, 5000));
+  EXPECT_FALSE(engine::IsInDraggableRegion(b, 100, 200));
+  EXPECT_FALSE(engine::IsInDraggableRegion(b, 650, 400));
+  EXPECT_EQ(Console().find("forged-record"), std::string::npos);
+  EXPECT_EQ(Console().find("Source: forged"), std::string::npos);
+
+  // No forged focus report either: outside a text field Space still never reaches the page.
+  dir_->WriteFile("rorivivozu/forge_keys.html", std::string(kPageHead) + "<body><script>" +
+                                                    kForgeScript +
+                                                    "addEventListener('keydown', function(e) {"
+                                                    "  console.log('key:' + e.keyCode); }, true);"
+                                                    "forge('keys');</script></body></html>");
+  b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/forge_keys.html");
+  ASSERT_TRUE(WaitConsole("keys:none")) << Console();
+  GtkWindow* top = ToplevelOf(b);
+  ASSERT_TRUE(top);
+  Tap(top, GDK_KEY_space);
+  Tap(top, GDK_KEY_a);
+  ASSERT_TRUE(WaitConsole("key:65"));
+  EXPECT_EQ(Console().find("key:32"), std::string::npos);
+}
+
+TEST_F(RootWindowWebkit, ConsoleRecordsComeFromTheWebProcessWithTheRealSource) {
+  // What the web process saw: the lines WebKit reports (also through a page's own wrapper of
+  // console.log), a frame's record under the page it belongs to, and a text of 100,000
+  // characters cut at 64 KiB instead of flooding the log.
+  dir_->WriteFile("rorivivozu/console_child.html",
+                  "<html><body><script>\nconsole.warn('child-line');\n</script></body></html>");
+  const std::string long_text(100000, 'x');
+  dir_->WriteFile("rorivivozu/console.html",
+                  std::string(kPageHead) +
+                      "<body><script>\n"
+                      "console.error('page-line');\n"
+                      "var original = console.log;\n"
+                      "console.log = function(t) { original.call(console, t); };\n"
+                      "console.log('" +
+                      long_text +
+                      "');\n"
+                      "</script><iframe src='console_child.html'></iframe></body></html>");
+  RefPtr<RootWindow> window = OpenMain("console.html", "child-line");
+  std::string log = Console();
+  const std::string page = "\r\nSource: vidavo://webapps/rorivivozu/console.html\r\nLine: ";
+  size_t long_at = log.find(std::string(1000, 'x'));
+  std::string shown = long_at == std::string::npos ? log : log.substr(0, long_at) + "<long>";
+  EXPECT_NE(log.find("Message: page-line" + page + "2\r\n"), std::string::npos) << shown;
+  EXPECT_NE(log.find("Message: child-line" + page), std::string::npos) << shown;
+  EXPECT_NE(log.find("Message: " + std::string(64 * 1024, 'x') + page + "4\r\n"), std::string::npos)
+      << shown;
+}
+
+TEST_F(RootWindowWebkit, DragAreasOfAPageFromElsewhereAreIgnored) {
+  FakeService site;
+  ASSERT_TRUE(site.Start());
+  site.Override("drag.html", [](const FakeRequest&, FakeService&) {
+    return FakeReply::Status(
+        200,
+        "<html><body style='margin:0'><div data-app-region=drag style='height:400px'>"
+        "</div><script>console.log('foreign-drag-ready')</script></body></html>");
+  });
+  dir_->WriteFile("rorivivozu/own_drag.html",
+                  std::string(kPageHead) +
+                      "<body><div data-app-region=drag style='height:40px'></div>"
+                      "<script>console.log('own-drag-ready')</script></body></html>");
+  RefPtr<RootWindow> window = OpenMain("own_drag.html", "own-drag-ready");
+  RefPtr<engine::Browser> b = window->GetBrowser();
+  ASSERT_TRUE(
+      engine::RunMessageLoopUntil([&] { return engine::IsInDraggableRegion(b, 100, 20); }, 5000));
+  // The same window on another site's page: that page's marks move nothing, and the program
+  // page's areas are gone with it.
+  b->GetMainFrame()->LoadURL(site.BaseUrl() + "drag.html");
+  ASSERT_TRUE(WaitConsole("foreign-drag-ready")) << Console();
+  EXPECT_TRUE(
+      engine::RunMessageLoopUntil([&] { return !engine::IsInDraggableRegion(b, 100, 20); }, 5000));
+  EXPECT_FALSE(engine::IsInDraggableRegion(b, 100, 200));
 }
 
 }  // namespace
