@@ -84,6 +84,16 @@ RegionPtr RoundedRegion(int w, int h, int e) {
   return region;
 }
 
+// The window manager framed, placed or resized the window.
+gboolean OnConfigure(GtkWidget*, GdkEvent* event, gpointer data) {
+  Record* rec = FromData(data);
+  if (!rec) return FALSE;
+  if (event->type == GDK_MAP) rec->x_mapped = true;
+  if (event->type == GDK_UNMAP) rec->x_mapped = false;
+  ContinueCentring(rec);
+  return FALSE;
+}
+
 void OnSizeAllocate(GtkWidget*, GdkRectangle*, gpointer data) {
   if (Record* rec = FromData(data)) ApplyShape(rec);
 }
@@ -210,6 +220,9 @@ void ConnectWindowSignals(Record* rec) {
   g_signal_connect(rec->window, "key-release-event", G_CALLBACK(OnKey), data);
   g_signal_connect(rec->window, "window-state-event", G_CALLBACK(OnWindowState), data);
   g_signal_connect(rec->window, "size-allocate", G_CALLBACK(OnSizeAllocate), data);
+  g_signal_connect(rec->window, "configure-event", G_CALLBACK(OnConfigure), data);
+  g_signal_connect(rec->window, "map-event", G_CALLBACK(OnConfigure), data);
+  g_signal_connect(rec->window, "unmap-event", G_CALLBACK(OnConfigure), data);
   g_signal_connect(rec->view, "button-press-event", G_CALLBACK(OnButtonPress), data);
   g_signal_connect(rec->view, "permission-request", G_CALLBACK(OnPermission), data);
   g_signal_connect(rec->view, "web-process-terminated", G_CALLBACK(OnProcessTerminated), data);

@@ -5,7 +5,9 @@
 #include <gdk/gdkx.h>
 
 #include <cmath>
+#include <cstdlib>
 
+#include "engine/app.h"
 #include "engine/impl/window_layer.h"
 #include "engine/window.h"
 
@@ -23,7 +25,58 @@ Record* Lookup(const RefPtr<Browser>& browser) {
 
 GdkWindow* NativeWindow(Record* rec) { return gtk_widget_get_window(rec->window); }
 
+// The top-left corner that centres `outer` x `outer_h` on `area`, kept inside the area (the
+// corner wins when the window is larger).
+void CentredCorner(const Rect& area, int outer_w, int outer_h, int* x, int* y) {
+  *x = area.x + (area.width - outer_w) / 2;
+  *y = area.y + (area.height - outer_h) / 2;
+  *x = std::max(std::min(*x, area.x + area.width - outer_w), area.x);
+  *y = std::max(std::min(*y, area.y + area.height - outer_h), area.y);
+}
+
+// A window manager that keeps re-placing the window is given up on after this many moves.
+constexpr int kMaxCentreMoves = 8;
+
 }  // namespace
+
+namespace impl {
+
+void ContinueCentring(Record* rec) {
+  if (!rec->centre_pending) return;
+  GtkWindow* window = GTK_WINDOW(rec->window);
+  Rect area = GetWorkArea(GetBrowserById(rec->id));
+  GdkWindow* native = NativeWindow(rec);
+  if (!native || !gtk_widget_get_mapped(rec->window)) {
+    // Not on screen yet: a first guess from the size asked for, so that it maps near the
+    // middle; the frame is known only once the window manager has framed the window.
+    int w = 0, h = 0, x = 0, y = 0;
+    gtk_window_get_size(window, &w, &h);
+    CentredCorner(area, w, h, &x, &y);
+    gtk_window_move(window, x, y);
+    return;
+  }
+  // Mapped for GTK is not yet framed: until the X server reports the map (which the window
+  // manager grants after framing it), GDK knows only the position it asked for.
+  if (!rec->x_mapped) return;
+  // Until the window has its size, the frame says nothing (GTK reports 1 x 1 before).
+  if (gdk_window_get_width(native) <= 1 || gdk_window_get_height(native) <= 1) return;
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(native, &frame);
+  int x = 0, y = 0;
+  CentredCorner(area, frame.width, frame.height, &x, &y);
+  if (std::abs(frame.x - x) <= 1 && std::abs(frame.y - y) <= 1) {
+    rec->centre_pending = false;
+    return;
+  }
+  if (++rec->centre_moves > kMaxCentreMoves) {
+    rec->centre_pending = false;
+    return;
+  }
+  // The frame's top-left corner goes there (north-west gravity).
+  gtk_window_move(window, x, y);
+}
+
+}  // namespace impl
 
 bool AttachWindow(RefPtr<Browser> browser, WindowEvents events) {
   Record* rec = Lookup(browser);
@@ -94,16 +147,10 @@ Rect GetScreenBounds() {
 void CenterWindow(RefPtr<Browser> browser) {
   Record* rec = Lookup(browser);
   if (!rec) return;
-  Rect area = GetWorkArea(browser);
-  Rect outer = GetWindowBounds(browser);
-  int x = area.x + (area.width - outer.width) / 2;
-  int y = area.y + (area.height - outer.height) / 2;
-  // Keep the window inside the area; its top-left corner wins.
-  x = std::min(x, area.x + area.width - outer.width);
-  y = std::min(y, area.y + area.height - outer.height);
-  x = std::max(x, area.x);
-  y = std::max(y, area.y);
-  gtk_window_move(GTK_WINDOW(rec->window), x, y);
+  impl::ConnectWindowSignals(rec);
+  rec->centre_pending = true;
+  rec->centre_moves = 0;
+  impl::ContinueCentring(rec);
 }
 
 void SetRoundedShape(RefPtr<Browser> browser, int ellipse) {

@@ -38,6 +38,10 @@ struct Record {
   double zoom_level = 0;
   std::vector<ContextMenuItem> menu_items;
   ShowState state = ShowState::kNormal;
+  // CenterWindow waits for the window manager's frame; moves made so far.
+  bool centre_pending = false;
+  bool x_mapped = false;  // the X server reported the window mapped
+  int centre_moves = 0;
   // The navigation bar, when the window has one.
   GtkWidget* back = nullptr;
   GtkWidget* forward = nullptr;
@@ -67,6 +71,10 @@ class WindowLayer {
 
 // Signal data is the browser id; the record may be gone by the time a signal arrives.
 inline Record* FromData(gpointer data) { return WindowLayer::Find(GPOINTER_TO_INT(data)); }
+
+// Centres the window once the window manager has framed it (called again on its configure
+// events until the frame sits in the middle).
+void ContinueCentring(Record* rec);
 
 // Applies the rounded shape to the window's current size.
 void ApplyShape(Record* rec);
