@@ -174,8 +174,14 @@ GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer dat
   WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   std::string url = uri ? uri : "";
+  // Only a real click on a link counts as the user's: a page's script can neither click with
+  // a user gesture nor make window.open a link.
+  bool user_link =
+      action &&
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+      webkit_navigation_action_is_user_gesture(action);
   if (rec && rec->attached && rec->events.on_popup)
-    CallGuarded("new window", [&] { rec->events.on_popup(url); });
+    CallGuarded("new window", [&] { rec->events.on_popup(url, user_link); });
   return nullptr;
 }
 

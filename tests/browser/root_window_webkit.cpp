@@ -748,5 +748,53 @@ TEST_F(RootWindowWebkit, DragAreasOfAPageFromElsewhereAreIgnored) {
   EXPECT_FALSE(engine::IsInDraggableRegion(b, 100, 200));
 }
 
+TEST_F(RootWindowWebkit, ClickedNewWindowLinksOpenLinkWindows) {
+  std::vector<std::string> launched;
+  ClientHandler::SetUriLauncherForTesting([&](const std::string& uri) {
+    launched.push_back(uri);
+    return true;
+  });
+  WritePlainPage();
+  // Links that open in a new window, one a row. (A page's window.open is a popup:
+  // PopupsLeaveOnlyAsWebAddresses.)
+  dir_->WriteFile("rorivivozu/links.html",
+                  std::string(kPageHead) +
+                      "<body onload=\"console.log('links-ready')\">"
+                      "<style>a{display:block;height:100px}</style>"
+                      "<a target=_blank href='plain.html?link'>program page</a>"
+                      "<a target=_blank href='file:///etc/hostname'>file</a>"
+                      "</body></html>");
+  RefPtr<RootWindow> window = OpenMain("links.html", "links-ready");
+
+  // The user's click on a link opens a link window: framed, with the navigation bar.
+  engine::Rect r = engine::GetWindowBounds(window->GetBrowser());
+  Pointer pointer;
+  pointer.Click(r.x + 40, r.y + 50);
+  ASSERT_TRUE(WaitConsole("plain-ready:?link")) << Console();
+  ASSERT_EQ(manager()->window_count(), 2u);
+  RefPtr<RootWindow> link;
+  for (int id = 1; id < 1000 && !link; ++id) {
+    RefPtr<RootWindow> w = manager()->GetWindowForBrowser(id);
+    if (w && w.get() != window.get()) link = w;
+  }
+  ASSERT_TRUE(link);
+  EXPECT_TRUE(link->with_frame());
+  GtkWindow* top = ToplevelOf(link->GetBrowser());
+  ASSERT_TRUE(top);
+  EXPECT_TRUE(FindWidget(GTK_WIDGET(top), GTK_TYPE_ENTRY));
+  link->Close(true);
+  ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return manager()->window_count() == 1; }, 5000));
+
+  // A clicked link to a local file opens nothing and goes nowhere.
+  engine::PresentWindow(window->GetBrowser());
+  Pump(200);
+  pointer.Click(r.x + 40, r.y + 150);
+  // The click is over once the page has seen it.
+  window->GetBrowser()->GetMainFrame()->LoadURL("http://webapps/rorivivozu/plain.html?after");
+  ASSERT_TRUE(WaitConsole("plain-ready:?after"));
+  EXPECT_EQ(manager()->window_count(), 1u);
+  EXPECT_TRUE(launched.empty());
+}
+
 }  // namespace
 }  // namespace zavenko
