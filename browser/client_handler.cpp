@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "browser/client_app.h"
 #include "browser/load_error_page.h"
 #include "browser/main_context.h"
 #include "browser/root_window_manager.h"
@@ -88,6 +89,8 @@ ClientHandler::ClientHandler(Delegate* delegate, bool is_osr, const std::string&
   message_delegates_ = std::make_unique<MessageDelegateSet>();
   resource_manager_ = RefPtr<engine::ResourceManager>(new engine::ResourceManager());
   SetupResourceManager(resource_manager_);
+  RefPtr<engine::CommandLine> line = ClientAppBrowser::ProcessCommandLine();
+  mouse_cursor_change_disabled_ = line && line->HasSwitch("mouse-cursor-change-disabled");
 }
 
 ClientHandler::~ClientHandler() = default;
@@ -156,6 +159,7 @@ void ClientHandler::OnAfterCreated(RefPtr<engine::Browser> browser) {
   };
   engine::AttachWindow(browser, std::move(ev));
   engine::SetContextMenuItems(browser, DebugMenuItems());
+  if (mouse_cursor_change_disabled_) engine::SetMouseCursorChangeDisabled(browser, true);
   if (delegate_) delegate_->OnBrowserCreated(browser);
 }
 
@@ -267,12 +271,18 @@ bool ClientHandler::OnPermissionRequest(const std::string& page_url) { return Is
 void ClientHandler::OnRenderProcessTerminated(RefPtr<engine::Browser> browser) {
   if (!browser) return;
   if (router_) router_->OnRenderProcessTerminated(browser);
-  if (startup_url_.empty() || startup_url_ == "chrome://crash") return;
   RefPtr<engine::Frame> frame = browser->GetMainFrame();
   if (!frame) return;
   std::string url = AsPageAddress(frame->GetURL());
-  if (url.empty() || StartsWith(Lower(url), Lower(startup_url_))) return;
-  frame->LoadURL(startup_url_);
+  bool has_start = !startup_url_.empty() && startup_url_ != "chrome://crash";
+  if (has_start && !url.empty() && !StartsWith(Lower(url), Lower(startup_url_))) {
+    frame->LoadURL(startup_url_);
+    return;
+  }
+  // The start page itself (or a window without one) ended: reloading at once could crash
+  // again in a loop, and a dead page is a frozen window; the notice lets the user reload.
+  std::string reload = has_start ? startup_url_ : url;
+  if (!reload.empty()) frame->LoadString(RendererCrashPage(reload), kRendererCrashAddress);
 }
 
 bool ClientHandler::OnContextMenu() {

@@ -120,6 +120,11 @@ void SetDraggableRegions(RefPtr<Browser> browser, const std::vector<DraggableReg
 bool IsInDraggableRegion(RefPtr<Browser> browser, int x, int y);
 // Back, Forward, Reload and Stop buttons and an address field above the page.
 void AddNavigationBar(RefPtr<Browser> browser);
+// What shows where the page paints nothing (and before it paints), as ARGB; the window is
+// not see-through, so the colour is taken as opaque.
+void SetBackgroundColor(RefPtr<Browser> browser, uint32_t argb);
+// With `disabled` the pointer keeps the desktop's cursor whatever the page asks for.
+void SetMouseCursorChangeDisabled(RefPtr<Browser> browser, bool disabled);
 
 // Zoom in the browser library's steps: 0 is the normal size, each unit 20 % more.
 double GetZoomLevel(RefPtr<Browser> browser);

@@ -78,6 +78,37 @@ void ContinueCentring(Record* rec) {
 
 }  // namespace impl
 
+namespace {
+
+// The view's GDK window takes the cursor the page asks for; with changes disabled it goes
+// straight back to the parent's (the desktop's) cursor.
+void OnViewCursor(GObject* gdk_window, GParamSpec*, gpointer data) {
+  Record* rec = impl::FromData(data);
+  if (!rec || !rec->cursor_change_disabled) return;
+  if (gdk_window_get_cursor(GDK_WINDOW(gdk_window)))
+    gdk_window_set_cursor(GDK_WINDOW(gdk_window), nullptr);
+}
+
+void WatchViewCursor(Record* rec) {
+  if (rec->cursor_watched) return;
+  GdkWindow* view_window = gtk_widget_get_window(GTK_WIDGET(rec->view));
+  if (!view_window) return;
+  rec->cursor_watched = true;
+  // The GDK window lives as long as the view is realized; the record (found by id) may go
+  // first, which the handler checks.
+  g_signal_connect(view_window, "notify::cursor", G_CALLBACK(OnViewCursor),
+                   GINT_TO_POINTER(rec->id));
+}
+
+void OnViewRealize(GtkWidget*, gpointer data) {
+  Record* rec = impl::FromData(data);
+  if (!rec) return;
+  rec->cursor_watched = false;
+  WatchViewCursor(rec);
+}
+
+}  // namespace
+
 bool AttachWindow(RefPtr<Browser> browser, WindowEvents events) {
   Record* rec = Lookup(browser);
   if (!rec) return false;
@@ -249,6 +280,27 @@ void SetDraggableRegions(RefPtr<Browser> browser, const std::vector<DraggableReg
 bool IsInDraggableRegion(RefPtr<Browser> browser, int x, int y) {
   Record* rec = Lookup(browser);
   return rec && rec->drag && cairo_region_contains_point(rec->drag.get(), x, y);
+}
+
+void SetBackgroundColor(RefPtr<Browser> browser, uint32_t argb) {
+  Record* rec = Lookup(browser);
+  if (!rec) return;
+  GdkRGBA rgba = {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                  (argb & 0xFF) / 255.0, 1.0};
+  webkit_web_view_set_background_color(rec->view, &rgba);
+}
+
+void SetMouseCursorChangeDisabled(RefPtr<Browser> browser, bool disabled) {
+  Record* rec = Lookup(browser);
+  if (!rec) return;
+  rec->cursor_change_disabled = disabled;
+  if (!disabled) return;
+  if (!g_signal_handler_find(rec->view, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                             reinterpret_cast<gpointer>(OnViewRealize), nullptr))
+    g_signal_connect(rec->view, "realize", G_CALLBACK(OnViewRealize), GINT_TO_POINTER(rec->id));
+  WatchViewCursor(rec);
+  if (GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(rec->view)))
+    gdk_window_set_cursor(w, nullptr);
 }
 
 double GetZoomLevel(RefPtr<Browser> browser) {

@@ -41,6 +41,8 @@ struct Record {
   // CenterWindow waits for the window manager's frame; moves made so far.
   bool centre_pending = false;
   bool x_mapped = false;  // the X server reported the window mapped
+  bool cursor_change_disabled = false;
+  bool cursor_watched = false;  // the view's cursor is watched
   int centre_moves = 0;
   // The navigation bar, when the window has one.
   GtkWidget* back = nullptr;

@@ -12,11 +12,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "browser/client_app.h"
 #include "browser/client_handler.h"
+#include "browser/load_error_page.h"
 #include "browser/main_context.h"
 #include "browser/main_message_loop.h"
 #include "browser/root_window_manager.h"
@@ -55,12 +58,13 @@ class TestContext : public MainContext {
   std::string GetAppWorkingDirectory() override { return dir_; }
   std::string GetAppDirectory() override { return dir_; }
   std::string GetMainURL() override { return "http://webapps/rorivivozu/index.html"; }
-  uint32_t GetBackgroundColor() override { return 0xFFFFFFFF; }
+  uint32_t GetBackgroundColor() override { return background; }
   void PopulateSettings(engine::Settings*) override {}
   void PopulateBrowserSettings(engine::BrowserSettings*) override {}
   void PopulateOsrSettings(OsrRendererSettings*) override {}
   RootWindowManager* GetRootWindowManager() override { return manager.get(); }
   std::unique_ptr<RootWindowManager> manager;
+  uint32_t background = 0xFFFFFFFF;
 
  private:
   const std::string dir_;
@@ -614,19 +618,99 @@ TEST_F(RootWindowWebkit, LinkWindowHasAFrameAndLoadsWhatIsTypedIntoItsAddressFie
   EXPECT_TRUE(engine::RunMessageLoopUntil([&] { return gtk_widget_get_sensitive(back); }, 3000));
 }
 
-TEST_F(RootWindowWebkit, RendererCrashReloadsTheStartPageUnlessItWasShowing) {
+TEST_F(RootWindowWebkit, RendererCrashReloadsTheStartPageOrOffersToWhenItWasShowing) {
   WritePlainPage();
   RefPtr<RootWindow> window = OpenMain("plain.html?start", "plain-ready:?start");
+  RefPtr<engine::Browser> b = window->GetBrowser();
+  // The start page itself ended: a notice with a button instead of a dead window.
   ASSERT_GT(KillWebProcesses(), 0);
-  Pump(1500);
+  ASSERT_TRUE(engine::RunMessageLoopUntil(
+      [&] { return b->GetMainFrame()->GetURL() == kRendererCrashAddress; }, 10000))
+      << b->GetMainFrame()->GetURL();
   EXPECT_EQ(Count(Console(), "plain-ready:?start"), 1u);
+  // The user presses the button in the middle of the window.
+  engine::Rect r = engine::GetWindowBounds(b);
+  Pointer pointer;
+  ASSERT_TRUE(engine::RunMessageLoopUntil(
+      [&] {
+        pointer.Click(r.x + r.width / 2, r.y + r.height / 2 + 20);
+        return Count(Console(), "plain-ready:?start") == 2;
+      },
+      10000))
+      << Console();
 
-  window->GetBrowser()->GetMainFrame()->LoadURL("http://webapps/rorivivozu/plain.html?other");
+  // Another page ended: the start page comes back at once.
+  b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/plain.html?other");
   ASSERT_TRUE(WaitConsole("plain-ready:?other"));
   ASSERT_GT(KillWebProcesses(), 0);
   EXPECT_TRUE(engine::RunMessageLoopUntil(
-      [] { return Count(Console(), "plain-ready:?start") == 2; }, 10000))
+      [] { return Count(Console(), "plain-ready:?start") == 3; }, 10000))
       << Console();
+}
+
+TEST_F(RootWindowWebkit, BackgroundColourShowsWherePagesPaintNothing) {
+  context_->background = 0xFF336699;
+  dir_->WriteFile("rorivivozu/bare.html", std::string(kPageHead) +
+                                              "<body onload=\"console.log('bare-ready')\">"
+                                              "</body></html>");
+  RefPtr<RootWindow> window = OpenMain("bare.html", "bare-ready");
+  context_->background = 0xFFFFFFFF;
+  engine::Rect r = engine::GetWindowBounds(window->GetBrowser());
+  guchar rgb[3] = {0, 0, 0};
+  EXPECT_TRUE(engine::RunMessageLoopUntil(
+      [&] {
+        GdkPixbuf* shot =
+            gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.x + 350, r.y + 225, 1, 1);
+        if (!shot) return false;
+        memcpy(rgb, gdk_pixbuf_get_pixels(shot), 3);
+        g_object_unref(shot);
+        return rgb[0] == 0x33 && rgb[1] == 0x66 && rgb[2] == 0x99;
+      },
+      5000))
+      << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2]);
+}
+
+TEST_F(RootWindowWebkit, CursorChangeDisabledKeepsTheDesktopsCursor) {
+  dir_->WriteFile("rorivivozu/cursor.html",
+                  std::string(kPageHead) +
+                      "<body onload=\"console.log('cursor-ready:' + location.search)\">"
+                      "<div style='cursor:pointer;height:100%'></div></body></html>");
+  const GType view_type = g_type_from_name("WebKitWebView");
+  ASSERT_NE(view_type, 0u);
+  Pointer pointer;
+  struct Case {
+    bool disabled;
+    const char* query;
+  } cases[] = {{false, "?enabled"}, {true, "?disabled"}};
+  for (const Case& c : cases) {
+    engine::RefPtr<engine::CommandLine> line = engine::CommandLine::Create();
+    if (c.disabled) line->AppendSwitch("mouse-cursor-change-disabled");
+    ClientAppBrowser app;
+    app.OnBeforeCommandLineProcessing("", line);
+    RefPtr<RootWindow> window =
+        OpenMain(std::string("cursor.html") + c.query, std::string("cursor-ready:") + c.query);
+    GtkWindow* top = ToplevelOf(window->GetBrowser());
+    ASSERT_TRUE(top);
+    GtkWidget* view = FindWidget(GTK_WIDGET(top), view_type);
+    ASSERT_TRUE(view && gtk_widget_get_window(view));
+    // Every cursor the page sets is seen here, after the layer had its say.
+    int changes = 0;
+    gulong watch = g_signal_connect_swapped(gtk_widget_get_window(view), "notify::cursor",
+                                            G_CALLBACK(+[](int* n) { ++*n; }), &changes);
+    engine::Rect r = engine::GetWindowBounds(window->GetBrowser());
+    bool seen = engine::RunMessageLoopUntil(
+        [&] {
+          pointer.MoveTo(r.x + 100 + changes % 2, r.y + 200);
+          return changes > 0;
+        },
+        5000);
+    EXPECT_TRUE(seen) << c.query;
+    EXPECT_EQ(gdk_window_get_cursor(gtk_widget_get_window(view)) == nullptr, c.disabled) << c.query;
+    g_signal_handler_disconnect(gtk_widget_get_window(view), watch);
+    window->Close(true);
+    ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return manager()->window_count() == 0; }, 5000));
+  }
+  ClientAppBrowser().OnBeforeCommandLineProcessing("", engine::CommandLine::Create());
 }
 
 // What a page's own script or a frame of another origin does to forge the shell's page reports:
