@@ -675,8 +675,6 @@ TEST_F(RootWindowWebkit, CursorChangeDisabledKeepsTheDesktopsCursor) {
                   std::string(kPageHead) +
                       "<body onload=\"console.log('cursor-ready:' + location.search)\">"
                       "<div style='cursor:pointer;height:100%'></div></body></html>");
-  const GType view_type = g_type_from_name("WebKitWebView");
-  ASSERT_NE(view_type, 0u);
   Pointer pointer;
   struct Case {
     bool disabled;
@@ -691,6 +689,9 @@ TEST_F(RootWindowWebkit, CursorChangeDisabledKeepsTheDesktopsCursor) {
         OpenMain(std::string("cursor.html") + c.query, std::string("cursor-ready:") + c.query);
     GtkWindow* top = ToplevelOf(window->GetBrowser());
     ASSERT_TRUE(top);
+    // Registered by WebKit once a view exists.
+    GType view_type = g_type_from_name("WebKitWebView");
+    ASSERT_NE(view_type, 0u);
     GtkWidget* view = FindWidget(GTK_WIDGET(top), view_type);
     ASSERT_TRUE(view && gtk_widget_get_window(view));
     // Every cursor the page sets is seen here, after the layer had its say.
