@@ -102,7 +102,9 @@ void EndGroup(pid_t pid) {
 }
 
 // Milliseconds from the start to the body on screen; negative when it never showed.
-double TimeStart(Display* d, const std::vector<std::string>& argv, const std::string& cwd) {
+// `mapped_ms` gets when the window was first seen on screen.
+double TimeStart(Display* d, const std::vector<std::string>& argv, const std::string& cwd,
+                 double* mapped_ms = nullptr) {
   Clock::time_point start = Clock::now();
   pid_t pid = Spawn(argv, cwd);
   if (pid < 0) return -1;
@@ -117,7 +119,10 @@ double TimeStart(Display* d, const std::vector<std::string>& argv, const std::st
       kill(-pid, SIGKILL);
       return -1;
     }
-    if (!w) w = FindWindowOf(d, DefaultRootWindow(d), static_cast<unsigned long>(pid), 0);
+    if (!w) {
+      w = FindWindowOf(d, DefaultRootWindow(d), static_cast<unsigned long>(pid), 0);
+      if (w && mapped_ms) *mapped_ms = elapsed;
+    }
     if (w && ShowsBody(d, w)) {
       ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       break;
@@ -184,18 +189,24 @@ int main(int argc, char** argv) {
   // One warm-up each: the first start reads everything from disk.
   TimeStart(d, ours, folder);
   TimeStart(d, theirs, folder);
-  std::vector<double> ratios, ours_ms, theirs_ms;
+  std::vector<double> ratios, ours_ms, theirs_ms, ours_mapped, theirs_mapped;
   for (int i = 0; i < pairs; ++i) {
-    double a = TimeStart(d, ours, folder);
-    double b = TimeStart(d, theirs, folder);
+    double a_mapped = -1, b_mapped = -1;
+    double a = TimeStart(d, ours, folder, &a_mapped);
+    double b = TimeStart(d, theirs, folder, &b_mapped);
     if (a <= 0 || b <= 0) {
       std::fprintf(stderr, "pair %d: a start never showed the page (%.1f ms, %.1f ms)\n", i, a, b);
       continue;
     }
     ours_ms.push_back(a);
     theirs_ms.push_back(b);
+    ours_mapped.push_back(a_mapped);
+    theirs_mapped.push_back(b_mapped);
     ratios.push_back(a / b);
-    std::printf("pair %2d: ours %7.1f ms  reference %7.1f ms  ratio %.3f\n", i, a, b, a / b);
+    std::printf(
+        "pair %2d: ours %7.1f ms (window %6.1f)  reference %7.1f ms (window %6.1f)  "
+        "ratio %.3f\n",
+        i, a, a_mapped, b, b_mapped, a / b);
     std::fflush(stdout);
   }
   std::remove(copy.c_str());
@@ -205,7 +216,8 @@ int main(int argc, char** argv) {
     std::printf("ratio cold-start: none (goal <= 1.2)\n");
     return 1;
   }
-  std::printf("median: ours %.1f ms  reference %.1f ms\n", Median(ours_ms), Median(theirs_ms));
+  std::printf("median: ours %.1f ms (window %.1f)  reference %.1f ms (window %.1f)\n",
+              Median(ours_ms), Median(ours_mapped), Median(theirs_ms), Median(theirs_mapped));
   std::printf("ratio cold-start: %.3f (goal <= 1.2)\n", Median(ratios));
   return 0;
 }

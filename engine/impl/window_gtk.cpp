@@ -46,18 +46,16 @@ void ContinueCentring(Record* rec) {
   GtkWindow* window = GTK_WINDOW(rec->window);
   Rect area = GetWorkArea(GetBrowserById(rec->id));
   GdkWindow* native = NativeWindow(rec);
-  if (!native || !gtk_widget_get_mapped(rec->window)) {
-    // Not on screen yet: a first guess from the size asked for, so that it maps near the
-    // middle; the frame is known only once the window manager has framed the window.
+  if (!native || !rec->x_mapped) {
+    // Not framed yet (GTK may have asked for the map already, the window manager not granted
+    // it): a first guess from the size asked for, so that the window appears near the middle
+    // rather than jumping there later. The frame is known once the X server reports the map.
     int w = 0, h = 0, x = 0, y = 0;
     gtk_window_get_size(window, &w, &h);
     CentredCorner(area, w, h, &x, &y);
     gtk_window_move(window, x, y);
     return;
   }
-  // Mapped for GTK is not yet framed: until the X server reports the map (which the window
-  // manager grants after framing it), GDK knows only the position it asked for.
-  if (!rec->x_mapped) return;
   // Until the window has its size, the frame says nothing (GTK reports 1 x 1 before).
   if (gdk_window_get_width(native) <= 1 || gdk_window_get_height(native) <= 1) return;
   GdkRectangle frame;
