@@ -881,5 +881,56 @@ TEST_F(RootWindowWebkit, ClickedNewWindowLinksOpenLinkWindows) {
   EXPECT_TRUE(launched.empty());
 }
 
+TEST_F(RootWindowWebkit, SpaceReachesTextFieldsInsideFramesOfThePage) {
+  // The focus report comes from the top document only; a field inside a frame still counts,
+  // whether the frame is the program's (looked into) or another site's (cannot be seen into,
+  // so its fields get the keys as in any browser).
+  FakeService site;
+  ASSERT_TRUE(site.Start());
+  const std::string field =
+      "<input id=t style='position:absolute;left:0;top:0;width:200px;height:40px'><script>"
+      "var t = document.getElementById('t');"
+      "t.addEventListener('focus', function() { console.log(TAG + '-focused'); });"
+      "addEventListener('keydown', function(e) { console.log(TAG + '-key:' + e.keyCode); });"
+      "</script>";
+  site.Override("field.html", [field](const FakeRequest&, FakeService&) {
+    return FakeReply::Status(
+        200, "<html><body><script>var TAG='foreign';</script>" + field + "</body></html>");
+  });
+  dir_->WriteFile("rorivivozu/own_field.html",
+                  "<html><body><script>var TAG='own';</script>" + field + "</body></html>");
+  dir_->WriteFile("rorivivozu/frames.html",
+                  std::string(kPageHead) +
+                      "<body style='margin:0'>"
+                      "<iframe src='own_field.html' style='border:0;width:300px;height:100px'>"
+                      "</iframe><br><iframe src='" +
+                      site.BaseUrl() +
+                      "field.html' style='border:0;width:300px;height:100px'></iframe>"
+                      "<script>onload = function() { console.log('frames-ready'); };</script>"
+                      "</body></html>");
+  RefPtr<RootWindow> window = OpenMain("frames.html", "frames-ready");
+  GtkWindow* top = ToplevelOf(window->GetBrowser());
+  ASSERT_TRUE(top);
+  engine::Rect r = engine::GetWindowBounds(window->GetBrowser());
+  Pointer pointer;
+  struct Case {
+    const char* tag;
+    int y;
+  } cases[] = {{"own", 20}, {"foreign", 124}};
+  for (const Case& c : cases) {
+    const std::string tag = c.tag;
+    pointer.Click(r.x + 50, r.y + c.y);
+    ASSERT_TRUE(WaitConsole(tag + "-focused")) << Console();
+    // The report follows the focus; a letter after the Space shows the keys arrived.
+    EXPECT_TRUE(engine::RunMessageLoopUntil(
+        [&] {
+          Tap(top, GDK_KEY_space);
+          return Console().find(tag + "-key:32") != std::string::npos;
+        },
+        5000))
+        << tag;
+  }
+}
+
 }  // namespace
 }  // namespace zavenko
