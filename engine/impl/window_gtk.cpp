@@ -25,7 +25,7 @@ Record* Lookup(const RefPtr<Browser>& browser) {
 
 GdkWindow* NativeWindow(Record* rec) { return gtk_widget_get_window(rec->window); }
 
-// The top-left corner that centres `outer` x `outer_h` on `area`, kept inside the area (the
+// The top-left corner that centres `outer_w` x `outer_h` on `area`, kept inside the area (the
 // corner wins when the window is larger).
 void CentredCorner(const Rect& area, int outer_w, int outer_h, int* x, int* y) {
   *x = area.x + (area.width - outer_w) / 2;
