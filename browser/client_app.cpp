@@ -1,6 +1,16 @@
 #include "browser/client_app.h"
 
 namespace zavenko {
+namespace {
+engine::RefPtr<engine::CommandLine>& TheCommandLine() {
+  static engine::RefPtr<engine::CommandLine> line;
+  return line;
+}
+}  // namespace
+
+engine::RefPtr<engine::CommandLine> ClientAppBrowser::ProcessCommandLine() {
+  return TheCommandLine();
+}
 
 std::vector<CustomScheme> ClientApp::RegisterCustomSchemes() const {
   return {{"zav", false, true, true}, {"vidavo", true, true, false}};
@@ -10,6 +20,7 @@ void ClientAppBrowser::OnBeforeCommandLineProcessing(
     const std::string& process_type, engine::RefPtr<engine::CommandLine> command_line) {
   appended_.clear();
   if (!process_type.empty() || !command_line) return;
+  TheCommandLine() = command_line;
   auto add = [&](const std::string& name, const std::string& value = std::string()) {
     if (value.empty())
       command_line->AppendSwitch(name);

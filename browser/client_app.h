@@ -35,6 +35,9 @@ class ClientApp : public engine::RefCounted {
 
 class ClientAppBrowser : public ClientApp {
  public:
+  // The browser process's command line as the last call left it, for the switches read
+  // later (the client handler's); null before. Main thread.
+  static engine::RefPtr<engine::CommandLine> ProcessCommandLine();
   // Only for the browser process itself (empty type): appends the fixed switches.
   void OnBeforeCommandLineProcessing(const std::string& process_type,
                                      engine::RefPtr<engine::CommandLine> command_line) override;

@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "browser/certificate_error.h"
+#include "browser/client_app.h"
 #include "browser/load_error_page.h"
 #include "browser/main_context.h"
 #include "browser/root_window_manager.h"
 #include "engine/app.h"
+#include "engine/program_page.h"
 #include "engine/thread.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 #include "zavenko/bridge/zav_message_router.h"
@@ -54,15 +56,17 @@ std::string Lower(std::string s) {
 }
 
 // The program's pages run under "vidavo://webapps/" whatever address they were opened with.
-std::string AsPageAddress(const std::string& url) {
-  static const std::string kServed = "vidavo://webapps/";
-  if (StartsWith(Lower(url), kServed)) return "http://webapps/" + url.substr(kServed.size());
-  return url;
-}
+std::string AsPageAddress(const std::string& url) { return engine::ToPageAddress(url); }
 
 bool IsWebAddress(const std::string& url) {
   std::string l = Lower(url);
   return StartsWith(l, "http://") || StartsWith(l, "https://");
+}
+
+void OpenRootWindow(bool is_osr, const std::string& url) {
+  MainContext* context = MainContext::Get();
+  if (context && context->GetRootWindowManager())
+    context->GetRootWindowManager()->CreateRootWindow(true, is_osr, true, engine::Rect(), url);
 }
 
 const std::vector<engine::ContextMenuItem>& DebugMenuItems() {
@@ -88,6 +92,8 @@ ClientHandler::ClientHandler(Delegate* delegate, bool is_osr, const std::string&
   // Without a main context there is no program folder: the pages then fail in the handler.
   if (MainContext* context = MainContext::Get())
     SetupResourceManager(resource_manager_, context->GetAppDirectory());
+  RefPtr<engine::CommandLine> line = ClientAppBrowser::ProcessCommandLine();
+  mouse_cursor_change_disabled_ = line && line->HasSwitch("mouse-cursor-change-disabled");
 }
 
 ClientHandler::~ClientHandler() = default;
@@ -116,10 +122,7 @@ bool ClientHandler::IsProtocolAllowed(const std::string& url) {
   return StartsWith(l, "spotify:") || StartsWith(l, "zav:");
 }
 
-bool ClientHandler::IsOwnPage(const std::string& url) {
-  std::string l = Lower(url);
-  return StartsWith(l, "http://webapps/") || StartsWith(l, "vidavo://webapps/");
-}
+bool ClientHandler::IsOwnPage(const std::string& url) { return engine::IsProgramPage(url); }
 
 void ClientHandler::OnAfterCreated(RefPtr<engine::Browser> browser) {
   ++browser_count_;
@@ -145,7 +148,9 @@ void ClientHandler::OnAfterCreated(RefPtr<engine::Browser> browser) {
   ev.on_context_menu = [self] { return self->OnContextMenu(); };
   ev.on_context_menu_command = [self, find](int c) { self->OnContextMenuCommand(find(), c); };
   ev.on_download = [self](const std::string& name) { return self->OnDownload(name); };
-  ev.on_popup = [self, find](const std::string& url) { self->OnBeforePopup(find(), url); };
+  ev.on_popup = [self, find](const std::string& url, bool user_link) {
+    self->OnNewWindow(find(), url, user_link);
+  };
   ev.on_window_state = [self](engine::ShowState s) {
     if (self->delegate_) self->delegate_->OnWindowStateChanged(s);
   };
@@ -157,6 +162,7 @@ void ClientHandler::OnAfterCreated(RefPtr<engine::Browser> browser) {
   };
   engine::AttachWindow(browser, std::move(ev));
   engine::SetContextMenuItems(browser, DebugMenuItems());
+  if (mouse_cursor_change_disabled_) engine::SetMouseCursorChangeDisabled(browser, true);
   if (delegate_) delegate_->OnBrowserCreated(browser);
 }
 
@@ -198,22 +204,35 @@ bool ClientHandler::OnBeforeBrowse(RefPtr<engine::Browser> browser, RefPtr<engin
   return false;
 }
 
-bool ClientHandler::OnBeforePopup(RefPtr<engine::Browser> browser, const std::string& target_url) {
+bool ClientHandler::OnBeforePopup(RefPtr<engine::Browser>, const std::string&) {
+  // The new-window decision does not say whether the user clicked; the window's request,
+  // which follows, does.
+  return false;
+}
+
+void ClientHandler::OnNewWindow(RefPtr<engine::Browser>, const std::string& target_url,
+                                bool user_link) {
+  if (target_url.empty()) return;
   ZavRunner* runner = ZavRunner::Get();
-  if (runner && runner->IsDebugMode()) {
-    MainContext* context = MainContext::Get();
-    if (context && context->GetRootWindowManager() && !target_url.empty())
-      context->GetRootWindowManager()->CreateRootWindow(true, is_osr_, true, engine::Rect(),
-                                                        target_url);
-    return true;
+  if (user_link) {
+    // A link opened in a new window: a link window of the program, for addresses a browser
+    // window may show.
+    if (IsWebAddress(target_url) || IsOwnPage(target_url))
+      OpenRootWindow(is_osr_, target_url);
+    else
+      ZAV_LOG("link window refused: %s", target_url.c_str());
+    return;
   }
-  if (target_url.empty()) return true;
-  // Only web addresses leave for the desktop's browser; a page must not start other programs.
-  if (IsWebAddress(target_url))
+  if (runner && runner->IsDebugMode()) {
+    OpenRootWindow(is_osr_, target_url);
+    return;
+  }
+  // Only web addresses leave for the desktop's browser, never the program's own pages; a page
+  // must not start other programs.
+  if (IsWebAddress(target_url) && !IsOwnPage(target_url))
     Launch(target_url);
   else
     ZAV_LOG("popup refused: %s", target_url.c_str());
-  return true;
 }
 
 bool ClientHandler::OnProcessMessageReceived(RefPtr<engine::Browser> browser,
@@ -263,12 +282,18 @@ bool ClientHandler::OnPermissionRequest(const std::string& page_url) { return Is
 void ClientHandler::OnRenderProcessTerminated(RefPtr<engine::Browser> browser) {
   if (!browser) return;
   if (router_) router_->OnRenderProcessTerminated(browser);
-  if (startup_url_.empty() || startup_url_ == "chrome://crash") return;
   RefPtr<engine::Frame> frame = browser->GetMainFrame();
   if (!frame) return;
   std::string url = AsPageAddress(frame->GetURL());
-  if (url.empty() || StartsWith(Lower(url), Lower(startup_url_))) return;
-  frame->LoadURL(startup_url_);
+  bool has_start = !startup_url_.empty() && startup_url_ != "chrome://crash";
+  if (has_start && !url.empty() && !StartsWith(Lower(url), Lower(startup_url_))) {
+    frame->LoadURL(startup_url_);
+    return;
+  }
+  // The start page itself (or a window without one) ended: reloading at once could crash
+  // again in a loop, and a dead page is a frozen window; the notice lets the user reload.
+  std::string reload = has_start ? startup_url_ : url;
+  if (!reload.empty()) frame->LoadString(RendererCrashPage(reload), kRendererCrashAddress);
 }
 
 bool ClientHandler::OnContextMenu() {

@@ -76,6 +76,8 @@ class ClientHandler : public engine::ClientHandler {
   void OnTitleChange(engine::RefPtr<engine::Browser> browser, const std::string& title) override {}
   bool OnBeforeBrowse(engine::RefPtr<engine::Browser> browser, engine::RefPtr<engine::Frame> frame,
                       const std::string& url) override;
+  // Lets every new-window request through to the window, whose request says whether the user
+  // clicked a link (OnNewWindow decides).
   bool OnBeforePopup(engine::RefPtr<engine::Browser> browser,
                      const std::string& target_url) override;
   bool OnProcessMessageReceived(engine::RefPtr<engine::Browser> browser,
@@ -85,6 +87,11 @@ class ClientHandler : public engine::ClientHandler {
   }
 
   // Window events.
+  // A new window: a link the user opened in one gets a link window; a page's popup goes to the
+  // desktop's launcher as a web address (a program window in debug mode). Nothing opens as a
+  // second browser of the page.
+  void OnNewWindow(engine::RefPtr<engine::Browser> browser, const std::string& target_url,
+                   bool user_link);
   bool OnPreKeyEvent(engine::RefPtr<engine::Browser> browser, const engine::KeyEvent& event);
   void OnConsoleMessage(const engine::ConsoleMessage& message);
   bool OnPermissionRequest(const std::string& page_url);

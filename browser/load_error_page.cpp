@@ -43,6 +43,24 @@ int ToNetErrorCode(int engine_code) {
   }
 }
 
+const char kRendererCrashAddress[] = "vidavo://webapps/rorivivozu/renderer_ended";
+
+std::string RendererCrashPage(const std::string& reload_url) {
+  std::string url = reload_url;
+  EscapeHtml(url);
+  return "<!DOCTYPE html><html><head><meta charset=utf-8><title>扎文柯</title><style>"
+         "html,body{margin:0;height:100%;background:#2F7DE1;color:#fff;font:16px sans-serif}"
+         "#bar{height:40px}"
+         "#msg{position:absolute;left:0;right:0;top:50%;margin-top:-60px;text-align:center}"
+         "#reload{position:absolute;left:50%;top:50%;width:200px;height:50px;margin-left:-100px;"
+         "line-height:50px;text-align:center;background:#fff;color:#2F7DE1;"
+         "text-decoration:none;border-radius:6px}"
+         "</style></head><body><div id=bar data-app-region=drag></div>"
+         "<div id=msg>页面意外停止运行。</div>"
+         "<a id=reload href=\"" +
+         url + "\">重新加载</a></body></html>";
+}
+
 bool ShouldShowLoadError(int net_error, const std::string& frame_url) {
   if (net_error == kNetErrorAborted) return false;
   if (net_error == kNetErrorUnknownUrlScheme &&

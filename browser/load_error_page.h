@@ -37,6 +37,13 @@ std::string RenderLoadErrorPage(const std::string& app_dir, const std::string& f
                                 const std::string& failed_url, int error_code,
                                 const std::string& error_text);
 
+// The notice shown when the web process of a page has ended: a line saying so and a button
+// that loads `reload_url` (escaped here). Fits the 700 x 450 main window and any larger one;
+// its top strip drags a frameless window.
+std::string RendererCrashPage(const std::string& reload_url);
+// The address the notice is shown under (one of the program's pages, so it may drag).
+extern const char kRendererCrashAddress[];
+
 // Shows the page in `frame` under the failed address.
 void LoadErrorPage(engine::RefPtr<engine::Frame> frame, const std::string& failed_url,
                    int error_code, const std::string& error_text);

@@ -54,6 +54,8 @@ void RootWindow::Init(Delegate* delegate, bool with_controls, bool with_osr, boo
 void RootWindow::OnBrowserCreated(engine::RefPtr<engine::Browser> browser) {
   browser_ = browser;
   engine::SetWindowTitle(browser, kRootWindowTitle);
+  if (MainContext* context = MainContext::Get())
+    engine::SetBackgroundColor(browser, context->GetBackgroundColor());
   if (with_controls_) engine::AddNavigationBar(browser);
   if (!with_frame_) {
     engine::SetRoundedShape(browser, kCornerEllipse);

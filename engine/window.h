@@ -70,8 +70,10 @@ struct WindowEvents {
   std::function<void(int command_id)> on_context_menu_command;
   // A download starts: answers the destination path; "" cancels it.
   std::function<std::string(const std::string& suggested_name)> on_download;
-  // A page asks for a new window that no policy decision announced; the layer opens none.
-  std::function<void(const std::string& url)> on_popup;
+  // A page asks for a new window; the layer opens none. `user_link` is true for a link the
+  // user clicked that opens in a new window (target=_blank), false for a page's own request
+  // (window.open, a scripted click).
+  std::function<void(const std::string& url, bool user_link)> on_popup;
   std::function<void(ShowState state)> on_window_state;
   std::function<void(const std::string& url)> on_address_changed;
   std::function<void(bool loading, bool can_go_back, bool can_go_forward)> on_loading_state;
@@ -118,6 +120,11 @@ void SetDraggableRegions(RefPtr<Browser> browser, const std::vector<DraggableReg
 bool IsInDraggableRegion(RefPtr<Browser> browser, int x, int y);
 // Back, Forward, Reload and Stop buttons and an address field above the page.
 void AddNavigationBar(RefPtr<Browser> browser);
+// What shows where the page paints nothing (and before it paints), as ARGB; the window is
+// not see-through, so the colour is taken as opaque.
+void SetBackgroundColor(RefPtr<Browser> browser, uint32_t argb);
+// With `disabled` the pointer keeps the desktop's cursor whatever the page asks for.
+void SetMouseCursorChangeDisabled(RefPtr<Browser> browser, bool disabled);
 
 // Zoom in the browser library's steps: 0 is the normal size, each unit 20 % more.
 double GetZoomLevel(RefPtr<Browser> browser);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every benchmark program that the build made (not part of `make test`); the page
-# benchmarks need a display, so without one they get a private Xvfb.
+# Runs every benchmark program that the build made (not part of `make test`), then the
+# cold-start figure on a display with a window manager (a private one when DISPLAY is unset);
+# its last line is the figure.
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,3 +10,6 @@ for b in "$build"/bench/*_bench; do
   echo "== $b"
   "$here/with-display.sh" "$b"
 done
+echo "== cold start"
+"$here/with-display.sh" "$build/bench/cold_start_watch" "$build/bin/zavclient" \
+  "$build/bench/cold_start_reference" "$build/bin/rorivivozu/index.html" "${COLD_START_PAIRS:-15}"

@@ -15,6 +15,7 @@
 #include "engine/impl/certificate.h"
 #include "engine/impl/glib_support.h"
 #include "engine/impl/handler_stream.h"
+#include "engine/impl/page_reports.h"
 #include "engine/impl/protocol.h"
 #include "engine/resource.h"
 #include "engine/thread.h"
@@ -674,6 +675,7 @@ RefPtr<Browser> CreateBrowser(RefPtr<ClientHandler> client, const WindowInfo& wi
     std::lock_guard<std::mutex> lock(g_browsers_mutex);
     Browsers()[b->GetIdentifier()] = b;
   }
+  g_signal_connect(view, "user-message-received", G_CALLBACK(OnConsoleUserMessage), nullptr);
   g_signal_connect(view, "user-message-received", G_CALLBACK(OnUserMessage), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);

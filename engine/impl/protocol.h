@@ -25,6 +25,7 @@ constexpr char kMsgLoadUrl[] = "engine:load-url";        // browser -> renderer:
 constexpr char kMsgLoadString[] = "engine:load-string";  // browser -> renderer: frame id, html
 constexpr char kMsgWatched[] = "engine:watched";         // browser -> all renderers: prefixes
 constexpr char kMsgPing[] = "engine:ping";               // renderer -> browser, with a reply
+constexpr char kMsgConsole[] = "engine:console";         // renderer -> browser: text, source, line
 
 // The web process's start-up data: (renderer text, watched addresses, secret).
 inline GVariant* MakeInitData(const std::string& text, const std::vector<std::string>& watched,

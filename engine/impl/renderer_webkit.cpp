@@ -286,12 +286,37 @@ gboolean OnExtensionMessage(WebKitWebExtension*, WebKitUserMessage* message, gpo
   return TRUE;
 }
 
+// Longer console texts are cut (never inside a character): a page cannot flood the log.
+constexpr size_t kMaxConsoleText = 64 * 1024;
+
+// What the page wrote to its console, as the web process saw it: the page cannot forge the
+// source or line, nor hide a record by replacing its console object.
+void OnConsoleMessageSent(WebKitWebPage* page, WebKitConsoleMessage* message, gpointer) {
+  const char* text = webkit_console_message_get_text(message);
+  const char* source = webkit_console_message_get_source_id(message);
+  if (!source || !*source) source = webkit_web_page_get_uri(page);
+  std::string cut = text ? text : "";
+  if (cut.size() > kMaxConsoleText) {
+    size_t end = kMaxConsoleText;
+    while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) --end;
+    cut.resize(end);
+  }
+  RefPtr<ProcessMessage> m = ProcessMessage::Create(kMsgConsole);
+  m->GetArgumentList()->SetString(0, cut);
+  m->GetArgumentList()->SetString(1, source ? source : "");
+  m->GetArgumentList()->SetInt(2, static_cast<int>(webkit_console_message_get_line(message)));
+  webkit_web_page_send_message_to_view(
+      page, webkit_user_message_new(kMsgConsole, ListToVariant(m->args())), nullptr, nullptr,
+      nullptr);
+}
+
 void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   auto* b = new RendererBrowser(page);
   b->AddRef();  // held by the page table until the page goes
   Pages()[webkit_web_page_get_id(page)] = b;
   g_signal_connect(page, "send-request", G_CALLBACK(OnSendRequest), nullptr);
   g_signal_connect(page, "user-message-received", G_CALLBACK(OnPageMessage), nullptr);
+  g_signal_connect(page, "console-message-sent", G_CALLBACK(OnConsoleMessageSent), nullptr);
   g_object_weak_ref(
       G_OBJECT(page),
       [](gpointer data, GObject*) {

@@ -12,11 +12,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "browser/client_app.h"
 #include "browser/client_handler.h"
+#include "browser/load_error_page.h"
 #include "browser/main_context.h"
 #include "browser/main_message_loop.h"
 #include "browser/root_window_manager.h"
@@ -38,11 +41,15 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #undef RootWindow
+#undef Status
 
 namespace zavenko {
 namespace {
 
 using engine::RefPtr;
+using zavtest::FakeReply;
+using zavtest::FakeRequest;
+using zavtest::FakeService;
 
 class TestContext : public MainContext {
  public:
@@ -52,12 +59,13 @@ class TestContext : public MainContext {
   std::string GetAppWorkingDirectory() override { return dir_; }
   std::string GetAppDirectory() override { return dir_; }
   std::string GetMainURL() override { return "http://webapps/rorivivozu/index.html"; }
-  uint32_t GetBackgroundColor() override { return 0xFFFFFFFF; }
+  uint32_t GetBackgroundColor() override { return background; }
   void PopulateSettings(engine::Settings*) override {}
   void PopulateBrowserSettings(engine::BrowserSettings*) override {}
   void PopulateOsrSettings(OsrRendererSettings*) override {}
   RootWindowManager* GetRootWindowManager() override { return manager.get(); }
   std::unique_ptr<RootWindowManager> manager;
+  uint32_t background = 0xFFFFFFFF;
 
  private:
   const std::string dir_;
@@ -212,7 +220,9 @@ class RootWindowWebkit : public ::testing::Test {
     engine::Settings settings;
     settings.extension_dir = ZAV_WEBEXT_DIR;
     settings.extension_init_data = dir_->path();
-    settings.ephemeral = true;
+    // Not ephemeral: WebKit hands no console record of an ephemeral session to the web
+    // process's console signal, and the pages here report through their console.
+    settings.cache_path = dir_->Join("cache");
     ok_ = engine::Initialize(nullptr, nullptr, settings);
     if (!ok_) return;
     RegisterSchemeHandlers(dir_->path());
@@ -634,19 +644,318 @@ TEST_F(RootWindowWebkit, LinkWindowHasAFrameAndLoadsWhatIsTypedIntoItsAddressFie
   EXPECT_TRUE(engine::RunMessageLoopUntil([&] { return gtk_widget_get_sensitive(back); }, 3000));
 }
 
-TEST_F(RootWindowWebkit, RendererCrashReloadsTheStartPageUnlessItWasShowing) {
+TEST_F(RootWindowWebkit, RendererCrashReloadsTheStartPageOrOffersToWhenItWasShowing) {
   WritePlainPage();
   RefPtr<RootWindow> window = OpenMain("plain.html?start", "plain-ready:?start");
+  RefPtr<engine::Browser> b = window->GetBrowser();
+  // The start page itself ended: a notice with a button instead of a dead window.
   ASSERT_GT(KillWebProcesses(), 0);
-  Pump(1500);
+  ASSERT_TRUE(engine::RunMessageLoopUntil(
+      [&] { return b->GetMainFrame()->GetURL() == kRendererCrashAddress; }, 10000))
+      << b->GetMainFrame()->GetURL();
   EXPECT_EQ(Count(Console(), "plain-ready:?start"), 1u);
+  // The user presses the button in the middle of the window.
+  engine::Rect r = engine::GetWindowBounds(b);
+  Pointer pointer;
+  ASSERT_TRUE(engine::RunMessageLoopUntil(
+      [&] {
+        pointer.Click(r.x + r.width / 2, r.y + r.height / 2 + 20);
+        return Count(Console(), "plain-ready:?start") == 2;
+      },
+      10000))
+      << Console();
 
-  window->GetBrowser()->GetMainFrame()->LoadURL("http://webapps/rorivivozu/plain.html?other");
+  // Another page ended: the start page comes back at once.
+  b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/plain.html?other");
   ASSERT_TRUE(WaitConsole("plain-ready:?other"));
   ASSERT_GT(KillWebProcesses(), 0);
   EXPECT_TRUE(engine::RunMessageLoopUntil(
-      [] { return Count(Console(), "plain-ready:?start") == 2; }, 10000))
+      [] { return Count(Console(), "plain-ready:?start") == 3; }, 10000))
       << Console();
+}
+
+TEST_F(RootWindowWebkit, BackgroundColourShowsWherePagesPaintNothing) {
+  context_->background = 0xFF336699;
+  dir_->WriteFile("rorivivozu/bare.html", std::string(kPageHead) +
+                                              "<body onload=\"console.log('bare-ready')\">"
+                                              "</body></html>");
+  RefPtr<RootWindow> window = OpenMain("bare.html", "bare-ready");
+  context_->background = 0xFFFFFFFF;
+  engine::Rect r = engine::GetWindowBounds(window->GetBrowser());
+  guchar rgb[3] = {0, 0, 0};
+  EXPECT_TRUE(engine::RunMessageLoopUntil(
+      [&] {
+        GdkPixbuf* shot =
+            gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.x + 350, r.y + 225, 1, 1);
+        if (!shot) return false;
+        memcpy(rgb, gdk_pixbuf_get_pixels(shot), 3);
+        g_object_unref(shot);
+        return rgb[0] == 0x33 && rgb[1] == 0x66 && rgb[2] == 0x99;
+      },
+      5000))
+      << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2]);
+}
+
+TEST_F(RootWindowWebkit, CursorChangeDisabledKeepsTheDesktopsCursor) {
+  dir_->WriteFile("rorivivozu/cursor.html",
+                  std::string(kPageHead) +
+                      "<body onload=\"console.log('cursor-ready:' + location.search)\">"
+                      "<div style='cursor:pointer;height:100%'></div></body></html>");
+  Pointer pointer;
+  struct Case {
+    bool disabled;
+    const char* query;
+  } cases[] = {{false, "?enabled"}, {true, "?disabled"}};
+  for (const Case& c : cases) {
+    engine::RefPtr<engine::CommandLine> line = engine::CommandLine::Create();
+    if (c.disabled) line->AppendSwitch("mouse-cursor-change-disabled");
+    ClientAppBrowser app;
+    app.OnBeforeCommandLineProcessing("", line);
+    RefPtr<RootWindow> window =
+        OpenMain(std::string("cursor.html") + c.query, std::string("cursor-ready:") + c.query);
+    GtkWindow* top = ToplevelOf(window->GetBrowser());
+    ASSERT_TRUE(top);
+    // Registered by WebKit once a view exists.
+    GType view_type = g_type_from_name("WebKitWebView");
+    ASSERT_NE(view_type, 0u);
+    GtkWidget* view = FindWidget(GTK_WIDGET(top), view_type);
+    ASSERT_TRUE(view && gtk_widget_get_window(view));
+    // Every cursor the page sets is seen here, after the layer had its say.
+    int changes = 0;
+    gulong watch = g_signal_connect_swapped(gtk_widget_get_window(view), "notify::cursor",
+                                            G_CALLBACK(+[](int* n) { ++*n; }), &changes);
+    engine::Rect r = engine::GetWindowBounds(window->GetBrowser());
+    bool seen = engine::RunMessageLoopUntil(
+        [&] {
+          pointer.MoveTo(r.x + 100 + changes % 2, r.y + 200);
+          return changes > 0;
+        },
+        5000);
+    EXPECT_TRUE(seen) << c.query;
+    EXPECT_EQ(gdk_window_get_cursor(gtk_widget_get_window(view)) == nullptr, c.disabled) << c.query;
+    g_signal_handler_disconnect(gtk_widget_get_window(view), watch);
+    window->Close(true);
+    ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return manager()->window_count() == 0; }, 5000));
+  }
+  ClientAppBrowser().OnBeforeCommandLineProcessing("", engine::CommandLine::Create());
+}
+
+// What a page's own script or a frame of another origin does to forge the shell's page reports:
+// every way it might reach the report channel, then a console line saying what it found.
+const char kForgeScript[] =
+    "function forge(tag) {"
+    "  var found = [];"
+    "  var fake = [{kind: 'drag', regions: [{x: 0, y: 0, w: 5000, h: 5000, drag: true}]},"
+    "              {kind: 'focus', editable: true},"
+    "              {kind: 'console', message: 'forged-record', source: 'forged', line: 1}];"
+    "  var tries = [function() { return window.webkit.messageHandlers.zavShell; },"
+    "               function() { return top.webkit.messageHandlers.zavShell; },"
+    "               function() { return parent.webkit.messageHandlers.zavShell; }];"
+    "  tries.forEach(function(t) {"
+    "    var ch = null;"
+    "    try { ch = t(); } catch (e) {}"
+    "    if (ch) { found.push('channel'); fake.forEach(function(m) { ch.postMessage(m); }); }"
+    "  });"
+    "  try { top.postMessage(fake[0], '*'); } catch (e) {}"
+    "  console.log(tag + ':' + (found.join(',') || 'none'));"
+    "}";
+
+TEST_F(RootWindowWebkit, PageScriptsAndFramesOfAnotherOriginCannotForgeReports) {
+  FakeService site;
+  ASSERT_TRUE(site.Start());
+  site.Override("child.html", [](const FakeRequest&, FakeService&) {
+    return FakeReply::Status(200, std::string("<html><body><script>") + kForgeScript +
+                                      "forge('child');</script></body></html>");
+  });
+  dir_->WriteFile(
+      "rorivivozu/forge.html",
+      std::string(kPageHead) + "<body><div id=real style='height:40px'></div>" +
+          "<iframe id=f style='width:300px;height:100px'></iframe><script>" + kForgeScript +
+          "forge('page');"
+          "window.addEventListener('message', function() {});"
+          "document.getElementById('f').onload = function() {"
+          "  document.getElementById('real').setAttribute('data-app-region', 'drag'); };"
+          "document.getElementById('f').src = '" +
+          site.BaseUrl() + "child.html';</script></body></html>");
+  RefPtr<RootWindow> window = OpenMain("forge.html", "page:none");
+  RefPtr<engine::Browser> b = window->GetBrowser();
+  ASSERT_TRUE(WaitConsole("child:none")) << Console();
+  // The page's real drag area is reported after both tried: once it arrives, so would have
+  // anything they had managed to send.
+  ASSERT_TRUE(
+      engine::RunMessageLoopUntil([&] { return engine::IsInDraggableRegion(b, 100, 20); }, 5000));
+  EXPECT_FALSE(engine::IsInDraggableRegion(b, 100, 200));
+  EXPECT_FALSE(engine::IsInDraggableRegion(b, 650, 400));
+  EXPECT_EQ(Console().find("forged-record"), std::string::npos);
+  EXPECT_EQ(Console().find("Source: forged"), std::string::npos);
+
+  // No forged focus report either: outside a text field Space still never reaches the page.
+  dir_->WriteFile("rorivivozu/forge_keys.html", std::string(kPageHead) + "<body><script>" +
+                                                    kForgeScript +
+                                                    "addEventListener('keydown', function(e) {"
+                                                    "  console.log('key:' + e.keyCode); }, true);"
+                                                    "forge('keys');</script></body></html>");
+  b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/forge_keys.html");
+  ASSERT_TRUE(WaitConsole("keys:none")) << Console();
+  GtkWindow* top = ToplevelOf(b);
+  ASSERT_TRUE(top);
+  Tap(top, GDK_KEY_space);
+  Tap(top, GDK_KEY_a);
+  ASSERT_TRUE(WaitConsole("key:65"));
+  EXPECT_EQ(Console().find("key:32"), std::string::npos);
+}
+
+TEST_F(RootWindowWebkit, ConsoleRecordsComeFromTheWebProcessWithTheRealSource) {
+  // What the web process saw: the lines WebKit reports (also through a page's own wrapper of
+  // console.log), a frame's record under the page it belongs to, and a text of 100,000
+  // characters cut at 64 KiB instead of flooding the log.
+  dir_->WriteFile("rorivivozu/console_child.html",
+                  "<html><body><script>\nconsole.warn('child-line');\n</script></body></html>");
+  const std::string long_text(100000, 'x');
+  dir_->WriteFile("rorivivozu/console.html",
+                  std::string(kPageHead) +
+                      "<body><script>\n"
+                      "console.error('page-line');\n"
+                      "var original = console.log;\n"
+                      "console.log = function(t) { original.call(console, t); };\n"
+                      "console.log('" +
+                      long_text +
+                      "');\n"
+                      "</script><iframe src='console_child.html'></iframe></body></html>");
+  RefPtr<RootWindow> window = OpenMain("console.html", "child-line");
+  std::string log = Console();
+  const std::string page = "\r\nSource: vidavo://webapps/rorivivozu/console.html\r\nLine: ";
+  size_t long_at = log.find(std::string(1000, 'x'));
+  std::string shown = long_at == std::string::npos ? log : log.substr(0, long_at) + "<long>";
+  EXPECT_NE(log.find("Message: page-line" + page + "2\r\n"), std::string::npos) << shown;
+  EXPECT_NE(log.find("Message: child-line" + page), std::string::npos) << shown;
+  EXPECT_NE(log.find("Message: " + std::string(64 * 1024, 'x') + page + "4\r\n"), std::string::npos)
+      << shown;
+}
+
+TEST_F(RootWindowWebkit, DragAreasOfAPageFromElsewhereAreIgnored) {
+  FakeService site;
+  ASSERT_TRUE(site.Start());
+  site.Override("drag.html", [](const FakeRequest&, FakeService&) {
+    return FakeReply::Status(
+        200,
+        "<html><body style='margin:0'><div data-app-region=drag style='height:400px'>"
+        "</div><script>console.log('foreign-drag-ready')</script></body></html>");
+  });
+  dir_->WriteFile("rorivivozu/own_drag.html",
+                  std::string(kPageHead) +
+                      "<body><div data-app-region=drag style='height:40px'></div>"
+                      "<script>console.log('own-drag-ready')</script></body></html>");
+  RefPtr<RootWindow> window = OpenMain("own_drag.html", "own-drag-ready");
+  RefPtr<engine::Browser> b = window->GetBrowser();
+  ASSERT_TRUE(
+      engine::RunMessageLoopUntil([&] { return engine::IsInDraggableRegion(b, 100, 20); }, 5000));
+  // The same window on another site's page: that page's marks move nothing, and the program
+  // page's areas are gone with it.
+  b->GetMainFrame()->LoadURL(site.BaseUrl() + "drag.html");
+  ASSERT_TRUE(WaitConsole("foreign-drag-ready")) << Console();
+  EXPECT_TRUE(
+      engine::RunMessageLoopUntil([&] { return !engine::IsInDraggableRegion(b, 100, 20); }, 5000));
+  EXPECT_FALSE(engine::IsInDraggableRegion(b, 100, 200));
+}
+
+TEST_F(RootWindowWebkit, ClickedNewWindowLinksOpenLinkWindows) {
+  std::vector<std::string> launched;
+  ClientHandler::SetUriLauncherForTesting([&](const std::string& uri) {
+    launched.push_back(uri);
+    return true;
+  });
+  WritePlainPage();
+  // Links that open in a new window, one a row. (A page's window.open is a popup:
+  // PopupsLeaveOnlyAsWebAddresses.)
+  dir_->WriteFile("rorivivozu/links.html",
+                  std::string(kPageHead) +
+                      "<body onload=\"console.log('links-ready')\">"
+                      "<style>a{display:block;height:100px}</style>"
+                      "<a target=_blank href='plain.html?link'>program page</a>"
+                      "<a target=_blank href='file:///etc/hostname'>file</a>"
+                      "</body></html>");
+  RefPtr<RootWindow> window = OpenMain("links.html", "links-ready");
+
+  // The user's click on a link opens a link window: framed, with the navigation bar.
+  engine::Rect r = engine::GetWindowBounds(window->GetBrowser());
+  Pointer pointer;
+  pointer.Click(r.x + 40, r.y + 50);
+  ASSERT_TRUE(WaitConsole("plain-ready:?link")) << Console();
+  ASSERT_EQ(manager()->window_count(), 2u);
+  RefPtr<RootWindow> link;
+  for (int id = 1; id < 1000 && !link; ++id) {
+    RefPtr<RootWindow> w = manager()->GetWindowForBrowser(id);
+    if (w && w.get() != window.get()) link = w;
+  }
+  ASSERT_TRUE(link);
+  EXPECT_TRUE(link->with_frame());
+  GtkWindow* top = ToplevelOf(link->GetBrowser());
+  ASSERT_TRUE(top);
+  EXPECT_TRUE(FindWidget(GTK_WIDGET(top), GTK_TYPE_ENTRY));
+  link->Close(true);
+  ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return manager()->window_count() == 1; }, 5000));
+
+  // A clicked link to a local file opens nothing and goes nowhere.
+  engine::PresentWindow(window->GetBrowser());
+  Pump(200);
+  pointer.Click(r.x + 40, r.y + 150);
+  // The click is over once the page has seen it.
+  window->GetBrowser()->GetMainFrame()->LoadURL("http://webapps/rorivivozu/plain.html?after");
+  ASSERT_TRUE(WaitConsole("plain-ready:?after"));
+  EXPECT_EQ(manager()->window_count(), 1u);
+  EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(RootWindowWebkit, SpaceReachesTextFieldsInsideFramesOfThePage) {
+  // The focus report comes from the top document only; a field inside a frame still counts,
+  // whether the frame is the program's (looked into) or another site's (cannot be seen into,
+  // so its fields get the keys as in any browser).
+  FakeService site;
+  ASSERT_TRUE(site.Start());
+  const std::string field =
+      "<input id=t style='position:absolute;left:0;top:0;width:200px;height:40px'><script>"
+      "var t = document.getElementById('t');"
+      "t.addEventListener('focus', function() { console.log(TAG + '-focused'); });"
+      "addEventListener('keydown', function(e) { console.log(TAG + '-key:' + e.keyCode); });"
+      "</script>";
+  site.Override("field.html", [field](const FakeRequest&, FakeService&) {
+    return FakeReply::Status(
+        200, "<html><body><script>var TAG='foreign';</script>" + field + "</body></html>");
+  });
+  dir_->WriteFile("rorivivozu/own_field.html",
+                  "<html><body><script>var TAG='own';</script>" + field + "</body></html>");
+  dir_->WriteFile("rorivivozu/frames.html",
+                  std::string(kPageHead) +
+                      "<body style='margin:0'>"
+                      "<iframe src='own_field.html' style='border:0;width:300px;height:100px'>"
+                      "</iframe><br><iframe src='" +
+                      site.BaseUrl() +
+                      "field.html' style='border:0;width:300px;height:100px'></iframe>"
+                      "<script>onload = function() { console.log('frames-ready'); };</script>"
+                      "</body></html>");
+  RefPtr<RootWindow> window = OpenMain("frames.html", "frames-ready");
+  GtkWindow* top = ToplevelOf(window->GetBrowser());
+  ASSERT_TRUE(top);
+  engine::Rect r = engine::GetWindowBounds(window->GetBrowser());
+  Pointer pointer;
+  struct Case {
+    const char* tag;
+    int y;
+  } cases[] = {{"own", 20}, {"foreign", 124}};
+  for (const Case& c : cases) {
+    const std::string tag = c.tag;
+    pointer.Click(r.x + 50, r.y + c.y);
+    ASSERT_TRUE(WaitConsole(tag + "-focused")) << Console();
+    // The report follows the focus; a letter after the Space shows the keys arrived.
+    EXPECT_TRUE(engine::RunMessageLoopUntil(
+        [&] {
+          Tap(top, GDK_KEY_space);
+          return Console().find(tag + "-key:32") != std::string::npos;
+        },
+        5000))
+        << tag;
+  }
 }
 
 }  // namespace

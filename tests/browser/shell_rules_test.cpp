@@ -282,12 +282,37 @@ TEST_F(ClientHandlerRules, ControlShiftAltF12TogglesDebugModeOnRelease) {
   EXPECT_EQ(boxes_, (std::vector<std::string>{"扎文柯:调试状态已开启", "扎文柯:调试状态已关闭"}));
 }
 
-TEST_F(ClientHandlerRules, PopupsOnlyLeaveForTheDesktopAsWebAddresses) {
+TEST_F(ClientHandlerRules, PopupsOnlyLeaveForTheDesktopAsWebAddressesOfElsewhere) {
   engine::RefPtr<ClientHandler> handler(new ClientHandlerStd(nullptr, ""));
-  for (const char* url : {"http://127.0.0.1/a", "https://127.0.0.1/b", "", "file:///etc/passwd",
-                          "zav:run", "javascript:alert(1)", "spotify:track:1"})
-    EXPECT_TRUE(handler->OnBeforePopup(nullptr, url)) << url;  // always cancelled
-  EXPECT_EQ(launched_, (std::vector<std::string>{"http://127.0.0.1/a", "https://127.0.0.1/b"}));
+  struct Case {
+    const char* url;
+    bool user_link;
+    bool launched;
+  } cases[] = {
+      {"http://127.0.0.1/a", false, true},
+      {"https://127.0.0.1/b", false, true},
+      {"HTTP://127.0.0.1/c", false, true},
+      {"", false, false},
+      {"file:///etc/passwd", false, false},
+      {"zav:run", false, false},
+      {"javascript:alert(1)", false, false},
+      {"spotify:track:1", false, false},
+      // The program's own pages are never handed to another program.
+      {"http://webapps/rorivivozu/index.html", false, false},
+      {"HTTP://WEBAPPS/rorivivozu/index.html", false, false},
+      {"vidavo://webapps/rorivivozu/index.html", false, false},
+      // A link the user opened in a new window stays in the program.
+      {"http://127.0.0.1/d", true, false},
+      {"http://webapps/rorivivozu/index.html", true, false},
+      {"file:///etc/passwd", true, false},
+  };
+  for (const Case& c : cases) {
+    // The decision comes with the window's request, which tells a click from a script.
+    EXPECT_FALSE(handler->OnBeforePopup(nullptr, c.url)) << c.url;
+    launched_.clear();
+    handler->OnNewWindow(nullptr, c.url, c.user_link);
+    EXPECT_EQ(launched_.size(), c.launched ? 1u : 0u) << c.url << " " << c.user_link;
+  }
 }
 
 TEST_F(ClientHandlerRules, NavigationToZavIsCancelledAndSpotifyGoesToTheDesktop) {

@@ -1,0 +1,53 @@
+// The desktop around the windows: a message box, the save dialog and the launcher of
+// addresses. UI thread only.
+#include <gtk/gtk.h>
+
+#include "engine/impl/glib_support.h"
+#include "engine/window.h"
+
+namespace zavenko {
+namespace engine {
+
+using impl::GCharPtr;
+
+void ShowMessageBox(const std::string& caption, const std::string& text) {
+  if (!gdk_display_get_default()) return;
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO,
+                                          GTK_BUTTONS_OK, "%s", text.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
+  // The toplevel owns itself until it is destroyed, which its answer does.
+  g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(box);
+}
+
+bool LaunchUri(const std::string& uri) {
+  GError* error = nullptr;
+  gboolean ok = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
+  if (error) g_error_free(error);
+  return ok;
+}
+
+std::string RunSaveDialog(const std::string& title, const std::string& proposed_path) {
+  if (!gdk_display_get_default()) return std::string();
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new(title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
+                                  GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  if (!proposed_path.empty()) {
+    GCharPtr dir(g_path_get_dirname(proposed_path.c_str()));
+    GCharPtr name(g_path_get_basename(proposed_path.c_str()));
+    gtk_file_chooser_set_current_folder(chooser, dir.get());
+    gtk_file_chooser_set_current_name(chooser, name.get());
+  }
+  std::string chosen;
+  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    GCharPtr f(gtk_file_chooser_get_filename(chooser));
+    if (f) chosen = f.get();
+  }
+  gtk_widget_destroy(dialog);
+  return chosen;
+}
+
+}  // namespace engine
+}  // namespace zavenko

@@ -1,0 +1,16 @@
+// Private: the browser side's entry for console records of the web process. UI thread.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace zavenko {
+namespace engine {
+namespace impl {
+
+// A "user-message-received" handler of a view: takes the layer's console records to the
+// window's console report (TRUE), leaves every other message alone (FALSE).
+gboolean OnConsoleUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer);
+
+}  // namespace impl
+}  // namespace engine
+}  // namespace zavenko
