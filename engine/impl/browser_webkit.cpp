@@ -229,7 +229,9 @@ void BrowserFrame::LoadString(const std::string& html, const std::string& url) {
     RefPtr<BrowserImpl> b = FindBrowser(bid);
     if (!b || !b->view()) return;
     if (fid == b->main_frame_id()) {
-      webkit_web_view_load_alternate_html(b->view(), html.c_str(), url.c_str(), nullptr);
+      // The text runs as a document of `url`: without that base it has an origin of its own,
+      // which may neither load nor link the program's isolated pages.
+      webkit_web_view_load_alternate_html(b->view(), html.c_str(), url.c_str(), url.c_str());
       return;
     }
     RefPtr<ProcessMessage> m = ProcessMessage::Create(kMsgLoadString);

@@ -663,7 +663,7 @@ TEST_F(RootWindowWebkit, RendererCrashReloadsTheStartPageOrOffersToWhenItWasShow
         return Count(Console(), "plain-ready:?start") == 2;
       },
       10000))
-      << Console();
+      << Console() << "\nURL: " << b->GetMainFrame()->GetURL();
 
   // Another page ended: the start page comes back at once.
   b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/plain.html?other");
