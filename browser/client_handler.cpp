@@ -120,7 +120,11 @@ bool ClientHandler::IsOwnPage(const std::string& url) {
 
 void ClientHandler::OnAfterCreated(RefPtr<engine::Browser> browser) {
   ++browser_count_;
-  if (!router_) router_ = MessageRouterBrowserSide::Create(MessageRouterConfig());
+  if (!router_) {
+    router_ = MessageRouterBrowserSide::Create(MessageRouterConfig());
+    CreateQueryMessageHandlers(&router_handlers_);
+    for (auto& handler : router_handlers_) router_->AddHandler(handler.get(), false);
+  }
   RefPtr<ClientHandler> self(this);
   const int id = browser->GetIdentifier();
   auto find = [id] { return engine::GetBrowserById(id); };
@@ -160,7 +164,12 @@ void ClientHandler::OnAfterCreated(RefPtr<engine::Browser> browser) {
 void ClientHandler::OnBeforeClose(RefPtr<engine::Browser> browser) {
   if (delegate_) delegate_->OnBrowserClosing(browser);
   if (router_) router_->OnBeforeClose(browser);
-  if (--browser_count_ == 0) router_ = nullptr;
+  if (--browser_count_ == 0) {
+    if (router_)
+      for (auto& handler : router_handlers_) router_->RemoveHandler(handler.get());
+    router_handlers_.clear();
+    router_ = nullptr;
+  }
   if (delegate_) delegate_->OnBrowserClosed(browser);
 }
 
