@@ -44,6 +44,7 @@ class DispatcherClient : public engine::ClientHandler {
   bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
     if (router->OnProcessMessageReceived(browser, m)) return true;
     if (m->GetName() == "Test.Done") done = m;
+    if (m->GetName() == "Test.Ready") ready = m;
     return true;
   }
   bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
@@ -55,6 +56,7 @@ class DispatcherClient : public engine::ClientHandler {
 
   RefPtr<MessageRouterBrowserSide> router;
   RefPtr<ProcessMessage> done;
+  RefPtr<ProcessMessage> ready;
 
  private:
   QueryHandlerSet handlers_;
@@ -157,6 +159,49 @@ document.write('<iframe src="' + location.hash.substring(1) + 'remote.html"></if
   EXPECT_EQ("12", zavtest::RawSqlite(dir_->Join("sys.db"))
                       .One("select curBookId from zav_user where userId = 7"));
   EXPECT_EQ(0, client->router->GetPendingCount(nullptr, nullptr));
+  b->CloseBrowser();
+}
+
+TEST_F(QueryDispatcherWebkit, LogOutIsSeenByTheRendererAndTheBrowser) {
+  dir_->WriteFile("rorivivozu/logout.html", R"(<script>
+// Waits, with a deadline, for the renderer's runner to hold `want`.
+function waitFor(want, then) {
+  var tries = 0;
+  var timer = setInterval(function() {
+    if (testquery.user() === want || ++tries > 1500) { clearInterval(timer); then(testquery.user()); }
+  }, 10);
+}
+waitFor('7|teacher', function(before) {
+  zavQuery({request: 'User.LoginOut',
+    onSuccess: function(r) {
+      waitFor('-1|', function(after) { app.sendMessage('Test.Done', [before, 'ok:' + r, after]); });
+    },
+    onFailure: function(c, m) { app.sendMessage('Test.Done', [before, 'fail:' + m, '']); }});
+});
+app.sendMessage('Test.Ready', []);
+</script>)");
+  runner_.SetLoggedIn(true);
+  runner_.SetArgToken("token");
+  RefPtr<DispatcherClient> client(new DispatcherClient(dir_->path()));
+  engine::WindowInfo window;
+  window.width = 300;
+  window.height = 200;
+  RefPtr<Browser> b =
+      engine::CreateBrowser(client, window, "http://webapps/rorivivozu/logout.html");
+  DispatcherClient* c = client.get();
+  ASSERT_TRUE(engine::RunMessageLoopUntil([c] { return c->ready != nullptr; }, 20000));
+  // Who is signed in, as the shell tells every renderer after a sign-in.
+  RefPtr<ProcessMessage> login = ProcessMessage::Create("Process.LoginInfo");
+  login->GetArgumentList()->SetString(0, "{\"userId\":7,\"userName\":\"teacher\"}");
+  b->SendProcessMessage(login);
+  engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 30000);
+  ASSERT_TRUE(client->done);
+  EXPECT_EQ("7|teacher", client->done->args().GetString(0));
+  EXPECT_EQ("ok:", client->done->args().GetString(1));
+  EXPECT_EQ("-1|", client->done->args().GetString(2));
+  EXPECT_EQ(-1, runner_.GetCurUserId());
+  EXPECT_FALSE(runner_.IsLoggedIn());
+  EXPECT_EQ("", runner_.GetArgToken());
   b->CloseBrowser();
 }
 
