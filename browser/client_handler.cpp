@@ -4,6 +4,7 @@
 
 #include "browser/load_error_page.h"
 #include "browser/main_context.h"
+#include "browser/root_window.h"
 #include "browser/root_window_manager.h"
 #include "engine/app.h"
 #include "engine/thread.h"
@@ -122,7 +123,18 @@ void ClientHandler::OnAfterCreated(RefPtr<engine::Browser> browser) {
   ++browser_count_;
   if (!router_) {
     router_ = MessageRouterBrowserSide::Create(MessageRouterConfig());
-    CreateQueryMessageHandlers(&router_handlers_);
+    // Through the root window, which keeps the frameless window from maximising unasked.
+    CreateQueryMessageHandlers(
+        &router_handlers_, [](RefPtr<engine::Browser> b, engine::ShowState s) {
+          MainContext* context = MainContext::Get();
+          RootWindowManager* manager = context ? context->GetRootWindowManager() : nullptr;
+          RefPtr<RootWindow> window =
+              manager ? manager->GetWindowForBrowser(b->GetIdentifier()) : nullptr;
+          if (window)
+            window->Show(s);
+          else
+            engine::ShowWindow(b, s);
+        });
     for (auto& handler : router_handlers_) router_->AddHandler(handler.get(), false);
   }
   RefPtr<ClientHandler> self(this);

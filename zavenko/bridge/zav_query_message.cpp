@@ -140,7 +140,7 @@ bool HasWindowHost(const RefPtr<engine::Browser>& browser) {
 
 // Rows 1 to 4: the window's own buttons. Answered at once; the change follows on UI.
 bool HandleWindowRequest(const std::string& name, const RefPtr<engine::Browser>& browser,
-                         Answer* answer) {
+                         const WindowShower& shower, Answer* answer) {
   WindowCommand command;
   if (name == "Window.Minimize") {
     command = WindowCommand::kMinimize;
@@ -166,7 +166,8 @@ bool HandleWindowRequest(const std::string& name, const RefPtr<engine::Browser>&
     return true;
   }
   RefPtr<engine::Browser> b = browser;
-  if (!engine::PostTask(engine::ThreadId::UI, [b, command] { ApplyWindowShowState(b, command); })) {
+  if (!engine::PostTask(engine::ThreadId::UI,
+                        [b, command, shower] { ApplyWindowShowState(b, command, shower); })) {
     answer->Failure(kRouterCanceledMessage);
     return true;
   }
@@ -316,7 +317,8 @@ bool IsKnownRequest(const std::string& name) {
 
 }  // namespace
 
-QueryMessageHandler::QueryMessageHandler() = default;
+QueryMessageHandler::QueryMessageHandler(WindowShower shower)
+    : shower_(shower ? std::move(shower) : WindowShower(&engine::ShowWindow)) {}
 QueryMessageHandler::~QueryMessageHandler() = default;
 
 bool QueryMessageHandler::OnQuery(RefPtr<engine::Browser> browser, RefPtr<engine::Frame> frame,
@@ -335,7 +337,7 @@ bool QueryMessageHandler::OnQuery(RefPtr<engine::Browser> browser, RefPtr<engine
 
   Answer answer(callback);
   try {
-    if (HandleWindowRequest(request, browser, &answer)) return true;
+    if (HandleWindowRequest(request, browser, shower_, &answer)) return true;
     if (request == "Cookies.DeleteAllCookies") {
       // Answered at once; the store finishes the deletion on its own.
       if (engine::DeleteAllCookies())
@@ -365,8 +367,9 @@ bool QueryMessageHandler::OnQuery(RefPtr<engine::Browser> browser, RefPtr<engine
 void QueryMessageHandler::OnQueryCanceled(RefPtr<engine::Browser>, RefPtr<engine::Frame>, int64_t) {
 }
 
-void CreateQueryMessageHandlers(QueryHandlerSet* handlers) {
-  handlers->push_back(std::unique_ptr<MessageRouterBrowserSide::Handler>(new QueryMessageHandler));
+void CreateQueryMessageHandlers(QueryHandlerSet* handlers, WindowShower shower) {
+  handlers->push_back(std::unique_ptr<MessageRouterBrowserSide::Handler>(
+      new QueryMessageHandler(std::move(shower))));
 }
 
 void FitRectIntoDisplay(const engine::Rect& d, engine::Rect* w) {
@@ -380,21 +383,22 @@ void FitRectIntoDisplay(const engine::Rect& d, engine::Rect* w) {
   if (w->y + w->height >= d.y + d.height) w->y = d.y + d.height - w->height;
 }
 
-void ApplyWindowShowState(RefPtr<engine::Browser> browser, WindowCommand command) {
+void ApplyWindowShowState(RefPtr<engine::Browser> browser, WindowCommand command,
+                          const WindowShower& shower) {
   if (!HasWindowHost(browser)) return;
   constexpr int kCornerEllipse = 20;
   switch (command) {
     case WindowCommand::kMinimize:
-      engine::ShowWindow(browser, engine::ShowState::kMinimized);
+      shower(browser, engine::ShowState::kMinimized);
       break;
     case WindowCommand::kMaximize:
       engine::SetRoundedShape(browser, kCornerEllipse);
-      engine::ShowWindow(browser, engine::ShowState::kMaximized);
+      shower(browser, engine::ShowState::kMaximized);
       break;
     case WindowCommand::kNormal: {
       if (engine::GetShowState(browser) != engine::ShowState::kNormal) {
         // Asked for 0 x 0, so the size the window had before stays.
-        engine::ShowWindow(browser, engine::ShowState::kNormal);
+        shower(browser, engine::ShowState::kNormal);
       } else {
         engine::Rect w;
         FitRectIntoDisplay(engine::GetWorkArea(browser), &w);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +18,13 @@
 
 namespace zavenko {
 
+// Shows a browser's window in a state. The shell passes its root window's own, which tells a
+// requested maximise from one the desktop makes; empty: the engine's ShowWindow.
+using WindowShower = std::function<void(engine::RefPtr<engine::Browser>, engine::ShowState)>;
+
 class QueryMessageHandler : public MessageRouterBrowserSide::Handler {
  public:
-  QueryMessageHandler();
+  explicit QueryMessageHandler(WindowShower shower = WindowShower());
   ~QueryMessageHandler() override;
 
   bool OnQuery(engine::RefPtr<engine::Browser> browser, engine::RefPtr<engine::Frame> frame,
@@ -28,12 +33,15 @@ class QueryMessageHandler : public MessageRouterBrowserSide::Handler {
                engine::RefPtr<MessageRouterBrowserSide::Callback> callback) override;
   void OnQueryCanceled(engine::RefPtr<engine::Browser> browser, engine::RefPtr<engine::Frame> frame,
                        int64_t query_id) override;
+
+ private:
+  const WindowShower shower_;
 };
 
 using QueryHandlerSet = std::vector<std::unique_ptr<MessageRouterBrowserSide::Handler>>;
 
 // Adds one new dispatcher to `handlers`.
-void CreateQueryMessageHandlers(QueryHandlerSet* handlers);
+void CreateQueryMessageHandlers(QueryHandlerSet* handlers, WindowShower shower = WindowShower());
 
 // Moves and shrinks `window` (given relative to the display's origin) into `display`.
 void FitRectIntoDisplay(const engine::Rect& display, engine::Rect* window);
@@ -41,6 +49,7 @@ void FitRectIntoDisplay(const engine::Rect& display, engine::Rect* window);
 // The window operations behind "Window.Minimize", "Window.Normal" and "Window.Maximized".
 // UI thread.
 enum class WindowCommand { kMinimize, kNormal, kMaximize };
-void ApplyWindowShowState(engine::RefPtr<engine::Browser> browser, WindowCommand command);
+void ApplyWindowShowState(engine::RefPtr<engine::Browser> browser, WindowCommand command,
+                          const WindowShower& shower);
 
 }  // namespace zavenko

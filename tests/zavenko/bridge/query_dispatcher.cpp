@@ -352,15 +352,35 @@ TEST_F(QueryDispatcherTest, SlowRequestsAnswerOffTheUiThreadInRequestOrder) {
 }
 
 TEST_F(QueryDispatcherTest, WindowRequestsAnswerAtOnceAndChangeTheWindowLater) {
-  for (const char* r : {"Window.Minimize", "Window.Normal", "Window.Maximized", "Window.Destroy"}) {
-    EXPECT_EQ(One(r), "ok:") << r;
-  }
-  EXPECT_EQ(tasks_.PendingCount(engine::ThreadId::UI), 4u);
+  std::vector<std::string> shown;
+  QueryMessageHandler handler([&shown](RefPtr<engine::Browser> b, engine::ShowState s) {
+    shown.push_back(std::to_string(b->GetIdentifier()) + ":" + std::to_string(static_cast<int>(s)));
+  });
+  auto ask = [&](const char* request) {
+    RefPtr<RecordingCallback> cb(new RecordingCallback);
+    EXPECT_TRUE(handler.OnQuery(browser_, browser_->GetMainFrame(), 1, request, false, "",
+                                RefPtr<MessageRouterBrowserSide::Callback>(cb.get())));
+    return cb->answers;
+  };
+  const std::vector<std::string> ok{"ok:"};
+  EXPECT_EQ(ask("Window.Minimize"), ok);
+  EXPECT_EQ(ask("Window.Maximized"), ok);
+  EXPECT_TRUE(shown.empty()) << "answered before the window changes";
+  tasks_.RunPending(engine::ThreadId::UI);
+  const std::vector<std::string> states{
+      "1:" + std::to_string(static_cast<int>(engine::ShowState::kMinimized)),
+      "1:" + std::to_string(static_cast<int>(engine::ShowState::kMaximized))};
+  EXPECT_EQ(shown, states);
+  EXPECT_EQ(ask("Window.Destroy"), ok);
+  EXPECT_EQ(tasks_.PendingCount(engine::ThreadId::UI), 1u);
   tasks_.RunPending(engine::ThreadId::UI);  // no window behind the double: nothing happens
+
   browser_->CloseBrowser();
-  for (const char* r : {"Window.Minimize", "Window.Destroy"})
-    EXPECT_EQ(One(r), "fail:-1:The query has been canceled") << r;
+  const std::vector<std::string> refused{"fail:-1:The query has been canceled"};
+  for (const char* r : {"Window.Minimize", "Window.Normal", "Window.Maximized", "Window.Destroy"})
+    EXPECT_EQ(ask(r), refused) << r;
   EXPECT_EQ(tasks_.PendingCount(engine::ThreadId::UI), 0u);
+  EXPECT_EQ(shown.size(), 2u);
 }
 
 TEST(QueryDispatcherNoRunner, ATakenQueryIsAnsweredEvenWithoutTheRunner) {
