@@ -122,9 +122,13 @@ bool HandleScores(const std::string& name, const Request& q) {
       a->Failure(kScoreParamFailure);
     } else {
       // Converts every listed recording to MP3 before it answers.
-      RunInOrder(q, kScoreParamFailure, [r, v](Answer* answer) {
-        answer->Success(r->SavePqbkScore(v.uuid, v.obj_id, v.unit_id, v.unit_type, v.action_type,
-                                         v.score, v.state, v.file_no, v.send_data));
+      RunInOrder(q, kScoreParamFailure, [v](Answer* answer) {
+        // Looked up again: the runner may have gone while the task waited.
+        ZavRunner* runner = ZavRunner::Get();
+        if (!runner) return;
+        answer->Success(runner->SavePqbkScore(v.uuid, v.obj_id, v.unit_id, v.unit_type,
+                                              v.action_type, v.score, v.state, v.file_no,
+                                              v.send_data));
       });
     }
   } else if (name == "Score.SaveIntegrationValue") {

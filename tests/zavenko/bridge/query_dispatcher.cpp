@@ -262,6 +262,10 @@ TEST_F(QueryDispatcherTest, BuiltAnswersAreExact) {
       {"Menu.AlreadyShowPrizeNewIcon", "", "ok:{\"result\": true}"},
       {"Menu.IsShowPrizeNewIcon", "", "ok:{\"result\": false}"},
       {"Result.LoadUnitTypeContentMap", "", "ok:"},
+      {"Score.AddIntegration", "{\"type\": \"1\", \"objId\": 1, \"fraction\": 87.56}",
+       "fail:-1:参数错误，积分写入失败"},
+      {"Score.AddIntegration", "{\"type\": 99, \"objId\": 1, \"fraction\": 87.56}",
+       "fail:-1:写入积分失败"},
       {"Cookies.DeleteAllCookies", "", "fail:-1:The query has been canceled"},  // no store
   };
   for (const auto& c : cases)
@@ -300,6 +304,15 @@ TEST_F(QueryDispatcherTest, ArrayArgumentReachesTheRunnerCompact) {
   // Not cut: these two numbers are passed as read.
   EXPECT_EQ(QueryUser("select answer, paperScore from zav_taskAnswerInfo where taskId = 1"),
             "[1,\"a\"]|87.56");
+  // A long text inside arrives whole.
+  const std::string long_text(100000, 'x');
+  EXPECT_EQ(One("Task.AddTaskAnswerStr",
+                "{\"taskId\": 2, \"unitId\": 2, \"unitType\": 3, \"actionType\": 4,"
+                " \"paperScore\": 1, \"evalScore\": 1, \"answer\": [\"" +
+                    long_text + "\"]}"),
+            "ok:{\"isSuccess\": true}");
+  EXPECT_EQ(QueryUser("select length(answer) from zav_taskAnswerInfo where taskId = 2"),
+            std::to_string(long_text.size() + 4));
 }
 
 TEST_F(QueryDispatcherTest, LogOutForgetsTheAccount) {
