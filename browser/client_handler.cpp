@@ -6,6 +6,7 @@
 #include "browser/client_app.h"
 #include "browser/load_error_page.h"
 #include "browser/main_context.h"
+#include "browser/root_window.h"
 #include "browser/root_window_manager.h"
 #include "engine/app.h"
 #include "engine/program_page.h"
@@ -126,7 +127,22 @@ bool ClientHandler::IsOwnPage(const std::string& url) { return engine::IsProgram
 
 void ClientHandler::OnAfterCreated(RefPtr<engine::Browser> browser) {
   ++browser_count_;
-  if (!router_) router_ = MessageRouterBrowserSide::Create(MessageRouterConfig());
+  if (!router_) {
+    router_ = MessageRouterBrowserSide::Create(MessageRouterConfig());
+    // Through the root window, which keeps the frameless window from maximising unasked.
+    CreateQueryMessageHandlers(
+        &router_handlers_, [](RefPtr<engine::Browser> b, engine::ShowState s) {
+          MainContext* context = MainContext::Get();
+          RootWindowManager* manager = context ? context->GetRootWindowManager() : nullptr;
+          RefPtr<RootWindow> window =
+              manager ? manager->GetWindowForBrowser(b->GetIdentifier()) : nullptr;
+          if (window)
+            window->Show(s);
+          else
+            engine::ShowWindow(b, s);
+        });
+    for (auto& handler : router_handlers_) router_->AddHandler(handler.get(), false);
+  }
   RefPtr<ClientHandler> self(this);
   const int id = browser->GetIdentifier();
   auto find = [id] { return engine::GetBrowserById(id); };
@@ -169,7 +185,12 @@ void ClientHandler::OnAfterCreated(RefPtr<engine::Browser> browser) {
 void ClientHandler::OnBeforeClose(RefPtr<engine::Browser> browser) {
   if (delegate_) delegate_->OnBrowserClosing(browser);
   if (router_) router_->OnBeforeClose(browser);
-  if (--browser_count_ == 0) router_ = nullptr;
+  if (--browser_count_ == 0) {
+    if (router_)
+      for (auto& handler : router_handlers_) router_->RemoveHandler(handler.get());
+    router_handlers_.clear();
+    router_ = nullptr;
+  }
   if (delegate_) delegate_->OnBrowserClosed(browser);
 }
 

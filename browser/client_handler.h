@@ -16,6 +16,7 @@
 
 #include "engine/client.h"
 #include "engine/window.h"
+#include "zavenko/bridge/zav_query_message.h"
 
 namespace zavenko {
 
@@ -122,6 +123,7 @@ class ClientHandler : public engine::ClientHandler {
   const std::string startup_url_;
   bool mouse_cursor_change_disabled_ = false;
   engine::RefPtr<MessageRouterBrowserSide> router_;
+  QueryHandlerSet router_handlers_;  // registered with router_ while it lives
   engine::RefPtr<engine::ResourceManager> resource_manager_;
   Delegate* delegate_;
   std::function<void()> on_window_destroyed_;

@@ -69,6 +69,9 @@ float GetScreenScaleFactor();
 // Any thread; reaches every web process, also ones started later.
 bool SendProcessMessageToAllRenderers(RefPtr<ProcessMessage> message);
 
+// Starts deleting every cookie of the browser's store. False before Initialize.
+bool DeleteAllCookies();
+
 // What the browser shows, as 32-bit ARGB pixels (row after row).
 struct Snapshot {
   int width = 0;

@@ -713,6 +713,15 @@ bool SendProcessMessageToAllRenderers(RefPtr<ProcessMessage> message) {
   });
 }
 
+bool DeleteAllCookies() {
+  if (!g_context) return false;
+  WebKitWebsiteDataManager* dm = webkit_web_context_get_website_data_manager(g_context);
+  if (!dm) return false;
+  // Time span 0: every cookie, whenever it was set.
+  webkit_website_data_manager_clear(dm, WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr, nullptr, nullptr);
+  return true;
+}
+
 bool RegisterSchemeHandlerFactory(const std::string& scheme, const std::string& domain,
                                   RefPtr<SchemeHandlerFactory> factory) {
   if (scheme != kScheme || !factory) return false;

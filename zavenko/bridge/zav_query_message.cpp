@@ -1,0 +1,414 @@
+// The dispatcher's own part: the origin test, the window and account requests, and the
+// argument reader every request shares. Records, tasks and settings are in
+// zav_query_requests_records.cpp.
+#include "zavenko/bridge/zav_query_message.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <climits>
+#include <locale>
+#include <sstream>
+
+#include "engine/app.h"
+#include "engine/program_page.h"
+#include "engine/thread.h"
+#include "zavenko/bridge/zav_query_args.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/json_text.h"
+#include "zavenko/util/log_helper.h"
+#include "zavenko/util/string_util.h"
+
+namespace zavenko {
+
+using engine::RefPtr;
+
+namespace query {
+
+Args::Args(const std::string& parameters) {
+  ok_ = ParseJsonText(parameters, doc_) && doc_.IsObject();
+}
+
+const rapidjson::Value* Args::Find(const char* name) const {
+  if (!ok_) return nullptr;
+  // FindMember walks from the first member, so of duplicate keys the first counts.
+  auto it = doc_.FindMember(name);
+  return it == doc_.MemberEnd() ? nullptr : &it->value;
+}
+
+bool Args::Int(const char* name, int32_t* out) const {
+  const rapidjson::Value* v = Find(name);
+  // The reader keeps integers written without fraction or exponent as integers; 1e1 and
+  // 12.0 are doubles.
+  if (!v || !v->IsInt()) return false;
+  *out = v->GetInt();
+  return true;
+}
+
+bool Args::Number(const char* name, double* out) const {
+  const rapidjson::Value* v = Find(name);
+  if (!v || !(v->IsDouble() || v->IsInt())) return false;
+  *out = v->GetDouble();
+  return true;
+}
+
+bool Args::Score(const char* name, double* out) const {
+  double v = 0;
+  return Number(name, &v) && TruncateScore(v, out);
+}
+
+bool Args::Text(const char* name, std::string* out) const {
+  const rapidjson::Value* v = Find(name);
+  if (!v || !v->IsString()) return false;
+  out->assign(v->GetString(), v->GetStringLength());
+  return true;
+}
+
+bool Args::Flag(const char* name, bool* out) const {
+  const rapidjson::Value* v = Find(name);
+  if (!v || !v->IsBool()) return false;
+  *out = v->GetBool();
+  return true;
+}
+
+namespace {
+std::string Compact(const rapidjson::Value& v) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  v.Accept(writer);  // shallow: the parse refused deep nesting
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+}  // namespace
+
+bool Args::Array(const char* name, std::string* out) const {
+  const rapidjson::Value* v = Find(name);
+  if (!v || !v->IsArray()) return false;
+  *out = Compact(*v);
+  return true;
+}
+
+bool Args::Object(const char* name, std::string* out) const {
+  const rapidjson::Value* v = Find(name);
+  if (!v || !v->IsObject()) return false;
+  *out = Compact(*v);
+  return true;
+}
+
+bool TruncateScore(double v, double* out) {
+  const double tenfold = v * 10.0;
+  // Also false for NaN.
+  if (!(tenfold > static_cast<double>(INT32_MIN) - 1.0 &&
+        tenfold < static_cast<double>(INT32_MAX) + 1.0)) {
+    return false;
+  }
+  *out = static_cast<double>(static_cast<int32_t>(tenfold)) / 10.0;
+  return true;
+}
+
+std::string FormatDouble(double v) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << v;
+  return out.str();
+}
+
+void Answer::Success(const std::string& text) {
+  if (answered_) return;
+  answered_ = true;
+  callback_->Success(text);
+}
+
+void Answer::Failure(const std::string& message) {
+  if (answered_) return;
+  answered_ = true;
+  callback_->Failure(kFailureCode, message);
+}
+
+}  // namespace query
+
+namespace {
+
+using query::Answer;
+using query::Args;
+using query::FormatFlag;
+
+const char kBookParamFailure[] = "参数错误，请重试";
+
+bool HasWindowHost(const RefPtr<engine::Browser>& browser) {
+  return browser && !browser->IsClosed();
+}
+
+// Rows 1 to 4: the window's own buttons. Answered at once; the change follows on UI.
+bool HandleWindowRequest(const std::string& name, const RefPtr<engine::Browser>& browser,
+                         const WindowShower& shower, Answer* answer) {
+  WindowCommand command;
+  if (name == "Window.Minimize") {
+    command = WindowCommand::kMinimize;
+  } else if (name == "Window.Normal") {
+    command = WindowCommand::kNormal;
+  } else if (name == "Window.Maximized") {
+    command = WindowCommand::kMaximize;
+  } else if (name == "Window.Destroy") {
+    if (!HasWindowHost(browser)) {
+      answer->Failure(kRouterCanceledMessage);
+      return true;
+    }
+    // The shell's close handling decides what follows, as for the title bar's button.
+    RefPtr<engine::Browser> b = browser;
+    engine::PostTask(engine::ThreadId::UI, [b] { engine::RequestClose(b); });
+    answer->Success("");
+    return true;
+  } else {
+    return false;
+  }
+  if (!HasWindowHost(browser)) {
+    answer->Failure(kRouterCanceledMessage);
+    return true;
+  }
+  RefPtr<engine::Browser> b = browser;
+  if (!engine::PostTask(engine::ThreadId::UI,
+                        [b, command, shower] { ApplyWindowShowState(b, command, shower); })) {
+    answer->Failure(kRouterCanceledMessage);
+    return true;
+  }
+  answer->Success("");
+  return true;
+}
+
+bool HandleBookSetter(const std::string& name, const Args& args, ZavRunner* runner,
+                      Answer* answer) {
+  struct Setter {
+    const char* request;
+    const char* key;
+    bool (ZavRunner::*set)(int32_t);
+  };
+  static const Setter kSetters[] = {
+      {"Book.SetUserCurBook", "bookId", &ZavRunner::SetUserCurBook},
+      {"Book.SetUserCurBookExt", "bookIdExt", &ZavRunner::SetUserCurBookExt},
+      {"Book.SetUserCurBookPhonics", "bookIdPhonics", &ZavRunner::SetUserCurBookPhonics},
+      {"Book.SetUserCurBookExercise", "bookIdExercise", &ZavRunner::SetUserCurBookExercise},
+  };
+  for (const Setter& s : kSetters) {
+    if (name != s.request) continue;
+    int32_t id = 0;
+    if (!args.Int(s.key, &id)) {
+      answer->Failure(kBookParamFailure);
+      return true;
+    }
+    (runner->*s.set)(id);
+    answer->Success("");
+    return true;
+  }
+  return false;
+}
+
+// Rows 5 to 22 apart from the windows and the cookies.
+bool HandleAccountRequest(const std::string& name, const query::Request& q) {
+  ZavRunner* r = q.runner;
+  Answer* a = q.answer;
+  if (name == "Login.GetLoginInfo") {
+    a->Success(AnsiToUtf8(r->GetLoginInfo()));
+  } else if (name == "Version.HasNewVersion") {
+    a->Success(std::string("{\"hasNewVersion\":") + FormatFlag(r->HasNewVersion()) + "}");
+  } else if (name == "Version.CheckUpdateWithoutUi") {
+    r->CheckUpdateWithoutUi();
+    a->Success("");
+  } else if (name == "Login.GetAppToken") {
+    a->Success(AnsiToUtf8(r->GetArgToken()));
+  } else if (name == "User.GetCurUserInfo") {
+    a->Success(AnsiToUtf8(r->GetCurUserInfo()));
+  } else if (name == "User.PasswordChange") {
+    r->ClearCurUserPassword();
+    a->Success("");
+  } else if (name == "User.GetCurUserOrderType") {
+    a->Success("{\"userOrderType\":" + std::to_string(r->GetCurUserOrderType()) + "}");
+  } else if (name == "Menu.GetTaskListNum") {
+    int32_t today = 0, history = 0;
+    r->GetTaskListNums(&today, &history);
+    a->Success("{\"todayNum\":" + std::to_string(today) +
+               ", \"historyNum\":" + std::to_string(history) + "}");
+  } else if (name == "Menu.GetPqbkListNum") {
+    a->Success("{\"pqbkListNum\":" + std::to_string(r->CheckHasPqbk()) + "}");
+  } else if (name == "Notice.GetUnreadCount") {
+    a->Success("{\"unreadCount\":" + std::to_string(r->GetUnreadNoticeCount()) + "}");
+  } else if (name == "getUserCurBook") {
+    a->Success("{\"bookId\":" + std::to_string(r->GetUserCurBook()) + "}");
+  } else if (name == "Book.GetCurUserBookInfo") {
+    const int32_t w = r->GetUserCurBook();
+    const int32_t x = r->GetUserCurBookExt();
+    const int32_t y = r->GetUserCurBookPhonics();
+    const int32_t z = r->GetUserCurBookExercise();
+    a->Success("{\"bookId\": " + std::to_string(w) + ", \"bookIdExt\": " + std::to_string(x) +
+               ", \"bookIdPhonics\": " + std::to_string(y) +
+               ", \"bookIdExercise\": " + std::to_string(z) + "}");
+  } else if (name == "Setting.ClearResourceAndRecord") {
+    r->ClearResourceAndRecord();
+    a->Success("");
+  } else {
+    return HandleBookSetter(name, Args(q.parameters), r, a);
+  }
+  return true;
+}
+
+// The names this handler takes, so that one it does not know is left to the router.
+bool IsKnownRequest(const std::string& name) {
+  static const char* const kNames[] = {
+      "Window.Minimize",
+      "Window.Normal",
+      "Window.Maximized",
+      "Window.Destroy",
+      "Login.GetLoginInfo",
+      "Version.HasNewVersion",
+      "Version.CheckUpdateWithoutUi",
+      "Cookies.DeleteAllCookies",
+      "Login.GetAppToken",
+      "User.GetCurUserInfo",
+      "User.PasswordChange",
+      "User.GetCurUserOrderType",
+      "Menu.GetTaskListNum",
+      "Menu.GetPqbkListNum",
+      "Notice.GetUnreadCount",
+      "getUserCurBook",
+      "Book.GetCurUserBookInfo",
+      "Book.SetUserCurBook",
+      "Book.SetUserCurBookExt",
+      "Book.SetUserCurBookPhonics",
+      "Book.SetUserCurBookExercise",
+      "Setting.ClearResourceAndRecord",
+      "Exam.SendEvaluationScore",
+      "Exam.SendEvaluationScoreEx",
+      "Upload.GetNextUploadResultWavJson",
+      "Score.SaveEvalScore",
+      "Score.SaveEvalScoreEx",
+      "Score.SaveIntegrationValue",
+      "Score.AddIntegration",
+      "Score.PublishDubbingData",
+      "Result.LoadUnitTypeContentMap",
+      "Exam.IsShowTestingJump",
+      "Exam.UpdateAnswerStr",
+      "Exam.UpdateAnswerStrByActivity",
+      "Exam.UpdateAnswerStrByTask",
+      "Task.AddTaskAnswerStr",
+      "Menu.IsShowPrizeNewIcon",
+      "Menu.AlreadyShowPrizeNewIcon",
+      "Tpl.GetInnerTplFmtHtml",
+      "Tpl.GetInnerTplFmtHtml_L2",
+      "Tpl.GetActivityInnerTplFmtHtml",
+      "Tpl.GetActivityInnerTplFmtHtml_L2",
+      "Task.SubmitTask",
+      "User.LoginOut",
+      "Activity.SubmitActivityTask",
+      "Activity.SetUserJoined",
+      "Activity.HasActivity",
+      "Notice.SetReadNotice",
+      "Train.addTrainSpecial",
+      "Dubbing.UpdatePublishDubbingData",
+      "Task.GetTaskUploadStatus",
+      "Exam.SavePqbkScore",
+      "Exam.AlreadyTestingOnce",
+      "Exam.SendExamMessage",
+      "Eval.GetConfig",
+      "Eval.GetConfigNew",
+  };
+  for (const char* n : kNames)
+    if (name == n) return true;
+  return false;
+}
+
+}  // namespace
+
+QueryMessageHandler::QueryMessageHandler(WindowShower shower)
+    : shower_(shower ? std::move(shower) : WindowShower(&engine::ShowWindow)) {}
+QueryMessageHandler::~QueryMessageHandler() = default;
+
+bool QueryMessageHandler::OnQuery(RefPtr<engine::Browser> browser, RefPtr<engine::Frame> frame,
+                                  int64_t query_id, const std::string& request, bool persistent,
+                                  const std::string& parameters,
+                                  RefPtr<MessageRouterBrowserSide::Callback> callback) {
+  // Only the program's own documents may ask; a frame that was gone when the query arrived
+  // is not asked for either. The prefixes are exact: no letter-case folding here.
+  if (!frame || !callback) return false;
+  const std::string url = frame->GetURL();
+  if (url.compare(0, sizeof engine::kProgramPagePrefix - 1, engine::kProgramPagePrefix) != 0 &&
+      url.compare(0, sizeof engine::kProgramServedPrefix - 1, engine::kProgramServedPrefix) != 0) {
+    return false;
+  }
+  if (!IsKnownRequest(request)) return false;
+
+  Answer answer(callback);
+  try {
+    if (HandleWindowRequest(request, browser, shower_, &answer)) return true;
+    if (request == "Cookies.DeleteAllCookies") {
+      // Answered at once; the store finishes the deletion on its own.
+      if (engine::DeleteAllCookies())
+        answer.Success("");
+      else
+        answer.Failure(kRouterCanceledMessage);
+      return true;
+    }
+    ZavRunner* runner = ZavRunner::Get();
+    if (!runner) {
+      // Claimed, so answered: a page must never wait for an answer that cannot come.
+      answer.Failure(kRouterCanceledMessage);
+      return true;
+    }
+    query::Request q{browser, parameters, runner, &answer};
+    if (!HandleAccountRequest(request, q)) query::HandleRecordsRequest(request, q);
+  } catch (const std::exception& e) {
+    ZAV_LOG("query %s failed: %s", request.c_str(), e.what());
+  } catch (...) {
+    ZAV_LOG("query %s failed", request.c_str());
+  }
+  // A request that threw still answers, once.
+  answer.Failure(kRouterCanceledMessage);
+  return true;
+}
+
+void QueryMessageHandler::OnQueryCanceled(RefPtr<engine::Browser>, RefPtr<engine::Frame>, int64_t) {
+}
+
+void CreateQueryMessageHandlers(QueryHandlerSet* handlers, WindowShower shower) {
+  handlers->push_back(std::unique_ptr<MessageRouterBrowserSide::Handler>(
+      new QueryMessageHandler(std::move(shower))));
+}
+
+void FitRectIntoDisplay(const engine::Rect& d, engine::Rect* w) {
+  w->x += d.x;
+  w->y += d.y;
+  if (w->x < d.x) w->x = d.x;
+  if (w->y < d.y) w->y = d.y;
+  if (w->width >= d.width) w->width = d.width;
+  if (w->height >= d.height) w->height = d.height;
+  if (w->x + w->width >= d.x + d.width) w->x = d.x + d.width - w->width;
+  if (w->y + w->height >= d.y + d.height) w->y = d.y + d.height - w->height;
+}
+
+void ApplyWindowShowState(RefPtr<engine::Browser> browser, WindowCommand command,
+                          const WindowShower& shower) {
+  if (!HasWindowHost(browser)) return;
+  constexpr int kCornerEllipse = 20;
+  switch (command) {
+    case WindowCommand::kMinimize:
+      shower(browser, engine::ShowState::kMinimized);
+      break;
+    case WindowCommand::kMaximize:
+      engine::SetRoundedShape(browser, kCornerEllipse);
+      shower(browser, engine::ShowState::kMaximized);
+      break;
+    case WindowCommand::kNormal: {
+      if (engine::GetShowState(browser) != engine::ShowState::kNormal) {
+        // Asked for 0 x 0, so the size the window had before stays.
+        shower(browser, engine::ShowState::kNormal);
+      } else {
+        engine::Rect w;
+        FitRectIntoDisplay(engine::GetWorkArea(browser), &w);
+        // The window's size limits raise the empty size to the smallest allowed.
+        engine::SetWindowBounds(browser, w);
+      }
+      engine::SetRoundedShape(browser, kCornerEllipse);
+      break;
+    }
+  }
+}
+
+}  // namespace zavenko
