@@ -1,0 +1,180 @@
+// The store's endpoints. Plain endpoints (the contest server) write every character outside
+// ASCII as a \u escape, as that server does; the main server writes UTF-8 as it is.
+#include "tests/fake_service/fake_store.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <set>
+#include <sstream>
+
+#include "tests/fake_service/fake_codec.h"
+#include "tests/fake_service/fake_service.h"
+
+namespace zavtest {
+namespace {
+
+using AsciiWriter =
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>>;
+
+template <typename W>
+void Str(W& w, const char* key, const std::string& value) {
+  w.Key(key);
+  w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+template <typename W>
+void Int(W& w, const char* key, int64_t value) {
+  w.Key(key);
+  w.Int64(value);
+}
+
+bool IsDecimal(const std::string& s, bool allow_minus = false) {
+  size_t i = allow_minus && !s.empty() && s[0] == '-' ? 1 : 0;
+  if (i >= s.size() || s.size() > 18) return false;
+  for (; i < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
+// A refusal of the contest server: an object where the client expects an array.
+FakeReply ContestRefusal() { return FakeReply::Json(R"({"code":1,"msg":"bad request"})"); }
+
+FakeReply ResultRefusal(const std::string& msg) {
+  return FakeReply::Json(R"({"result":false,"msg":")" + msg + "\"}");
+}
+
+bool KnownSession(const FakeService& svc, const std::string& key) {
+  for (const auto& a : svc.Accounts())
+    if (key == std::to_string(a.sessionKey)) return true;
+  return false;
+}
+
+FakeReply ActivityList(const FakeStore& store, const FakeRequest& req, bool past) {
+  if (!IsDecimal(req.Param("userId")) || !IsDecimal(req.Param("belongType"), true))
+    return ContestRefusal();
+  rapidjson::StringBuffer buf;
+  AsciiWriter w(buf);
+  w.StartArray();
+  for (const auto& a : store.Activities()) {
+    if (a.past != past) continue;
+    w.StartObject();
+    Int(w, "stageId", a.stageId);
+    Int(w, "id", a.id);
+    Str(w, "cityId", a.cityId);
+    Str(w, "name", a.name);
+    Str(w, "description", a.description);
+    Str(w, "img", a.img);
+    Int(w, "startTime", a.startTime);
+    Int(w, "endTime", a.endTime);
+    Int(w, "isHome", a.isHome);
+    Int(w, "isHot", a.isHot);
+    Int(w, "activityType", a.activityType);
+    Int(w, "status", a.status);
+    Str(w, "statusDesc", a.statusDesc);
+    Str(w, "url", a.url);
+    Str(w, "organizer", a.organizer);
+    Int(w, "belongType", a.belongType);
+    w.EndObject();
+  }
+  w.EndArray();
+  return FakeReply::Json(buf.GetString());
+}
+
+FakeReply StageList(const FakeStore& store, const FakeRequest& req) {
+  if (req.Param("version") != "v2") return ContestRefusal();
+  std::string ids = req.HasParam("stageIds") ? req.Param("stageIds") : req.Param("stageId");
+  std::set<int> wanted;
+  std::stringstream in(ids);
+  for (std::string id; std::getline(in, id, ',');) {
+    if (!IsDecimal(id)) return ContestRefusal();
+    wanted.insert(std::stoi(id));
+  }
+  if (wanted.empty()) return ContestRefusal();
+  rapidjson::StringBuffer buf;
+  AsciiWriter w(buf);
+  w.StartArray();
+  for (const auto& s : store.Stages()) {
+    if (!wanted.count(s.stageId)) continue;
+    w.StartObject();
+    Int(w, "stageId", s.stageId);
+    Str(w, "name", s.name);
+    Str(w, "actionOneTitle", s.actionOneTitle);
+    Str(w, "actionOneUrl", s.actionOneUrl);
+    Str(w, "actionTwoTitle", s.actionTwoTitle);
+    Str(w, "actionTwoUrl", s.actionTwoUrl);
+    Str(w, "areaTips", s.areaTips);
+    Str(w, "noneAreaTips", s.noneAreaTips);
+    Int(w, "showScore", s.showScore);
+    Int(w, "trainingType", s.trainingType);
+    w.Key("resGroupList");
+    w.RawValue(s.resGroupList.c_str(), s.resGroupList.size(), rapidjson::kArrayType);
+    w.EndObject();
+  }
+  w.EndArray();
+  return FakeReply::Json(buf.GetString());
+}
+
+// Keeps a posted form whose session is known and whose listed fields are all present.
+FakeReply AcceptForm(FakeStore& store, const FakeService& svc, const FakeRequest& req,
+                     const std::vector<std::string>& required) {
+  if (req.method != "POST") return ResultRefusal("POST only");
+  if (!KnownSession(svc, req.Param("sessionKey"))) return ResultRefusal("session expired");
+  FakeSubmission s;
+  s.route = req.route;
+  for (const auto& p : FakeParseForm(req.body)) s.fields[p.first] = FakeGbkToUtf8(p.second);
+  for (const auto& key : required)
+    if (!s.fields.count(key)) return ResultRefusal("missing " + key);
+  store.AddSubmission(std::move(s));
+  return FakeReply::Json(R"({"result":true})");
+}
+
+}  // namespace
+
+void FakeStore::AddActivity(const FakeActivity& activity) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  activities_.push_back(activity);
+}
+void FakeStore::AddStage(const FakeStage& stage) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stages_.push_back(stage);
+}
+std::vector<FakeActivity> FakeStore::Activities() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return activities_;
+}
+std::vector<FakeStage> FakeStore::Stages() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stages_;
+}
+std::vector<FakeSubmission> FakeStore::Submissions() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return submissions_;
+}
+void FakeStore::AddSubmission(FakeSubmission submission) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  submissions_.push_back(std::move(submission));
+}
+
+void FakeStore::Attach(FakeService& service) {
+  service.Handle(
+      "zavInterface/action/getActivityHome.do",
+      [this](const FakeRequest& r, FakeService&) { return ActivityList(*this, r, false); }, false);
+  service.Handle(
+      "zavInterface/action/getActivityHistory.do",
+      [this](const FakeRequest& r, FakeService&) { return ActivityList(*this, r, true); }, false);
+  service.Handle(
+      "zavInterface/action/getActivityListStage.do",
+      [this](const FakeRequest& r, FakeService&) { return StageList(*this, r); }, false);
+  service.Handle(
+      "index.do?action=sendActivityResult",
+      [this](const FakeRequest& r, FakeService& svc) {
+        return AcceptForm(
+            *this, svc, r,
+            {"objId", "unitId", "activityId", "stageId", "resGroupId", "resId", "type",
+             "actionType", "fraction", "UUID", "taskTime", "state", "fileNo", "files"});
+      },
+      true);
+}
+
+}  // namespace zavtest
