@@ -5,6 +5,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -129,7 +130,90 @@ FakeReply AcceptForm(FakeStore& store, const FakeService& svc, const FakeRequest
   return FakeReply::Json(R"({"result":true})");
 }
 
+using Utf8Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// One page of a paged list of the main server, the entries written by `write`. A request
+// without a known session or with a malformed page number is refused.
+FakeReply PagedReply(const FakeStore& store, const FakeService& svc, const FakeRequest& req,
+                     const char* member, size_t count,
+                     const std::function<void(Utf8Writer&, size_t)>& write) {
+  if (!KnownSession(svc, req.Param("sessionKey"))) return ResultRefusal("session expired");
+  if (!req.HasParam("timestamp") || !IsDecimal(req.Param("pageNum")))
+    return ResultRefusal("bad page");
+  const size_t size = static_cast<size_t>(store.PageSize());
+  const size_t page = std::stoul(req.Param("pageNum"));
+  const size_t pages = count == 0 ? 1 : (count + size - 1) / size;
+  rapidjson::StringBuffer buf;
+  Utf8Writer w(buf);
+  w.StartObject();
+  w.Key("result");
+  w.Bool(true);
+  Int(w, "totalPage", static_cast<int64_t>(pages));
+  Str(w, "timestamp", store.Stamp());
+  w.Key(member);
+  w.StartArray();
+  for (size_t i = page * size; page < pages && i < count && i < (page + 1) * size; ++i) write(w, i);
+  w.EndArray();
+  w.EndObject();
+  return FakeReply::Json(buf.GetString());
+}
+
+FakeReply BookList(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  const auto books = store.Books();
+  return PagedReply(store, svc, req, "bookList", books.size(), [&](Utf8Writer& w, size_t i) {
+    const FakeBook& b = books[i];
+    w.StartObject();
+    Int(w, "bookId", b.bookId);
+    Str(w, "bookName", b.bookName);
+    Str(w, "picurl", b.picurl);
+    Str(w, "gradeName", b.gradeName);
+    Int(w, "bookType", b.bookType);
+    w.Key("lessonList");
+    w.RawValue(b.lessonList.c_str(), b.lessonList.size(), rapidjson::kArrayType);
+    w.Key("isDel");
+    w.Bool(b.isDel);
+    if (b.bookType == 1) Str(w, "publishName", b.publishName);
+    w.EndObject();
+  });
+}
+
+FakeReply ExerciseBooks(const FakeStore& store, const FakeRequest& req) {
+  if (!req.query.empty()) return FakeReply::Json(R"({"code":1,"msg":"no query expected"})");
+  rapidjson::StringBuffer buf;
+  Utf8Writer w(buf);
+  w.StartArray();
+  for (const auto& b : store.Books())
+    if (b.hasExercise) w.Int64(b.bookId);
+  w.EndArray();
+  return FakeReply::Json(buf.GetString());
+}
+
 }  // namespace
+
+void FakeStore::AddBook(const FakeBook& book) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  books_.push_back(book);
+}
+std::vector<FakeBook> FakeStore::Books() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return books_;
+}
+void FakeStore::SetPageSize(int size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  page_size_ = size < 1 ? 1 : size;
+}
+int FakeStore::PageSize() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return page_size_;
+}
+void FakeStore::SetStamp(const std::string& stamp) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stamp_ = stamp;
+}
+std::string FakeStore::Stamp() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stamp_;
+}
 
 void FakeStore::AddActivity(const FakeActivity& activity) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -175,6 +259,13 @@ void FakeStore::Attach(FakeService& service) {
              "actionType", "fraction", "UUID", "taskTime", "state", "fileNo", "files"});
       },
       true);
+  for (const char* route : {"index.do?action=booklist_new", "index.do?action=booklist_teacher"})
+    service.Handle(
+        route, [this](const FakeRequest& r, FakeService& svc) { return BookList(*this, svc, r); },
+        true);
+  service.Handle(
+      "zavInterface/action/getExamQuestionExistBook.do",
+      [this](const FakeRequest& r, FakeService&) { return ExerciseBooks(*this, r); }, true);
 }
 
 }  // namespace zavtest

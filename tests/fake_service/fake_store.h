@@ -36,6 +36,16 @@ struct FakeStage {
   std::string resGroupList = "[]";  // JSON text sent as it is
 };
 
+struct FakeBook {
+  int64_t bookId = 0;
+  std::string bookName, picurl, gradeName;
+  int bookType = 0;               // 0 textbook, 1 extension, 2 phonetics, 3 phonics
+  std::string lessonList = "[]";  // JSON text sent as it is
+  bool isDel = false;
+  std::string publishName;   // sent for type 1 only
+  bool hasExercise = false;  // listed by the exercise-book endpoint
+};
+
 // One form the service accepted: its route and its fields, decoded.
 struct FakeSubmission {
   std::string route;
@@ -51,6 +61,15 @@ class FakeStore {
   std::vector<FakeActivity> Activities() const;
   std::vector<FakeStage> Stages() const;
 
+  void AddBook(const FakeBook& book);
+  std::vector<FakeBook> Books() const;
+
+  // Entries per page of the paged lists (at least 1; default 20) and the stamp they hand out.
+  void SetPageSize(int size);
+  int PageSize() const;
+  void SetStamp(const std::string& stamp);
+  std::string Stamp() const;
+
   std::vector<FakeSubmission> Submissions() const;
   void AddSubmission(FakeSubmission submission);
 
@@ -58,7 +77,10 @@ class FakeStore {
   mutable std::mutex mutex_;  // guards everything below
   std::vector<FakeActivity> activities_;
   std::vector<FakeStage> stages_;
+  std::vector<FakeBook> books_;
   std::vector<FakeSubmission> submissions_;
+  int page_size_ = 20;
+  std::string stamp_ = "20260101080000";
 };
 
 }  // namespace zavtest
