@@ -188,7 +188,118 @@ FakeReply ExerciseBooks(const FakeStore& store, const FakeRequest& req) {
   return FakeReply::Json(buf.GetString());
 }
 
+FakeReply PaperList(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  const auto papers = store.Papers();
+  return PagedReply(store, svc, req, "paperList", papers.size(), [&](Utf8Writer& w, size_t i) {
+    const FakePaper& p = papers[i];
+    w.StartObject();
+    Int(w, "paperId", p.paperId);
+    Str(w, "paperName", p.paperName);
+    Str(w, "gradeName", p.gradeName);
+    Str(w, "zipFile", p.zipFile);
+    w.Key("isDel");
+    w.Bool(p.isDel);
+    if (p.unitType >= 0) Int(w, "unitType", p.unitType);
+    Str(w, "content", p.content);
+    w.EndObject();
+  });
+}
+
+FakeReply PartList(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  const auto units = store.PartUnits();
+  return PagedReply(store, svc, req, "unitList", units.size(), [&](Utf8Writer& w, size_t i) {
+    const FakePartUnit& u = units[i];
+    w.StartObject();
+    Int(w, "unitId", u.unitId);
+    Int(w, "unitType", u.unitType);
+    Str(w, "unitName", u.unitName);
+    Str(w, "picurl", u.picurl);
+    Str(w, "content", u.content);
+    Str(w, "gradeName", u.gradeName);
+    Str(w, "zipFile", u.zipFile);
+    w.Key("isDel");
+    w.Bool(u.isDel);
+    Int(w, "isOpen", u.isOpen);
+    w.EndObject();
+  });
+}
+
+// The cartoon server checks its own signature: the query's token, terminal, time and UUID
+// enciphered under the shared key. Pages count from 1.
+FakeReply CartoonList(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  const std::string stamp = req.Param("timestamp");
+  const std::string expected = req.Param("zavAccessToken") + "@" + req.Param("terminalType") + "@" +
+                               req.Param("terminalVersion") + "@" + stamp + "@" + req.Param("uuid");
+  if (req.Param("terminalType") != "3" || req.Param("terminalVersion") != "2.0" ||
+      !req.HasParam("difficulty") || req.Param("machineId").empty() || stamp.size() != 14 ||
+      !IsDecimal(stamp) || req.Param("uuid").size() != 36 ||
+      svc.Decipher(req.Param("sign")) != expected || !IsDecimal(req.Param("page")) ||
+      req.Param("page") == "0")
+    return FakeReply::Json(R"({"code":401,"msg":"sign refused"})");
+  const auto clips = store.Cartoons();
+  const size_t size = static_cast<size_t>(store.PageSize());
+  const size_t page = std::stoul(req.Param("page")) - 1;
+  const size_t pages = clips.empty() ? 1 : (clips.size() + size - 1) / size;
+  rapidjson::StringBuffer buf;
+  Utf8Writer w(buf);
+  w.StartObject();
+  Int(w, "code", 0);
+  w.Key("data");
+  w.StartObject();
+  Int(w, "totalPage", static_cast<int64_t>(pages));
+  w.Key("dataList");
+  w.StartArray();
+  for (size_t i = page * size; page < pages && i < clips.size() && i < (page + 1) * size; ++i) {
+    const FakeCartoon& c = clips[i];
+    w.StartObject();
+    Int(w, "id", c.id);
+    Int(w, "gradeId", c.gradeId);
+    Int(w, "priority", c.priority);
+    Int(w, "difficulty", c.difficulty);
+    Str(w, "name", c.name);
+    Str(w, "video", c.video);
+    Str(w, "bgMusic", c.bgMusic);
+    Str(w, "previewImg", c.previewImg);
+    Str(w, "content", c.content);
+    Str(w, "datFile", c.datFile);
+    Str(w, "zipUrl", c.zipUrl);
+    Int(w, "isDel", c.isDel);
+    Int(w, "enable", c.enable);
+    Int(w, "isNew", c.isNew);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.EndObject();
+  w.EndObject();
+  return FakeReply::Json(buf.GetString());
+}
+
 }  // namespace
+
+void FakeStore::AddPaper(const FakePaper& paper) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  papers_.push_back(paper);
+}
+std::vector<FakePaper> FakeStore::Papers() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return papers_;
+}
+void FakeStore::AddPartUnit(const FakePartUnit& unit) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  part_units_.push_back(unit);
+}
+std::vector<FakePartUnit> FakeStore::PartUnits() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return part_units_;
+}
+void FakeStore::AddCartoon(const FakeCartoon& cartoon) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  cartoons_.push_back(cartoon);
+}
+std::vector<FakeCartoon> FakeStore::Cartoons() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return cartoons_;
+}
 
 void FakeStore::AddBook(const FakeBook& book) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -266,6 +377,15 @@ void FakeStore::Attach(FakeService& service) {
   service.Handle(
       "zavInterface/action/getExamQuestionExistBook.do",
       [this](const FakeRequest& r, FakeService&) { return ExerciseBooks(*this, r); }, true);
+  service.Handle(
+      "index.do?action=paperlist",
+      [this](const FakeRequest& r, FakeService& svc) { return PaperList(*this, svc, r); }, true);
+  service.Handle(
+      "index.do?action=partlist",
+      [this](const FakeRequest& r, FakeService& svc) { return PartList(*this, svc, r); }, true);
+  service.Handle(
+      "zavGate/api/data/cartoon/getCartoonList",
+      [this](const FakeRequest& r, FakeService& svc) { return CartoonList(*this, svc, r); }, true);
 }
 
 }  // namespace zavtest

@@ -46,6 +46,28 @@ struct FakeBook {
   bool hasExercise = false;  // listed by the exercise-book endpoint
 };
 
+struct FakePaper {
+  int64_t paperId = 0;
+  std::string paperName, gradeName, zipFile, content;
+  bool isDel = false;
+  int unitType = -1;  // -1: member left out
+};
+
+struct FakePartUnit {
+  int64_t unitId = 0;
+  int unitType = 0;
+  std::string unitName, picurl, content, gradeName, zipFile;
+  bool isDel = false;
+  int isOpen = 0;
+};
+
+struct FakeCartoon {
+  int64_t id = 0;
+  int gradeId = 0, priority = 0, difficulty = 0;
+  std::string name, video, bgMusic, previewImg, content, datFile, zipUrl;
+  int isDel = 0, enable = 1, isNew = 0;
+};
+
 // One form the service accepted: its route and its fields, decoded.
 struct FakeSubmission {
   std::string route;
@@ -63,6 +85,12 @@ class FakeStore {
 
   void AddBook(const FakeBook& book);
   std::vector<FakeBook> Books() const;
+  void AddPaper(const FakePaper& paper);
+  std::vector<FakePaper> Papers() const;
+  void AddPartUnit(const FakePartUnit& unit);
+  std::vector<FakePartUnit> PartUnits() const;
+  void AddCartoon(const FakeCartoon& cartoon);
+  std::vector<FakeCartoon> Cartoons() const;
 
   // Entries per page of the paged lists (at least 1; default 20) and the stamp they hand out.
   void SetPageSize(int size);
@@ -78,6 +106,9 @@ class FakeStore {
   std::vector<FakeActivity> activities_;
   std::vector<FakeStage> stages_;
   std::vector<FakeBook> books_;
+  std::vector<FakePaper> papers_;
+  std::vector<FakePartUnit> part_units_;
+  std::vector<FakeCartoon> cartoons_;
   std::vector<FakeSubmission> submissions_;
   int page_size_ = 20;
   std::string stamp_ = "20260101080000";
