@@ -274,7 +274,154 @@ FakeReply CartoonList(const FakeStore& store, const FakeService& svc, const Fake
   return FakeReply::Json(buf.GetString());
 }
 
+bool KnownUser(const FakeService& svc, const std::string& user_id) {
+  for (const auto& a : svc.Accounts())
+    if (user_id == std::to_string(a.userId)) return true;
+  return false;
+}
+
+FakeReply ConfigReply(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  if (req.Param("os") != "windows" || req.Param("terminalType") != "3" ||
+      !KnownUser(svc, req.Param("userId")))
+    return FakeReply::Json(R"([])");  // not an object: refused by the client
+  const FakeConfig c = store.Config();
+  rapidjson::StringBuffer buf;
+  Utf8Writer w(buf);
+  w.StartObject();
+  Str(w, "xfSpeechEvaluationWindowsAppId", svc.Encipher(FakeUtf8ToGbk(c.appId)));
+  w.Key("xfSpeechEvaluationForTaskEnable");
+  w.Bool(c.taskEnable);
+  w.Key("xfSpeechEvaluationForActivityEnable");
+  w.Bool(c.activityEnable);
+  w.Key("xfSpeechEvaluationForTrainingEnable");
+  w.Bool(c.trainingEnable);
+  w.Key("appEvaluationDebug");
+  w.Bool(c.debug);
+  Str(w, "stSecretKey", c.stSecretKey);
+  Str(w, "stAppKey", c.stAppKey);
+  if (c.withEvalTypes) {
+    Int(w, "evalTypeForCartoon", c.evalTypeForCartoon);
+    Int(w, "evalTypeForActivity", c.evalTypeForActivity);
+    Int(w, "evalTypeForTask", c.evalTypeForTask);
+    Int(w, "evalTypeForTraining", c.evalTypeForTraining);
+    Int(w, "evalTypeForSpecialEvent", c.evalTypeForSpecialEvent);
+  }
+  w.EndObject();
+  return FakeReply::Json(buf.GetString());
+}
+
+FakeReply KeyWordReply(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  if (!KnownUser(svc, req.Param("userId"))) return ResultRefusal("unknown user");
+  rapidjson::StringBuffer buf;
+  Utf8Writer w(buf);
+  w.StartObject();
+  w.Key("result");
+  w.Bool(true);
+  w.Key("resultList");
+  w.StartArray();
+  for (const auto& k : store.KeyWords()) {
+    w.StartObject();
+    Int(w, "kid", k.kid);
+    Str(w, "keyType", k.keyType);
+    Str(w, "word", k.word);
+    w.Key("pvValue");
+    w.Double(k.pvValue);
+    w.Key("wvValue");
+    w.Double(k.wvValue);
+    w.Key("wcValue");
+    w.Double(k.wcValue);
+    Str(w, "formula", k.formula);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.EndObject();
+  return FakeReply::Json(buf.GetString());
+}
+
+FakeReply MenuReply(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  if (!KnownUser(svc, req.Param("userId"))) return FakeReply::Text("<error/>");
+  FakeReply r = FakeReply::Text("<?xml version=\"1.0\" encoding=\"UTF-8\"?><menu><![CDATA[" +
+                                store.Menu() + "]]></menu>");
+  r.contentType = "text/xml;charset=UTF-8";
+  return r;
+}
+
+FakeReply VersionReply(const FakeStore& store, const FakeRequest& req, bool teacher) {
+  if (teacher && (!req.HasParam("cityId") || !req.HasParam("username")))
+    return ResultRefusal("missing parameter");
+  const FakeVersion v = store.Version();
+  rapidjson::StringBuffer buf;
+  Utf8Writer w(buf);
+  w.StartObject();
+  w.Key("result");
+  w.Bool(true);
+  Str(w, "versionNo", v.versionNo);
+  Str(w, "remark", v.remark);
+  Str(w, "updateUrl", v.updateUrl);
+  if (teacher)
+    Str(w, "forceUpdate", std::to_string(v.force));
+  else
+    Int(w, "isForcibly", v.force);
+  w.EndObject();
+  return FakeReply::Json(buf.GetString());
+}
+
+FakeReply Apply(const FakeService& svc, const FakeRequest& req) {
+  if (!KnownSession(svc, req.Param("sessionKey"))) return ResultRefusal("session expired");
+  return FakeReply::Json(R"({"result":true,"applyList":[{"id":1,"name":"口语"}]})");
+}
+
+FakeReply SpecialTrainingReply(const FakeStore& store, const FakeService& svc,
+                               const FakeRequest& req) {
+  if (!KnownUser(svc, req.Param("userId")) || !IsDecimal(req.Param("bookId")))
+    return FakeReply::Json(R"({"code":1,"msg":"bad request"})");
+  const std::string data = store.SpecialTraining(std::stoi(req.Param("bookId")));
+  return FakeReply::Json("{\"code\": 0, \"data\": " + data + "}");
+}
+
 }  // namespace
+
+void FakeStore::SetConfig(const FakeConfig& config) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  config_ = config;
+}
+FakeConfig FakeStore::Config() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return config_;
+}
+void FakeStore::AddKeyWord(const FakeKeyWord& keyword) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keywords_.push_back(keyword);
+}
+std::vector<FakeKeyWord> FakeStore::KeyWords() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return keywords_;
+}
+void FakeStore::SetMenu(const std::string& menu) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  menu_ = menu;
+}
+std::string FakeStore::Menu() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return menu_;
+}
+void FakeStore::SetVersion(const FakeVersion& version) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  version_ = version;
+}
+FakeVersion FakeStore::Version() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return version_;
+}
+void FakeStore::SetSpecialTraining(int book_id, const std::string& data_json) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  special_training_[book_id] = data_json;
+}
+std::string FakeStore::SpecialTraining(int book_id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = special_training_.find(book_id);
+  return it == special_training_.end() ? "[]" : it->second;
+}
 
 void FakeStore::AddPaper(const FakePaper& paper) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -386,6 +533,30 @@ void FakeStore::Attach(FakeService& service) {
   service.Handle(
       "zavGate/api/data/cartoon/getCartoonList",
       [this](const FakeRequest& r, FakeService& svc) { return CartoonList(*this, svc, r); }, true);
+  service.Handle(
+      "zavInterface/config/getConfig.do",
+      [this](const FakeRequest& r, FakeService& svc) { return ConfigReply(*this, svc, r); }, true);
+  service.Handle(
+      "index.do?action=getKeyWord",
+      [this](const FakeRequest& r, FakeService& svc) { return KeyWordReply(*this, svc, r); }, true);
+  service.Handle(
+      "zavInterface/teacherAction/getPCMenu.do",
+      [this](const FakeRequest& r, FakeService& svc) { return MenuReply(*this, svc, r); }, true);
+  service.Handle(
+      "zavInterface/teacherAction/getVersion.do",
+      [this](const FakeRequest& r, FakeService&) { return VersionReply(*this, r, true); }, true);
+  service.Handle(
+      "index.do?action=getVersion",
+      [this](const FakeRequest& r, FakeService&) { return VersionReply(*this, r, false); }, true);
+  service.Handle(
+      "zavIndex.do?action=getApply",
+      [](const FakeRequest& r, FakeService& svc) { return Apply(svc, r); }, true);
+  service.Handle(
+      "zavInterface/data/getSpecialTrainingList.do",
+      [this](const FakeRequest& r, FakeService& svc) {
+        return SpecialTrainingReply(*this, svc, r);
+      },
+      true);
 }
 
 }  // namespace zavtest

@@ -68,6 +68,30 @@ struct FakeCartoon {
   int isDel = 0, enable = 1, isNew = 0;
 };
 
+// The evaluation settings getConfig answers; the app id is sent enciphered, the two cloud
+// keys as they are given here (already enciphered, as the service keeps them).
+struct FakeConfig {
+  std::string appId = "5f0a1b2c";
+  bool taskEnable = true, activityEnable = false, trainingEnable = true, debug = false;
+  std::string stSecretKey = "A1B2C3D4E5F60718", stAppKey = "0102030405060708";
+  int evalTypeForCartoon = 1, evalTypeForActivity = 2, evalTypeForTask = 3, evalTypeForTraining = 4,
+      evalTypeForSpecialEvent = 5;
+  bool withEvalTypes = true;  // false: the five evalType members are left out
+};
+
+struct FakeKeyWord {
+  int kid = 0;
+  std::string keyType;  // "V" (a sentence) or "N" (a word count)
+  std::string word;
+  double pvValue = 0, wvValue = 0, wcValue = 0;
+  std::string formula;
+};
+
+struct FakeVersion {
+  std::string versionNo = "2.0.1", remark = "fixes", updateUrl = "http://127.0.0.1/setup.exe";
+  int force = 0;
+};
+
 // One form the service accepted: its route and its fields, decoded.
 struct FakeSubmission {
   std::string route;
@@ -98,6 +122,18 @@ class FakeStore {
   void SetStamp(const std::string& stamp);
   std::string Stamp() const;
 
+  void SetConfig(const FakeConfig& config);
+  FakeConfig Config() const;
+  void AddKeyWord(const FakeKeyWord& keyword);
+  std::vector<FakeKeyWord> KeyWords() const;
+  void SetMenu(const std::string& menu);  // the text inside "<menu>", sent as CDATA
+  std::string Menu() const;
+  void SetVersion(const FakeVersion& version);
+  FakeVersion Version() const;
+  // The "data" array of a book's special training list, as JSON text.
+  void SetSpecialTraining(int book_id, const std::string& data_json);
+  std::string SpecialTraining(int book_id) const;
+
   std::vector<FakeSubmission> Submissions() const;
   void AddSubmission(FakeSubmission submission);
 
@@ -110,6 +146,11 @@ class FakeStore {
   std::vector<FakePartUnit> part_units_;
   std::vector<FakeCartoon> cartoons_;
   std::vector<FakeSubmission> submissions_;
+  FakeConfig config_;
+  std::vector<FakeKeyWord> keywords_;
+  std::string menu_ = "<item id=\"1\">Books</item>";
+  FakeVersion version_;
+  std::map<int, std::string> special_training_;
   int page_size_ = 20;
   std::string stamp_ = "20260101080000";
 };
