@@ -2,6 +2,7 @@
 // ASCII as a \u escape, as that server does; the main server writes UTF-8 as it is.
 #include "tests/fake_service/fake_store.h"
 
+#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -379,7 +380,101 @@ FakeReply SpecialTrainingReply(const FakeStore& store, const FakeService& svc,
   return FakeReply::Json("{\"code\": 0, \"data\": " + data + "}");
 }
 
+FakeReply NoticeList(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  if (!KnownSession(svc, req.Param("sessionKey"))) return ResultRefusal("session expired");
+  rapidjson::StringBuffer buf;
+  Utf8Writer w(buf);
+  w.StartObject();
+  w.Key("result");
+  w.Bool(true);
+  w.Key("noticeList");
+  w.StartArray();
+  for (const auto& n : store.Notices()) {
+    w.StartObject();
+    Int(w, "msgId", n.msgId);
+    Str(w, "title", n.title);
+    Str(w, "content", n.content);
+    Int(w, "type", n.type);
+    Str(w, "sendTime", n.sendTime);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.EndObject();
+  return FakeReply::Json(buf.GetString());
+}
+
+FakeReply ReadNotice(FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  if (!KnownSession(svc, req.Param("sessionKey"))) return ResultRefusal("session expired");
+  if (!IsDecimal(req.Param("msgId"))) return ResultRefusal("bad msgId");
+  store.AddSubmission({req.route, {{"msgId", req.Param("msgId")}}});
+  return FakeReply::Json(R"({"result":true})");
+}
+
+FakeReply PointsValues(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  if (!KnownUser(svc, req.Param("userId")) || !IsDecimal(req.Param("actionType")))
+    return FakeReply::Json(R"({"code":1,"msg":"bad request"})");
+  const int action = std::stoi(req.Param("actionType"));
+  std::set<int> wanted;
+  std::stringstream in(req.Param("relationIds"));
+  for (std::string id; std::getline(in, id, '@');)
+    if (IsDecimal(id)) wanted.insert(std::stoi(id));
+  rapidjson::StringBuffer buf;
+  Utf8Writer w(buf);
+  w.StartObject();
+  Int(w, "code", 0);
+  w.Key("data");
+  w.StartArray();
+  for (const auto& p : store.Points()) {
+    if (p.first.first != action || !wanted.count(p.first.second)) continue;
+    w.StartObject();
+    Str(w, "actionType", std::to_string(p.first.first));
+    Str(w, "relationId", std::to_string(p.first.second));
+    w.Key("actionValue");
+    w.Double(p.second);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.EndObject();
+  return FakeReply::Json(buf.GetString());
+}
+
+// The points record arrives enciphered (GBK inside); every member must be a text.
+FakeReply SendPoints(FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  const std::string json = FakeGbkToUtf8(svc.Decipher(req.Param("data")));
+  rapidjson::Document doc;
+  doc.Parse(json.c_str(), json.size());
+  if (doc.HasParseError() || !doc.IsObject()) return ResultRefusal("bad data");
+  FakeSubmission s;
+  s.route = req.route;
+  for (const char* key :
+       {"sessionKey", "remark", "objId", "fraction", "action_value", "createTime", "type"}) {
+    auto it = doc.FindMember(key);
+    if (it == doc.MemberEnd() || !it->value.IsString()) return ResultRefusal("bad data");
+    s.fields[key] = std::string(it->value.GetString(), it->value.GetStringLength());
+  }
+  if (!KnownSession(svc, s.fields["sessionKey"])) return ResultRefusal("session expired");
+  store.AddSubmission(std::move(s));
+  return FakeReply::Json(R"({"result":true})");
+}
+
 }  // namespace
+
+void FakeStore::AddNotice(const FakeNotice& notice) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  notices_.push_back(notice);
+}
+std::vector<FakeNotice> FakeStore::Notices() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return notices_;
+}
+void FakeStore::SetPoints(int action_type, int relation_id, double value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  points_[{action_type, relation_id}] = value;
+}
+std::map<std::pair<int, int>, double> FakeStore::Points() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return points_;
+}
 
 void FakeStore::SetConfig(const FakeConfig& config) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -557,6 +652,18 @@ void FakeStore::Attach(FakeService& service) {
         return SpecialTrainingReply(*this, svc, r);
       },
       true);
+  service.Handle(
+      "index.do?action=getNoticeList",
+      [this](const FakeRequest& r, FakeService& svc) { return NoticeList(*this, svc, r); }, true);
+  service.Handle(
+      "index.do?action=readNotice",
+      [this](const FakeRequest& r, FakeService& svc) { return ReadNotice(*this, svc, r); }, true);
+  service.Handle(
+      "zavInterface/data/getIntegrationValue.do",
+      [this](const FakeRequest& r, FakeService& svc) { return PointsValues(*this, svc, r); }, true);
+  service.Handle(
+      "store.do?action=sendIntegration",
+      [this](const FakeRequest& r, FakeService& svc) { return SendPoints(*this, svc, r); }, true);
 }
 
 }  // namespace zavtest

@@ -92,6 +92,13 @@ struct FakeVersion {
   int force = 0;
 };
 
+struct FakeNotice {
+  int msgId = 0;
+  std::string title, content;
+  int type = 0;
+  std::string sendTime;
+};
+
 // One form the service accepted: its route and its fields, decoded.
 struct FakeSubmission {
   std::string route;
@@ -134,6 +141,13 @@ class FakeStore {
   void SetSpecialTraining(int book_id, const std::string& data_json);
   std::string SpecialTraining(int book_id) const;
 
+  void AddNotice(const FakeNotice& notice);
+  std::vector<FakeNotice> Notices() const;
+  // Points the service holds for a relation of an action type.
+  void SetPoints(int action_type, int relation_id, double value);
+  std::map<std::pair<int, int>, double> Points() const;
+
+  // Forms and records the service accepted (posted forms, read marks, points records).
   std::vector<FakeSubmission> Submissions() const;
   void AddSubmission(FakeSubmission submission);
 
@@ -146,6 +160,8 @@ class FakeStore {
   std::vector<FakePartUnit> part_units_;
   std::vector<FakeCartoon> cartoons_;
   std::vector<FakeSubmission> submissions_;
+  std::vector<FakeNotice> notices_;
+  std::map<std::pair<int, int>, double> points_;
   FakeConfig config_;
   std::vector<FakeKeyWord> keywords_;
   std::string menu_ = "<item id=\"1\">Books</item>";
