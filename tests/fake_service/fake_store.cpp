@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -457,7 +458,125 @@ FakeReply SendPoints(FakeStore& store, const FakeService& svc, const FakeRequest
   return FakeReply::Json(R"({"result":true})");
 }
 
+double ToNumber(const std::string& text, bool* ok) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  *ok = !text.empty() && end && *end == '\0';
+  return v;
+}
+
+// A submitted result joins the store's result list, as the service lists it back.
+bool ResultFromFields(const std::map<std::string, std::string>& f, int obj_id, FakeResult* r) {
+  bool ok_fraction = false;
+  r->uuid = f.at("UUID");
+  r->objId = obj_id;
+  r->fraction = ToNumber(f.at("fraction"), &ok_fraction);
+  if (!ok_fraction || !IsDecimal(f.at("unitId")) || !IsDecimal(f.at("type")) ||
+      !IsDecimal(f.at("actionType")) || !IsDecimal(f.at("state"), true) ||
+      !IsDecimal(f.at("fileNo")))
+    return false;
+  r->unitId = std::stoi(f.at("unitId"));
+  r->type = std::stoi(f.at("type"));
+  r->actionType = std::stoi(f.at("actionType"));
+  r->taskTime = f.at("taskTime");
+  r->state = std::stoi(f.at("state"));
+  return true;
+}
+
+FakeReply SendResult(FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  FakeReply reply = AcceptForm(store, svc, req,
+                               {"objId", "unitId", "type", "actionType", "fraction", "UUID",
+                                "taskTime", "state", "fileNo", "files"});
+  if (reply.body != R"({"result":true})") return reply;
+  const FakeSubmission s = store.Submissions().back();
+  FakeResult r;
+  if (!IsDecimal(s.fields.at("objId"), true) ||
+      !ResultFromFields(s.fields, std::stoi(s.fields.at("objId")), &r))
+    return ResultRefusal("bad result");
+  store.AddResult(r);
+  return reply;
+}
+
+// Each item of the batch must carry its nine members as texts.
+FakeReply SendBatch(FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  if (req.method != "POST") return ResultRefusal("POST only");
+  if (!KnownSession(svc, req.Param("sessionKey"))) return ResultRefusal("session expired");
+  if (!IsDecimal(req.Param("objId"))) return ResultRefusal("bad objId");
+  std::string data;
+  for (const auto& p : FakeParseForm(req.body))
+    if (p.first == "data") data = FakeGbkToUtf8(p.second);
+  rapidjson::Document doc;
+  doc.Parse(data.c_str(), data.size());
+  if (doc.HasParseError() || !doc.IsArray()) return ResultRefusal("bad data");
+  std::vector<FakeSubmission> items;
+  std::vector<FakeResult> results;
+  for (const auto& item : doc.GetArray()) {
+    if (!item.IsObject()) return ResultRefusal("bad item");
+    FakeSubmission s;
+    s.route = req.route;
+    s.fields["objId"] = req.Param("objId");
+    for (const char* key : {"unitId", "type", "actionType", "fraction", "UUID", "taskTime", "state",
+                            "fileNo", "files"}) {
+      auto it = item.FindMember(key);
+      if (it == item.MemberEnd() || !it->value.IsString()) return ResultRefusal("bad item");
+      s.fields[key] = std::string(it->value.GetString(), it->value.GetStringLength());
+    }
+    FakeResult r;
+    if (!ResultFromFields(s.fields, std::stoi(req.Param("objId")), &r))
+      return ResultRefusal("bad item");
+    items.push_back(std::move(s));
+    results.push_back(r);
+  }
+  // All or nothing, as the service stores a batch.
+  for (auto& s : items) store.AddSubmission(std::move(s));
+  for (const auto& r : results) store.AddResult(r);
+  return FakeReply::Json(R"({"result":true})");
+}
+
+FakeReply SendSharedTrack(FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  if (!KnownSession(svc, req.Param("sessionKey"))) return ResultRefusal("session expired");
+  FakeSubmission s;
+  s.route = req.route;
+  for (const char* key : {"unitId", "publicName", "publicType", "fraction", "taskTime", "file"}) {
+    if (!req.HasParam(key)) return ResultRefusal(std::string("missing ") + key);
+    s.fields[key] = FakeGbkToUtf8(req.Param(key));
+  }
+  bool ok = false;
+  FakeSharedTrack t;
+  t.fraction = ToNumber(s.fields["fraction"], &ok);
+  if (!ok || !IsDecimal(s.fields["unitId"]) || !IsDecimal(s.fields["publicType"]))
+    return ResultRefusal("bad track");
+  for (const auto& a : svc.Accounts())
+    if (req.Param("sessionKey") == std::to_string(a.sessionKey))
+      t.userId = static_cast<int64_t>(a.userId);
+  t.unitId = std::stoi(s.fields["unitId"]);
+  t.publicType = std::stoi(s.fields["publicType"]);
+  t.publicName = s.fields["publicName"];
+  t.mp3File = s.fields["file"];
+  t.taskTime = s.fields["taskTime"];
+  store.AddSubmission(std::move(s));
+  store.AddSharedTrack(t);
+  return FakeReply::Json(R"({"result":true})");
+}
+
 }  // namespace
+
+void FakeStore::AddResult(const FakeResult& result) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  results_.push_back(result);
+}
+std::vector<FakeResult> FakeStore::Results() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return results_;
+}
+void FakeStore::AddSharedTrack(const FakeSharedTrack& track) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  shared_tracks_.push_back(track);
+}
+std::vector<FakeSharedTrack> FakeStore::SharedTracks() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return shared_tracks_;
+}
 
 void FakeStore::AddNotice(const FakeNotice& notice) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -664,6 +783,24 @@ void FakeStore::Attach(FakeService& service) {
   service.Handle(
       "store.do?action=sendIntegration",
       [this](const FakeRequest& r, FakeService& svc) { return SendPoints(*this, svc, r); }, true);
+  service.Handle(
+      "index.do?action=sendResult",
+      [this](const FakeRequest& r, FakeService& svc) { return SendResult(*this, svc, r); }, true);
+  service.Handle(
+      "index.do?action=sendBatchResult",
+      [this](const FakeRequest& r, FakeService& svc) { return SendBatch(*this, svc, r); }, true);
+  service.Handle(
+      "index.do?action=sendPaperResult",
+      [this](const FakeRequest& r, FakeService& svc) {
+        return AcceptForm(
+            *this, svc, r,
+            {"paperId", "paperScore", "partScore", "reportContent", "resultContent", "testId"});
+      },
+      true);
+  service.Handle(
+      "index.do?action=sendSharedTrack",
+      [this](const FakeRequest& r, FakeService& svc) { return SendSharedTrack(*this, svc, r); },
+      true);
 }
 
 }  // namespace zavtest

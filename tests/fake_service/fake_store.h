@@ -99,6 +99,24 @@ struct FakeNotice {
   std::string sendTime;
 };
 
+// A practice result as the result list sends it (wire type codes).
+struct FakeResult {
+  std::string uuid;  // empty: sent as null
+  int objId = 0, unitId = 0, type = 0, actionType = 1;
+  double fraction = 0;
+  std::string taskTime;
+  int state = -1;  // -1: member left out
+};
+
+// A published dubbing.
+struct FakeSharedTrack {
+  int64_t userId = 0;
+  int unitId = 0, publicType = 0;
+  double fraction = 0;
+  int isDel = -1;  // -1: member left out; else sent as a boolean
+  std::string publicName, mp3File, taskTime;
+};
+
 // One form the service accepted: its route and its fields, decoded.
 struct FakeSubmission {
   std::string route;
@@ -147,6 +165,12 @@ class FakeStore {
   void SetPoints(int action_type, int relation_id, double value);
   std::map<std::pair<int, int>, double> Points() const;
 
+  // Results and dubbings, also those the client submitted.
+  void AddResult(const FakeResult& result);
+  std::vector<FakeResult> Results() const;
+  void AddSharedTrack(const FakeSharedTrack& track);
+  std::vector<FakeSharedTrack> SharedTracks() const;
+
   // Forms and records the service accepted (posted forms, read marks, points records).
   std::vector<FakeSubmission> Submissions() const;
   void AddSubmission(FakeSubmission submission);
@@ -161,6 +185,8 @@ class FakeStore {
   std::vector<FakeCartoon> cartoons_;
   std::vector<FakeSubmission> submissions_;
   std::vector<FakeNotice> notices_;
+  std::vector<FakeResult> results_;
+  std::vector<FakeSharedTrack> shared_tracks_;
   std::map<std::pair<int, int>, double> points_;
   FakeConfig config_;
   std::vector<FakeKeyWord> keywords_;
