@@ -559,7 +559,93 @@ FakeReply SendSharedTrack(FakeStore& store, const FakeService& svc, const FakeRe
   return FakeReply::Json(R"({"result":true})");
 }
 
+void WritePaper(Utf8Writer& w, const FakePaper& p) {
+  w.StartObject();
+  Int(w, "paperId", p.paperId);
+  Str(w, "paperName", p.paperName);
+  Str(w, "gradeName", p.gradeName);
+  Str(w, "zipFile", p.zipFile);
+  w.Key("isDel");
+  w.Bool(p.isDel);
+  if (p.unitType >= 0) Int(w, "unitType", p.unitType);
+  Str(w, "content", p.content);
+  w.EndObject();
+}
+
+FakeReply TaskList(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  const auto tasks = store.Tasks();
+  return PagedReply(store, svc, req, "taskList", tasks.size(), [&](Utf8Writer& w, size_t i) {
+    const FakeTask& t = tasks[i];
+    w.StartObject();
+    Int(w, "taskId", t.taskId);
+    Str(w, "ftime", t.ftime);
+    Str(w, "etime", t.etime);
+    Str(w, "remark", t.remark);
+    Str(w, "sendDat", t.sendDat);
+    w.Key("unitList");
+    w.RawValue(t.unitList.c_str(), t.unitList.size(), rapidjson::kArrayType);
+    w.EndObject();
+  });
+}
+
+FakeReply TaskRemarkList(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  const auto remarks = store.TaskRemarks();
+  return PagedReply(store, svc, req, "remarkList", remarks.size(), [&](Utf8Writer& w, size_t i) {
+    w.StartObject();
+    Int(w, "taskId", remarks[i].taskId);
+    Str(w, "content", remarks[i].content);
+    Str(w, "createTime", remarks[i].createTime);
+    w.EndObject();
+  });
+}
+
+FakeReply TestList(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  const auto tests = store.Tests();
+  return PagedReply(store, svc, req, "taskList", tests.size(), [&](Utf8Writer& w, size_t i) {
+    const FakeTest& t = tests[i];
+    w.StartObject();
+    Int(w, "testId", t.testId);
+    Str(w, "ftime", t.ftime);
+    Str(w, "etime", t.etime);
+    Str(w, "remark", t.remark);
+    Str(w, "sendDat", t.sendDat);
+    Int(w, "testLong", t.testLong);
+    Int(w, "showResult", t.showResult);
+    if (t.testType >= 0) Int(w, "testType", t.testType);
+    w.Key("paperList");
+    w.StartArray();
+    for (const auto& p : t.papers) WritePaper(w, p);
+    w.EndArray();
+    w.EndObject();
+  });
+}
+
 }  // namespace
+
+void FakeStore::AddTask(const FakeTask& task) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  tasks_.push_back(task);
+}
+std::vector<FakeTask> FakeStore::Tasks() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return tasks_;
+}
+void FakeStore::AddTaskRemark(const FakeTaskRemark& remark) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  task_remarks_.push_back(remark);
+}
+std::vector<FakeTaskRemark> FakeStore::TaskRemarks() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return task_remarks_;
+}
+void FakeStore::AddTest(const FakeTest& test) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  tests_.push_back(test);
+}
+std::vector<FakeTest> FakeStore::Tests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return tests_;
+}
 
 void FakeStore::AddResult(const FakeResult& result) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -801,6 +887,16 @@ void FakeStore::Attach(FakeService& service) {
       "index.do?action=sendSharedTrack",
       [this](const FakeRequest& r, FakeService& svc) { return SendSharedTrack(*this, svc, r); },
       true);
+  service.Handle(
+      "index.do?action=tasklist",
+      [this](const FakeRequest& r, FakeService& svc) { return TaskList(*this, svc, r); }, true);
+  service.Handle(
+      "index.do?action=taskremark",
+      [this](const FakeRequest& r, FakeService& svc) { return TaskRemarkList(*this, svc, r); },
+      true);
+  service.Handle(
+      "index.do?action=testlist",
+      [this](const FakeRequest& r, FakeService& svc) { return TestList(*this, svc, r); }, true);
 }
 
 }  // namespace zavtest

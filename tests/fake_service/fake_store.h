@@ -99,6 +99,25 @@ struct FakeNotice {
   std::string sendTime;
 };
 
+struct FakeTask {
+  int taskId = 0;
+  std::string ftime, etime, remark, sendDat;
+  std::string unitList = "[]";  // JSON text sent as it is
+};
+
+struct FakeTaskRemark {
+  int taskId = 0;
+  std::string content, createTime;
+};
+
+struct FakeTest {
+  int testId = 0;
+  std::string ftime, etime, remark, sendDat;
+  int testLong = 0, showResult = 0;
+  int testType = -1;  // -1: member left out
+  std::vector<FakePaper> papers;
+};
+
 // A practice result as the result list sends it (wire type codes).
 struct FakeResult {
   std::string uuid;  // empty: sent as null
@@ -165,6 +184,13 @@ class FakeStore {
   void SetPoints(int action_type, int relation_id, double value);
   std::map<std::pair<int, int>, double> Points() const;
 
+  void AddTask(const FakeTask& task);
+  std::vector<FakeTask> Tasks() const;
+  void AddTaskRemark(const FakeTaskRemark& remark);
+  std::vector<FakeTaskRemark> TaskRemarks() const;
+  void AddTest(const FakeTest& test);
+  std::vector<FakeTest> Tests() const;
+
   // Results and dubbings, also those the client submitted.
   void AddResult(const FakeResult& result);
   std::vector<FakeResult> Results() const;
@@ -185,6 +211,9 @@ class FakeStore {
   std::vector<FakeCartoon> cartoons_;
   std::vector<FakeSubmission> submissions_;
   std::vector<FakeNotice> notices_;
+  std::vector<FakeTask> tasks_;
+  std::vector<FakeTaskRemark> task_remarks_;
+  std::vector<FakeTest> tests_;
   std::vector<FakeResult> results_;
   std::vector<FakeSharedTrack> shared_tracks_;
   std::map<std::pair<int, int>, double> points_;

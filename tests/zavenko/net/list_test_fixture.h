@@ -50,18 +50,23 @@ class ListTest : public NetTest {
 
   // Runs a whole paged sync as the sync handlers do: fresh object per page, the page count
   // from page 0, the first-page flag on page 0, the new stamp from the last page.
-  template <typename Request>
-  bool SyncAll(const std::string& stamp = "", std::string* new_stamp = nullptr) {
+  template <typename Request, typename ParseFn>
+  bool SyncWith(ParseFn parse, const std::string& stamp = "", std::string* new_stamp = nullptr) {
     int pages = -1;
     for (int page = 0; pages < 0 || page < pages; ++page) {
       Request r(fake_.BaseUrl());
       r.SetParams(std::to_string(kSessionKey), stamp, std::to_string(page));
       if (!r.ExecuteGet() || !r.IsResultOk()) return false;
       if (page == 0) pages = r.GetTotalPage();
-      if (!r.Parse(page == 0)) return false;
+      if (!parse(r, page == 0)) return false;
       if (page + 1 == pages && new_stamp) *new_stamp = r.GetTimestamp();
     }
     return true;
+  }
+  template <typename Request>
+  bool SyncAll(const std::string& stamp = "", std::string* new_stamp = nullptr) {
+    return SyncWith<Request>([](Request& r, bool first) { return r.Parse(first); }, stamp,
+                             new_stamp);
   }
 
   FakeStore store_;
