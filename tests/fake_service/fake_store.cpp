@@ -138,11 +138,11 @@ using Utf8Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 // without a known session or with a malformed page number is refused.
 FakeReply PagedReply(const FakeStore& store, const FakeService& svc, const FakeRequest& req,
                      const char* member, size_t count,
-                     const std::function<void(Utf8Writer&, size_t)>& write) {
+                     const std::function<void(Utf8Writer&, size_t)>& write, size_t page_size = 0) {
   if (!KnownSession(svc, req.Param("sessionKey"))) return ResultRefusal("session expired");
   if (!req.HasParam("timestamp") || !IsDecimal(req.Param("pageNum")))
     return ResultRefusal("bad page");
-  const size_t size = static_cast<size_t>(store.PageSize());
+  const size_t size = page_size ? page_size : static_cast<size_t>(store.PageSize());
   const size_t page = std::stoul(req.Param("pageNum"));
   const size_t pages = count == 0 ? 1 : (count + size - 1) / size;
   rapidjson::StringBuffer buf;
@@ -620,7 +620,81 @@ FakeReply TestList(const FakeStore& store, const FakeService& svc, const FakeReq
   });
 }
 
+FakeReply ResultList(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  const auto results = store.Results();
+  return PagedReply(store, svc, req, "resultList", results.size(), [&](Utf8Writer& w, size_t i) {
+    const FakeResult& r = results[i];
+    w.StartObject();
+    w.Key("UUID");
+    if (r.uuid.empty())
+      w.Null();
+    else
+      w.String(r.uuid.c_str(), static_cast<rapidjson::SizeType>(r.uuid.size()));
+    Int(w, "objId", r.objId);
+    Int(w, "unitId", r.unitId);
+    Int(w, "type", r.type);
+    Int(w, "actionType", r.actionType);
+    w.Key("fraction");
+    w.Double(r.fraction);
+    Str(w, "taskTime", r.taskTime);
+    if (r.state >= 0) Int(w, "state", r.state);
+    w.EndObject();
+  });
+}
+
+// Paper scores come five to a page, as the client asks.
+FakeReply PaperScoreList(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  if (req.Param("pageSize") != "5") return ResultRefusal("bad pageSize");
+  const auto scores = store.PaperScores();
+  return PagedReply(
+      store, svc, req, "resultList", scores.size(),
+      [&](Utf8Writer& w, size_t i) {
+        const FakePaperScore& s = scores[i];
+        w.StartObject();
+        Int(w, "testId", s.testId);
+        Int(w, "paperId", s.paperId);
+        w.Key("paperScore");
+        w.Double(s.paperScore);
+        Str(w, "partScore", s.partScore);
+        Str(w, "reportContent", s.reportContent);
+        Str(w, "resultContent", s.resultContent);
+        Str(w, "createTime", s.createTime);
+        w.EndObject();
+      },
+      5);
+}
+
+FakeReply SharedTrackList(const FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  const auto tracks = store.SharedTracks();
+  return PagedReply(store, svc, req, "resultList", tracks.size(), [&](Utf8Writer& w, size_t i) {
+    const FakeSharedTrack& t = tracks[i];
+    w.StartObject();
+    Int(w, "userId", t.userId);
+    Int(w, "unitId", t.unitId);
+    Int(w, "publicType", t.publicType);
+    w.Key("fraction");
+    w.Double(t.fraction);
+    if (t.isDel >= 0) {
+      w.Key("isDel");
+      w.Bool(t.isDel != 0);
+    }
+    Str(w, "publicName", t.publicName);
+    Str(w, "mp3File", t.mp3File);
+    Str(w, "taskTime", t.taskTime);
+    w.EndObject();
+  });
+}
+
 }  // namespace
+
+void FakeStore::AddPaperScore(const FakePaperScore& score) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  paper_scores_.push_back(score);
+}
+std::vector<FakePaperScore> FakeStore::PaperScores() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return paper_scores_;
+}
 
 void FakeStore::AddTask(const FakeTask& task) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -897,6 +971,17 @@ void FakeStore::Attach(FakeService& service) {
   service.Handle(
       "index.do?action=testlist",
       [this](const FakeRequest& r, FakeService& svc) { return TestList(*this, svc, r); }, true);
+  service.Handle(
+      "index.do?action=resultlist",
+      [this](const FakeRequest& r, FakeService& svc) { return ResultList(*this, svc, r); }, true);
+  service.Handle(
+      "index.do?action=getPaperResultList",
+      [this](const FakeRequest& r, FakeService& svc) { return PaperScoreList(*this, svc, r); },
+      true);
+  service.Handle(
+      "index.do?action=sharedTrackList",
+      [this](const FakeRequest& r, FakeService& svc) { return SharedTrackList(*this, svc, r); },
+      true);
 }
 
 }  // namespace zavtest

@@ -127,6 +127,12 @@ struct FakeResult {
   int state = -1;  // -1: member left out
 };
 
+struct FakePaperScore {
+  int testId = 0, paperId = 0;
+  double paperScore = 0;
+  std::string partScore, reportContent, resultContent, createTime;
+};
+
 // A published dubbing.
 struct FakeSharedTrack {
   int64_t userId = 0;
@@ -194,6 +200,8 @@ class FakeStore {
   // Results and dubbings, also those the client submitted.
   void AddResult(const FakeResult& result);
   std::vector<FakeResult> Results() const;
+  void AddPaperScore(const FakePaperScore& score);
+  std::vector<FakePaperScore> PaperScores() const;
   void AddSharedTrack(const FakeSharedTrack& track);
   std::vector<FakeSharedTrack> SharedTracks() const;
 
@@ -215,6 +223,7 @@ class FakeStore {
   std::vector<FakeTaskRemark> task_remarks_;
   std::vector<FakeTest> tests_;
   std::vector<FakeResult> results_;
+  std::vector<FakePaperScore> paper_scores_;
   std::vector<FakeSharedTrack> shared_tracks_;
   std::map<std::pair<int, int>, double> points_;
   FakeConfig config_;
