@@ -119,12 +119,20 @@ TEST_F(BookCatalog, RefusedCutOrFailingPagesKeepTheStoredCatalogue) {
       R"({"result":true,"bookList":[{"bookId":3,"bookName":"cut)",
       "",
       R"({"result":true,"bookList":[)" + std::string(100000, '[') + std::string(100000, ']') + "]}",
+      R"({"result":true,"bookList":[{"bookId":3,"bookName":"a\u0000b"}]})",  // NUL in a text
   };
   for (const auto& body : bodies) {
     EXPECT_FALSE(ParseScripted(body)) << body.substr(0, 50);
     EXPECT_EQ(Catalog("zav_bookcatalog"), books) << body.substr(0, 50);
     EXPECT_EQ(Catalog("zav_bookextcatalog"), exts) << body.substr(0, 50);
   }
+  // A very long name is stored whole.
+  const std::string long_name(100000, 'n');
+  ASSERT_TRUE(ParseScripted(
+      R"({"result":true,"bookList":[{"bookId":9,"bookName":")" + long_name + "\"}]}", false));
+  EXPECT_EQ(Raw().One("select length(bookName) from zav_bookcatalog where bookId=9"), "100000");
+  Exec("delete from zav_bookcatalog where bookId=9");
+
   // A transfer cut mid-way never reaches Parse with a reply.
   FakeReply cut = FakeReply::Json(R"({"result":true,"bookList":[]})");
   cut.truncateAt = 12;
