@@ -118,9 +118,11 @@ FakeReply StageList(const FakeStore& store, const FakeRequest& req) {
   return FakeReply::Json(buf.GetString());
 }
 
-// Keeps a posted form whose session is known and whose listed fields are all present.
+// Keeps a posted form whose session is known, whose listed fields are all present and which
+// `check` (when given) takes; a refused form leaves no trace in the store.
 FakeReply AcceptForm(FakeStore& store, const FakeService& svc, const FakeRequest& req,
-                     const std::vector<std::string>& required) {
+                     const std::vector<std::string>& required,
+                     const std::function<bool(const FakeSubmission&)>& check = nullptr) {
   if (req.method != "POST") return ResultRefusal("POST only");
   if (!KnownSession(svc, req.Param("sessionKey"))) return ResultRefusal("session expired");
   FakeSubmission s;
@@ -128,6 +130,7 @@ FakeReply AcceptForm(FakeStore& store, const FakeService& svc, const FakeRequest
   for (const auto& p : FakeParseForm(req.body)) s.fields[p.first] = FakeGbkToUtf8(p.second);
   for (const auto& key : required)
     if (!s.fields.count(key)) return ResultRefusal("missing " + key);
+  if (check && !check(s)) return ResultRefusal("bad form");
   store.AddSubmission(std::move(s));
   return FakeReply::Json(R"({"result":true})");
 }
@@ -484,16 +487,16 @@ bool ResultFromFields(const std::map<std::string, std::string>& f, int obj_id, F
 }
 
 FakeReply SendResult(FakeStore& store, const FakeService& svc, const FakeRequest& req) {
-  FakeReply reply = AcceptForm(store, svc, req,
-                               {"objId", "unitId", "type", "actionType", "fraction", "UUID",
-                                "taskTime", "state", "fileNo", "files"});
-  if (reply.body != R"({"result":true})") return reply;
-  const FakeSubmission s = store.Submissions().back();
   FakeResult r;
-  if (!IsDecimal(s.fields.at("objId"), true) ||
-      !ResultFromFields(s.fields, std::stoi(s.fields.at("objId")), &r))
-    return ResultRefusal("bad result");
-  store.AddResult(r);
+  FakeReply reply =
+      AcceptForm(store, svc, req,
+                 {"objId", "unitId", "type", "actionType", "fraction", "UUID", "taskTime", "state",
+                  "fileNo", "files"},
+                 [&r](const FakeSubmission& s) {
+                   return IsDecimal(s.fields.at("objId"), true) &&
+                          ResultFromFields(s.fields, std::stoi(s.fields.at("objId")), &r);
+                 });
+  if (reply.body == R"({"result":true})") store.AddResult(r);
   return reply;
 }
 
