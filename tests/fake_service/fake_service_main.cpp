@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/fake_service/fake_service.h"
+#include "tests/fake_service/fake_store.h"
 
 int main(int argc, char** argv) {
   int port = 0;
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   zavtest::FakeService service(key);
+  zavtest::FakeStore store;
+  store.Attach(service);
   for (const auto& a : accounts) service.AddAccount(a);
   if (!root.empty()) service.SetStaticRoot(root);
   if (!service.Start(static_cast<uint16_t>(port))) {
