@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
 # Runs a command with an X display. Without DISPLAY it starts a private Xvfb with the
 # openbox window manager (maximize, iconify and frame-aware placement need one) and stops
-# both afterwards. The command starts only once openbox manages the screen: a window mapped
-# before that is placed by nobody, and window tests would race the manager's start.
+# it afterwards, and a second such display, named in ZAV_WINDOW_DISPLAY, for the tests that
+# move the real pointer and place windows: other tests' windows must not cover theirs.
+# Commands start only once openbox manages each screen: a window mapped before that is
+# placed by nobody.
 set -euo pipefail
 if [[ -n "${DISPLAY:-}" ]]; then
   exec "$@"
 fi
 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash -c '
+  set -u
+  wait_for_wm() {  # display, openbox pid
+    for _ in $(seq 200); do
+      DISPLAY=$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+      kill -0 $2 2>/dev/null || break
+      sleep 0.05
+    done
+    echo "openbox did not take display $1" >&2
+    return 1
+  }
   openbox >/dev/null 2>&1 & wm=$!
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    kill -0 $wm 2>/dev/null || { echo "openbox did not start" >&2; exit 1; }
-    sleep 0.05
-  done
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-    { echo "openbox did not take the screen" >&2; kill $wm; exit 1; }
-  "$@"; rc=$?; kill $wm 2>/dev/null; exit $rc' _ "$@"
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  xvfb2=$!
+  for _ in $(seq 200); do [[ -s $number_file ]] && break; sleep 0.05; done
+  second=":$(head -n1 "$number_file")"
+  rm -f "$number_file"
+  DISPLAY=$second openbox >/dev/null 2>&1 & wm2=$!
+  stop() { kill $wm $wm2 $xvfb2 2>/dev/null; }
+  if ! wait_for_wm "$DISPLAY" $wm || ! wait_for_wm "$second" $wm2; then stop; exit 1; fi
+  ZAV_WINDOW_DISPLAY=$second "$@"; rc=$?
+  stop
+  exit $rc' _ "$@"
