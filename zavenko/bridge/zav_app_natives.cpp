@@ -30,6 +30,8 @@ using engine::JsValue;
 using engine::JsValueList;
 using engine::RefPtr;
 
+const char kLogoutMessage[] = "Process.Logout";
+
 namespace {
 
 struct Args {

@@ -24,4 +24,8 @@ bool IsAppNative(const std::string& name);
 // page of the next user could read.
 void ClearSignedInUser(ZavRunner* runner);
 
+// The browser's word to a renderer that the user has signed out (no arguments): the
+// renderer forgets the user as its own `userLogout` does.
+extern const char kLogoutMessage[];
+
 }  // namespace zavenko
