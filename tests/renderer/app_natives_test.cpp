@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/renderer/app_fixture.h"
+#include "tests/support/exam_window_receiver.h"
 #include "tests/zavenko/audio/fifo_microphone.h"
 #include "zavenko/bridge/zav_app_extension.h"
 
@@ -313,8 +314,12 @@ TEST_F(AppNatives, ReadyUnitAnswersItsPercentAndSendsNothing) {
   EXPECT_TRUE(browser->sent().empty());
 }
 
-// A log-out leaves nothing of the user that the next page could read.
+// A log-out tells the exam window and leaves nothing of the user that the next page could
+// read.
 TEST_F(AppNatives, LogoutForgetsTheUser) {
+  runner->CreateJobPools();
+  zavtest::ExamWindowReceiver window;
+  ASSERT_TRUE(window.listening());
   delegate()->ReadLoginInfo(
       "{\"userId\":123,\"sessionKey\":9876543210123,\"gradeName\":\"三年级\","
       "\"userMsg\":\"hi\",\"orderType\":2,\"mm\":\"M_02@1\",\"ossInfoStr\":\"id@key@bucket\"}");
@@ -331,6 +336,11 @@ TEST_F(AppNatives, LogoutForgetsTheUser) {
                       "app.getArgToken(), app.getDovToken(), app.getUserModuleMaskByMId('M_02'), "
                       "app.isRealTimeEvalMode()];"));
   EXPECT_TRUE(runner->GetOssInfo().accessId.empty());
+  auto notices = window.WaitFor(1, std::chrono::seconds(10));
+  ASSERT_EQ(1u, notices.size());
+  const std::string text = "{\"userId\": 123}";
+  EXPECT_NE(std::string::npos, notices[0].bytes.find(text + std::string(1, '\0')));
+  EXPECT_EQ(2, static_cast<unsigned char>(notices[0].bytes[4]));  // message id 2
   EXPECT_FALSE(runner->IsLoggedIn());
 }
 
