@@ -53,6 +53,12 @@ class MixRequests : public ::testing::Test {
     dir.WriteFile("unit_zip_dl/131/8/data.json",
                   R"({"cartoon": {"video": "../9/film.mp4", "bgMusic": "../9/bg.wav"}})");
     ASSERT_TRUE(CopyDirectoryTree(unit, activity));
+    const std::string film_unit = dir.Join("unit_zip_dl/13/9/");
+    ASSERT_TRUE(CreateDirectoryTree(film_unit));
+    ASSERT_TRUE(CopyDirectoryTree(unit, film_unit));
+    ASSERT_TRUE(MakeFixture("testsrc=duration=1:size=64x48:rate=10", film_unit + "film.webm"));
+    dir.WriteFile("unit_zip_dl/13/9/list.xml",
+                  "<xml><playUrl>film.webm</playUrl><wavUrl>bg.wav</wavUrl></xml>");
     binding_mixedmp3tomp4::createBindingDelegates(&set);
   }
 
@@ -105,12 +111,13 @@ TEST_F(MixRequests, MixesIntoAVideoOfOurOwnName) {
       {"JsExt.MixedMp3ToMp4#k", UnitArgs(9, 131, "take.wav", "", "")},
       {"JsExt.MixedMp3ToMp4", UnitArgs(9, 131, "take.wav", "bg.wav", "film.mp4")},
       {"JsExt.ActivityMixedMp3ToMp4#k", ActivityArgs("act1", "take.wav", "", "")},
+      {"JsExt.MixedMp3ToMp4", UnitArgs(9, 13, "take.wav", "", "")},
   };
   for (const Case& c : cases) {
     const std::string got = Ask(c.request, c.args);
     std::smatch m;
     ASSERT_TRUE(std::regex_match(
-        got, m, std::regex("ZAV_OK\\|vidavo://webapps/(temp/[0-9a-f-]{36}\\.mp4)")))
+        got, m, std::regex("ZAV_OK\\|vidavo://webapps/(temp/[0-9a-f-]{36}\\.(mp4|webm))")))
         << c.request << " " << got;
     EXPECT_GT(GetFileSize64(dir.Join(m[1].str())), 0u) << c.request;
   }
