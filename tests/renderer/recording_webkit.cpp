@@ -188,5 +188,33 @@ app.sendMessage('JsExt.Recording', [10, key]);
   b->CloseBrowser();
 }
 
+// The same in the renderer: app.stopRecording 1 s into a 10 s recording ends it soon after.
+TEST_F(RecordingWebkit, StopRecordingEndsARendererRecording) {
+  dir_->WriteFile("rorivivozu/rstop.html", R"(<script>
+var first = 0, stopAt = 0, stopped = null, key = '';
+key = app.startRecording(10, function(name, args) {
+  if (args[0] === 'ZAV_DECIBEL') {
+    if (!first) {
+      first = performance.now();
+      setTimeout(function() { stopAt = performance.now(); stopped = app.stopRecording(key); },
+                 1000);
+    }
+    return;
+  }
+  app.sendMessage('Test.Done', [args[0], stopAt ? performance.now() - stopAt : -1, stopped,
+                                args[5]]);
+});
+</script>)");
+  RefPtr<RecordingClient> client;
+  RefPtr<Browser> b = Open("http://webapps/rorivivozu/rstop.html", &client);
+  RefPtr<ProcessMessage> done = client->Find("Test.Done");
+  ASSERT_TRUE(done);
+  EXPECT_EQ("ZAV_OK", done->args().GetString(0)) << done->args().GetString(3);
+  EXPECT_GE(done->args().GetDouble(1), 0.0);
+  EXPECT_LT(done->args().GetDouble(1), 500.0);
+  EXPECT_TRUE(done->args().GetBool(2));
+  b->CloseBrowser();
+}
+
 }  // namespace
 }  // namespace zavenko
