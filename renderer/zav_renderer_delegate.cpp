@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "zavenko/bridge/zav_app_natives.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/runner/zav_v8_list.h"
@@ -68,6 +69,10 @@ bool ZavRendererDelegate::OnProcessMessageReceived(ClientAppRenderer* app, RefPt
     const engine::ListValue& args = message->args();
     if (args.GetSize() == 1 && args.GetType(0) == engine::ValueType::kString)
       ReadLoginInfo(args.GetString(0));
+    return true;
+  }
+  if (name == kLogoutMessage) {
+    ClearSignedInUser(ZavRunner::Get());
     return true;
   }
   if (callbacks_.empty() || !browser) return false;

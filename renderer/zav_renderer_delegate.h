@@ -1,6 +1,7 @@
 // The renderer delegate behind the page's `app` object: it registers the extension, keeps
 // the page callbacks of `app.setMessageCallback` and hands the browser's replies to them, and
-// stores the signed-in user that "Process.LoginInfo" describes in the renderer's runner.
+// stores the signed-in user that "Process.LoginInfo" describes in the renderer's runner, and
+// forgets that user again on "Process.Logout".
 //
 // Threads: RENDERER only; the callback map has no lock.
 #pragma once

@@ -1,5 +1,5 @@
 // The `app` extension in a page: its exact text, the message natives with their conversions,
-// payload files, and the refusals (wrong arguments, other addresses, natives not built yet).
+// payload files, and the refusals (wrong arguments, other addresses).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -164,12 +164,16 @@ TEST_F(AppExtension, OtherAddressesAreRefused) {
   }
 }
 
-TEST_F(AppExtension, NativesOfLaterGroupsRefuseCleanly) {
-  auto page = MainPage();
+// The keys and tokens stay out of reach of a frame of another origin.
+TEST_F(AppExtension, NativesRefuseOtherOrigins) {
+  runner->SetSessionKey(42);
+  auto page = FramePage(99, "https://www.example.com/vade/index.jsp");
   for (const char* call :
-       {"app.getSessionKey()", "app.createUuid(1, 2, 3)",
+       {"app.getSessionKey()", "app.createUuid(1, 2, 3)", "app.getArgToken()",
         "app.downloadUnitZipFile(1, 2, 'p', function(){})", "app.getServerUrl()"})
     EXPECT_EQ(kInvalid, page->Run(std::string("return ") + call + ";")) << call;
+  EXPECT_EQ("", Sent());
+  EXPECT_EQ("\"42\"", MainPage()->Run("return app.getSessionKey();"));
 }
 
 }  // namespace

@@ -323,5 +323,39 @@ window.onload = function() {
   b->CloseBrowser();
 }
 
+// The browser's log-out reaches the renderer: the page's natives no longer know the user.
+TEST_F(BridgeWebkit, LogoutIsSeenInTheRenderer) {
+  dir_->WriteFile("rorivivozu/logout.html", R"(<script>
+var seen = [];
+var key = app.setMessageCallback('JsExt.Probe', function() {
+  seen.push(app.getCurUserId() + ':' + app.getSessionKey() + ':' + app.getCurUserGradeName());
+  if (seen.length == 2) app.sendMessage('Test.Done', seen);
+  return true;
+});
+app.sendMessage('Test.Ready', [key]);
+</script>)");
+  RefPtr<BridgeClient> client(new BridgeClient(dir_->path()));
+  engine::WindowInfo window;
+  window.width = 300;
+  window.height = 200;
+  RefPtr<Browser> b =
+      engine::CreateBrowser(client, window, "http://webapps/rorivivozu/logout.html");
+  BridgeClient* c = client.get();
+  ASSERT_TRUE(engine::RunMessageLoopUntil([c] { return c->Find("Test.Ready") != nullptr; }, 15000));
+  const std::string key = client->Find("Test.Ready")->args().GetString(0);
+  RefPtr<ProcessMessage> login = ProcessMessage::Create("Process.LoginInfo");
+  login->GetArgumentList()->SetString(
+      0, "{\"userId\":123,\"sessionKey\":4294967297,\"gradeName\":\"三年级\"}");
+  b->SendProcessMessage(login);
+  b->SendProcessMessage(ProcessMessage::Create(key));
+  b->SendProcessMessage(ProcessMessage::Create("Process.Logout"));
+  b->SendProcessMessage(ProcessMessage::Create(key));
+  ASSERT_TRUE(engine::RunMessageLoopUntil([c] { return c->Find("Test.Done") != nullptr; }, 15000));
+  RefPtr<ProcessMessage> done = client->Find("Test.Done");
+  EXPECT_EQ("123:4294967297:三年级", done->args().GetString(0));
+  EXPECT_EQ("-1:0:", done->args().GetString(1));
+  b->CloseBrowser();
+}
+
 }  // namespace
 }  // namespace zavenko

@@ -69,10 +69,10 @@ TEST_F(RendererApp, EachMessageHasAtMostOneTaker) {
   struct Case {
     const char* name;
     bool taken;
-  } cases[] = {{"zavQueryMsg", true},         {"Process.LoginInfo", true},
-               {"JsExt.UzfDownload", true},   {"JsExt.WavUpload", true},
-               {"JsExt.Recording", true},     {"JsExt.Recording#k", false},
-               {"JsExt.SyncTaskList", false}, {"Nobody.Claims", false}};
+  } cases[] = {
+      {"zavQueryMsg", true},        {"Process.LoginInfo", true},   {"Process.Logout", true},
+      {"JsExt.UzfDownload", true},  {"JsExt.WavUpload", true},     {"JsExt.Recording", true},
+      {"JsExt.Recording#k", false}, {"JsExt.SyncTaskList", false}, {"Nobody.Claims", false}};
   EXPECT_EQ(5u, app->delegates().size());
   for (const Case& c : cases) {
     RefPtr<ProcessMessage> m = ProcessMessage::Create(c.name);

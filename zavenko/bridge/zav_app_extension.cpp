@@ -1,12 +1,12 @@
 // The `app` extension: its text, the dispatch of the natives and the message natives. The
-// remaining natives come with their own groups; until then a call of one raises the same
-// exception as a malformed call, so a page sees a clear error and nothing happens.
+// other natives are in zav_app_natives.
 #include "zavenko/bridge/zav_app_extension.h"
 
 #include <cstring>
 
 #include "engine/process_message.h"
 #include "engine/program_page.h"
+#include "zavenko/bridge/zav_app_natives.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/string_util.h"
 
@@ -225,6 +225,8 @@ bool AppExtensionHandler::Execute(const std::string& name, RefPtr<JsValue> objec
       handled = SetMessageCallback(arguments, retval);
     else if (name == "removeMessageCallback")
       handled = RemoveMessageCallback(arguments, retval);
+    else
+      handled = RunAppNative(name, arguments, retval);
   }
   if (!handled) {
     retval = nullptr;

@@ -1,0 +1,119 @@
+// The browser's recording requests. UI thread for the requests; the capture runs on a
+// recording-pool worker, and its level callback on that worker too.
+#include "zavenko/bindings/binding_recording.h"
+
+#include "engine/process_message.h"
+#include "zavenko/audio/zav_recording.h"
+#include "zavenko/bridge/zav_message_delegate_set.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/runner/zav_uuid.h"
+#include "zavenko/util/file_util.h"
+
+namespace zavenko {
+
+using engine::Browser;
+using engine::ListValue;
+using engine::ProcessMessage;
+using engine::RefPtr;
+using engine::ValueType;
+
+namespace binding_recording {
+namespace {
+
+const char kRecording[] = "JsExt.Recording";
+const char kRecordingStop[] = "JsExt.RecordingStop";
+const char kRecordingPrefix[] = "JsExt.Recording#";
+const char kBadArguments[] = "录音参数错误";
+const char kQueueFailed[] = "加入录音线程失败";
+
+void Reply(const RefPtr<Browser>& browser, const std::string& name, const std::string& status,
+           const std::string& key, int32_t browser_id, int32_t level, const std::string& raw,
+           const std::string& error, int32_t rate) {
+  if (!browser) return;
+  RefPtr<ProcessMessage> m = ProcessMessage::Create(name);
+  ListValue* a = m->GetArgumentList();
+  a->SetString(0, status);
+  a->SetString(1, key);
+  a->SetInt(2, browser_id);
+  a->SetInt(3, level);
+  a->SetString(4, raw);
+  a->SetString(5, error);
+  a->SetInt(6, rate);
+  browser->SendProcessMessage(m);
+}
+
+void OnLevel(int level, int job_id) {
+  ZavRunner* runner = ZavRunner::Get();
+  RecordJobInfo* job = runner ? runner->GetRecordJob(job_id) : nullptr;
+  if (!job) return;
+  Reply(job->browser, job->msgName, "ZAV_DECIBEL", job->callbackKey, job->browserId, level, "", "",
+        0);
+}
+
+void CaptureJob(void* arg) {
+  const int32_t job_id = JobIdFromArg(arg);
+  ZavRunner* runner = ZavRunner::Get();
+  RecordJobInfo* job = runner ? runner->GetRecordJob(job_id) : nullptr;
+  if (!job) return;
+  const std::string raw = NewUuidText();
+  std::string error;
+  int rate = 0;
+  bool ok = false;
+  ZavRecording* recorder = ZavRecording::Get();
+  if (!recorder) {
+    error = ZavRecording::kErrorNoDevice;
+  } else {
+    ok = recorder->StartRecord(job->seconds, JoinPath(JoinPath(runner->GetAppDir(), "temp"), raw),
+                               error, rate, OnLevel, job_id);
+  }
+  Reply(job->browser, job->msgName, ok ? "ZAV_OK" : "ZAV_ERROR", job->callbackKey, job->browserId,
+        0, ok ? raw : "", error, rate);
+  runner->RemoveRecordJob(job_id);
+}
+
+class RecordingDelegate : public BrowserMessageDelegate {
+ public:
+  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
+    if (!m) return false;
+    if (ClaimsRequest(m->GetName(), kRecordingStop, true)) {
+      if (ZavRecording* recorder = ZavRecording::Get()) recorder->StopRecord();
+      return true;
+    }
+    if (!ClaimsRequest(m->GetName(), kRecording, true)) return false;
+    On_Recording(browser, m->args());
+    return true;
+  }
+
+ private:
+  void On_Recording(const RefPtr<Browser>& browser, const ListValue& args) {
+    const int32_t browser_id = browser ? browser->GetIdentifier() : -1;
+    std::string key;
+    if (args.GetSize() >= 2 && args.GetType(1) == ValueType::kString) key = args.GetString(1);
+    // Replies go only to a callback key of this request, never to a name of another one.
+    const bool key_ok =
+        key.empty() || key.compare(0, sizeof(kRecordingPrefix) - 1, kRecordingPrefix) == 0;
+    const std::string reply_name = key.empty() || !key_ok ? kRecording : key;
+    double seconds = 0;
+    const bool number = args.GetSize() == 2 && (args.GetType(0) == ValueType::kInt ||
+                                                args.GetType(0) == ValueType::kDouble);
+    if (number) seconds = args.GetType(0) == ValueType::kInt ? args.GetInt(0) : args.GetDouble(0);
+    if (!number || !key_ok || args.GetType(1) != ValueType::kString) {
+      Reply(browser, reply_name, "ZAV_ERROR", key, browser_id, 0, "", kBadArguments, 0);
+      return;
+    }
+    ZavRunner* runner = ZavRunner::Get();
+    if (!runner ||
+        !runner->PostRecordJob(reply_name, browser, CaptureJob, key, browser_id, seconds)) {
+      Reply(browser, reply_name, "ZAV_ERROR", key, browser_id, 0, "", kQueueFailed, 0);
+    }
+  }
+};
+
+}  // namespace
+
+void createBindingDelegates(MessageDelegateSet* set) {
+  set->Insert(RefPtr<BrowserMessageDelegate>(new RecordingDelegate()));
+}
+
+}  // namespace binding_recording
+}  // namespace zavenko
