@@ -522,6 +522,40 @@ class ZavRunner {
   double GetIntegrationValue(int32_t action_type, int32_t relation_id);
   double GetPendingIntegrationValue(int32_t action_type, int32_t relation_id);
 
+  // ---- Result MP3 files, the upload queue and upload status -------------------------------
+  // Any thread. TaskWavSave turns a result's listed recordings into MP3 files under
+  // "task_wav_up/<resultUuid>" and stores the list; false when `flag` is 0, the UUID is not a
+  // plain name, a recording does not encode or the row is not found and updated.
+  bool TaskWavSave(std::string result_uuid, int flag, const std::string& item_list);
+  // Rebuilds the upload map from the database; always true.
+  bool LoadResultWavList();
+  // Finishes `pre_finished` (a result WAV name, or "") and answers the next name, or "".
+  std::string GetNextUploadResultWav(const std::string& pre_finished);
+  // The same, answering {"uploadid":<id>,"nextresultwav":"<name>" }.
+  std::string GetNextUploadResultWavJson(int32_t upload_id, const std::string& pre_finished);
+  bool HasUploadJobs();
+  // The progress summary into `out`; true when it was computed and the map holds an entry.
+  bool HasUploadJobsJson(std::string& out);
+  // [{"id":..,"isUploaded":..,"isUploadedWav":..},...] of the task's results.
+  std::string GetTaskUploadStatus(int32_t task_id);
+  // Empties the upload map (shutdown).
+  void ClearUploadMap();
+
+ private:
+  // Finishes one upload: its file, its row and its accounting rows; the key, or "".
+  std::string FinishUpload(const std::string& pre_finished, int32_t upload_id,
+                           std::string* remaining);
+  // Finishes `pre_finished` and picks the next name, with its accounting row's id when
+  // `next_id` is given.
+  std::string NextUpload(const std::string& pre_finished, int32_t upload_id, int32_t* next_id);
+  // Upload key -> items still to send, served in key order; guarded by upload_lock_.
+  CriticalSectionLock upload_lock_;
+  std::map<std::string, std::string> upload_map_;
+  // Held by every change to the files under "task_wav_up", so a result's folder is never
+  // emptied and refilled while a finished upload deletes from it.
+  CriticalSectionLock upload_files_lock_;
+
+ public:
  private:
   // ---- Learning records ----------------------------------------------------------------
   static std::shared_ptr<class ZavIntegral> MakeIntegral(ZavRunner* runner);
