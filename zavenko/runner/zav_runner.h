@@ -541,6 +541,18 @@ class ZavRunner {
   // Empties the upload map (shutdown).
   void ClearUploadMap();
 
+  // Play lists of unit sound files. Any thread; false for bad arguments, a closed database
+  // or a failed write, which then leaves nothing half done.
+  bool NewPlayList(const std::string& play_list_id, const std::string& play_list_name,
+                   const std::string& cloned_play_list_id);
+  // `wav_url` becomes its file name; the file must be in the unit's folder.
+  bool AddWavToPlayList(const std::string& play_list_id, int32_t unit_id, int32_t unit_type,
+                        std::string& wav_url, bool keep_existing);
+  bool DelWavFromPlayList(int32_t key_id);
+  bool RenamePlayList(const std::string& play_list_id, const std::string& play_list_name);
+  bool DelPlayList(const std::string& play_list_id);
+  bool ClearPlayList(const std::string& play_list_id);
+
  private:
   // Finishes one upload: its file, its row and its accounting rows; the key, or "".
   std::string FinishUpload(const std::string& pre_finished, int32_t upload_id,
