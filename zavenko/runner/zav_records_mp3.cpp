@@ -24,8 +24,23 @@
 namespace zavenko {
 namespace {
 
-// Copies `source` over `target` through a temporary name, so the target appears whole or
-// not at all.
+// The folder's own files go; its subfolders stay.
+void DeleteFilesOf(const std::string& folder) { DeleteFilesInFolder(folder, "*.*"); }
+
+}  // namespace
+
+namespace uploads {
+
+Mp3EncodeSettings ResultSettings() {
+  Mp3EncodeSettings settings;
+  settings.channelMode = 0;
+  settings.bitrateMode = 1;
+  settings.constantBitrate = 32;
+  settings.outSampleRate = 16000;
+  settings.inSampleRate = 16000;
+  return settings;
+}
+
 bool CopyWhole(const std::string& source, const std::string& target) {
   std::string bytes;
   if (!ReadFileToString(source, bytes)) return false;
@@ -44,20 +59,7 @@ bool CopyWhole(const std::string& source, const std::string& target) {
   return ok;
 }
 
-// The folder's own files go; its subfolders stay.
-void DeleteFilesOf(const std::string& folder) { DeleteFilesInFolder(folder, "*.*"); }
-
-Mp3EncodeSettings ResultSettings() {
-  Mp3EncodeSettings settings;
-  settings.channelMode = 0;
-  settings.bitrateMode = 1;
-  settings.constantBitrate = 32;
-  settings.outSampleRate = 16000;
-  settings.inSampleRate = 16000;
-  return settings;
-}
-
-}  // namespace
+}  // namespace uploads
 
 bool ZavRunner::TaskWavSave(std::string result_uuid, int flag, const std::string& item_list) {
   if (flag == 0 || !uploads::IsPlainName(result_uuid)) return false;
@@ -88,13 +90,13 @@ bool ZavRunner::TaskWavSave(std::string result_uuid, int flag, const std::string
     if (!wav.empty() && uploads::IsRegularFile(wav)) {
       // A recording that does not encode fails the whole preparation: the result would
       // otherwise be sent without one of its answers. Nothing of this call stays.
-      if (Mp3Encoder().EncodeFile(wav, mp3, ResultSettings()) != Mp3Encoder::kOk) {
+      if (Mp3Encoder().EncodeFile(wav, mp3, uploads::ResultSettings()) != Mp3Encoder::kOk) {
         DeleteFilesOf(folder);
         return false;
       }
       prepared_any = true;
     } else if (uploads::IsRegularFile(blank)) {
-      if (!CopyWhole(blank, mp3)) {
+      if (!uploads::CopyWhole(blank, mp3)) {
         DeleteFilesOf(folder);
         return false;
       }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "zavenko/audio/mp3_encoder.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/string_util.h"
 
@@ -52,6 +53,13 @@ inline bool IsRegularFile(const std::string& path) {
 inline std::string ResultWavName(const std::string& key, int32_t user_id, const std::string& item) {
   return key + "@" + std::to_string(user_id) + "@" + item;
 }
+
+// Copies `source` over `target` through a temporary name, so the target appears whole or
+// not at all.
+bool CopyWhole(const std::string& source, const std::string& target);
+
+// The MP3 settings of every recording sent to the service: 32 kbps mono at 16 kHz.
+Mp3EncodeSettings ResultSettings();
 
 }  // namespace uploads
 }  // namespace zavenko

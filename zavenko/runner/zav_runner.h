@@ -553,6 +553,18 @@ class ZavRunner {
   bool DelPlayList(const std::string& play_list_id);
   bool ClearPlayList(const std::string& play_list_id);
 
+  // Joins the listed sound files of a unit folder into the WAV `dest_file` there, in the
+  // inputs' own rate and channels (all inputs must share them); made afresh on every call.
+  bool JoinWavFiles(int32_t unit_id, int32_t unit_type, const std::vector<std::string>& file_list,
+                    const std::string& dest_file);
+  // Makes the dubbing's MP3 for upload (and its copy in "film_wav_dl") and stores the user's
+  // track row of the unit as ready and unpublished; false, with nothing marked, when no MP3
+  // could be made.
+  bool PublishDubbingData(int32_t unit_id, const std::string& public_name, int32_t public_type,
+                          const std::string& mp3_file, float fraction);
+  bool UpdatePublishDubbingData(int32_t unit_id, const std::string& public_name,
+                                int32_t public_type);
+
  private:
   // Finishes one upload: its file, its row and its accounting rows; the key, or "".
   std::string FinishUpload(const std::string& pre_finished, int32_t upload_id,
