@@ -565,6 +565,16 @@ class ZavRunner {
   bool UpdatePublishDubbingData(int32_t unit_id, const std::string& public_name,
                                 int32_t public_type);
 
+  // Mixes the user's recording over a dubbing unit's (types 13, 131, 41) or an activity
+  // resource's background music into its video; the served address of the new video in
+  // "temp", or "" when any input is missing or the encoder did not finish it. The three
+  // names are taken as file names; missing ones are read from the unit data.
+  std::string PrepareMixedMp3ToMp4(int32_t unit_id, int32_t unit_type, std::string& recording,
+                                   std::string& background, std::string& video);
+  std::string PrepareActivityMixedMp3ToMp4(int32_t unused, const std::string& file_id,
+                                           std::string& recording, std::string& background,
+                                           std::string& video);
+
  private:
   // Finishes one upload: its file, its row and its accounting rows; the key, or "".
   std::string FinishUpload(const std::string& pre_finished, int32_t upload_id,
@@ -578,6 +588,11 @@ class ZavRunner {
   // Held by every change to the files under "task_wav_up", so a result's folder is never
   // emptied and refilled while a finished upload deletes from it.
   CriticalSectionLock upload_files_lock_;
+  // Held for a whole video mix: the mixer deletes the previous output before it starts.
+  CriticalSectionLock video_mix_lock_;
+  std::string MixVideo(const std::string& folder, bool rebuild_background,
+                       const std::string& extension, std::string& recording,
+                       std::string& background, std::string& video);
 
  public:
  private:
