@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -420,6 +422,28 @@ TEST_F(UploadTest, WithoutADatabaseOnlyTheMapAnswers) {
   Record("w1");
   EXPECT_FALSE(nobody.TaskWavSave(kUuid, 1, "a@w1@c@d@e"));
   EXPECT_TRUE(Exists(dir_.Join(Folder(kUuid) + "/" + kUuid + "@-1@a@w1@c@d@e.mp3")));
+}
+
+TEST_F(UploadTest, PreparingAndFinishingOneFolderDoNotRace) {
+  // A finished upload removes its folder once empty; a preparation running at the same time
+  // must never find its folder gone between emptying it and writing into it.
+  AddResult(kUuid, 5, 4, "");
+  Record("w1");
+  const std::string name = std::string(kUuid) + "@7@x@w1@c@d@e";
+  std::atomic<bool> done{false};
+  std::atomic<int> finishes{0};
+  std::thread finisher([&] {
+    while (!done) {
+      runner_.GetNextUploadResultWav(name);
+      ++finishes;
+    }
+  });
+  int failed = 0;
+  for (int i = 0; i < 5 || finishes < 5; ++i)
+    if (!runner_.TaskWavSave(kUuid, 1, "x@w1@c@d@e")) ++failed;
+  done = true;
+  finisher.join();
+  EXPECT_EQ(failed, 0);
 }
 
 }  // namespace
