@@ -522,6 +522,79 @@ class ZavRunner {
   double GetIntegrationValue(int32_t action_type, int32_t relation_id);
   double GetPendingIntegrationValue(int32_t action_type, int32_t relation_id);
 
+  // ---- Result MP3 files, the upload queue and upload status -------------------------------
+  // Any thread. TaskWavSave turns a result's listed recordings into MP3 files under
+  // "task_wav_up/<resultUuid>" and stores the list; false when `flag` is 0, the UUID is not a
+  // plain name, a recording does not encode or the row is not found and updated.
+  bool TaskWavSave(std::string result_uuid, int flag, const std::string& item_list);
+  // Rebuilds the upload map from the database; always true.
+  bool LoadResultWavList();
+  // Finishes `pre_finished` (a result WAV name, or "") and answers the next name, or "".
+  std::string GetNextUploadResultWav(const std::string& pre_finished);
+  // The same, answering {"uploadid":<id>,"nextresultwav":"<name>" }.
+  std::string GetNextUploadResultWavJson(int32_t upload_id, const std::string& pre_finished);
+  bool HasUploadJobs();
+  // The progress summary into `out`; true when it was computed and the map holds an entry.
+  bool HasUploadJobsJson(std::string& out);
+  // [{"id":..,"isUploaded":..,"isUploadedWav":..},...] of the task's results.
+  std::string GetTaskUploadStatus(int32_t task_id);
+  // Empties the upload map (shutdown).
+  void ClearUploadMap();
+
+  // Play lists of unit sound files. Any thread; false for bad arguments, a closed database
+  // or a failed write, which then leaves nothing half done.
+  bool NewPlayList(const std::string& play_list_id, const std::string& play_list_name,
+                   const std::string& cloned_play_list_id);
+  // `wav_url` becomes its file name; the file must be in the unit's folder.
+  bool AddWavToPlayList(const std::string& play_list_id, int32_t unit_id, int32_t unit_type,
+                        std::string& wav_url, bool keep_existing);
+  bool DelWavFromPlayList(int32_t key_id);
+  bool RenamePlayList(const std::string& play_list_id, const std::string& play_list_name);
+  bool DelPlayList(const std::string& play_list_id);
+  bool ClearPlayList(const std::string& play_list_id);
+
+  // Joins the listed sound files of a unit folder into the WAV `dest_file` there, in the
+  // inputs' own rate and channels (all inputs must share them); made afresh on every call.
+  bool JoinWavFiles(int32_t unit_id, int32_t unit_type, const std::vector<std::string>& file_list,
+                    const std::string& dest_file);
+  // Makes the dubbing's MP3 for upload (and its copy in "film_wav_dl") and stores the user's
+  // track row of the unit as ready and unpublished; false, with nothing marked, when no MP3
+  // could be made.
+  bool PublishDubbingData(int32_t unit_id, const std::string& public_name, int32_t public_type,
+                          const std::string& mp3_file, float fraction);
+  bool UpdatePublishDubbingData(int32_t unit_id, const std::string& public_name,
+                                int32_t public_type);
+
+  // Mixes the user's recording over a dubbing unit's (types 13, 131, 41) or an activity
+  // resource's background music into its video; the served address of the new video in
+  // "temp", or "" when any input is missing or the encoder did not finish it. The three
+  // names are taken as file names; missing ones are read from the unit data.
+  std::string PrepareMixedMp3ToMp4(int32_t unit_id, int32_t unit_type, std::string& recording,
+                                   std::string& background, std::string& video);
+  std::string PrepareActivityMixedMp3ToMp4(int32_t unused, const std::string& file_id,
+                                           std::string& recording, std::string& background,
+                                           std::string& video);
+
+ private:
+  // Finishes one upload: its file, its row and its accounting rows; the key, or "".
+  std::string FinishUpload(const std::string& pre_finished, int32_t upload_id,
+                           std::string* remaining);
+  // Finishes `pre_finished` and picks the next name, with its accounting row's id when
+  // `next_id` is given.
+  std::string NextUpload(const std::string& pre_finished, int32_t upload_id, int32_t* next_id);
+  // Upload key -> items still to send, served in key order; guarded by upload_lock_.
+  CriticalSectionLock upload_lock_;
+  std::map<std::string, std::string> upload_map_;
+  // Held by every change to the files under "task_wav_up", so a result's folder is never
+  // emptied and refilled while a finished upload deletes from it.
+  CriticalSectionLock upload_files_lock_;
+  // Held for a whole video mix: the mixer deletes the previous output before it starts.
+  CriticalSectionLock video_mix_lock_;
+  std::string MixVideo(const std::string& folder, bool rebuild_background,
+                       const std::string& extension, std::string& recording,
+                       std::string& background, std::string& video);
+
+ public:
  private:
   // ---- Learning records ----------------------------------------------------------------
   static std::shared_ptr<class ZavIntegral> MakeIntegral(ZavRunner* runner);

@@ -69,6 +69,7 @@ void ZavRunner::Shutdown() {
   // A check still asking a server would use the pools and the databases.
   StopNetChecks();
   StopJobPools();
+  ClearUploadMap();
   CloseDatabases();
   EngineShutdown();
   if (IsMscLoggedIn() && msc_logout_) msc_logout_();
