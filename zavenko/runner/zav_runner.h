@@ -576,26 +576,6 @@ class ZavRunner {
                                            std::string& video);
 
  private:
-  // Finishes one upload: its file, its row and its accounting rows; the key, or "".
-  std::string FinishUpload(const std::string& pre_finished, int32_t upload_id,
-                           std::string* remaining);
-  // Finishes `pre_finished` and picks the next name, with its accounting row's id when
-  // `next_id` is given.
-  std::string NextUpload(const std::string& pre_finished, int32_t upload_id, int32_t* next_id);
-  // Upload key -> items still to send, served in key order; guarded by upload_lock_.
-  CriticalSectionLock upload_lock_;
-  std::map<std::string, std::string> upload_map_;
-  // Held by every change to the files under "task_wav_up", so a result's folder is never
-  // emptied and refilled while a finished upload deletes from it.
-  CriticalSectionLock upload_files_lock_;
-  // Held for a whole video mix: the mixer deletes the previous output before it starts.
-  CriticalSectionLock video_mix_lock_;
-  std::string MixVideo(const std::string& folder, bool rebuild_background,
-                       const std::string& extension, std::string& recording,
-                       std::string& background, std::string& video);
-
- public:
- private:
   // ---- Learning records ----------------------------------------------------------------
   static std::shared_ptr<class ZavIntegral> MakeIntegral(ZavRunner* runner);
   // Moves the listed recordings from "temp" to "pending_wav"; false when one could not move.
@@ -758,6 +738,25 @@ class ZavRunner {
   // to end; false (and nothing held) when they did not. Each true needs one resume.
   bool HoldUnitDownloads(int64_t timeout_ms);
   void ResumeUnitDownloads();
+
+  // ---- Upload queue, files under "task_wav_up" and video mixes ----------------------
+  // Finishes one upload: its file, its row and its accounting rows; the key, or "".
+  std::string FinishUpload(const std::string& pre_finished, int32_t upload_id,
+                           std::string* remaining);
+  // Finishes `pre_finished` and picks the next name, with its accounting row's id when
+  // `next_id` is given.
+  std::string NextUpload(const std::string& pre_finished, int32_t upload_id, int32_t* next_id);
+  // Upload key -> items still to send, served in key order; guarded by upload_lock_.
+  CriticalSectionLock upload_lock_;
+  std::map<std::string, std::string> upload_map_;
+  // Held by every change to the files under "task_wav_up", so a result's folder is never
+  // emptied and refilled while a finished upload deletes from it.
+  CriticalSectionLock upload_files_lock_;
+  // Held for a whole video mix: the mixer deletes the previous output before it starts.
+  CriticalSectionLock video_mix_lock_;
+  std::string MixVideo(const std::string& folder, bool rebuild_background,
+                       const std::string& extension, std::string& recording,
+                       std::string& background, std::string& video);
 };
 
 }  // namespace zavenko
