@@ -99,11 +99,10 @@ bool HandleScores(const std::string& name, const Request& q) {
   } else if (name == "Upload.GetNextUploadResultWavJson") {
     int32_t upload_id = 0;
     std::string wav;
-    // The upload queue's operation is not part of this build yet: checked, then refused.
     if (!(args.Int("uploadId", &upload_id) && args.Text("uploadResultWav", &wav)))
       a->Failure(kParamFailure);
     else
-      a->Failure(kParamFailure);
+      a->Success(r->GetNextUploadResultWavJson(upload_id, wav));
   } else if (name == "Score.SaveEvalScore" || name == "Score.SaveEvalScoreEx") {
     ResultArgs v;
     const bool ex = name == "Score.SaveEvalScoreEx";
@@ -166,11 +165,13 @@ bool HandleScores(const std::string& name, const Request& q) {
     int32_t unit = 0, type = 0;
     double fraction = 0;
     std::string public_name, mp3;
-    // The publication's operation is not part of this build yet: checked, then refused.
     if (!(args.Int("unitId", &unit) && args.Text("publicName", &public_name) &&
           args.Int("publicType", &type) && args.Text("mp3File", &mp3) &&
           args.Score("fraction", &fraction)))
       a->Failure("参数错误，分享失败");
+    else if (r->PublishDubbingData(unit, Utf8ToAnsi(public_name), type, mp3,
+                                   static_cast<float>(fraction)))
+      a->Success("");
     else
       a->Failure("写入分享信息失败，请重试");
   } else if (name == "Result.LoadUnitTypeContentMap") {
@@ -275,9 +276,8 @@ bool HandleTasks(const std::string& name, const Request& q) {
     if (!args.Int("taskId", &task)) return a->Failure(kParamRetryFailure), true;
     a->Success(IsSuccess(r->SubmitTask(task)));
   } else if (name == "Task.GetTaskUploadStatus") {
-    // The upload status's operation is not part of this build yet: checked, then refused.
-    args.Int("taskId", &task);
-    a->Failure(kParamFailure);
+    if (!args.Int("taskId", &task)) return a->Failure(kParamFailure), true;
+    a->Success(r->GetTaskUploadStatus(task));
   } else if (name == "Activity.SubmitActivityTask") {
     int32_t group = 0;
     if (!(args.Int("activityId", &activity) && args.Int("stageId", &stage) &&
@@ -310,8 +310,12 @@ bool HandleTasks(const std::string& name, const Request& q) {
   } else if (name == "Menu.AlreadyShowPrizeNewIcon") {
     a->Success(std::string("{\"result\": ") + FormatFlag(r->AlreadyShowPrizeNewIcon()) + "}");
   } else if (name == "Dubbing.UpdatePublishDubbingData") {
-    // The publication's operation is not part of this build yet: checked, then refused.
-    a->Failure(kParamFailure);
+    std::string public_name;
+    int32_t type = 0;
+    if (!(args.Int("unitId", &unit) && args.Text("publicName", &public_name) &&
+          args.Int("publicType", &type)))
+      return a->Failure(kParamFailure), true;
+    a->Success(IsSuccess(r->UpdatePublishDubbingData(unit, Utf8ToAnsi(public_name), type)));
   } else if (name == "Tpl.GetInnerTplFmtHtml" || name == "Tpl.GetInnerTplFmtHtml_L2" ||
              name == "Tpl.GetActivityInnerTplFmtHtml" ||
              name == "Tpl.GetActivityInnerTplFmtHtml_L2") {

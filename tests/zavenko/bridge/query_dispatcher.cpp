@@ -267,6 +267,19 @@ TEST_F(QueryDispatcherTest, BuiltAnswersAreExact) {
       {"Score.AddIntegration", "{\"type\": 99, \"objId\": 1, \"fraction\": 87.56}",
        "fail:-1:写入积分失败"},
       {"Cookies.DeleteAllCookies", "", "fail:-1:The query has been canceled"},  // no store
+      // The upload queue and the dubbing publication on an empty record.
+      {"Upload.GetNextUploadResultWavJson", "{\"uploadId\": 0, \"uploadResultWav\": \"\"}",
+       "ok:{\"uploadid\":0,\"nextresultwav\":\"\" }"},
+      {"Upload.GetNextUploadResultWavJson", "{\"uploadId\": 0}", "fail:-1:参数错误"},
+      {"Task.GetTaskUploadStatus", "{\"taskId\": 3}", "ok:[]"},
+      {"Task.GetTaskUploadStatus", "{\"taskId\": \"3\"}", "fail:-1:参数错误"},
+      {"Score.PublishDubbingData",
+       "{\"unitId\": 1, \"publicName\": \"n\", \"publicType\": 1,"
+       " \"mp3File\": \"../x\", \"fraction\": 1}",
+       "fail:-1:写入分享信息失败，请重试"},
+      {"Dubbing.UpdatePublishDubbingData",
+       "{\"unitId\": 1, \"publicName\": \"n\", \"publicType\": 1}", "ok:{\"isSuccess\": false}"},
+      {"Dubbing.UpdatePublishDubbingData", "{\"unitId\": 1}", "fail:-1:参数错误"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(One(c.request, c.parameters), c.answer) << c.request << " " << c.parameters;
