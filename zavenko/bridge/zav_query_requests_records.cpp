@@ -10,6 +10,7 @@
 #include "engine/process_message.h"
 #include "engine/thread.h"
 #include "zavenko/bridge/zav_query_args.h"
+#include "zavenko/net/settings_requests.h"
 #include "zavenko/runner/zav_integral.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/log_helper.h"
@@ -62,6 +63,40 @@ void RunInOrder(const Request& q, const std::string& failure, std::function<void
     Answer answer(callback);
     answer.Failure(failure);
   }
+}
+
+// Fetches the evaluation settings and stores them only when the whole reply is usable, so a
+// failed fetch keeps the settings already in force. The debug flag is stored, not answered;
+// the evaluation types are answered, not stored.
+void FetchEvalConfig(bool extended, const std::string& api_url, int32_t user_id, Answer* answer) {
+  GetConfigRequest request(api_url);
+  request.SetUserId(user_id);
+  std::string app_id;
+  bool task = false, activity = false, training = false, debug = false;
+  int types[5] = {};
+  if (!request.ExecuteGet() || !request.IsObjectReply()) return answer->Failure(kConfigFailure);
+  const bool read = extended
+                        ? request.GetConfigEx(&app_id, &task, &activity, &training, &debug,
+                                              &types[0], &types[1], &types[2], &types[3], &types[4])
+                        : request.GetConfig(&app_id, &task, &activity, &training, &debug);
+  // Looked up again: the runner may have gone while the request waited.
+  ZavRunner* r = ZavRunner::Get();
+  if (!read || !r) return answer->Failure(kConfigFailure);
+  r->SetXfAppId(app_id);
+  r->SetXfSpeechEvaluationForTaskEnable(task);
+  r->SetXfSpeechEvaluationForActivityEnable(activity);
+  r->SetXfSpeechEvaluationForTrainingEnable(training);
+  r->SetAppEvaluationDebug(debug);
+  std::string text = std::string("{\"isSuccess\": true, \"taskEnable\": ") + FormatFlag(task) +
+                     ", \"activityEnable\": " + FormatFlag(activity) +
+                     ", \"trainingEnable\": " + FormatFlag(training);
+  if (extended) {
+    const char* const kNames[5] = {"evalTypeForCartoon", "evalTypeForActivity", "evalTypeForTask",
+                                   "evalTypeForTraining", "evalTypeForSpecialEvent"};
+    for (int i = 0; i < 5; ++i)
+      text += std::string(", \"") + kNames[i] + "\": " + std::to_string(types[i]);
+  }
+  answer->Success(text + "}");
 }
 
 bool HandleScores(const std::string& name, const Request& q) {
@@ -326,8 +361,14 @@ bool HandleTasks(const std::string& name, const Request& q) {
     ClearIdentity(q);
     a->Success("");
   } else if (name == "Eval.GetConfig" || name == "Eval.GetConfigNew") {
-    // The settings request is not part of this build yet; it still answers in its turn.
-    RunInOrder(q, kConfigFailure, [](Answer* answer) { answer->Failure(kConfigFailure); });
+    // The address and the user are read here, so the request never races a sign-in or a
+    // log-out that the UI thread handles while it waits on the network.
+    const bool extended = name == "Eval.GetConfigNew";
+    const std::string api_url = r->GetApiUrl();
+    const int32_t user_id = r->GetCurUserId();
+    RunInOrder(q, kConfigFailure, [extended, api_url, user_id](Answer* answer) {
+      FetchEvalConfig(extended, api_url, user_id, answer);
+    });
   } else {
     return false;
   }

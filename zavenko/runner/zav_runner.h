@@ -575,6 +575,9 @@ class ZavRunner {
                                            std::string& recording, std::string& background,
                                            std::string& video);
 
+  // Evaluation settings, read back by the dispatcher's tests and the evaluators.
+  bool IsXfSpeechEvaluationForTaskEnable() const { return xf_task_enable_; }
+
  private:
   // ---- Learning records ----------------------------------------------------------------
   static std::shared_ptr<class ZavIntegral> MakeIntegral(ZavRunner* runner);
