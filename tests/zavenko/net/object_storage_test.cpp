@@ -41,6 +41,13 @@ TEST_F(ObjectStoragePut, StoresTheExactBytesUnderTheKey) {
   dir_.WriteFile("empty.mp3", "");
   EXPECT_EQ(oss.PutObject("records", dir_.Join("empty.mp3"), "empty.mp3"), 200);
   EXPECT_EQ(store_.Objects().at({"records", "empty.mp3"}), "");
+
+  // Larger than the layer's read and hash blocks, with bytes that differ block to block.
+  std::string big(3 * 1024 * 1024 + 17, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 3);
+  dir_.WriteFile("big.mp3", big);
+  EXPECT_EQ(oss.PutObject("records", dir_.Join("big.mp3"), "big.mp3"), 200);
+  EXPECT_TRUE(store_.Objects().at({"records", "big.mp3"}) == big);
 }
 
 TEST_F(ObjectStoragePut, EmptyEndpointMeansTheBuildSetting) {
