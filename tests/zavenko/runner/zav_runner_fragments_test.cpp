@@ -59,6 +59,11 @@ TEST_F(FragmentsTest, ClauseListsNeedTheTemplateSingleClausesDoNot) {
   EXPECT_EQ(runner_.GetInnerTplFmtHtml(5, 1), "");
   ASSERT_EQ(rmdir(dir_.Join("rorivivozu/pop_reading_ifm_inner.fmt").c_str()), 0);
 
+  // A template that does not parse shows no clause list.
+  dir_.WriteFile("rorivivozu/pop_reading_ifm_inner.fmt", "<TMPL_LOOP CLAUSE_INFO>[");
+  EXPECT_EQ(runner_.GetInnerTplFmtHtml(5, 1), "");
+  EXPECT_EQ(runner_.GetActivityInnerTplFmtHtml("act1"), "");
+
   zavtest::MakeReadingTemplate(dir_);
   for (const Case& c : cases) EXPECT_EQ(c.call(runner_), c.with_template) << c.what;
 }
