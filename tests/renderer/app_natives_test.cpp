@@ -10,6 +10,7 @@
 
 #include "tests/renderer/app_fixture.h"
 #include "tests/support/exam_window_receiver.h"
+#include "tests/support/reading_unit_maker.h"
 #include "tests/zavenko/audio/fifo_microphone.h"
 #include "zavenko/bridge/zav_app_extension.h"
 
@@ -281,6 +282,34 @@ TEST_F(AppNatives, AnswersOfTheRenderer) {
     const std::string got = page->Run(c.code);
     EXPECT_TRUE(std::regex_match(got, std::regex(c.answer))) << c.code << " gave " << got;
   }
+}
+
+TEST_F(AppNatives, FragmentsComeFromTheRenderersProgramFolder) {
+  ASSERT_TRUE(zavtest::MakeReadingUnit(dir, "unit_zip_dl/1/5"));
+  ASSERT_TRUE(zavtest::MakeReadingUnit(dir, "unit_zip_dl/AcitivityRes/act1"));
+  const std::string clause = zavtest::ReadingSpan("Good") + " " + zavtest::ReadingSpan("morning");
+  auto page = MainPage();
+  // Without the template only the single clauses answer.
+  EXPECT_EQ(page->Run("return app.getInnerTplFmtHtml(5, 1);"), "\"\"");
+  EXPECT_EQ(page->Run("return app.getActivityInnerTplFmtHtml('act1');"), "\"\"");
+  zavtest::MakeReadingTemplate(dir);
+  const struct {
+    const char* code;
+    std::string contains;
+  } cases[] = {
+      {"app.getInnerTplFmtHtml_L2(5, 1, 1)", clause},
+      {"app.getActivityInnerTplFmtHtml_L2('act1', 1)", clause},
+      {"app.getInnerTplFmtHtml(5, 1)", "[1|" + clause + "|]"},
+      {"app.getActivityInnerTplFmtHtml('act1')", "[1|" + clause + "|]"},
+  };
+  for (const auto& c : cases) {
+    const std::string got = page->Run("return " + std::string(c.code) + ";");
+    // The page receives the HTML as a string, quotes escaped by JSON.stringify.
+    EXPECT_NE(got.find(std::regex_replace(c.contains, std::regex("\""), "\\\"")), std::string::npos)
+        << c.code << " gave " << got;
+  }
+  EXPECT_EQ(page->Run("return app.getActivityInnerTplFmtHtml_L2('../AcitivityRes/act1', 1);"),
+            "\"\"");
 }
 
 TEST_F(AppNatives, SessionKeyKeepsAllItsDigits) {

@@ -367,10 +367,12 @@ const Native kNatives[] = {
     NATIVE("getGramlibItemsCountForUser", "", out = Int(r.GetGramlibItemsCountForUser())),
 
     // Text fragments of units and activities.
-    NATIVE("getInnerTplFmtHtml", "ii", out = TextA("")),
-    NATIVE("getInnerTplFmtHtml_L2", "iii", out = TextA("")),
-    NATIVE("getActivityInnerTplFmtHtml", "a", out = TextA("")),
-    NATIVE("getActivityInnerTplFmtHtml_L2", "ai", out = TextA("")),
+    NATIVE("getInnerTplFmtHtml", "ii", out = TextA(r.GetInnerTplFmtHtml(a.I(0), a.I(1)))),
+    NATIVE("getInnerTplFmtHtml_L2", "iii",
+           out = TextA(r.GetInnerTplFmtHtml_L2(a.I(0), a.I(1), a.I(2)))),
+    NATIVE("getActivityInnerTplFmtHtml", "a", out = TextA(r.GetActivityInnerTplFmtHtml(a.A(0)))),
+    NATIVE("getActivityInnerTplFmtHtml_L2", "ai",
+           out = TextA(r.GetActivityInnerTplFmtHtml_L2(a.A(0), a.I(1)))),
 };
 
 #undef NATIVE

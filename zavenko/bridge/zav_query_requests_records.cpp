@@ -351,11 +351,30 @@ bool HandleTasks(const std::string& name, const Request& q) {
           args.Int("publicType", &type)))
       return a->Failure(kParamFailure), true;
     a->Success(IsSuccess(r->UpdatePublishDubbingData(unit, Utf8ToAnsi(public_name), type)));
-  } else if (name == "Tpl.GetInnerTplFmtHtml" || name == "Tpl.GetInnerTplFmtHtml_L2" ||
-             name == "Tpl.GetActivityInnerTplFmtHtml" ||
-             name == "Tpl.GetActivityInnerTplFmtHtml_L2") {
-    // The unit pop-up's formatter is not part of this build yet.
-    a->Failure(kParamFailure);
+  } else if (name == "Tpl.GetInnerTplFmtHtml") {
+    int32_t unit = 0;
+    int32_t type = 0;
+    if (!(args.Int("unitId", &unit) && args.Int("unitType", &type)))
+      return a->Failure(kParamFailure), true;
+    a->Success(AnsiToUtf8(r->GetInnerTplFmtHtml(unit, type)));
+  } else if (name == "Tpl.GetInnerTplFmtHtml_L2") {
+    int32_t unit = 0;
+    int32_t clause = 0;
+    int32_t type = 0;
+    if (!(args.Int("unitId", &unit) && args.Int("clauseId", &clause) &&
+          args.Int("unitType", &type)))
+      return a->Failure(kParamFailure), true;
+    a->Success(AnsiToUtf8(r->GetInnerTplFmtHtml_L2(unit, clause, type)));
+  } else if (name == "Tpl.GetActivityInnerTplFmtHtml") {
+    std::string file;
+    if (!args.Text("fileId", &file)) return a->Failure(kParamFailure), true;
+    a->Success(AnsiToUtf8(r->GetActivityInnerTplFmtHtml(file)));
+  } else if (name == "Tpl.GetActivityInnerTplFmtHtml_L2") {
+    std::string file;
+    int32_t clause = 0;
+    if (!(args.Text("fileId", &file) && args.Int("clauseId", &clause)))
+      return a->Failure(kParamFailure), true;
+    a->Success(AnsiToUtf8(r->GetActivityInnerTplFmtHtml_L2(file, clause)));
   } else if (name == "User.LoginOut") {
     r->SendExamMessage(2, "{\"userId\": " + std::to_string(r->GetCurUserId()) + "}");
     ClearIdentity(q);

@@ -578,6 +578,16 @@ class ZavRunner {
   // Evaluation settings, read back by the dispatcher's tests and the evaluators.
   bool IsXfSpeechEvaluationForTaskEnable() const { return xf_task_enable_; }
 
+  // ---- Inner fragments of the reading pop-up (any thread) -------------------------------
+  // A unit's (or an activity resource's) clauses through the page fragment template
+  // "rorivivozu/pop_reading_ifm_inner.fmt", "" when that template is missing; the _L2 forms
+  // answer one clause's word spans and need no template. A file id that is not a plain name
+  // answers "".
+  std::string GetInnerTplFmtHtml(int32_t unit_id, int32_t unit_type);
+  std::string GetInnerTplFmtHtml_L2(int32_t unit_id, int32_t clause_id, int32_t unit_type);
+  std::string GetActivityInnerTplFmtHtml(const std::string& file_id);
+  std::string GetActivityInnerTplFmtHtml_L2(const std::string& file_id, int32_t clause_id);
+
  private:
   // ---- Learning records ----------------------------------------------------------------
   static std::shared_ptr<class ZavIntegral> MakeIntegral(ZavRunner* runner);

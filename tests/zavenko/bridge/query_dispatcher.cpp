@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/testing/test_layer.h"
+#include "tests/support/reading_unit_maker.h"
 #include "tests/zavenko/runner/runner_data_fixture.h"
 #include "zavenko/bridge/zav_query_args.h"
 #include "zavenko/bridge/zav_query_message.h"
@@ -326,6 +328,40 @@ TEST_F(QueryDispatcherTest, ArrayArgumentReachesTheRunnerCompact) {
             "ok:{\"isSuccess\": true}");
   EXPECT_EQ(QueryUser("select length(answer) from zav_taskAnswerInfo where taskId = 2"),
             std::to_string(long_text.size() + 4));
+}
+
+TEST_F(QueryDispatcherTest, FragmentRequestsAnswerTheUnitsHtml) {
+  ASSERT_TRUE(zavtest::MakeReadingUnit(dir_, "unit_zip_dl/1/5"));
+  ASSERT_TRUE(zavtest::MakeReadingUnit(dir_, "unit_zip_dl/AcitivityRes/act1"));
+  zavtest::MakeReadingTemplate(dir_);
+  const std::string clause =
+      "ok:" + zavtest::ReadingSpan("Good") + " " + zavtest::ReadingSpan("morning");
+  const struct {
+    const char* request;
+    const char* parameters;
+    std::string answer;
+  } cases[] = {
+      {"Tpl.GetInnerTplFmtHtml_L2", "{\"unitId\": 5, \"clauseId\": 1, \"unitType\": 1}", clause},
+      {"Tpl.GetActivityInnerTplFmtHtml_L2", "{\"fileId\": \"act1\", \"clauseId\": 1}", clause},
+      {"Tpl.GetInnerTplFmtHtml_L2", "{\"unitId\": 5, \"clauseId\": 9, \"unitType\": 1}", "ok:"},
+      {"Tpl.GetActivityInnerTplFmtHtml", "{\"fileId\": \"../AcitivityRes/act1\"}", "ok:"},
+      {"Tpl.GetInnerTplFmtHtml", "{\"unitId\": 5}", "fail:-1:参数错误"},
+      {"Tpl.GetInnerTplFmtHtml", "{\"unitId\": 5, \"unitType\": \"1\"}", "fail:-1:参数错误"},
+      {"Tpl.GetInnerTplFmtHtml_L2", "{\"unitId\": 5, \"unitType\": 1}", "fail:-1:参数错误"},
+      {"Tpl.GetActivityInnerTplFmtHtml", "{\"fileId\": 5}", "fail:-1:参数错误"},
+      {"Tpl.GetActivityInnerTplFmtHtml_L2", "{\"fileId\": \"act1\"}", "fail:-1:参数错误"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(One(c.request, c.parameters), c.answer) << c.request << " " << c.parameters;
+  // The clause lists, each clause a line.
+  const std::pair<const char*, const char*> lists[] = {
+      {"Tpl.GetInnerTplFmtHtml", "{\"unitId\": 5, \"unitType\": 1}"},
+      {"Tpl.GetActivityInnerTplFmtHtml", "{\"fileId\": \"act1\"}"}};
+  for (const auto& q : lists) {
+    const std::string got = One(q.first, q.second);
+    EXPECT_EQ(got.rfind("ok:[0|" + zavtest::ReadingSpan("Hello"), 0), 0u) << got;
+    EXPECT_NE(got.find("\n[1|"), std::string::npos) << got;
+  }
 }
 
 TEST_F(QueryDispatcherTest, LogOutForgetsTheAccount) {
