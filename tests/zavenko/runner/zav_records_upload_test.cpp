@@ -16,6 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/db/raw_sqlite.h"
+#include "tests/zavenko/runner/user_db_fixture.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
 
@@ -29,15 +30,9 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-class UploadTest : public ::testing::Test {
+class UploadTest : public UserDbTest {
  protected:
-  UploadTest() {
-    runner_.SetAppDir(dir_.path());
-    runner_.SetCurUserId(7);
-    runner_.GetUserDb();
-    mkdir(dir_.Join("temp").c_str(), 0700);
-  }
-  zavtest::RawSqlite Raw() { return zavtest::RawSqlite(dir_.Join("7.db")); }
+  UploadTest() { mkdir(dir_.Join("temp").c_str(), 0700); }
   void Exec(const std::string& sql) {
     char* error = nullptr;
     zavtest::RawSqlite raw(dir_.Join("7.db"));
@@ -87,9 +82,6 @@ class UploadTest : public ::testing::Test {
     }
     return served;
   }
-
-  zavtest::TempDir dir_;
-  ZavRunner runner_;
 };
 
 TEST_F(UploadTest, SaveRefusesBadArgumentsAndTouchesNothing) {
