@@ -53,16 +53,6 @@ class JoinTest : public UserDbTest {
   std::string U(const std::string& name) const {
     return dir_.Join(std::string(kUnit) + "/" + name);
   }
-  std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir_.Join(folder).c_str())) {
-      while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') names.push_back(e->d_name);
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 
   static constexpr char kUnit[] = "unit_zip_dl/3/9";
 };

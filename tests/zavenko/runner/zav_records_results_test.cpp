@@ -37,16 +37,6 @@ class ResultsTest : public UserDbTest {
     mkdir(dir_.Join("temp").c_str(), 0700);
     zavtest::MakeWav(dir_.Join("temp/" + name + ".wav"), 16000, frames);
   }
-  std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir_.Join(folder).c_str())) {
-      while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') names.push_back(e->d_name);
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
 
 enum Writer { kPlain, kWithList, kExam };

@@ -56,16 +56,6 @@ class UploadTest : public UserDbTest {
   void Record(const std::string& name) {
     zavtest::MakeWav(dir_.Join("temp/" + name + ".wav"), 16000, 16000);
   }
-  std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir_.Join(folder).c_str())) {
-      while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') names.push_back(e->d_name);
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   std::string Folder(const std::string& key) { return "task_wav_up/" + key; }
   // Plants an MP3 file for a name without encoding anything.
   void PlantMp3(const std::string& key, const std::string& name, const std::string& bytes) {
