@@ -23,12 +23,14 @@
 #include "zavenko/util/file_util.h"
 
 // Last: Xlib's macros would clash with the names above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/browser/program_process.h"
 
 namespace zavenko {
 namespace {
+
+using zavtest::CloseByTheDesktop;
+using zavtest::FindWindowTitled;
+using zavtest::WaitExit;
 
 // Starts the program with `args`; `keep_display` false runs it without a display.
 pid_t Start(const std::vector<std::string>& args, bool keep_display, const std::string& cwd) {
@@ -46,20 +48,6 @@ pid_t Start(const std::vector<std::string>& args, bool keep_display, const std::
     _exit(127);
   }
   return pid;
-}
-
-// The exit code, or -1000 when the program did not end in time (it is killed then).
-int WaitExit(pid_t pid, int timeout_ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  int status = 0;
-  while (std::chrono::steady_clock::now() < end) {
-    if (waitpid(pid, &status, WNOHANG) == pid)
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -2000 - WTERMSIG(status);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1000;
 }
 
 class ZavclientProcess : public ::testing::Test {
@@ -84,7 +72,7 @@ TEST_F(ZavclientProcess, SecondStartHandsTheTokenOverAndExitsMinusOne) {
   for (const Case& c : cases) {
     // Without a display: a start that went on would fail at the engine with another code.
     size_t before = main_window.Notices().size();
-    EXPECT_EQ(WaitExit(Start(c.args, false, runtime_.path()), 20000), 255);
+    EXPECT_EQ(WaitExit(Start(c.args, false, runtime_.path()), std::chrono::seconds(20)), 255);
     auto got = main_window.WaitFor(before + 1, std::chrono::seconds(5));
     ASSERT_EQ(got.size(), before + 1);
     EXPECT_EQ(got.back().code, kTokenHandOverCode);
@@ -93,31 +81,8 @@ TEST_F(ZavclientProcess, SecondStartHandsTheTokenOverAndExitsMinusOne) {
 }
 
 TEST_F(ZavclientProcess, WithoutADisplayAFirstStartEndsWithAnErrorCode) {
-  EXPECT_EQ(WaitExit(Start({}, false, runtime_.path()), 30000), kEngineFailedExitCode);
-}
-
-// The top-level X window titled `title`, searched through the window manager's frames.
-Window FindWindowTitled(Display* d, Window w, const std::string& title) {
-  Atom name = XInternAtom(d, "_NET_WM_NAME", False), utf8 = XInternAtom(d, "UTF8_STRING", False);
-  Atom type;
-  int format;
-  unsigned long n, rest;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, name, 0, 256, False, utf8, &type, &format, &n, &rest, &data) ==
-          Success &&
-      data) {
-    bool match = std::string(reinterpret_cast<char*>(data), n) == title;
-    XFree(data);
-    if (match) return w;
-  }
-  Window root, parent, *children = nullptr;
-  unsigned count = 0;
-  Window found = 0;
-  if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count && !found; ++i) found = FindWindowTitled(d, children[i], title);
-    if (children) XFree(children);
-  }
-  return found;
+  EXPECT_EQ(WaitExit(Start({}, false, runtime_.path()), std::chrono::seconds(30)),
+            kEngineFailedExitCode);
 }
 
 // The main window of a start, found by its title once the window manager shows it.
@@ -148,18 +113,6 @@ unsigned long WaitPixel(Display* d, Window w, int x, int y, unsigned long rgb) {
     if (pixel == rgb) break;
   }
   return pixel;
-}
-
-void CloseByTheDesktop(Display* d, Window w) {
-  XEvent ev{};
-  ev.xclient.type = ClientMessage;
-  ev.xclient.window = w;
-  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  ev.xclient.format = 32;
-  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  ev.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, w, False, NoEventMask, &ev);
-  XFlush(d);
 }
 
 // The window manager's frame of `w` (the window itself when it has none), on the screen.
@@ -241,7 +194,7 @@ TEST_F(ZavclientProcess, FirstStartOpensTheMainWindowAndShutsDownInOrder) {
   EXPECT_EQ(WaitPixel(d, w, 350, 300, 0x2F7DE1), 0x2F7DE1u);
 
   CloseByTheDesktop(d, w);
-  EXPECT_EQ(WaitExit(pid, 20000), 0);
+  EXPECT_EQ(WaitExit(pid, std::chrono::seconds(20)), 0);
   auto notices = exam.WaitFor(1, std::chrono::seconds(5));
   ASSERT_FALSE(notices.empty());
   EXPECT_EQ(notices[0].code, kExamNoticeWindowClosed);
@@ -270,7 +223,7 @@ TEST_F(ZavclientProcess, MainWindowIsCentredOnTheWorkAreaAtEveryStart) {
     EXPECT_NEAR(frame.x, area.x + (area.width - frame.width) / 2, 1) << "start " << start;
     EXPECT_NEAR(frame.y, area.y + (area.height - frame.height) / 2, 1) << "start " << start;
     CloseByTheDesktop(d, w);
-    ASSERT_EQ(WaitExit(pid, 20000), 0) << "start " << start;
+    ASSERT_EQ(WaitExit(pid, std::chrono::seconds(20)), 0) << "start " << start;
   }
   XCloseDisplay(d);
 }

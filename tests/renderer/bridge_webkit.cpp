@@ -9,6 +9,7 @@
 
 #include "engine/app.h"
 #include "tests/fake_service/fake_service.h"
+#include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 #include "zavenko/bridge/zav_message_router.h"
@@ -119,14 +120,8 @@ class BridgeClient : public engine::ClientHandler {
 class BridgeWebkit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
     dir_ = new zavtest::TempDir();
-    engine::Settings settings;
-    settings.extension_dir = ZAV_TEST_WEBEXT_DIR;
-    settings.extension_init_data = dir_->path();
-    settings.ephemeral = true;
-    ok_ = engine::Initialize(nullptr, nullptr, settings);
-    if (ok_) RegisterSchemeHandlers(dir_->path());
+    ok_ = zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
   }
   static void TearDownTestSuite() {
     if (ok_) engine::Shutdown();
@@ -137,10 +132,7 @@ class BridgeWebkit : public ::testing::Test {
   // Opens `url` and waits for the page's "Test.Done".
   RefPtr<Browser> Open(const std::string& url, RefPtr<BridgeClient>* client) {
     *client = RefPtr<BridgeClient>(new BridgeClient(dir_->path()));
-    engine::WindowInfo window;
-    window.width = 300;
-    window.height = 200;
-    RefPtr<Browser> b = engine::CreateBrowser(*client, window, url);
+    RefPtr<Browser> b = zavtest::OpenTestPage(*client, url);
     BridgeClient* c = client->get();
     engine::RunMessageLoopUntil([c] { return c->Find("Test.Done") != nullptr; }, 15000);
     return b;
@@ -335,11 +327,7 @@ var key = app.setMessageCallback('JsExt.Probe', function() {
 app.sendMessage('Test.Ready', [key]);
 </script>)");
   RefPtr<BridgeClient> client(new BridgeClient(dir_->path()));
-  engine::WindowInfo window;
-  window.width = 300;
-  window.height = 200;
-  RefPtr<Browser> b =
-      engine::CreateBrowser(client, window, "http://webapps/rorivivozu/logout.html");
+  RefPtr<Browser> b = zavtest::OpenTestPage(client, "http://webapps/rorivivozu/logout.html");
   BridgeClient* c = client.get();
   ASSERT_TRUE(engine::RunMessageLoopUntil([c] { return c->Find("Test.Ready") != nullptr; }, 15000));
   const std::string key = client->Find("Test.Ready")->args().GetString(0);

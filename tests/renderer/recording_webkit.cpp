@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/audio/fifo_microphone.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
@@ -69,7 +70,6 @@ long WavFrames(const std::string& path, int* rate, int* channels) {
 class RecordingWebkit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
     dir_ = new zavtest::TempDir();
     // Before the web process starts, so that it reads the same ALSA configuration.
@@ -78,12 +78,7 @@ class RecordingWebkit : public ::testing::Test {
     runner_->SetAppDir(dir_->path());
     dir_->WriteFile("temp/.made", "");  // the start-up makes the program's folders
     runner_->CreateJobPools();
-    engine::Settings settings;
-    settings.extension_dir = ZAV_TEST_WEBEXT_DIR;
-    settings.extension_init_data = dir_->path();
-    settings.ephemeral = true;
-    ok_ = engine::Initialize(nullptr, nullptr, settings);
-    if (ok_) RegisterSchemeHandlers(dir_->path());
+    ok_ = zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
   }
   static void TearDownTestSuite() {
     if (ok_) engine::Shutdown();
@@ -95,10 +90,7 @@ class RecordingWebkit : public ::testing::Test {
 
   RefPtr<Browser> Open(const std::string& url, RefPtr<RecordingClient>* client) {
     *client = RefPtr<RecordingClient>(new RecordingClient(dir_->path()));
-    engine::WindowInfo window;
-    window.width = 300;
-    window.height = 200;
-    RefPtr<Browser> b = engine::CreateBrowser(*client, window, url);
+    RefPtr<Browser> b = zavtest::OpenTestPage(*client, url);
     RecordingClient* c = client->get();
     engine::RunMessageLoopUntil([c] { return c->Find("Test.Done") != nullptr; }, 30000);
     return b;

@@ -14,6 +14,7 @@
 
 #include "engine/process_message.h"
 #include "engine/thread.h"
+#include "platform/unique_fd.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
@@ -34,20 +35,6 @@ const char kRecordSave[] = "JsExt.RecordSave";
 const char kBadArguments[] = "保存录音参数错误";
 const char kSaveFailed[] = "保存录音失败";
 constexpr int kWavRate = 16000;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool WriteAll(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
@@ -143,7 +130,7 @@ class RecordSaveDelegate : public BrowserMessageDelegate {
 int64_t SaveRawAsWav(const std::string& raw_path, int sample_rate, const std::string& wav_path) {
   if (sample_rate <= 0) return -1;
   // A planted link must not make us read, or write through to, a file elsewhere.
-  Fd in(open(raw_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  platform::UniqueFd in(open(raw_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st;
   if (in.get() < 0 || fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   // A WAV's sizes are 32-bit; a raw file longer than that is no recording of ours.
@@ -164,7 +151,8 @@ int64_t SaveRawAsWav(const std::string& raw_path, int sample_rate, const std::st
 
   const std::string fresh = wav_path + "." + NewUuidText() + ".part";
   {
-    Fd out(open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    platform::UniqueFd out(
+        open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (out.get() < 0) return -1;
     const std::vector<unsigned char> header = WavHeader(static_cast<uint32_t>(data_bytes));
     if (!WriteAll(out.get(), header.data(), header.size()) ||

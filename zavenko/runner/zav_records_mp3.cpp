@@ -41,7 +41,8 @@ Mp3EncodeSettings ResultSettings() {
   return settings;
 }
 
-bool CopyWhole(const std::string& source, const std::string& target) {
+bool CopyThroughPart(const std::string& source, const std::string& target,
+                     int (*publish)(const char* part, const char* target)) {
   std::string bytes;
   if (!ReadFileToString(source, bytes)) return false;
   const std::string part = target + ".part";
@@ -54,9 +55,14 @@ bool CopyWhole(const std::string& source, const std::string& target) {
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  const bool ok = fd.Close() && done == bytes.size() && rename(part.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(part.c_str());
+  const bool ok = fd.Close() && done == bytes.size() && publish(part.c_str(), target.c_str()) == 0;
+  // After a rename the temporary name is gone already; after a link, or a failure, it goes.
+  unlink(part.c_str());
   return ok;
+}
+
+bool CopyWhole(const std::string& source, const std::string& target) {
+  return CopyThroughPart(source, target, &rename);
 }
 
 }  // namespace uploads

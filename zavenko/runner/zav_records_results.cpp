@@ -2,22 +2,20 @@
 // result's list move from "temp" (emptied at every start) to "pending_wav" before the save
 // answers, so a restart between save and upload loses none; exam results have their MP3
 // files made at once in "task_wav_up/<uuid>". Runs on the caller's thread.
-#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "platform/unique_fd.h"
 #include "zavenko/audio/mp3_encoder.h"
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
 #include "zavenko/runner/zav_records_common.h"
+#include "zavenko/runner/zav_records_upload_names.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/file_util.h"
@@ -60,21 +58,7 @@ std::vector<std::string> ListItems(const std::string& send_data) {
 
 // Copies `source` to `target` unless `target` exists; the copy appears whole or not at all.
 bool CopyWithoutOverwrite(const std::string& source, const std::string& target) {
-  std::string bytes;
-  if (!ReadFileToString(source, bytes)) return false;
-  const std::string part = target + ".part";
-  platform::UniqueFd fd(open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!fd.valid()) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool ok = fd.Close() && done == bytes.size() && link(part.c_str(), target.c_str()) == 0;
-  unlink(part.c_str());
-  return ok;
+  return uploads::CopyThroughPart(source, target, &link);
 }
 
 // isReady by the owner of the result (and, for the plain writer, the state of an activity's).

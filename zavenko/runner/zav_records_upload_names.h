@@ -54,6 +54,11 @@ inline std::string ResultWavName(const std::string& key, int32_t user_id, const 
   return key + "@" + std::to_string(user_id) + "@" + item;
 }
 
+// Writes a copy of `source` under a temporary name next to `target` and hands it to
+// `publish` (rename, link) to take the target's name; the temporary name never stays.
+bool CopyThroughPart(const std::string& source, const std::string& target,
+                     int (*publish)(const char* part, const char* target));
+
 // Copies `source` over `target` through a temporary name, so the target appears whole or
 // not at all.
 bool CopyWhole(const std::string& source, const std::string& target);

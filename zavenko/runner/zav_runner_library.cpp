@@ -70,34 +70,21 @@ bool OffersGrade(sql::Record* row, const std::string& grade_key) {
   return false;
 }
 
-std::string LibrariesToFetch(ZavRunner* runner, const LibraryKind& kind) {
-  const std::string base = runner->GetResourceUrl();
-  const std::string grade_key = GradeKey(runner->GetCurUserGradeName());
+// The rows of one sys.db table, each written by `write_row` (which may skip it), as a JSON
+// array; "[]" without the database or the table, or when it cannot be read.
+template <typename WriteRow>
+std::string RowsAsJson(ZavRunner* runner, const char* name, const sql::FieldDef* definitions,
+                       WriteRow write_row) {
   sql::Database* db = runner->GetSysDb();
   if (!db->isOpen()) return "[]";
   try {
-    sql::TableHandle table(db->getHandle(), kind.catalog, kind.catalog_definitions);
+    sql::TableHandle table(db->getHandle(), name, definitions);
     if (!table.exists()) return "[]";
     table.open();
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
     writer.StartArray();
-    for (int i = 0; i < table.recordCount(); ++i) {
-      sql::Record* row = table.getRecord(i);
-      if (!Text(row, "libXml_old").empty() || !OffersGrade(row, grade_key)) continue;
-      writer.StartObject();
-      writer.Key("libId");
-      writer.Int(Number(row, "libId"));
-      writer.Key("libName");
-      WriteText(writer, Text(row, "libName"));
-      writer.Key("libXml");
-      const std::string xml = Text(row, "libXml");
-      // GetFileName answers "" for a path ending in a separator; a path without one stays.
-      WriteText(writer, GetFileName(xml));
-      writer.Key("libZip");
-      WriteText(writer, base + Text(row, "libZip"));
-      writer.EndObject();
-    }
+    for (int i = 0; i < table.recordCount(); ++i) write_row(writer, table.getRecord(i));
     writer.EndArray();
     return buffer.GetString();
   } catch (const sql::Exception&) {
@@ -105,38 +92,46 @@ std::string LibrariesToFetch(ZavRunner* runner, const LibraryKind& kind) {
   }
 }
 
+std::string LibrariesToFetch(ZavRunner* runner, const LibraryKind& kind) {
+  const std::string base = runner->GetResourceUrl();
+  const std::string grade_key = GradeKey(runner->GetCurUserGradeName());
+  return RowsAsJson(runner, kind.catalog, kind.catalog_definitions,
+                    [&](JsonWriter& writer, sql::Record* row) {
+                      if (!Text(row, "libXml_old").empty() || !OffersGrade(row, grade_key)) return;
+                      writer.StartObject();
+                      writer.Key("libId");
+                      writer.Int(Number(row, "libId"));
+                      writer.Key("libName");
+                      WriteText(writer, Text(row, "libName"));
+                      writer.Key("libXml");
+                      const std::string xml = Text(row, "libXml");
+                      // GetFileName answers "" for a path ending in a separator; a path without one
+                      // stays.
+                      WriteText(writer, GetFileName(xml));
+                      writer.Key("libZip");
+                      WriteText(writer, base + Text(row, "libZip"));
+                      writer.EndObject();
+                    });
+}
+
 std::string ItemsToFetch(ZavRunner* runner, const LibraryKind& kind) {
   const std::string base = runner->GetResourceUrl();
-  sql::Database* db = runner->GetSysDb();
-  if (!db->isOpen()) return "[]";
-  try {
-    sql::TableHandle table(db->getHandle(), kind.items, kind.item_definitions);
-    if (!table.exists()) return "[]";
-    table.open();
-    rapidjson::StringBuffer buffer;
-    JsonWriter writer(buffer);
-    writer.StartArray();
-    for (int i = 0; i < table.recordCount(); ++i) {
-      sql::Record* row = table.getRecord(i);
-      const std::string content = Text(row, "itemCnt");
-      const std::string fetched = Text(row, "itemCnt_old");
-      if (!fetched.empty() && fetched == content) continue;
-      writer.StartObject();
-      writer.Key("recId");
-      writer.Int(Number(row, "_ID"));
-      writer.Key("libId");
-      writer.Int(Number(row, "libId"));
-      writer.Key("bookId");
-      writer.Int(Number(row, "bookId"));
-      writer.Key("itemCnt");
-      WriteText(writer, base + content);
-      writer.EndObject();
-    }
-    writer.EndArray();
-    return buffer.GetString();
-  } catch (const sql::Exception&) {
-    return "[]";
-  }
+  return RowsAsJson(runner, kind.items, kind.item_definitions,
+                    [&](JsonWriter& writer, sql::Record* row) {
+                      const std::string content = Text(row, "itemCnt");
+                      const std::string fetched = Text(row, "itemCnt_old");
+                      if (!fetched.empty() && fetched == content) return;
+                      writer.StartObject();
+                      writer.Key("recId");
+                      writer.Int(Number(row, "_ID"));
+                      writer.Key("libId");
+                      writer.Int(Number(row, "libId"));
+                      writer.Key("bookId");
+                      writer.Int(Number(row, "bookId"));
+                      writer.Key("itemCnt");
+                      WriteText(writer, base + content);
+                      writer.EndObject();
+                    });
 }
 
 int32_t ReadyItemsForUser(ZavRunner* runner, const LibraryKind& kind) {

@@ -11,6 +11,7 @@
 #include "engine/app.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/db/raw_sqlite.h"
 #include "zavenko/bridge/zav_message_router.h"
@@ -66,14 +67,8 @@ class DispatcherClient : public engine::ClientHandler {
 class QueryDispatcherWebkit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
     dir_ = new zavtest::TempDir();
-    engine::Settings settings;
-    settings.extension_dir = ZAV_TEST_WEBEXT_DIR;
-    settings.extension_init_data = dir_->path();
-    settings.ephemeral = true;
-    ok_ = engine::Initialize(nullptr, nullptr, settings);
-    if (ok_) RegisterSchemeHandlers(dir_->path());
+    ok_ = zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
   }
   static void TearDownTestSuite() {
     if (ok_) engine::Shutdown();
@@ -140,11 +135,8 @@ window.addEventListener('message', function(e) {
 document.write('<iframe src="' + location.hash.substring(1) + 'remote.html"></iframe>');
 </script>)");
   RefPtr<DispatcherClient> client(new DispatcherClient(dir_->path()));
-  engine::WindowInfo window;
-  window.width = 300;
-  window.height = 200;
-  RefPtr<Browser> b = engine::CreateBrowser(
-      client, window, "http://webapps/rorivivozu/query.html#" + service.BaseUrl());
+  RefPtr<Browser> b =
+      zavtest::OpenTestPage(client, "http://webapps/rorivivozu/query.html#" + service.BaseUrl());
   DispatcherClient* c = client.get();
   engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 20000);
   ASSERT_TRUE(client->done);
@@ -183,11 +175,7 @@ app.sendMessage('Test.Ready', []);
   runner_.SetLoggedIn(true);
   runner_.SetArgToken("token");
   RefPtr<DispatcherClient> client(new DispatcherClient(dir_->path()));
-  engine::WindowInfo window;
-  window.width = 300;
-  window.height = 200;
-  RefPtr<Browser> b =
-      engine::CreateBrowser(client, window, "http://webapps/rorivivozu/logout.html");
+  RefPtr<Browser> b = zavtest::OpenTestPage(client, "http://webapps/rorivivozu/logout.html");
   DispatcherClient* c = client.get();
   ASSERT_TRUE(engine::RunMessageLoopUntil([c] { return c->ready != nullptr; }, 20000));
   // Who is signed in, as the shell tells every renderer after a sign-in.

@@ -9,20 +9,15 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/db/raw_sqlite.h"
+#include "tests/zavenko/runner/user_db_fixture.h"
 #include "zavenko/db/database.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace {
 
-class IntegralTest : public ::testing::Test {
+class IntegralTest : public UserDbTest {
  protected:
-  IntegralTest() {
-    runner_.SetAppDir(dir_.path());
-    runner_.SetCurUserId(7);
-    runner_.GetUserDb();
-  }
-  zavtest::RawSqlite Raw() { return zavtest::RawSqlite(dir_.Join("7.db")); }
   std::string Awards() {
     std::string out;
     for (const std::string& row :
@@ -34,9 +29,6 @@ class IntegralTest : public ::testing::Test {
   void Exec(const std::string& sql) {
     ASSERT_EQ(sqlite3_exec(Raw().get(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   }
-
-  zavtest::TempDir dir_;
-  ZavRunner runner_;
 };
 
 TEST(IntegralTable, PointsByActionAndScore) {

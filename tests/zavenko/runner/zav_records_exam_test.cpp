@@ -10,25 +10,15 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/db/raw_sqlite.h"
+#include "tests/zavenko/runner/user_db_fixture.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/time_text.h"
 
 namespace zavenko {
 namespace {
 
-class ExamRecordsTest : public ::testing::Test {
+class ExamRecordsTest : public UserDbTest {
  protected:
-  ExamRecordsTest() {
-    runner_.SetAppDir(dir_.path());
-    runner_.SetCurUserId(7);
-    runner_.GetUserDb();
-  }
-  zavtest::RawSqlite Raw() { return zavtest::RawSqlite(dir_.Join("7.db")); }
-  void Exec(const std::string& sql) {
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(Raw().get(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "");
-  }
   std::string Scores() {
     std::string out;
     for (const std::string& row :
@@ -40,9 +30,6 @@ class ExamRecordsTest : public ::testing::Test {
   std::string Awards() {
     return Raw().One("select count(*), ifnull(sum(integral), 0) from zav_integalRecord");
   }
-
-  zavtest::TempDir dir_;
-  ZavRunner runner_;
 };
 
 TEST_F(ExamRecordsTest, ScoreRowsByPaperArgumentAndScore) {

@@ -14,6 +14,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/db/raw_sqlite.h"
+#include "tests/zavenko/runner/user_db_fixture.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
@@ -41,12 +42,9 @@ WavShape ReadShape(const std::string& path) {
   return shape;
 }
 
-class JoinTest : public ::testing::Test {
+class JoinTest : public UserDbTest {
  protected:
   JoinTest() {
-    runner_.SetAppDir(dir_.path());
-    runner_.SetCurUserId(7);
-    runner_.GetUserDb();
     mkdir(dir_.Join("unit_zip_dl").c_str(), 0755);
     mkdir(dir_.Join("unit_zip_dl/3").c_str(), 0755);
     mkdir(dir_.Join(kUnit).c_str(), 0755);
@@ -55,21 +53,8 @@ class JoinTest : public ::testing::Test {
   std::string U(const std::string& name) const {
     return dir_.Join(std::string(kUnit) + "/" + name);
   }
-  zavtest::RawSqlite Raw() { return zavtest::RawSqlite(dir_.Join("7.db")); }
-  std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir_.Join(folder).c_str())) {
-      while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') names.push_back(e->d_name);
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 
   static constexpr char kUnit[] = "unit_zip_dl/3/9";
-  zavtest::TempDir dir_;
-  ZavRunner runner_;
 };
 
 TEST_F(JoinTest, JoinedHeaderStatesTheInputsFormatAndLength) {

@@ -8,6 +8,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/db/raw_sqlite.h"
+#include "tests/zavenko/runner/user_db_fixture.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
@@ -23,19 +24,8 @@ const char kList[] =
     "<item><ftime></ftime></item>"
     "</items></xml>";
 
-class PartAbcTest : public ::testing::Test {
+class PartAbcTest : public UserDbTest {
  protected:
-  PartAbcTest() {
-    runner_.SetAppDir(dir_.path());
-    runner_.SetCurUserId(7);
-    runner_.GetUserDb();
-  }
-  zavtest::RawSqlite Raw() { return zavtest::RawSqlite(dir_.Join("7.db")); }
-  void Exec(const std::string& sql) {
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(Raw().get(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "");
-  }
   void AddPart(int id, int type, const std::string& grade = "高一", int is_del = 0) {
     Exec("insert into zav_partabccatalog (unitId, unitName, unitType, gradeName, isDel) values (" +
          std::to_string(id) + ", 'n', " + std::to_string(type) + ", '" + grade + "', " +
@@ -55,9 +45,6 @@ class PartAbcTest : public ::testing::Test {
            std::to_string(d["nextUnitId"].GetInt()) + "/" + d["resultUuid"].GetString() + "/" +
            std::to_string(d["resultScore"].GetDouble());
   }
-
-  zavtest::TempDir dir_;
-  ZavRunner runner_;
 };
 
 TEST_F(PartAbcTest, UnitJsonCarriesItsListInOrder) {

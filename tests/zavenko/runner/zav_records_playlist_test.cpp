@@ -9,22 +9,19 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/db/raw_sqlite.h"
+#include "tests/zavenko/runner/user_db_fixture.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace {
 
-class PlayListTest : public ::testing::Test {
+class PlayListTest : public UserDbTest {
  protected:
   PlayListTest() {
-    runner_.SetAppDir(dir_.path());
-    runner_.SetCurUserId(7);
-    runner_.GetUserDb();
     dir_.WriteFile("unit_zip_dl/0/5/a.mp3", "a");
     dir_.WriteFile("unit_zip_dl/0/5/b.mp3", "b");
     dir_.WriteFile("unit_zip_dl/2/6/c.mp3", "c");
   }
-  zavtest::RawSqlite Raw() { return zavtest::RawSqlite(dir_.Join("7.db")); }
   std::vector<std::string> Entries() {
     return Raw().Rows("select playListId, unitId, type, wavUrl from zav_playwavlist order by _ID");
   }
@@ -35,9 +32,6 @@ class PlayListTest : public ::testing::Test {
     zavtest::RawSqlite raw(dir_.Join("7.db"));
     ASSERT_EQ(sqlite3_exec(raw.get(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
   }
-
-  zavtest::TempDir dir_;
-  ZavRunner runner_;
 };
 
 TEST_F(PlayListTest, AddKeepsOneEntryPerUnitAndStoresTheFileName) {

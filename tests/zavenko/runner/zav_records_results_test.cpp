@@ -16,6 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/db/raw_sqlite.h"
+#include "tests/zavenko/runner/user_db_fixture.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
@@ -26,14 +27,8 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-class ResultsTest : public ::testing::Test {
+class ResultsTest : public UserDbTest {
  protected:
-  ResultsTest() {
-    runner_.SetAppDir(dir_.path());
-    runner_.SetCurUserId(7);
-    runner_.GetUserDb();
-  }
-  zavtest::RawSqlite Raw() { return zavtest::RawSqlite(dir_.Join("7.db")); }
   std::string Row(const std::string& uuid, const std::string& columns) {
     return Raw().One("select " + columns + " from zav_resultlist where resultUuid = '" + uuid +
                      "'");
@@ -42,19 +37,6 @@ class ResultsTest : public ::testing::Test {
     mkdir(dir_.Join("temp").c_str(), 0700);
     zavtest::MakeWav(dir_.Join("temp/" + name + ".wav"), 16000, frames);
   }
-  std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir_.Join(folder).c_str())) {
-      while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') names.push_back(e->d_name);
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  zavtest::TempDir dir_;
-  ZavRunner runner_;
 };
 
 enum Writer { kPlain, kWithList, kExam };

@@ -10,19 +10,14 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/db/raw_sqlite.h"
+#include "tests/zavenko/runner/user_db_fixture.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace {
 
-class SubmitTest : public ::testing::Test {
+class SubmitTest : public UserDbTest {
  protected:
-  SubmitTest() {
-    runner_.SetAppDir(dir_.path());
-    runner_.SetCurUserId(7);
-    runner_.GetUserDb();
-  }
-  zavtest::RawSqlite Raw() { return zavtest::RawSqlite(dir_.Join("7.db")); }
   void Exec(const std::string& sql) {
     ASSERT_EQ(sqlite3_exec(Raw().get(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
   }
@@ -48,9 +43,6 @@ class SubmitTest : public ::testing::Test {
   std::string HomeworkAwards() {
     return Raw().One("select count(*) from zav_integalRecord where type = 3 and integral = 5");
   }
-
-  zavtest::TempDir dir_;
-  ZavRunner runner_;
 };
 
 TEST_F(SubmitTest, TaskReleasesItsResultsAndEarnsOnce) {

@@ -9,25 +9,15 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/db/raw_sqlite.h"
+#include "tests/zavenko/runner/user_db_fixture.h"
 #include "zavenko/db/database.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace {
 
-class ContentMapTest : public ::testing::Test {
+class ContentMapTest : public UserDbTest {
  protected:
-  ContentMapTest() {
-    runner_.SetAppDir(dir_.path());
-    runner_.SetCurUserId(7);
-    runner_.GetUserDb();
-  }
-  zavtest::RawSqlite Raw() { return zavtest::RawSqlite(dir_.Join("7.db")); }
-  void Exec(const std::string& sql) {
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(Raw().get(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "");
-  }
   void AddBook(const char* table, int id, const std::string& name, const std::string& lessons,
                const char* is_del = "0") {
     Exec(std::string("insert into ") + table +
@@ -39,9 +29,6 @@ class ContentMapTest : public ::testing::Test {
     if (!runner_.GetUnitInfo(id, type, name, content)) return "none";
     return name + "/" + content;
   }
-
-  zavtest::TempDir dir_;
-  ZavRunner runner_;
 };
 
 std::string UnitJson(int id, int type, const std::string& name) {

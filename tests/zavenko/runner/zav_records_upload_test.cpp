@@ -16,6 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/db/raw_sqlite.h"
+#include "tests/zavenko/runner/user_db_fixture.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
 
@@ -29,15 +30,9 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-class UploadTest : public ::testing::Test {
+class UploadTest : public UserDbTest {
  protected:
-  UploadTest() {
-    runner_.SetAppDir(dir_.path());
-    runner_.SetCurUserId(7);
-    runner_.GetUserDb();
-    mkdir(dir_.Join("temp").c_str(), 0700);
-  }
-  zavtest::RawSqlite Raw() { return zavtest::RawSqlite(dir_.Join("7.db")); }
+  UploadTest() { mkdir(dir_.Join("temp").c_str(), 0700); }
   void Exec(const std::string& sql) {
     char* error = nullptr;
     zavtest::RawSqlite raw(dir_.Join("7.db"));
@@ -61,16 +56,6 @@ class UploadTest : public ::testing::Test {
   void Record(const std::string& name) {
     zavtest::MakeWav(dir_.Join("temp/" + name + ".wav"), 16000, 16000);
   }
-  std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir_.Join(folder).c_str())) {
-      while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') names.push_back(e->d_name);
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   std::string Folder(const std::string& key) { return "task_wav_up/" + key; }
   // Plants an MP3 file for a name without encoding anything.
   void PlantMp3(const std::string& key, const std::string& name, const std::string& bytes) {
@@ -87,9 +72,6 @@ class UploadTest : public ::testing::Test {
     }
     return served;
   }
-
-  zavtest::TempDir dir_;
-  ZavRunner runner_;
 };
 
 TEST_F(UploadTest, SaveRefusesBadArgumentsAndTouchesNothing) {
