@@ -93,8 +93,10 @@ void EscapeJsString(std::string& text) {
       case '\\':
         out += "\\\\";
         break;
-      case '/':
-        out += (i > 0 && in[i - 1] == '<') ? "\\/" : "/";
+      case '<':
+        // Every "<", not only "</": "<!--<script>" would otherwise change how the script
+        // element around the literal ends.
+        out += "\\x3C";
         break;
       default:
         out += c;

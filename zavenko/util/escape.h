@@ -21,8 +21,8 @@ std::string UrlEncode(const std::string& text);
 void EscapeHtml(std::string& text);
 
 // For text placed inside a quoted script string literal: line ends removed, tab/VT/FF as a
-// blank, quotes and backslashes escaped, and "</" written "<\/" so that the text cannot
-// close the script element around it.
+// blank, quotes and backslashes escaped, and every "<" written "\x3C" so that the text can
+// neither close the script element around it nor open a comment that changes where it ends.
 void EscapeJsString(std::string& text);
 
 // Each pair of characters becomes one byte, written to `out` (which has room for half the

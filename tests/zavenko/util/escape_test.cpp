@@ -39,9 +39,10 @@ TEST(Escape, EscapeJsStringKeepsTheLiteralClosed) {
       {"\\'", "\\\\\\'"},  // backslash, quote: two backslashes, then an escaped quote
       {"say \"hi\"", "say \\\"hi\\\""},
       {"a\r\nb\nc\td", "abc d"},
-      {"</script><script>x()", "<\\/script><script>x()"},
-      {"<\n/script>", "<\\/script>"},  // a removed line end cannot split the pair
-      {"a/b </", "a/b <\\/"},
+      {"</script><script>x()", "\\x3C/script>\\x3Cscript>x()"},
+      {"<\n/script>", "\\x3C/script>"},  // a removed line end cannot make a pair
+      {"a/b </", "a/b \\x3C/"},
+      {"<!--<script>", "\\x3C!--\\x3Cscript>"},
   };
   for (const auto& c : cases) {
     std::string s = c.in;
