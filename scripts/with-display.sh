@@ -3,8 +3,8 @@
 # openbox window manager (maximize, iconify and frame-aware placement need one) and stops
 # it afterwards, and a second such display, named in ZAV_WINDOW_DISPLAY, for the tests that
 # move the real pointer and place windows: other tests' windows must not cover theirs.
-# Commands start only once openbox manages each screen: a window mapped before that is
-# placed by nobody.
+# Commands start only once openbox manages each screen (a window mapped before that is
+# placed by nobody); on a loaded machine that can take seconds, so the wait is generous.
 set -euo pipefail
 if [[ -n "${DISPLAY:-}" ]]; then
   exec "$@"
@@ -12,7 +12,7 @@ fi
 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash -c '
   set -u
   wait_for_wm() {  # display, openbox pid
-    for _ in $(seq 200); do
+    for _ in $(seq 1200); do
       DISPLAY=$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
       kill -0 $2 2>/dev/null || break
       sleep 0.05
@@ -24,8 +24,9 @@ exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash -c '
   number_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   xvfb2=$!
-  for _ in $(seq 200); do [[ -s $number_file ]] && break; sleep 0.05; done
+  for _ in $(seq 1200); do [[ -s $number_file ]] && break; sleep 0.05; done
   second=":$(head -n1 "$number_file")"
+  [[ $second != ":" ]] || { echo "the second Xvfb did not start" >&2; kill $wm $xvfb2; exit 1; }
   rm -f "$number_file"
   DISPLAY=$second openbox >/dev/null 2>&1 & wm2=$!
   stop() { kill $wm $wm2 $xvfb2 2>/dev/null; }
