@@ -159,7 +159,8 @@ ZavRecording* ZavRecording::Get() { return g_recorder.load(); }
 void ZavRecording::Initialize() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!settings_loaded_) LoadSettings();
-  if (devices_.empty()) RefreshDevices();
+  // The audio back end starts on the first call that needs a device, not while the web
+  // process starts and the first page waits for it.
 }
 
 sql::Database& ZavRecording::OpenDatabase() {

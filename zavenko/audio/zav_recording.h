@@ -77,7 +77,7 @@ class ZavRecording {
   // The registered recorder, or null.
   static ZavRecording* Get();
 
-  // Loads the stored settings when not loaded yet and the device list when it is empty.
+  // Loads the stored settings when not loaded yet; the device list is made on first use.
   void Initialize();
   // The settings database, opened (and its table created) when it is not open yet; a
   // failure leaves it closed and is not thrown.

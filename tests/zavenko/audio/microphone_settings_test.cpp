@@ -148,6 +148,20 @@ TEST_F(MicrophoneSettingsTest, SavedSettingsComeBackAfterARestart) {
   EXPECT_TRUE(recorder.IsNeedSettingMicrophone());
 }
 
+TEST_F(MicrophoneSettingsTest, MicrophonePluggedInAfterTheStartIsFoundByTheFirstChoice) {
+  zavtest::TempDir before;
+  zavtest::FifoMicrophone old_mic(before.path(), 1000, "zavtest_old");
+  ZavRecording recorder(&runner_);
+  recorder.Initialize();
+  // The card changes after the start and before anything asks for a device.
+  zavtest::FifoMicrophone mic(dir_.path(), 1000);
+  EXPECT_TRUE(recorder.ChangeMicrophone(false, -1, "zavtest_mic"));
+  EXPECT_EQ("zavtest_mic", recorder.GetSettings().deviceName);
+  std::string error;
+  int rate = 0;
+  EXPECT_TRUE(recorder.StartRecord(0.3, dir_.Join("raw"), error, rate, nullptr, 0)) << error;
+}
+
 TEST_F(MicrophoneSettingsTest, UnopenableDatabaseIsNotFatal) {
   zavtest::FifoMicrophone mic(dir_.path(), 1000);
   runner_.SetAppDir(dir_.Join("missing/folder/"));
