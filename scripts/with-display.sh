@@ -29,7 +29,9 @@ exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash -c '
   [[ $second != ":" ]] || { echo "the second Xvfb did not start" >&2; kill $wm $xvfb2; exit 1; }
   rm -f "$number_file"
   DISPLAY=$second openbox >/dev/null 2>&1 & wm2=$!
-  stop() { kill $wm $wm2 $xvfb2 2>/dev/null; }
+  # Waits for them to be gone: a next run could otherwise be given the display number of a
+  # server still shutting down.
+  stop() { kill $wm $wm2 $xvfb2 2>/dev/null; wait $wm $wm2 $xvfb2 2>/dev/null || true; }
   if ! wait_for_wm "$DISPLAY" $wm || ! wait_for_wm "$second" $wm2; then stop; exit 1; fi
   ZAV_WINDOW_DISPLAY=$second "$@"; rc=$?
   stop
