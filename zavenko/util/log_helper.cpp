@@ -25,6 +25,8 @@ constexpr size_t kMessageBuffer = 10240;
 
 void write_to_stderr(const std::string& text) {
   fwrite(text.data(), 1, text.size(), stderr);
+  // Messages carry no line end of their own; on a terminal each gets its line.
+  if (!text.empty() && text.back() != '\n') fputc('\n', stderr);
   fflush(stderr);
 }
 
