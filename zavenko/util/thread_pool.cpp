@@ -1,6 +1,9 @@
 #include "zavenko/util/thread_pool.h"
 
+#include <exception>
 #include <new>
+
+#include "zavenko/util/log_helper.h"
 
 namespace zavenko {
 namespace {
@@ -16,10 +19,14 @@ void* worker_main(void* arg) {
     pool->head = (pool->head + 1) % pool->queue_size;
     pool->count -= 1;
     pthread_mutex_unlock(&pool->lock);
+    // A thread start routine must not let an exception out; the worker goes on, and what it
+    // caught is logged rather than lost.
     try {
       task.function(task.argument);
+    } catch (const std::exception& e) {
+      ZAV_LOG("thread pool task failed: %s", e.what());
     } catch (...) {
-      // A thread start routine must not let an exception out; the worker goes on.
+      ZAV_LOG("thread pool task failed with an unknown exception");
     }
   }
   pool->started -= 1;

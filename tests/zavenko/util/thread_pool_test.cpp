@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -180,18 +181,26 @@ TEST(ThreadPool, ManyThreadsAddAndTasksAddToTheirOwnPool) {
   EXPECT_EQ(thread_pool_destroy(pool), kThreadPoolOk);
 }
 
-TEST(ThreadPool, ThrowingTaskDoesNotEndItsWorker) {
+TEST(ThreadPool, ThrowingTaskDoesNotEndItsWorkerAndIsLogged) {
   thread_pool* pool = thread_pool_create(1, 4);
   ASSERT_NE(pool, nullptr);
   std::atomic<bool> ran{false};
+  ::testing::internal::CaptureStderr();
   ASSERT_EQ(thread_pool_add(
                 pool, [](void*) { throw 1; }, nullptr),
+            kThreadPoolOk);
+  ASSERT_EQ(thread_pool_add(
+                pool, [](void*) { throw std::runtime_error("disk full"); }, nullptr),
             kThreadPoolOk);
   ASSERT_EQ(thread_pool_add(
                 pool, [](void* arg) { *static_cast<std::atomic<bool>*>(arg) = true; }, &ran),
             kThreadPoolOk);
   ASSERT_TRUE(WaitFor([&] { return ran.load(); }));
   EXPECT_EQ(thread_pool_destroy(pool), kThreadPoolOk);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("thread pool task failed with an unknown exception"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("thread pool task failed: disk full"), std::string::npos) << log;
 }
 
 }  // namespace
