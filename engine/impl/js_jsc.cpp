@@ -1,8 +1,8 @@
 #include "engine/impl/js_jsc.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
-#include <regex>
 
 #include "engine/impl/glib_support.h"
 
@@ -345,6 +345,48 @@ RefPtr<JsValue> JsValue::CreateFunction(const std::string& name, RefPtr<JsHandle
 }
 #undef ENGINE_CREATE
 
+namespace {
+
+bool IsJsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$';
+}
+bool IsNamePart(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
+
+// `native function N();` starting at `at` (blanks as the declaration allows them): the end of
+// the declaration and N, or 0 when the text there is something else. Read by hand, in one
+// pass, so a long extension text costs no recursion.
+size_t MatchNativeDeclaration(const std::string& code, size_t at, std::string* name) {
+  size_t i = at;
+  auto word = [&](const char* w) {
+    size_t n = std::strlen(w);
+    if (code.compare(i, n, w) != 0) return false;
+    i += n;
+    return true;
+  };
+  auto blanks = [&](bool required) {
+    size_t from = i;
+    while (i < code.size() && IsJsSpace(code[i])) ++i;
+    return !required || i > from;
+  };
+  if (!word("native") || !blanks(true) || !word("function") || !blanks(true)) return 0;
+  if (i >= code.size() || !IsNameStart(code[i])) return 0;
+  size_t name_start = i;
+  while (i < code.size() && IsNamePart(code[i])) ++i;
+  *name = code.substr(name_start, i - name_start);
+  blanks(false);
+  if (!word("(")) return 0;
+  blanks(false);
+  if (!word(")")) return 0;
+  blanks(false);
+  if (!word(";")) return 0;
+  return i;
+}
+
+}  // namespace
+
 bool RegisterExtension(const std::string& name, const std::string& code,
                        RefPtr<JsHandler> handler) {
   if (!handler) return false;
@@ -352,18 +394,18 @@ bool RegisterExtension(const std::string& name, const std::string& code,
   size_t index = impl::Extensions().size();
   // Each `native function N();` becomes an ordinary (hoisted) function that forwards to the
   // native bound to the handler under N.
-  static const std::regex decl(R"(native\s+function\s+([A-Za-z_$][\w$]*)\s*\(\s*\)\s*;)");
   std::string out;
-  auto begin = std::sregex_iterator(code.begin(), code.end(), decl);
   size_t last = 0;
-  for (auto it = begin; it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    std::string n = m[1].str();
+  for (size_t at = code.find("native"); at != std::string::npos; at = code.find("native", at + 1)) {
+    std::string n;
+    size_t end = MatchNativeDeclaration(code, at, &n);
+    if (end == 0) continue;
     ext.natives.push_back(n);
-    out += code.substr(last, m.position(0) - last);
+    out += code.substr(last, at - last);
     out += "function " + n + "() { return __engineNatives[" + std::to_string(index) + "]." + n +
            ".apply(this, arguments); }";
-    last = m.position(0) + m.length(0);
+    last = end;
+    at = end - 1;
   }
   out += code.substr(last);
   ext.code = std::move(out);

@@ -286,7 +286,8 @@ window.onload = function() {
   var p = testapp.probe({i: 3, d: 2.5, n: null, u: undefined, b: "x", list: [1, 2, 3]},
                         function(x) { return this.k + x; },
                         function() { throw new Error("boom"); });
-  testapp.send("Test.Native", [sum, err, 1.5, true, null, ["nested", 7],
+  testapp.send("Test.Native", [sum + (testapp.nativeLike == "native functional();" ? 0 : 1000),
+                               err, 1.5, true, null, ["nested", 7],
                                [p.keys, p.has, p.nested, p.called, p.threw, p.exception, p.types]]);
   for (var i = 0; i < 30; i++) testapp.send("Test.Seq", [i]);
   testapp.send("Test.Ready", [testapp.early()]);

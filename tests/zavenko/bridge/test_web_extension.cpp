@@ -14,8 +14,11 @@ constexpr char kExtension[] = R"(
 var testapp;
 if (!testapp) testapp = {};
 (function() {
+  // Blanks and line ends inside the declaration are allowed; a look-alike is plain text.
+  testapp.nativeLike = "native functional();";
   testapp.add = function(a, b) {
-    native function add();
+    native
+      function	add ( ) ;
     return add(a, b);
   };
   testapp.frameName = function() {
