@@ -7,7 +7,6 @@
 #include <ctime>
 #include <string>
 
-#include "zavenko/util/json_text.h"
 #include "zavenko/util/time_text.h"
 
 namespace zavenko {
@@ -22,11 +21,6 @@ inline std::string Now14() {
 }
 
 inline bool HasNul(const std::string& text) { return text.find('\0') != std::string::npos; }
-
-// Stored lists are outside text: they go through the program's one depth-limited parser.
-inline bool ParseJsonList(const std::string& text, rapidjson::Document& doc) {
-  return ParseJsonText(text, doc);
-}
 
 // A member that must be a JSON integer; 0 when missing or of another kind.
 inline int32_t JsonInt(const rapidjson::Value& object, const char* name) {

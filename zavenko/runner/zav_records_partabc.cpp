@@ -16,6 +16,7 @@
 #include "zavenko/runner/zav_records_common.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/json_text.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -65,7 +66,7 @@ struct PartUnits {
 PartUnits ReadPartUnits(const std::string& text) {
   PartUnits parts;
   rapidjson::Document doc;
-  if (text.empty() || !records::ParseJsonList(text, doc) || !doc.IsArray() || doc.Size() != 3)
+  if (text.empty() || !ParseJsonText(text, doc) || !doc.IsArray() || doc.Size() != 3)
     return parts;
   parts.three = true;
   for (rapidjson::SizeType i = 0; i < 3; ++i) {

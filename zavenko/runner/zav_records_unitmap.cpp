@@ -11,6 +11,7 @@
 #include "zavenko/db/table_handle.h"
 #include "zavenko/runner/zav_records_common.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/json_text.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -48,7 +49,7 @@ void AddLessonList(const std::string& text, const std::string& book_name, UnitMa
                    LessonMap* lessons) {
   if (text.empty()) return;
   rapidjson::Document doc;
-  if (!records::ParseJsonList(text, doc) || !doc.IsArray()) return;
+  if (!ParseJsonText(text, doc) || !doc.IsArray()) return;
   for (const rapidjson::Value& lesson : doc.GetArray()) {
     if (!lesson.IsObject()) continue;
     if (lessons)
@@ -92,7 +93,7 @@ void ReadRow(Source source, sql::Record* row, UnitMap& units, BookMap& books, Le
       break;
     case Source::kTests: {
       rapidjson::Document doc;
-      if (records::ParseJsonList(Text(row, "unitList"), doc)) AddUnitList(units, doc);
+      if (ParseJsonText(Text(row, "unitList"), doc)) AddUnitList(units, doc);
       break;
     }
     case Source::kOneUnit:
