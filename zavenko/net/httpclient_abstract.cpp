@@ -207,6 +207,7 @@ bool httpclient_abstract::doExcutePost() { return Transfer(true); }
 
 bool httpclient_abstract::Transfer(bool post) {
   response.clear();
+  httpStatus = 0;
   // The body before the URL, and the URL before anything can fail: endpoint URL builders
   // hand state to the core (the teacher sign-in's sign, the ping's UUID) in any case.
   const std::string body = post ? BuildPostData() : std::string();
@@ -279,6 +280,7 @@ bool httpclient_abstract::Transfer(bool post) {
     long status = 0;
     char* location = nullptr;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    httpStatus = status;
     if (!IsRedirectStatus(status) ||
         curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
       break;
@@ -310,6 +312,7 @@ bool httpclient_abstract::Transfer(bool post) {
   headers.reset();
   file.Close();
   if (rc != CURLE_OK) {
+    httpStatus = 0;
     if (sink.too_large || rc == CURLE_FILESIZE_EXCEEDED)
       LogFormat(&g_LogHelper, __FILE__, "httpclient_abstract::Transfer", __LINE__,
                 "httpclient_abstract reply larger than %" PRId64 " bytes, refused", sink.limit);

@@ -39,6 +39,10 @@ class httpclient_abstract {
   int connect_timeout() const { return connectTimeout; }
   int total_timeout() const { return totalTimeout; }
   bool is_plain() const { return plain; }
+  // The HTTP status of the last exchange's final answer; 0 before one completed.
+  long GetHttpStatus() const { return httpStatus; }
+  // Whether that status is 2xx: replies stored as content must be, an error page never is.
+  bool IsSuccessStatus() const { return httpStatus >= 200 && httpStatus < 300; }
 
  protected:
   bool doExcuteRequest();
@@ -49,6 +53,7 @@ class httpclient_abstract {
   int connectTimeout;    // seconds
   int totalTimeout;      // seconds
   bool plain;            // no proof headers, web-site Referer, reply left as received (GET)
+  long httpStatus = 0;   // status of the last exchange's final answer
 
  private:
   bool Transfer(bool post);

@@ -190,27 +190,28 @@ TEST_F(HttpClient, TransferOutcomes) {
     FakeReply reply;
     bool ok;
     std::string response;
+    long status;  // of the final answer; 0 when the transfer failed
   } cases[] = {
       {"server error is a completed transfer",
        FakeReply::Status(500, "<html>Internal Server Error</html>"), true,
-       "<html>Internal Server Error</html>"},
-      {"empty body", FakeReply::Json(""), true, ""},
+       "<html>Internal Server Error</html>", 500},
+      {"empty body", FakeReply::Json(""), true, "", 200},
       {"gzip body decoded",
        [&] {
          FakeReply r = FakeReply::Json(body);
          r.gzip = true;
          return r;
        }(),
-       true, body},
-      {"ten redirects followed", FakeReply::Redirects(10), true, "{\"result\":true}"},
-      {"eleven redirects refused", FakeReply::Redirects(11), false, ""},
+       true, body, 200},
+      {"ten redirects followed", FakeReply::Redirects(10), true, "{\"result\":true}", 200},
+      {"eleven redirects refused", FakeReply::Redirects(11), false, "", 0},
       {"connection dropped mid-body",
        [&] {
          FakeReply r = FakeReply::Json(body);
          r.truncateAt = 100;
          return r;
        }(),
-       false, ""},
+       false, "", 0},
   };
   for (auto& c : cases) {
     fake_.ClearScripts();
@@ -219,6 +220,8 @@ TEST_F(HttpClient, TransferOutcomes) {
     TestRequest r(Url("echo"), false);
     EXPECT_EQ(r.ExecuteGet(), c.ok) << c.name;
     EXPECT_EQ(r.GetResponse(), c.response) << c.name;
+    EXPECT_EQ(r.GetHttpStatus(), c.status) << c.name;
+    EXPECT_EQ(r.IsSuccessStatus(), c.status == 200) << c.name;
   }
 }
 
