@@ -183,5 +183,18 @@ TEST_F(WordEx, TheVersionStaysOneFileNameOfTheLibraryFolder) {
   EXPECT_EQ(WordExVersionRequest("http://h/").BuildUrl(), "http://h/WordExLib/version.xml");
 }
 
+TEST_F(WordEx, HugeTextsAndDeepNestingAreHandled) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  for (int i = 0; i < 100000; ++i) deep += "</a>";
+  Publish(kVersionRoute, VersionXml("v1"));
+  Publish("WordExLib/bookCatalog@v1.xml",
+          "<xml>" + deep + "<book><bookId>1</bookId><bookName>" + std::string(100000, 'n') +
+              "</bookName><lessonList><lesson>" + deep + "</lesson></lessonList></book></xml>");
+  ASSERT_TRUE(SyncWordExCatalog(Base()));
+  EXPECT_EQ(One("SELECT length(bookName), lessonList FROM zav_wordExBookCatalog"),
+            "100000|[{\"lessonNo\":0,\"lessonName\":\"\",\"unitList\":[]}]");
+}
+
 }  // namespace
 }  // namespace zavtest
