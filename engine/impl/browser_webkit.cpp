@@ -17,6 +17,7 @@
 #include "engine/impl/handler_stream.h"
 #include "engine/impl/page_reports.h"
 #include "engine/impl/protocol.h"
+#include "engine/renderer_start.h"
 #include "engine/resource.h"
 #include "engine/thread.h"
 
@@ -551,10 +552,20 @@ gboolean OnWindowDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+GVariant* KeptMessagesVariant() {
+  GVariantBuilder b;
+  g_variant_builder_init(&b, G_VARIANT_TYPE("a(sav)"));
+  for (const auto& m : KeptRendererMessages())
+    g_variant_builder_add(&b, "(s@av)", m->GetName().c_str(), ListToVariant(m->args()));
+  return g_variant_builder_end(&b);
+}
+
 void OnInitializeExtensions(WebKitWebContext* context, gpointer) {
-  // Every new web process learns the current watched addresses and the renderer's text.
+  // Every new web process learns the current watched addresses, the renderer's text and the
+  // messages kept for every web process (who is signed in).
   webkit_web_context_set_web_extensions_initialization_user_data(
-      context, MakeInitData(g_extension_init_data, WatchedAddresses(), g_secret));
+      context, MakeInitData(g_extension_init_data, WatchedAddresses(), g_secret,
+                            KeptMessagesVariant()));
 }
 
 }  // namespace
@@ -600,6 +611,7 @@ bool Initialize(int* argc, char*** argv, const Settings& settings) {
   }
   webkit_web_context_set_web_extensions_directory(g_context, settings.extension_dir.c_str());
   SetWatchedChangedHook(&PushWatchedAddresses);
+  SetAllRenderersSender(&SendProcessMessageToAllRenderers);
   g_signal_connect(g_context, "initialize-web-extensions", G_CALLBACK(OnInitializeExtensions),
                    nullptr);
   webkit_web_context_register_uri_scheme(g_context, kScheme, OnSchemeRequest, nullptr, nullptr);
@@ -626,6 +638,7 @@ void Shutdown() {
     for (auto& b : Browsers()) open.push_back(RefPtr<BrowserImpl>(b.second));
   }
   for (auto& b : open) b->CloseNow();
+  SetAllRenderersSender(nullptr);
   StopWorkerThreads();
   {
     std::lock_guard<std::mutex> lock(g_routes_mutex);

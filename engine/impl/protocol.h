@@ -27,13 +27,14 @@ constexpr char kMsgWatched[] = "engine:watched";         // browser -> all rende
 constexpr char kMsgPing[] = "engine:ping";               // renderer -> browser, with a reply
 constexpr char kMsgConsole[] = "engine:console";         // renderer -> browser: text, source, line
 
-// The web process's start-up data: (renderer text, watched addresses, secret).
+// The web process's start-up data: (renderer text, watched addresses, secret, the kept
+// messages for every web process as (name, arguments)).
 inline GVariant* MakeInitData(const std::string& text, const std::vector<std::string>& watched,
-                              const std::string& secret) {
+                              const std::string& secret, GVariant* kept_messages) {
   GVariantBuilder b;
   g_variant_builder_init(&b, G_VARIANT_TYPE("as"));
   for (auto& w : watched) g_variant_builder_add(&b, "s", w.c_str());
-  return g_variant_new("(sass)", text.c_str(), &b, secret.c_str());
+  return g_variant_new("(sass@a(sav))", text.c_str(), &b, secret.c_str(), kept_messages);
 }
 
 // The address without its query and fragment.

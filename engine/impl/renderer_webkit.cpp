@@ -380,16 +380,27 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     WebKitWebExtension* extension, GVariant* data) {
   InstallTaskBackend(ThreadId::RENDERER, false);
   std::string text;
-  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(sass)"))) {
+  std::vector<RefPtr<ProcessMessage>> kept;
+  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE("(sassa(sav))"))) {
     const gchar* t = nullptr;
     const gchar* secret = nullptr;
     GVariantIter* it = nullptr;
-    g_variant_get(data, "(&sas&s)", &t, &it, &secret);
+    GVariantIter* messages = nullptr;
+    g_variant_get(data, "(&sas&sa(sav))", &t, &it, &secret, &messages);
     GVariantIterPtr owned(it);
+    GVariantIterPtr owned_messages(messages);
     text = t ? t : "";
     g_secret = secret ? secret : "";
     const gchar* w = nullptr;
     while (g_variant_iter_next(it, "&s", &w)) g_watched.push_back(w);
+    const gchar* name = nullptr;
+    GVariant* args = nullptr;
+    while (g_variant_iter_next(messages, "(&s@av)", &name, &args)) {
+      GVariantPtr owned_args(args);
+      RefPtr<ProcessMessage> m = ProcessMessage::Create(name ? name : "");
+      *m->GetArgumentList() = VariantToList(args);
+      kept.push_back(m);
+    }
   }
   if (!CallGuarded("renderer start", false, [&] {
         g_handler = CreateRenderProcessHandler(text);
@@ -397,6 +408,13 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
         return true;
       })) {
     g_handler = nullptr;
+  }
+  // Before the first page: what the browser keeps for every web process (who is signed in)
+  // is known when the first script asks.
+  for (const auto& m : kept) {
+    CallGuarded("start message", [&] {
+      if (g_handler) g_handler->OnProcessMessageReceived(nullptr, m);
+    });
   }
   g_signal_connect(extension, "page-created", G_CALLBACK(OnPageCreated), nullptr);
   g_signal_connect(extension, "user-message-received", G_CALLBACK(OnExtensionMessage), nullptr);

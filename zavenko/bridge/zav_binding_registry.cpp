@@ -10,6 +10,9 @@
 //   stspeechevaluation.
 // Until a file exists its requests are claimed by nobody, and the page gets no reply.
 #include "zavenko/bindings/binding_mixedmp3tomp4.h"
+#include "zavenko/bindings/binding_netlogin.h"
+#include "zavenko/bindings/binding_netloginteacher.h"
+#include "zavenko/bindings/binding_netonline.h"
 #include "zavenko/bindings/binding_recording.h"
 #include "zavenko/bindings/binding_recordsave.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
@@ -17,6 +20,9 @@
 namespace zavenko {
 
 void registerAllBindings(MessageDelegateSet* set) {
+  binding_netonline::createBindingDelegates(set);
+  binding_netlogin::createBindingDelegates(set);
+  binding_netloginteacher::createBindingDelegates(set);
   binding_mixedmp3tomp4::createBindingDelegates(set);
   binding_recording::createBindingDelegates(set);
   binding_recordsave::createBindingDelegates(set);

@@ -9,6 +9,7 @@
 #include "engine/app.h"
 #include "engine/process_message.h"
 #include "engine/thread.h"
+#include "zavenko/bridge/zav_login_info.h"
 #include "zavenko/bridge/zav_query_args.h"
 #include "zavenko/net/settings_requests.h"
 #include "zavenko/runner/zav_integral.h"
@@ -291,15 +292,8 @@ void ClearIdentity(const Request& q) {
   r->SetCurUserMsg("");
   r->SetCurUserOrderType(0);
   r->SetCurUserId(-1);
-  {
-    RefPtr<engine::ProcessMessage> message = engine::ProcessMessage::Create("Process.LoginInfo");
-    message->GetArgumentList()->SetSize(1);
-    message->GetArgumentList()->SetString(
-        0,
-        "{\"userId\":-1,\"sessionKey\":0,\"gradeName\":\"\",\"userName\":\"\",\"userArea\":\"\","
-        "\"userCityId\":\"\",\"mm\":\"\",\"orderType\":0,\"userMsg\":\"\",\"ossInfoStr\":\"\"}");
-    engine::SendProcessMessageToAllRenderers(message);
-  }
+  // Every renderer, and every web process started later, knows nobody any more.
+  PublishLoginInfo(nullptr, LoginInfoJson(LoginInfoFields()));
 }
 
 bool HandleTasks(const std::string& name, const Request& q) {

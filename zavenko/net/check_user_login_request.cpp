@@ -173,8 +173,14 @@ bool CheckUserLoginRequest::SaveUserInfo() {
   }
   Trim(values[5]);
   // "sys.db" lies beside the pages: a password is kept only when the user asked for it,
-  // and then only in the installation's enciphered form.
-  values[2] = rememberMe ? EncipherRememberedPassword(values[2]) : "";
+  // and then only in the installation's enciphered form. It is the password this sign-in
+  // sent (a remembered one is already in that form), never the server's copy in the reply;
+  // a token sign-in sent none and keeps none.
+  const bool password_sign_in = token.empty() || tokenLoginType == 0;
+  if (!rememberMe || !password_sign_in || pwd.empty())
+    values[2].clear();
+  else
+    values[2] = IsRememberedPasswordForm(pwd) ? pwd : EncipherRememberedPassword(pwd);
 
   ZavRunner* runner = ZavRunner::Get();
   sql::Database* db = runner ? runner->GetSysDb() : nullptr;

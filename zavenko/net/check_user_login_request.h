@@ -46,7 +46,8 @@ class CheckUserLoginRequest : public httpclient_abstract {
   std::vector<std::string> GetModuleList();
   std::string GetModuleListText();
   // Inserts or updates the user's rows in "sys.db"; false (nothing written) when the reply
-  // is not proven or a profile member is missing or mistyped.
+  // is not proven or a profile member is missing or mistyped. A remembered sign-in keeps the
+  // password given to SetParams, enciphered, never the reply's copy.
   bool SaveUserInfo();
 
   const std::string& uuid_text() const { return uuid; }

@@ -293,7 +293,7 @@ TEST_F(SignIn, ProfileRowsAreInsertedThenUpdatedKeepingStamps) {
   fake_.Override(kRoute, [changed](const FakeRequest& q, FakeService& svc) {
     return ProvenReply(q, svc,
                        ",\"user_info\":{\"userId\":4242,\"username\":\"" + changed.userName +
-                           "\",\"userNames\":\"Z2\",\"pwd\":\"" + changed.password +
+                           "\",\"userNames\":\"Z2\",\"pwd\":\"server-copy" +
                            "\",\"picurl\":\"\",\"gradeName\":\"g6\",\"area\":\"A\","
                            "\"className\":\"c\"}");
   });
