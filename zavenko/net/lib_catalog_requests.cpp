@@ -185,6 +185,9 @@ bool LibCatalogRequest::Parse(bool clear_first) {
 }
 
 bool RemoveLibraryFolder(const std::string& app_dir, const LibKind& kind, int lib_id) {
+  // Only the three kinds' own folders are ever emptied.
+  if (&kind != &kGrammarLibKind && &kind != &kLexiconLibKind && &kind != &kListenLibKind)
+    return false;
   if (app_dir.empty()) return false;
   const std::string units = JoinPath(app_dir, kUnitZipFolder);
   const std::string kind_folder = JoinPath(units, kind.folder);

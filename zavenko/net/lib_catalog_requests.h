@@ -95,7 +95,8 @@ class ListenLibCatalogRequest : public LibCatalogRequest {
 
 // Removes "unit_zip_dl/<kind folder>/<lib id>" below `app_dir` with everything in it, when
 // it is a real folder reached through real folders: a link on the way is never followed.
-// True when the folder is gone afterwards (or never was).
+// True when the folder is gone afterwards (or never was); false for a kind other than the
+// three above.
 bool RemoveLibraryFolder(const std::string& app_dir, const LibKind& kind, int lib_id);
 
 }  // namespace zavenko

@@ -272,6 +272,18 @@ TEST_F(LibCatalog, ALinkOnTheWayToADroppedLibraryIsNeverFollowed) {
   }
 }
 
+TEST_F(LibCatalog, OnlyTheThreeKindsFoldersAreEverRemoved) {
+  MakeFolder("unit_zip_dl/x/3");
+  const LibKind forged = {
+      "GrammarLib", "zav_grammarLibCatalog", nullptr, "zav_grammarLibItem", nullptr, "x"};
+  EXPECT_FALSE(RemoveLibraryFolder(dir_.path(), forged, 3));
+  EXPECT_TRUE(Exists("unit_zip_dl/x/3/f.txt"));
+  MakeFolder("unit_zip_dl/ListenLib/3");
+  EXPECT_TRUE(RemoveLibraryFolder(dir_.path(), kListenLibKind, 3));
+  EXPECT_FALSE(Exists("unit_zip_dl/ListenLib/3"));
+  EXPECT_TRUE(RemoveLibraryFolder(dir_.path(), kListenLibKind, 4));  // never was
+}
+
 TEST_F(LibCatalog, ARefusedWriteRollsTheWholeCatalogueBackAndKeepsFolders) {
   Publish("GrammarLib/libCatalog.xml", CatalogXml({kLib3, kLib5}));
   ASSERT_TRUE(Sync());

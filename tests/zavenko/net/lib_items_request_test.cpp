@@ -150,6 +150,18 @@ TEST_F(LibItems, DuplicateIdsFollowTheirBook) {
             (std::vector<std::string>{"1|a|2", "2|a|2"}));
 }
 
+TEST_F(LibItems, ClearFirstReplacesEveryLibrarysItemsWithTheFilesAsNew) {
+  ASSERT_TRUE(Fetch(ItemsXml("3", {{"1", "b", {{"a", "c", "m", ""}}}})));
+  Exec("UPDATE zav_grammarLibItem SET itemCnt_old = itemCnt, hitCount = 3");
+  Exec("INSERT INTO zav_grammarLibItem (libId, bookId, itemId) VALUES (4, 1, 'z')");
+  Publish(kRoute, ItemsXml("3", {{"1", "b", {{"a", "c", "m", ""}}}}));
+  LibItemsRequest r(Base());
+  r.SetLibrary(3, kRoute);
+  ASSERT_TRUE(r.ExecuteGet() && r.LoadXml());
+  ASSERT_TRUE(r.ParseGrammarItems(true));
+  EXPECT_EQ(Items(), std::vector<std::string>{"3|1|b|a|c|m|||0|"});
+}
+
 TEST_F(LibItems, TagsAreJoinedWithoutEmptyParts) {
   const struct {
     const char* in;
