@@ -12,11 +12,13 @@
 #include "zavenko/bindings/binding_mixedmp3tomp4.h"
 #include "zavenko/bindings/binding_recording.h"
 #include "zavenko/bindings/binding_recordsave.h"
+#include "zavenko/bindings/binding_uzfdownload.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 
 namespace zavenko {
 
 void registerAllBindings(MessageDelegateSet* set) {
+  binding_uzfdownload::createBindingDelegates(set);
   binding_mixedmp3tomp4::createBindingDelegates(set);
   binding_recording::createBindingDelegates(set);
   binding_recordsave::createBindingDelegates(set);
