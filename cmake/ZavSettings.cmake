@@ -10,6 +10,11 @@ set(ZAV_TIME_SERVER      "127.0.0.1"                     CACHE STRING "Host of t
 set(ZAV_TIME_PORT        "37"                            CACHE STRING "Port of the RFC 868 time server")
 # The most bytes one reply may hold once decoded; a transfer that would go past it fails.
 set(ZAV_MAX_REPLY_BYTES  "16777216"                      CACHE STRING "Largest decoded reply of one request, in bytes")
+# The most bytes one unit, library or file download may bring; a larger one fails.
+set(ZAV_MAX_DOWNLOAD_BYTES "1073741824"                 CACHE STRING "Largest unit or file download, in bytes")
+# Hosts besides those of the four addresses above that downloads may fetch from
+# (comma-separated; external dubbing sources and picture hosts).
+set(ZAV_TRANSFER_HOSTS   ""                              CACHE STRING "Further hosts downloads may use, comma-separated")
 set(ZAV_CIPHER_KEY       "ZavDevKey1"                    CACHE STRING "10-character request-proof cipher key (development default)")
 # Machine-id scrambling tables: pad and key texts of 20 characters, a position table of 20
 # entries (0-19), mask and substitute letter tables of 20 capitals each.

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "tests/fake_service/fake_codec.h"
 #include "zav_build_settings.h"
@@ -117,6 +118,23 @@ ssize_t ReadFill(void* cls, uint64_t pos, char* buf, size_t max) {
 }
 
 void FreeFill(void* cls) { delete static_cast<FillBody*>(cls); }
+
+// A given body sent block by block, slowly when paced.
+struct PacedBody {
+  std::string body;
+  int paceMs;
+};
+
+ssize_t ReadPaced(void* cls, uint64_t pos, char* buf, size_t max) {
+  auto* paced = static_cast<PacedBody*>(cls);
+  if (pos >= paced->body.size()) return MHD_CONTENT_READER_END_OF_STREAM;
+  if (paced->paceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(paced->paceMs));
+  size_t n = static_cast<size_t>(std::min<uint64_t>({max, 16 * 1024, paced->body.size() - pos}));
+  std::memcpy(buf, paced->body.data() + pos, n);
+  return static_cast<ssize_t>(n);
+}
+
+void FreePaced(void* cls) { delete static_cast<PacedBody*>(cls); }
 
 std::string ContentTypeFor(const std::string& path) {
   auto ends = [&](const char* ext) {
@@ -514,6 +532,11 @@ int FakeService::Answer(void* connection, const char* url, const char* method,
     response = MHD_create_response_from_callback(reply.chunked ? MHD_SIZE_UNKNOWN : size, 64 * 1024,
                                                  &ReadFill, fill.get(), &FreeFill);
     if (response) fill.release();  // the response frees it from now on
+  } else if (!reply.gzip && (reply.chunked || reply.paceMs > 0)) {
+    auto paced = std::make_unique<PacedBody>(PacedBody{body, reply.paceMs});
+    response = MHD_create_response_from_callback(reply.chunked ? MHD_SIZE_UNKNOWN : body.size(),
+                                                 16 * 1024, &ReadPaced, paced.get(), &FreePaced);
+    if (response) paced.release();  // the response frees it from now on
   } else if (reply.truncateAt >= 0 && static_cast<size_t>(reply.truncateAt) < body.size()) {
     auto cut = std::make_unique<CutBody>(CutBody{body, static_cast<size_t>(reply.truncateAt)});
     response = MHD_create_response_from_callback(body.size(), 1024, &ReadCut, cut.get(), &FreeCut);

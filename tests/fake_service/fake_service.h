@@ -61,7 +61,11 @@ struct FakeReply {
   uint64_t fillBytes = 0;
   char fill = 'x';
   size_t fillAt = std::string::npos;
-  bool chunked = false;  // a made, uncompressed body is sent without announcing its length
+  // An uncompressed body (made or given) is sent without announcing its length.
+  bool chunked = false;
+  // A given, uncompressed body is sent in blocks of 16 KiB with this pause before each (a
+  // slow peer).
+  int paceMs = 0;
 
   static FakeReply Json(std::string body);
   static FakeReply Text(std::string body);

@@ -15,12 +15,14 @@
 #include "zavenko/bindings/binding_netonline.h"
 #include "zavenko/bindings/binding_recording.h"
 #include "zavenko/bindings/binding_recordsave.h"
+#include "zavenko/bindings/binding_uzfdownload.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 
 namespace zavenko {
 
 void registerAllBindings(MessageDelegateSet* set) {
   binding_netonline::createBindingDelegates(set);
+  binding_uzfdownload::createBindingDelegates(set);
   binding_netlogin::createBindingDelegates(set);
   binding_netloginteacher::createBindingDelegates(set);
   binding_mixedmp3tomp4::createBindingDelegates(set);

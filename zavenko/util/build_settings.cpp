@@ -74,6 +74,8 @@ BuildSettings DefaultBuildSettings() {
   s.time_server = ZAV_DEFAULT_TIME_SERVER;
   s.time_port = ZAV_DEFAULT_TIME_PORT;
   s.max_reply_bytes = ZAV_DEFAULT_MAX_REPLY_BYTES;
+  s.max_download_bytes = ZAV_DEFAULT_MAX_DOWNLOAD_BYTES;
+  s.transfer_hosts = ZAV_DEFAULT_TRANSFER_HOSTS;
   s.cipher_key = ZAV_DEFAULT_CIPHER_KEY;
   s.mid_pad = ZAV_DEFAULT_MID_PAD;
   s.mid_key = ZAV_DEFAULT_MID_KEY;
@@ -97,6 +99,17 @@ BuildSettings LoadBuildSettings(const std::string& program_folder) {
   if (port >= 1 && port <= 65535) s.time_port = port;
   int max_reply = ReadIniInt(ini, kSection, "maxReplyBytes", 0);
   if (max_reply >= 1) s.max_reply_bytes = max_reply;
+  if (std::optional<std::string> v = ReadIniString(ini, kSection, "maxDownloadBytes")) {
+    std::string text = *v;
+    Trim(text);
+    // At most 18 digits, so the number cannot wrap.
+    int64_t bytes = text.empty() || text.size() > 18 ||
+                            text.find_first_not_of("0123456789") != std::string::npos
+                        ? 0
+                        : StringToInt64(text);
+    if (bytes >= 1) s.max_download_bytes = bytes;
+  }
+  override_text(ini, "transferHosts", s.transfer_hosts);
   override_text(ini, "cipherKey", s.cipher_key);
   override_checked(ini, "midPad", s.mid_pad, is_printable_20);
   override_checked(ini, "midKey", s.mid_key, is_printable_20);

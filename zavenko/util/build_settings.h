@@ -9,6 +9,9 @@
 //   midPad=...          midKey=...          midPositions=7,14,...  midMask=...  midSubst=...
 //   ffmpegProgram=...   (the video encoder; empty: "ffmpeg" found on PATH)
 //   maxReplyBytes=...   (the largest decoded reply of one request, 1 or more)
+//   maxDownloadBytes=... (the largest unit or file download, 1 or more)
+//   transferHosts=a.example,b.example  (hosts downloads may use besides those of the
+//                        four addresses: external dubbing sources, picture hosts)
 //
 // An override that does not fit its setting's shape (a port outside 1-65535, a table of the
 // wrong size) is ignored and the default stays. The cipher key is a secret: it is never
@@ -44,6 +47,11 @@ struct BuildSettings {
   // A request whose reply decodes to more bytes than this fails (a gzip body is counted
   // inflated).
   int64_t max_reply_bytes = 0;
+  // A unit, library or file download past this many bytes fails.
+  int64_t max_download_bytes = 0;
+  // Comma-separated host names that downloads may fetch from besides the hosts of the four
+  // addresses above.
+  std::string transfer_hosts;
 };
 
 // The defaults of this build.

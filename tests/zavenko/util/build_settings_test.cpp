@@ -54,7 +54,9 @@ TEST(BuildSettings, IniOverridesEachSetting) {
                 "midMask=ZZZZZZZZZZZZZZZZZZZZ\n"
                 "midSubst=LLLLLLLLLLLLLLLLLLLL\n"
                 "ffmpegProgram=/opt/enc/ffmpeg\n"
-                "maxReplyBytes=1048576\n");
+                "maxReplyBytes=1048576\n"
+                "maxDownloadBytes=5000000000\n"
+                "transferHosts=cdn.example.com, pics.example.org\n");
   BuildSettings s = LoadBuildSettings(dir.path());
   EXPECT_EQ(s.server_base, "http://127.0.0.1:1/s/");
   EXPECT_EQ(s.interface_base, "http://127.0.0.1:2/i/");
@@ -72,6 +74,8 @@ TEST(BuildSettings, IniOverridesEachSetting) {
   EXPECT_EQ(s.mid_subst, "LLLLLLLLLLLLLLLLLLLL");
   EXPECT_EQ(s.ffmpeg_program, "/opt/enc/ffmpeg");
   EXPECT_EQ(s.max_reply_bytes, 1048576);
+  EXPECT_EQ(s.max_download_bytes, 5000000000LL);
+  EXPECT_EQ(s.transfer_hosts, "cdn.example.com, pics.example.org");
 }
 
 TEST(BuildSettings, MalformedOverridesKeepTheDefaults) {
@@ -86,6 +90,7 @@ TEST(BuildSettings, MalformedOverridesKeepTheDefaults) {
                 "midMask=abcdefghijklmnopqrst\n"
                 "midSubst=MMMMMMMMMMMMMMMMMMMM\n"
                 "maxReplyBytes=0\n"
+                "maxDownloadBytes=99999999999999999999\n"
                 "[other]\n"
                 "cipherKey=NotThisOne\n");
   BuildSettings d = DefaultBuildSettings();
@@ -99,6 +104,7 @@ TEST(BuildSettings, MalformedOverridesKeepTheDefaults) {
   EXPECT_EQ(s.mid_mask, d.mid_mask);
   EXPECT_EQ(s.mid_subst, d.mid_subst);
   EXPECT_EQ(s.max_reply_bytes, d.max_reply_bytes);
+  EXPECT_EQ(s.max_download_bytes, d.max_download_bytes);
   zavtest::TempDir empty;
   EXPECT_EQ(LoadBuildSettings(empty.path()).server_base, d.server_base);  // no ini at all
 }
