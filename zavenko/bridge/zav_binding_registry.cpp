@@ -12,11 +12,21 @@
 #include "zavenko/bindings/binding_mixedmp3tomp4.h"
 #include "zavenko/bindings/binding_recording.h"
 #include "zavenko/bindings/binding_recordsave.h"
+#include "zavenko/bindings/binding_synctasklist.h"
+#include "zavenko/bindings/binding_synctesthistorylist.h"
+#include "zavenko/bindings/binding_synctestlist.h"
+#include "zavenko/bindings/binding_taskwavsave.h"
+#include "zavenko/bindings/binding_wavupload.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 
 namespace zavenko {
 
 void registerAllBindings(MessageDelegateSet* set) {
+  binding_wavupload::createBindingDelegates(set);
+  binding_taskwavsave::createBindingDelegates(set);
+  binding_synctestlist::createBindingDelegates(set);
+  binding_synctesthistorylist::createBindingDelegates(set);
+  binding_synctasklist::createBindingDelegates(set);
   binding_mixedmp3tomp4::createBindingDelegates(set);
   binding_recording::createBindingDelegates(set);
   binding_recordsave::createBindingDelegates(set);
