@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/fake_service/fake_codec.h"
+#include "tests/fake_service/fake_multipart.h"
 #include "tests/fake_service/fake_service.h"
 
 namespace zavtest {
@@ -985,6 +986,7 @@ void FakeStore::Attach(FakeService& service) {
       "index.do?action=sharedTrackList",
       [this](const FakeRequest& r, FakeService& svc) { return SharedTrackList(*this, svc, r); },
       true);
+  AttachFakeUploadEndpoint(service, *this);
 }
 
 }  // namespace zavtest

@@ -15,7 +15,12 @@
 #include "zavenko/bindings/binding_netonline.h"
 #include "zavenko/bindings/binding_recording.h"
 #include "zavenko/bindings/binding_recordsave.h"
+#include "zavenko/bindings/binding_synctasklist.h"
+#include "zavenko/bindings/binding_synctesthistorylist.h"
+#include "zavenko/bindings/binding_synctestlist.h"
+#include "zavenko/bindings/binding_taskwavsave.h"
 #include "zavenko/bindings/binding_uzfdownload.h"
+#include "zavenko/bindings/binding_wavupload.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 
 namespace zavenko {
@@ -23,8 +28,13 @@ namespace zavenko {
 void registerAllBindings(MessageDelegateSet* set) {
   binding_netonline::createBindingDelegates(set);
   binding_uzfdownload::createBindingDelegates(set);
+  binding_wavupload::createBindingDelegates(set);
+  binding_taskwavsave::createBindingDelegates(set);
   binding_netlogin::createBindingDelegates(set);
   binding_netloginteacher::createBindingDelegates(set);
+  binding_synctestlist::createBindingDelegates(set);
+  binding_synctesthistorylist::createBindingDelegates(set);
+  binding_synctasklist::createBindingDelegates(set);
   binding_mixedmp3tomp4::createBindingDelegates(set);
   binding_recording::createBindingDelegates(set);
   binding_recordsave::createBindingDelegates(set);

@@ -1,0 +1,142 @@
+// The request handlers against the fake service: a program folder, a core whose signed-in
+// user 7 has a real user database and a row in "sys.db", the fake service with its content
+// store and object store, the handlers' delegates in a set of their own, and a browser that
+// lets a test wait for the messages that pool workers send it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/testing/test_layer.h"
+#include "tests/fake_service/fake_object_store.h"
+#include "tests/fake_service/fake_service.h"
+#include "tests/fake_service/fake_store.h"
+#include "tests/support/temp_dir.h"
+#include "tests/zavenko/db/raw_sqlite.h"
+#include "zavenko/bridge/zav_message_delegate_set.h"
+#include "zavenko/db/database.h"
+#include "zavenko/runner/zav_runner.h"
+
+namespace zavtest {
+
+using zavenko::engine::ProcessMessage;
+using zavenko::engine::RefPtr;
+
+// Records what it is sent, like the layer's test browser, and wakes a waiting test.
+class WaitingBrowser : public zavenko::engine::testing::TestBrowser {
+ public:
+  explicit WaitingBrowser(int id) : TestBrowser(id) {}
+  bool SendProcessMessage(RefPtr<ProcessMessage> message) override {
+    const bool sent = TestBrowser::SendProcessMessage(message);
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    cv_.notify_all();
+    return sent;
+  }
+  // The first message sent so far that `match` takes, waiting up to a minute for it; null when
+  // none came (the test then fails instead of hanging).
+  RefPtr<ProcessMessage> WaitFor(const std::function<bool(const ProcessMessage&)>& match) {
+    RefPtr<ProcessMessage> found;
+    WaitUntil([&](const std::vector<RefPtr<ProcessMessage>>& all) {
+      for (const auto& m : all)
+        if (match(*m)) {
+          found = m;
+          return true;
+        }
+      return false;
+    });
+    return found;
+  }
+  // Waits up to a minute until `done` takes the messages sent so far; false when it never did.
+  bool WaitUntil(const std::function<bool(const std::vector<RefPtr<ProcessMessage>>&)>& done) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::seconds(60), [&] { return done(sent()); });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+};
+
+class DelegateSet : public zavenko::MessageDelegateSet {
+ public:
+  DelegateSet() : MessageDelegateSet(Empty()) {}
+};
+
+class ServiceTest : public ::testing::Test {
+ protected:
+  static constexpr int kUserId = 7;
+  static constexpr uint64_t kSessionKey = 900007;
+
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", dir_.Join("config").c_str(), 1);
+    mkdir(dir_.Join("temp").c_str(), 0700);
+    store_.Attach(fake_);
+    objects_.Attach(fake_);
+    FakeAccount a;
+    a.userName = "t";
+    a.password = "p";
+    a.userId = kUserId;
+    a.sessionKey = kSessionKey;
+    fake_.AddAccount(a);
+    ASSERT_TRUE(fake_.Start());
+    runner_ = std::make_unique<zavenko::ZavRunner>();
+    runner_->SetAppDir(dir_.path());
+    runner_->SetServerUrl(fake_.BaseUrl());
+    runner_->SetApiUrl(fake_.BaseUrl());
+    runner_->CreateJobPools();
+    runner_->SetCurUserId(kUserId);
+    runner_->SetSessionKey(kSessionKey);
+    ASSERT_TRUE(runner_->GetUserDb()->isOpen());
+    runner_->GetSysDb();
+    ExecSys("insert into zav_user (userId, username) values (7, 't')");
+  }
+
+  void TearDown() override {
+    runner_.reset();  // its pools end their jobs before the fake goes
+    fake_.Stop();
+  }
+
+  void Exec(const std::string& db_file, const std::string& sql) {
+    char* error = nullptr;
+    RawSqlite raw(dir_.Join(db_file));
+    EXPECT_EQ(sqlite3_exec(raw.get(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << sql << ": " << (error ? error : "");
+    sqlite3_free(error);
+  }
+  void ExecUser(const std::string& sql) { Exec("7.db", sql); }
+  void ExecSys(const std::string& sql) { Exec("sys.db", sql); }
+  std::vector<std::string> UserRows(const std::string& sql) {
+    return RawSqlite(dir_.Join("7.db")).Rows(sql);
+  }
+  std::vector<std::string> SysRows(const std::string& sql) {
+    return RawSqlite(dir_.Join("sys.db")).Rows(sql);
+  }
+
+  // Offers a request to the handlers as the page's browser sends it.
+  bool Send(const std::string& name, const std::function<void(zavenko::engine::ListValue*)>& args) {
+    RefPtr<ProcessMessage> m = ProcessMessage::Create(name);
+    if (args) args(m->GetArgumentList());
+    return set_.OnProcessMessageReceived(RefPtr<zavenko::engine::Browser>(browser_.get()), m);
+  }
+
+  TempDir dir_;
+  FakeService fake_;
+  FakeStore store_;
+  FakeObjectStore objects_;
+  zavenko::engine::testing::TestTaskBackend tasks_;
+  RefPtr<WaitingBrowser> browser_{new WaitingBrowser(3)};
+  DelegateSet set_;
+  std::unique_ptr<zavenko::ZavRunner> runner_;
+};
+
+}  // namespace zavtest
