@@ -391,7 +391,8 @@ bool ReplaceEntry(const std::string& source, const std::string& target) {
   std::string old;
   struct stat st;
   if (::lstat(target.c_str(), &st) == 0) {
-    old = target + ".old-" + NewUuidText();
+    // A hidden name, which the start-up scan of the unit folders never takes for a unit.
+    old = JoinPath(target.substr(0, target.rfind('/')), ".old-" + NewUuidText());
     if (std::rename(target.c_str(), old.c_str()) != 0) return false;
   }
   if (std::rename(source.c_str(), target.c_str()) != 0) {
