@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -391,7 +392,8 @@ bool ReplaceEntry(const std::string& source, const std::string& target) {
   std::string old;
   struct stat st;
   if (::lstat(target.c_str(), &st) == 0) {
-    old = target + ".old-" + NewUuidText();
+    // A hidden name, which the start-up scan of the unit folders never takes for a unit.
+    old = JoinPath(target.substr(0, target.rfind('/')), ".old-" + NewUuidText());
     if (std::rename(target.c_str(), old.c_str()) != 0) return false;
   }
   if (std::rename(source.c_str(), target.c_str()) != 0) {
@@ -464,8 +466,7 @@ std::string PrepareArchive(ZavRunner* runner, const Plan& plan, const std::strin
 
   std::vector<std::string> mp3_names;
   if (plan.mp3 != Mp3::kNone) collect_mp3_names(unit, mp3_names, "", plan.mp3 == Mp3::kTree);
-  if (plan.wordexTemplate)
-    CopyDirectoryTree(JoinPath(runner->GetAppDir(), kWordExTemplateFolder), unit);
+  if (plan.wordexTemplate) copy_wordex_template(unit);
   if (!ConvertMp3s(runner, unit, mp3_names)) return kError;
   if (!MakeMarker(unit)) return kError;
   if (plan.needsSentences && !PathExists(JoinPath(unit, kSentenceFile))) return kNoSentences;
@@ -562,6 +563,12 @@ void collect_mp3_names(const std::string& folder, std::vector<std::string>& name
   }
 }
 
+bool copy_wordex_template(const std::string& unit_folder) {
+  ZavRunner* runner = ZavRunner::Get();
+  return runner &&
+         CopyDirectoryTree(JoinPath(runner->GetAppDir(), kWordExTemplateFolder), unit_folder);
+}
+
 std::string ArchiveBaseName(const std::string& remote_path) {
   std::string name = GetFileName(remote_path);
   if (name.size() > 4 &&
@@ -577,7 +584,14 @@ std::string RunUnitDownload(const UnitDownloadRequest& request) {
   progress.unitType = request.unitType;
   progress.unitId = request.unitId;
   std::string status = kError;
-  if (ZavRunner* runner = ZavRunner::Get()) status = Download(runner, request, &progress);
+  try {
+    if (ZavRunner* runner = ZavRunner::Get()) status = Download(runner, request, &progress);
+  } catch (const std::exception& e) {
+    // Memory running out (or any other throw) fails this download, not the program, and the
+    // page still gets its final status.
+    ZAV_LOG("unit download failed: %s", e.what());
+    status = kError;
+  }
   if (status == kNoSentences) {
     send_download_reply(progress, kNoSentences);
     status = kError;

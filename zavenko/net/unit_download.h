@@ -76,6 +76,10 @@ size_t curl_write_to_file(char* data, size_t size, size_t count, void* sink);
 void collect_mp3_names(const std::string& folder, std::vector<std::string>& names,
                        const std::string& prefix, bool recursive);
 
+// Copies the program's "wordex_template" folder into a word-exercise unit folder; false
+// when the template cannot be listed.
+bool copy_wordex_template(const std::string& unit_folder);
+
 // The archive base name of an address: its file name without a ".zip" ending.
 std::string ArchiveBaseName(const std::string& remote_path);
 

@@ -257,6 +257,12 @@ TEST_F(UnitDownload, MissingSentencesAndBrokenArchivesKeepTheOldUnit) {
     EXPECT_FALSE(runner_.IsUnitZipFileReady(c.type, c.id));
   }
   EXPECT_EQ(app_.ReadFile("unit_zip_dl/4/8/old.txt"), "old");
+  // A good archive replaces the old unit as a whole, leaving nothing of the swap behind.
+  Serve("res/u.zip", Zip({{"new.txt", "new"}}));
+  EXPECT_EQ(Run(4, 8, fake_.BaseUrl() + "res/u.zip"), "ZAV_OK");
+  EXPECT_EQ(Tree("unit_zip_dl/4"),
+            (std::set<std::string>{"unit_zip_dl/4/8/", "unit_zip_dl/4/8/new.txt",
+                                   "unit_zip_dl/4/8/__zav__"}));
 }
 
 TEST_F(UnitDownload, NamesFromThePageAreCheckedBeforeAnythingIsTouched) {
