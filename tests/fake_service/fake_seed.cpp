@@ -5,6 +5,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -13,6 +15,31 @@ namespace zavtest {
 namespace {
 
 constexpr std::streamsize kMaxSeedBytes = 4 << 20;
+// Seeds nest a few levels; the lists kept as JSON are written back by a recursive writer.
+constexpr int kMaxSeedDepth = 32;
+
+// The deepest nesting of arrays and objects in `text`, brackets inside strings not counted.
+int NestingDepth(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
 
 using Value = rapidjson::Value;
 
@@ -23,8 +50,13 @@ class Reader {
   Reader(const Value& object, std::string* error) : object_(object), error_(error) {}
 
   void Text(const char* key, std::string* out) {
-    if (const Value* v = Find(key, &Value::IsString, "a text"))
-      out->assign(v->GetString(), v->GetStringLength());
+    const Value* v = Find(key, &Value::IsString, "a text");
+    if (!v) return;
+    if (std::memchr(v->GetString(), 0, v->GetStringLength())) {
+      Fail(std::string("\"") + key + "\" holds a NUL");
+      return;
+    }
+    out->assign(v->GetString(), v->GetStringLength());
   }
   template <typename Int>
   void Number(const char* key, Int* out) {
@@ -53,11 +85,15 @@ class Reader {
     auto it = object_.FindMember(key);
     if (it == object_.MemberEnd()) return nullptr;
     if (!(it->value.*is)()) {
-      if (ok_) *error_ = std::string("\"") + key + "\" is not " + kind;
-      ok_ = false;
+      Fail(std::string("\"") + key + "\" is not " + kind);
       return nullptr;
     }
     return &it->value;
+  }
+
+  void Fail(const std::string& why) {
+    if (ok_) *error_ = why;
+    ok_ = false;
   }
 
   const Value& object_;
@@ -102,6 +138,10 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
     return false;
   }
   text.resize(static_cast<size_t>(in.gcount()));
+  if (NestingDepth(text) > kMaxSeedDepth) {
+    *error = path + " nests deeper than " + std::to_string(kMaxSeedDepth) + " levels";
+    return false;
+  }
   rapidjson::Document doc;
   doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(text.c_str(),
                                                                                 text.size());
