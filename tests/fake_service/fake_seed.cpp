@@ -143,8 +143,7 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
     return false;
   }
   rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(text.c_str(),
-                                                                                text.size());
+  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
   if (doc.HasParseError() || !doc.IsObject()) {
     *error = path + ": " +
              (doc.HasParseError() ? rapidjson::GetParseError_En(doc.GetParseError())
@@ -159,86 +158,101 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   std::vector<FakeTask> tasks;
   std::vector<FakeTaskRemark> remarks;
   std::vector<FakeSharedTrack> tracks;
+  std::vector<FakeCartoon> cartoons;
   std::string menu = store.Menu(), stamp = store.Stamp();
   Reader top(doc, error);
   top.Text("menu", &menu);
   top.Text("stamp", &stamp);
-  const bool ok = top.ok() &&
-                  EachObject(doc, "accounts", error,
-                             [&](Reader& r) {
-                               FakeAccount a;
-                               r.Text("userName", &a.userName);
-                               r.Text("password", &a.password);
-                               r.Number("userId", &a.userId);
-                               r.Number("sessionKey", &a.sessionKey);
-                               r.Text("userNames", &a.userNames);
-                               r.Text("gradeName", &a.gradeName);
-                               r.Text("area", &a.area);
-                               r.Text("className", &a.className);
-                               r.Text("cityId", &a.cityId);
-                               r.Text("picurl", &a.picurl);
-                               new_accounts.push_back(a);
-                               return true;
-                             }) &&
-                  EachObject(doc, "books", error,
-                             [&](Reader& r) {
-                               FakeBook b;
-                               r.Number("bookId", &b.bookId);
-                               r.Text("bookName", &b.bookName);
-                               r.Text("picurl", &b.picurl);
-                               r.Text("gradeName", &b.gradeName);
-                               r.Number("bookType", &b.bookType);
-                               r.ArrayText("lessonList", &b.lessonList);
-                               r.Bool("isDel", &b.isDel);
-                               r.Text("publishName", &b.publishName);
-                               r.Bool("hasExercise", &b.hasExercise);
-                               books.push_back(b);
-                               return true;
-                             }) &&
-                  EachObject(doc, "notices", error,
-                             [&](Reader& r) {
-                               FakeNotice n;
-                               r.Number("msgId", &n.msgId);
-                               r.Text("title", &n.title);
-                               r.Text("content", &n.content);
-                               r.Number("type", &n.type);
-                               r.Text("sendTime", &n.sendTime);
-                               notices.push_back(n);
-                               return true;
-                             }) &&
-                  EachObject(doc, "tasks", error,
-                             [&](Reader& r) {
-                               FakeTask t;
-                               r.Number("taskId", &t.taskId);
-                               r.Text("ftime", &t.ftime);
-                               r.Text("etime", &t.etime);
-                               r.Text("remark", &t.remark);
-                               r.Text("sendDat", &t.sendDat);
-                               r.ArrayText("unitList", &t.unitList);
-                               tasks.push_back(t);
-                               return true;
-                             }) &&
-                  EachObject(doc, "taskRemarks", error,
-                             [&](Reader& r) {
-                               FakeTaskRemark m;
-                               r.Number("taskId", &m.taskId);
-                               r.Text("content", &m.content);
-                               r.Text("createTime", &m.createTime);
-                               remarks.push_back(m);
-                               return true;
-                             }) &&
-                  EachObject(doc, "sharedTracks", error, [&](Reader& r) {
-                    FakeSharedTrack t;
-                    r.Number("userId", &t.userId);
-                    r.Number("unitId", &t.unitId);
-                    r.Number("publicType", &t.publicType);
-                    r.Double("fraction", &t.fraction);
-                    r.Text("publicName", &t.publicName);
-                    r.Text("mp3File", &t.mp3File);
-                    r.Text("taskTime", &t.taskTime);
-                    tracks.push_back(t);
-                    return true;
-                  });
+  bool ok = top.ok();
+  ok = ok && EachObject(doc, "accounts", error, [&](Reader& r) {
+         FakeAccount a;
+         r.Text("userName", &a.userName);
+         r.Text("password", &a.password);
+         r.Number("userId", &a.userId);
+         r.Number("sessionKey", &a.sessionKey);
+         r.Text("userNames", &a.userNames);
+         r.Text("gradeName", &a.gradeName);
+         r.Text("area", &a.area);
+         r.Text("className", &a.className);
+         r.Text("cityId", &a.cityId);
+         r.Text("picurl", &a.picurl);
+         new_accounts.push_back(a);
+         return true;
+       });
+  ok = ok && EachObject(doc, "books", error, [&](Reader& r) {
+         FakeBook b;
+         r.Number("bookId", &b.bookId);
+         r.Text("bookName", &b.bookName);
+         r.Text("picurl", &b.picurl);
+         r.Text("gradeName", &b.gradeName);
+         r.Number("bookType", &b.bookType);
+         r.ArrayText("lessonList", &b.lessonList);
+         r.Bool("isDel", &b.isDel);
+         r.Text("publishName", &b.publishName);
+         r.Bool("hasExercise", &b.hasExercise);
+         books.push_back(b);
+         return true;
+       });
+  ok = ok && EachObject(doc, "notices", error, [&](Reader& r) {
+         FakeNotice n;
+         r.Number("msgId", &n.msgId);
+         r.Text("title", &n.title);
+         r.Text("content", &n.content);
+         r.Number("type", &n.type);
+         r.Text("sendTime", &n.sendTime);
+         notices.push_back(n);
+         return true;
+       });
+  ok = ok && EachObject(doc, "tasks", error, [&](Reader& r) {
+         FakeTask t;
+         r.Number("taskId", &t.taskId);
+         r.Text("ftime", &t.ftime);
+         r.Text("etime", &t.etime);
+         r.Text("remark", &t.remark);
+         r.Text("sendDat", &t.sendDat);
+         r.ArrayText("unitList", &t.unitList);
+         tasks.push_back(t);
+         return true;
+       });
+  ok = ok && EachObject(doc, "taskRemarks", error, [&](Reader& r) {
+         FakeTaskRemark m;
+         r.Number("taskId", &m.taskId);
+         r.Text("content", &m.content);
+         r.Text("createTime", &m.createTime);
+         remarks.push_back(m);
+         return true;
+       });
+  ok = ok && EachObject(doc, "sharedTracks", error, [&](Reader& r) {
+         FakeSharedTrack t;
+         r.Number("userId", &t.userId);
+         r.Number("unitId", &t.unitId);
+         r.Number("publicType", &t.publicType);
+         r.Double("fraction", &t.fraction);
+         r.Text("publicName", &t.publicName);
+         r.Text("mp3File", &t.mp3File);
+         r.Text("taskTime", &t.taskTime);
+         tracks.push_back(t);
+         return true;
+       });
+  ok = ok && EachObject(doc, "cartoons", error, [&](Reader& r) {
+         FakeCartoon c;
+         r.Number("id", &c.id);
+         r.Number("gradeId", &c.gradeId);
+         r.Number("priority", &c.priority);
+         r.Number("difficulty", &c.difficulty);
+         r.Text("name", &c.name);
+         r.Text("video", &c.video);
+         r.Text("bgMusic", &c.bgMusic);
+         r.Text("previewImg", &c.previewImg);
+         r.Text("content", &c.content);
+         r.Text("datFile", &c.datFile);
+         r.Text("zipUrl", &c.zipUrl);
+         r.Number("isDel", &c.isDel);
+         r.Number("enable", &c.enable);
+         r.Number("isNew", &c.isNew);
+         cartoons.push_back(c);
+         return true;
+       });
   if (!ok) {
     *error = path + ": " + *error;
     return false;
@@ -249,6 +263,7 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   for (const auto& t : tasks) store.AddTask(t);
   for (const auto& m : remarks) store.AddTaskRemark(m);
   for (const auto& t : tracks) store.AddSharedTrack(t);
+  for (const auto& c : cartoons) store.AddCartoon(c);
   store.SetMenu(menu);
   store.SetStamp(stamp);
   return true;

@@ -3,9 +3,9 @@
 // exactly the files the resource server holds.
 //
 // The file is an object with the members "accounts", "books", "notices", "tasks",
-// "taskRemarks", "sharedTracks" (arrays of objects with the service's own member names),
-// "menu" and "stamp" (texts); each member may be left out. Lesson and unit lists are kept as
-// JSON and sent as they are.
+// "taskRemarks", "sharedTracks", "cartoons" (arrays of objects with the service's own member
+// names), "menu" and "stamp" (texts); each member may be left out. Lesson and unit lists are kept
+// as JSON and sent as they are.
 #pragma once
 
 #include <string>

@@ -149,6 +149,13 @@ DemoSet Build() {
   s.notices.push_back({2, "本周作业", "请完成第一课的单词跟读和课文朗读。", "20260902090000"});
   s.tasks.push_back(
       {9001, "20260901080000", "20261231235900", "第一课：单词跟读和课文朗读", {300111, 300112}});
+  s.cartoon = {131001,
+               3,
+               4,
+               "Good Morning",
+               "Say good morning to your friends.",
+               {{"Amy", "Good morning, Tom.", "00:00.20", "00:01.80", "00:01.60"},
+                {"Tom", "Good morning, Amy.", "00:02.20", "00:03.80", "00:01.60"}}};
   s.trackText = "Good morning, everyone. This is my dubbing.";
   s.menu = "<item id=\"1\">课本</item><item id=\"2\">作业</item><item id=\"3\">练习库</item>";
   return s;

@@ -88,6 +88,19 @@ struct DemoTask {
   std::vector<int> unitIds;  // units of the textbooks
 };
 
+// A cartoon dubbing clip: a short video, its background track and the lines to dub.
+struct DemoCartoonLine {
+  std::string role, content, startTime, endTime, duration;
+};
+
+struct DemoCartoon {
+  int id = 0;
+  int gradeId = 3;
+  int seconds = 4;
+  std::string name, content;
+  std::vector<DemoCartoonLine> lines;
+};
+
 struct DemoSet {
   std::string userNames, gradeName;
   std::vector<DemoBook> books;
@@ -95,6 +108,7 @@ struct DemoSet {
   DemoWordExBook wordEx;
   std::vector<DemoNotice> notices;
   std::vector<DemoTask> tasks;
+  DemoCartoon cartoon;
   std::string trackText;  // the published dubbing, read aloud
   std::string menu;
   std::string stamp;

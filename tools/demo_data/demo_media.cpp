@@ -46,14 +46,14 @@ bool ReadSamples(const std::string& path, std::vector<short>* samples, int* rate
   return true;
 }
 
-// A short two-note chime, for machines without a speech program.
-std::vector<short> Tone(const std::string& text) {
+// A two-note chime of `seconds`; for machines without a speech program, a short one.
+std::vector<short> Tone(const std::string& text, double seconds = 0.6) {
   const double base = 330.0 + 20.0 * static_cast<double>(text.size() % 12);
-  std::vector<short> samples(kToneRate * 6 / 10);
+  std::vector<short> samples(static_cast<size_t>(kToneRate * seconds));
   for (size_t i = 0; i < samples.size(); ++i) {
     const double t = static_cast<double>(i) / kToneRate;
-    const double f = i < samples.size() / 2 ? base : base * 1.25;
-    const double fade = std::min(1.0, std::min(t, 0.6 - t) * 20.0);
+    const double f = (i / (kToneRate / 2)) % 2 == 0 ? base : base * 1.25;
+    const double fade = std::min(1.0, std::min(t, seconds - t) * 20.0);
     samples[i] = static_cast<short>(8000.0 * fade * std::sin(2.0 * M_PI * f * t));
   }
   return samples;
@@ -202,6 +202,46 @@ bool WriteZip(const std::string& path, const std::vector<ZipFileEntry>& entries)
   if (zipClose(zip, nullptr) != ZIP_OK) ok = false;
   if (!ok) ::unlink(path.c_str());
   return ok;
+}
+
+bool WriteChimeMp3(const std::string& path, int seconds) {
+  std::string mp3;
+  return EncodeMp3(Tone("chime", seconds), kToneRate, &mp3) && WriteWholeFile(path, mp3);
+}
+
+bool HasVideoMaker() { return !platform::FindProgramOnPath("ffmpeg").empty(); }
+
+bool MakeVideo(const std::string& path, int seconds) {
+  const std::string ffmpeg = platform::FindProgramOnPath("ffmpeg");
+  if (ffmpeg.empty()) return false;
+  // One thread and the bit-exact flags keep the bytes the same from run to run.
+  const platform::ProcessResult r =
+      platform::RunProcess({ffmpeg,
+                            "-nostdin",
+                            "-loglevel",
+                            "error",
+                            "-y",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "testsrc=size=320x240:rate=10:duration=" + std::to_string(seconds),
+                            "-c:v",
+                            "mpeg4",
+                            "-q:v",
+                            "8",
+                            "-threads",
+                            "1",
+                            "-flags",
+                            "+bitexact",
+                            "-fflags",
+                            "+bitexact",
+                            "-map_metadata",
+                            "-1",
+                            "-f",
+                            "mp4",
+                            path},
+                           "", kSpeechTimeoutMs);
+  return r.outcome == platform::ProcessResult::Outcome::kExited && r.exit_code == 0;
 }
 
 bool ReadWholeFile(const std::string& path, std::string* data) {

@@ -20,6 +20,14 @@ struct SpeechJob {
 // speech programs' WAV output. False (with `error` set) when a clip cannot be written.
 bool SpeakAll(const std::vector<SpeechJob>& jobs, const std::string& scratch, std::string* error);
 
+// A soft chime of `seconds` as MP3, the background track of a dubbing clip.
+bool WriteChimeMp3(const std::string& path, int seconds);
+
+// A test-pattern video of `seconds` (MPEG-4 in MP4, no sound) made by ffmpeg; false when
+// ffmpeg is missing or fails. HasVideoMaker tells beforehand whether ffmpeg is there.
+bool HasVideoMaker();
+bool MakeVideo(const std::string& path, int seconds);
+
 // A PNG picture of `width` x `height`: a colour wash chosen by `seed` with a band of
 // stripes, enough to tell covers and words apart on a page.
 std::string MakePng(int width, int height, uint32_t seed);

@@ -98,12 +98,23 @@ class Writer {
     for (const DemoBook& book : demo.books) AddBook(book);
     for (const DemoLibrary& lib : demo.libraries) AddLibrary(lib);
     AddWordEx(demo.wordEx);
+    AddCartoon(demo.cartoon);
     Speak(demo.trackText, "tracks/track_1.mp3");
     if (!WriteFiles(error)) return false;
     // Clips first: the archives take them in.
     std::vector<SpeechJob> jobs;
     for (const auto& clip : clips_) jobs.push_back({clip.second, root_ + "/" + clip.first});
     if (!SpeakAll(jobs, scratch_, error)) return false;
+    for (const auto& v : videos_)
+      if (!MakeVideo(root_ + "/" + v.first, v.second)) {
+        *error = "ffmpeg cannot make " + v.first;
+        return false;
+      }
+    for (const auto& c : chimes_)
+      if (!WriteChimeMp3(root_ + "/" + c.first, c.second)) {
+        *error = "cannot write " + c.first;
+        return false;
+      }
     for (const auto& zip : zips_) {
       std::vector<ZipFileEntry> entries;
       for (const auto& part : zip.second) {
@@ -237,6 +248,29 @@ class Writer {
     w.EndObject();
     w.EndArray();
 
+    w.Key("cartoons");
+    w.StartArray();
+    if (has_video_) {
+      const DemoCartoon& c = demo.cartoon;
+      w.StartObject();
+      Int(w, "id", c.id);
+      Int(w, "gradeId", c.gradeId);
+      Int(w, "priority", 1);
+      Int(w, "difficulty", 1);
+      Str(w, "name", c.name);
+      Str(w, "video", "video.mp4");
+      Str(w, "bgMusic", "bg.mp3");
+      Str(w, "previewImg", url_ + CartoonPicture(c));
+      Str(w, "content", c.content);
+      Str(w, "datFile", "allSen.dat");
+      Str(w, "zipUrl", url_ + CartoonZip(c));
+      Int(w, "isDel", 0);
+      Int(w, "enable", 1);
+      Int(w, "isNew", 1);
+      w.EndObject();
+    }
+    w.EndArray();
+
     w.EndObject();
     return std::string(buffer.GetString()) + "\n";
   }
@@ -319,7 +353,7 @@ class Writer {
     }
     list += "</items>\n</xml>\n";
     parts.insert(parts.begin(), {"list.xml", list, ""});
-    forms_[folder] = sentences;
+    forms_["scratch/" + folder + "/" + kFormName] = sentences;
     parts.push_back({kFormName, "", "scratch/" + folder + "/" + kFormName});
     parts.push_back({"cover.png", MakePng(240, 160, seed), ""});
     return parts;
@@ -420,6 +454,65 @@ class Writer {
     File("WordExLib/bookCatalog@" + book.version + ".xml", catalog);
   }
 
+  static std::string CartoonZip(const DemoCartoon& c) {
+    return "zip/131/" + std::to_string(c.id) + ".zip";
+  }
+  static std::string CartoonPicture(const DemoCartoon& c) {
+    return "pic/cartoons/" + std::to_string(c.id) + ".png";
+  }
+
+  // A dubbing clip: its "data.json" names the video, the background track, the preview and
+  // the sentence resource "allSen.dat" (a form file of the lines) beside it.
+  void AddCartoon(const DemoCartoon& cartoon) {
+    if (!has_video_) return;  // no ffmpeg: the set goes without its clip
+    const std::string folder = "scratch/cartoon_" + std::to_string(cartoon.id) + "/";
+    const std::string preview = MakePng(320, 240, static_cast<uint32_t>(cartoon.id));
+    File(CartoonPicture(cartoon), preview);
+    videos_[folder + "video.mp4"] = cartoon.seconds;
+    chimes_[folder + "bg.mp3"] = cartoon.seconds;
+    std::vector<zavenko::FormSentence> sentences;
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    w.Key("cartoon");
+    w.StartObject();
+    auto str = [&w](const char* key, const std::string& value) {
+      w.Key(key);
+      w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    };
+    str("name", cartoon.name);
+    str("video", "video.mp4");
+    str("bgMusic", "bg.mp3");
+    str("previewImg", "preview.png");
+    str("datFile", "allSen.dat");
+    w.EndObject();
+    w.Key("detailList");
+    w.StartArray();
+    for (size_t i = 0; i < cartoon.lines.size(); ++i) {
+      const DemoCartoonLine& line = cartoon.lines[i];
+      w.StartObject();
+      str("role", line.role);
+      str("content", line.content);
+      w.Key("senId");
+      w.Int(static_cast<int>(i));
+      str("startTime", line.startTime);
+      str("endTime", line.endTime);
+      str("duration", line.duration);
+      w.Key("priority");
+      w.Int(static_cast<int>(i + 1));
+      w.EndObject();
+      sentences.push_back(SentenceOf(line.content));
+    }
+    w.EndArray();
+    w.EndObject();
+    forms_[folder + "allSen.dat"] = sentences;
+    zips_[CartoonZip(cartoon)] = {{"data.json", std::string(buffer.GetString()) + "\n", ""},
+                                  {"video.mp4", "", folder + "video.mp4"},
+                                  {"bg.mp3", "", folder + "bg.mp3"},
+                                  {"preview.png", preview, ""},
+                                  {"allSen.dat", "", folder + "allSen.dat"}};
+  }
+
   bool WriteFiles(std::string* error) {
     std::error_code ec;
     auto ensure = [&](const std::string& path) {
@@ -438,18 +531,24 @@ class Writer {
         *error = "cannot make the folder of " + clip.first;
         return false;
       }
+    for (const auto* made : {&videos_, &chimes_})
+      for (const auto& m : *made)
+        if (!ensure(root_ + "/" + m.first)) {
+          *error = "cannot make the folder of " + m.first;
+          return false;
+        }
     for (const auto& zip : zips_)
       if (!ensure(root_ + "/" + zip.first)) {
         *error = "cannot make the folder of " + zip.first;
         return false;
       }
     for (const auto& form : forms_) {
-      const std::string path = root_ + "/scratch/" + form.first + "/" + kFormName;
+      const std::string path = root_ + "/" + form.first;
       if (!ensure(path) || !zavenko::WriteFormFile(path, form.second)) {
         *error = "cannot write " + path;
         return false;
       }
-      zip_only_clips_.push_back("scratch/" + form.first + "/" + kFormName);
+      zip_only_clips_.push_back(form.first);
     }
     return true;
   }
@@ -460,7 +559,9 @@ class Writer {
   std::map<std::string, std::string> files_;  // tree path -> bytes
   std::map<std::string, std::string> clips_;  // tree path of an MP3 -> text
   std::map<std::string, std::vector<Part>> zips_;
-  std::map<std::string, std::vector<zavenko::FormSentence>> forms_;  // scratch folder -> form
+  std::map<std::string, std::vector<zavenko::FormSentence>> forms_;  // tree path -> form
+  std::map<std::string, int> videos_, chimes_;                       // tree path -> seconds
+  const bool has_video_ = HasVideoMaker();
   std::vector<std::string> zip_only_clips_;
 };
 

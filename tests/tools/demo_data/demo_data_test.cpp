@@ -218,7 +218,7 @@ TEST_F(DemoData, EveryUnitTheBooksAndTasksNameOpensWithTheClientsReaders) {
   EXPECT_EQ(accounts_[0].password, "demo");
 }
 
-TEST_F(DemoData, LibraryAndWordExerciseFilesParseAndNameRealFiles) {
+TEST_F(DemoData, LibraryWordExerciseAndDubbingFilesParseAndNameRealFiles) {
   for (const char* kind : {"ListenLib", "LexiconLib", "GrammarLib"}) {
     SCOPED_TRACE(kind);
     pugi::xml_document catalog;
@@ -287,6 +287,34 @@ TEST_F(DemoData, LibraryAndWordExerciseFilesParseAndNameRealFiles) {
     ASSERT_EQ(UnzipToFolder(Res(zip), target), 0);
     EXPECT_TRUE(IsFile(target + "/index.html"));
     EXPECT_TRUE(IsFile(target + "/0.mp3"));
+  }
+  // A dubbing clip unpacks flat into its unit folder; its "data.json" names files beside it,
+  // and its sentence resource is a form file of the lines to dub.
+  // The generator leaves the clip out only where ffmpeg is missing.
+  if (!platform::FindProgramOnPath("ffmpeg").empty()) ASSERT_FALSE(store_.Cartoons().empty());
+  for (const FakeCartoon& clip : store_.Cartoons()) {
+    SCOPED_TRACE(clip.name);
+    EXPECT_TRUE(IsFile(FileOfUrl(clip.previewImg)));
+    const std::string target = dir_.Join("unit_zip_dl/131/" + std::to_string(clip.id));
+    fs::create_directories(target);
+    ASSERT_EQ(UnzipToFolderFlat(FileOfUrl(clip.zipUrl), target), 0);
+    rapidjson::Document data;
+    ASSERT_TRUE(ParseJsonText(
+        dir_.ReadFile("unit_zip_dl/131/" + std::to_string(clip.id) + "/data.json"), data));
+    const auto& cartoon = data["cartoon"];
+    for (const char* member : {"video", "bgMusic", "previewImg"})
+      EXPECT_GT(fs::file_size(target + "/" + cartoon[member].GetString()), 1000u) << member;
+    EXPECT_EQ(cartoon["video"].GetString(), clip.video);
+    EXPECT_EQ(cartoon["bgMusic"].GetString(), clip.bgMusic);
+    std::vector<FormSentence> lines;
+    ASSERT_TRUE(ReadFormFile(target + "/allSen.dat", &lines));
+    ASSERT_TRUE(data["detailList"].IsArray());
+    ASSERT_EQ(lines.size(), data["detailList"].Size());
+    for (rapidjson::SizeType i = 0; i < lines.size(); ++i) {
+      const std::string content = data["detailList"][i]["content"].GetString();
+      const std::string spans = FormatWordSpans(content, "", lines[i].text, "");
+      EXPECT_EQ(SpanCount(spans), ShownWords(content)) << spans;
+    }
   }
 }
 
