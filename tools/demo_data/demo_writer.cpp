@@ -130,7 +130,6 @@ class Writer {
         return false;
       }
     }
-    for (const auto& clip : zip_only_clips_) fs::remove(root_ + "/" + clip);
     return true;
   }
 
@@ -318,12 +317,12 @@ class Writer {
   void File(const std::string& path, std::string data) { files_[path] = std::move(data); }
   void Speak(const std::string& text, const std::string& path) { clips_[path] = text; }
 
-  // A clip spoken into the tree only to be packed: removed once the archives are written.
+  // A clip spoken into the scratch folder of the tree only to be packed; the folder goes once
+  // the archives are written.
   std::string PackedClip(const std::string& folder, const std::string& name,
                          const std::string& text) {
     const std::string path = "scratch/" + folder + "/" + name;
     Speak(text, path);
-    zip_only_clips_.push_back(path);
     return path;
   }
 
@@ -548,7 +547,6 @@ class Writer {
         *error = "cannot write " + path;
         return false;
       }
-      zip_only_clips_.push_back(form.first);
     }
     return true;
   }
@@ -562,7 +560,6 @@ class Writer {
   std::map<std::string, std::vector<zavenko::FormSentence>> forms_;  // tree path -> form
   std::map<std::string, int> videos_, chimes_;                       // tree path -> seconds
   const bool has_video_ = HasVideoMaker();
-  std::vector<std::string> zip_only_clips_;
 };
 
 }  // namespace

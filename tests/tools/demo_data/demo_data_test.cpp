@@ -361,6 +361,8 @@ TEST(DemoDataGenerator, RunsAgainOnlyWhenOutOfDateAndMakesTheSameBytes) {
   EXPECT_NE(ModifiedNs(stamp), made);
   EXPECT_EQ(Tree(out), first);  // made again, byte for byte
   EXPECT_FALSE(fs::exists(out + ".new"));
+  EXPECT_FALSE(fs::exists(out + "/resources/scratch"));  // the packed files' sources are gone
+  EXPECT_FALSE(fs::exists(out + "/speech"));
 
   // Another resource address is another data set: the seed names the new address.
   ASSERT_TRUE(RunGenerator(out, {"--resource-url", "http://127.0.0.1:9/"}));
