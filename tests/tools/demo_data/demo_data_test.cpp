@@ -1,8 +1,9 @@
 // The demo data set as `make run` serves it, made by the real generator in a temporary
 // folder: every unit the seeded book lists name is on the resource tree and opens with the
-// client's unzip, list and form-file readers; the library and word-exercise files parse and
-// point at files that exist; the client's own requests sync the seeded books and task into a
-// real database; and the generator only runs again when its output is out of date.
+// client's unzip, list and form-file readers; the library, word-exercise and dubbing files
+// parse and point at files that exist; the demo account signs in and the client's own requests
+// sync the seeded books and task into a real database; and the generator only runs again when
+// its output is out of date.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <sys/stat.h>
@@ -25,6 +26,7 @@
 #include "tests/zavenko/net/list_test_fixture.h"
 #include "zavenko/eval/form_file.h"
 #include "zavenko/net/book_catalog_requests.h"
+#include "zavenko/net/check_user_login_request.h"
 #include "zavenko/net/task_test_requests.h"
 #include "zavenko/runner/zav_records_clauses.h"
 #include "zavenko/util/json_text.h"
@@ -318,8 +320,22 @@ TEST_F(DemoData, LibraryWordExerciseAndDubbingFilesParseAndNameRealFiles) {
   }
 }
 
-TEST_F(DemoData, TheClientsRequestsSyncTheSeededBooksAndTask) {
-  ASSERT_TRUE(SyncAll<BookListNewRequest>());
+TEST_F(DemoData, TheDemoAccountSignsInAndTheClientsRequestsSyncItsBooksAndTask) {
+  // A newcomer signs in with the seeded account and lists the books under its session.
+  ASSERT_EQ(accounts_.size(), 1u);
+  fake_.AddAccount(accounts_[0]);
+  CheckTeacherLoginRequest login(fake_.BaseUrl());
+  login.SetParams("demo", "demo", false, "", 0);
+  ASSERT_TRUE(login.ExecuteGet());
+  ASSERT_TRUE(login.CheckReply()) << login.GetResponse();
+  EXPECT_EQ(login.GetSessionKey(), accounts_[0].sessionKey);
+  EXPECT_EQ(login.GetGradeName(), "三年级");
+  BookListNewRequest books(fake_.BaseUrl());
+  books.SetParams(std::to_string(login.GetSessionKey()), "", "0");
+  ASSERT_TRUE(books.ExecuteGet());
+  ASSERT_TRUE(books.IsResultOk());
+  ASSERT_EQ(books.GetTotalPage(), 1);
+  ASSERT_TRUE(books.Parse(true));
   std::vector<std::string> expected;
   for (const FakeBook& b : store_.Books())
     expected.push_back(std::to_string(b.bookId) + "|" + b.bookName + "|" + b.gradeName + "|" +
