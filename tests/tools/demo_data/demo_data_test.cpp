@@ -293,7 +293,9 @@ TEST_F(DemoData, LibraryWordExerciseAndDubbingFilesParseAndNameRealFiles) {
   // A dubbing clip unpacks flat into its unit folder; its "data.json" names files beside it,
   // and its sentence resource is a form file of the lines to dub.
   // The generator leaves the clip out only where ffmpeg is missing.
-  if (!platform::FindProgramOnPath("ffmpeg").empty()) ASSERT_FALSE(store_.Cartoons().empty());
+  if (!platform::FindProgramOnPath("ffmpeg").empty()) {
+    ASSERT_FALSE(store_.Cartoons().empty());
+  }
   for (const FakeCartoon& clip : store_.Cartoons()) {
     SCOPED_TRACE(clip.name);
     EXPECT_TRUE(IsFile(FileOfUrl(clip.previewImg)));
