@@ -1,9 +1,12 @@
 // The fake service as a program of its own, for the demo set-up and for trying the client by
 // hand. It listens on 127.0.0.1 only and runs until SIGINT or SIGTERM.
 //
-//   zav_fake_service [--port N] [--root DIR] [--key KEY] [--user NAME:PASSWORD]...
+//   zav_fake_service [--port N] [--root DIR] [--key KEY] [--demo DIR] [--user NAME:PASSWORD]...
 //
-// Without --user it knows one demo account, "demo" with the password "demo".
+// Without --user it knows one demo account, "demo" with the password "demo". --demo loads
+// the seed that the demo data generator wrote into DIR ("seed.json"): its accounts (unless
+// --user names others) and the books, tasks, notices and dubbings that name the files of the
+// demo resource tree.
 #include <signal.h>
 
 #include <cstdio>
@@ -12,12 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/fake_service/fake_seed.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
 
 int main(int argc, char** argv) {
   int port = 0;
-  std::string root, key = zavtest::FakeService::DefaultCipherKey();
+  std::string root, demo, key = zavtest::FakeService::DefaultCipherKey();
   std::vector<zavtest::FakeAccount> accounts;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -28,6 +32,8 @@ int main(int argc, char** argv) {
       root = argv[++i];
     } else if (arg == "--key" && has_value) {
       key = argv[++i];
+    } else if (arg == "--demo" && has_value) {
+      demo = argv[++i];
     } else if (arg == "--user" && has_value) {
       std::string account = argv[++i];
       size_t colon = account.find(':');
@@ -37,7 +43,8 @@ int main(int argc, char** argv) {
       accounts.push_back(a);
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--port N] [--root DIR] [--key KEY] [--user NAME:PASSWORD]...\n",
+                   "usage: %s [--port N] [--root DIR] [--key KEY] [--demo DIR] "
+                   "[--user NAME:PASSWORD]...\n",
                    argv[0]);
       return 2;
     }
@@ -46,7 +53,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bad port %d\n", port);
     return 2;
   }
-  if (accounts.empty()) {
+  if (accounts.empty() && demo.empty()) {
     zavtest::FakeAccount a;
     a.userName = "demo";
     a.password = "demo";
@@ -71,6 +78,15 @@ int main(int argc, char** argv) {
   zavtest::FakeService service(key);
   zavtest::FakeStore store;
   store.Attach(service);
+  if (!demo.empty()) {
+    std::vector<zavtest::FakeAccount> seeded;
+    std::string error;
+    if (!zavtest::LoadFakeSeed(demo + "/seed.json", store, &seeded, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    if (accounts.empty()) accounts = seeded;
+  }
   for (const auto& a : accounts) service.AddAccount(a);
   if (!root.empty()) service.SetStaticRoot(root);
   if (!service.Start(static_cast<uint16_t>(port))) {

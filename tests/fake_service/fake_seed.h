@@ -1,0 +1,24 @@
+// Fills the fake service's store and account list from a seed file: the JSON text the demo
+// data generator writes beside the resource tree, so that the lists the fake serves name
+// exactly the files the resource server holds.
+//
+// The file is an object with the members "accounts", "books", "notices", "tasks",
+// "taskRemarks", "sharedTracks", "cartoons" (arrays of objects with the service's own member
+// names), "menu" and "stamp" (texts); each member may be left out. Lesson and unit lists are kept
+// as JSON and sent as they are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/fake_service/fake_service.h"
+#include "tests/fake_service/fake_store.h"
+
+namespace zavtest {
+
+// False, with `error` set and nothing added, when the file cannot be read, is larger than
+// 4 MiB, is not such an object or has a member of the wrong kind.
+bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAccount>* accounts,
+                  std::string* error);
+
+}  // namespace zavtest

@@ -1,0 +1,107 @@
+// The fake's seed loader: a seed fills the store and the account list, lists kept as compact
+// JSON; a bad seed (not JSON, too deep, too large, a NUL, members of the wrong kind) is
+// refused with a reason and adds nothing.
+#include "tests/fake_service/fake_seed.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace zavtest {
+namespace {
+
+class FakeSeed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/fake_seed_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const std::string& text) {
+    const std::string path = dir_ + "/seed.json";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    return path;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(FakeSeed, FillsTheStoreAndAccounts) {
+  const std::string path = Write(R"({
+    "accounts": [{"userName": "demo", "password": "demo", "userId": 1001, "sessionKey": 501001,
+                  "gradeName": "三年级"}],
+    "stamp": "20260901080000", "menu": "<item id=\"1\">课本</item>",
+    "books": [{"bookId": 3001, "bookName": "B", "bookType": 0, "hasExercise": true,
+               "lessonList": [ {"lessonId": 1, "unitList": [ {"unitId": 5, "zipFile": "/zip/0/5.zip"} ]} ]}],
+    "notices": [{"msgId": 2, "title": "T", "content": "C", "sendTime": "20260902090000"}],
+    "tasks": [{"taskId": 9, "remark": "R", "sendDat": "Y", "unitList": [ {"unitId": 5} ]}],
+    "taskRemarks": [{"taskId": 9, "content": "good"}],
+    "sharedTracks": [{"userId": 1001, "unitId": 5, "fraction": 92.5, "mp3File": "t.mp3"}]
+  })");
+  FakeStore store;
+  std::vector<FakeAccount> accounts;
+  std::string error;
+  ASSERT_TRUE(LoadFakeSeed(path, store, &accounts, &error)) << error;
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].userName, "demo");
+  EXPECT_EQ(accounts[0].sessionKey, 501001u);
+  EXPECT_EQ(accounts[0].gradeName, "三年级");
+  EXPECT_EQ(store.Stamp(), "20260901080000");
+  EXPECT_EQ(store.Menu(), "<item id=\"1\">课本</item>");
+  ASSERT_EQ(store.Books().size(), 1u);
+  EXPECT_TRUE(store.Books()[0].hasExercise);
+  EXPECT_EQ(store.Books()[0].lessonList,
+            R"([{"lessonId":1,"unitList":[{"unitId":5,"zipFile":"/zip/0/5.zip"}]}])");
+  ASSERT_EQ(store.Tasks().size(), 1u);
+  EXPECT_EQ(store.Tasks()[0].unitList, R"([{"unitId":5}])");
+  EXPECT_EQ(store.Notices().at(0).msgId, 2);
+  EXPECT_EQ(store.TaskRemarks().at(0).content, "good");
+  EXPECT_DOUBLE_EQ(store.SharedTracks().at(0).fraction, 92.5);
+}
+
+TEST_F(FakeSeed, RefusesABadSeedAndAddsNothing) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"not JSON", "{\"books\": ["},
+      {"not an object", "[1, 2]"},
+      {"a list of another kind", R"({"books": {"bookId": 1}})"},
+      {"an element of another kind", R"({"books": [1]})"},
+      {"a member of another kind", R"({"books": [{"bookId": "3001"}]})"},
+      {"a NUL in a text", R"({"menu": "a\u0000b"})"},
+      {"a raw NUL", std::string("{\"menu\": \"a\0b\"}", 16)},
+      {"a later list is bad", R"({"books": [{"bookId": 1}], "tasks": [{"unitList": "x"}]})"},
+      {"nested 100000 deep", "{\"books\": [{\"lessonList\": " + std::string(100000, '[') +
+                                 std::string(100000, ']') + "}]}"},
+      {"larger than 4 MiB", "{\"menu\": \"" + std::string(5 << 20, 'x') + "\"}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeStore store;
+    store.SetMenu("m");
+    std::vector<FakeAccount> accounts;
+    std::string error;
+    EXPECT_FALSE(LoadFakeSeed(Write(c.text), store, &accounts, &error));
+    EXPECT_NE(error, "");
+    EXPECT_TRUE(store.Books().empty());
+    EXPECT_TRUE(store.Tasks().empty());
+    EXPECT_EQ(store.Menu(), "m");
+    EXPECT_TRUE(accounts.empty());
+  }
+  FakeStore store;
+  std::vector<FakeAccount> accounts;
+  std::string error;
+  EXPECT_FALSE(LoadFakeSeed(dir_ + "/missing.json", store, &accounts, &error));
+  EXPECT_NE(error.find("missing.json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zavtest

@@ -1,0 +1,393 @@
+// The demo data set as `make run` serves it, made by the real generator in a temporary
+// folder: every unit the seeded book lists name is on the resource tree and opens with the
+// client's unzip, list and form-file readers; the library, word-exercise and dubbing files
+// parse and point at files that exist; the demo account signs in and the client's own requests
+// sync the seeded books and task into a real database; and the generator only runs again when
+// its output is out of date.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <pugixml.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/process_runner.h"
+#include "tests/fake_service/fake_seed.h"
+#include "tests/zavenko/net/list_test_fixture.h"
+#include "zavenko/eval/form_file.h"
+#include "zavenko/net/book_catalog_requests.h"
+#include "zavenko/net/check_user_login_request.h"
+#include "zavenko/net/task_test_requests.h"
+#include "zavenko/runner/zav_records_clauses.h"
+#include "zavenko/util/json_text.h"
+#include "zavenko/util/unzip.h"
+
+namespace zavtest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zavenko;
+
+constexpr char kResourceUrl[] = "http://127.0.0.1:18081/";
+
+bool RunGenerator(const std::string& out, const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> argv = {ZAV_DEMO_DATA_PROGRAM, "--out", out};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  const platform::ProcessResult r = platform::RunProcess(argv, "", 120000);
+  return r.outcome == platform::ProcessResult::Outcome::kExited && r.exit_code == 0;
+}
+
+// Every regular file below `root`, by relative path, with its bytes.
+std::map<std::string, std::string> Tree(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[fs::relative(e.path(), root).string()] =
+        std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+// The engine words the spans of a formatted text stand for: the sum of their "dcn" counts.
+size_t EngineWordsCovered(const std::string& spans) {
+  size_t words = 0;
+  const std::string mark = "dcn=\"";
+  for (size_t at = spans.find(mark); at != std::string::npos; at = spans.find(mark, at + 1))
+    words += std::strtoul(spans.c_str() + at + mark.size(), nullptr, 10);
+  return words;
+}
+
+// The number of word spans of a formatted text.
+size_t SpanCount(const std::string& spans) {
+  size_t count = 0;
+  for (size_t at = spans.find("<span dcn="); at != std::string::npos;
+       at = spans.find("<span dcn=", at + 1))
+    ++count;
+  return count;
+}
+
+// The words of a shown text: runs of letters (an apostrophe inside a word belongs to it).
+size_t ShownWords(const std::string& text) {
+  size_t words = 0;
+  bool in_word = false;
+  for (char c : text) {
+    const bool letter = std::isalpha(static_cast<unsigned char>(c)) || (in_word && c == '\'');
+    if (letter && !in_word) ++words;
+    in_word = letter;
+  }
+  return words;
+}
+
+int64_t ModifiedNs(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+class DemoData : public ListTest {
+ protected:
+  static void SetUpTestSuite() {
+    demo_ = new TempDir;
+    generated_ = RunGenerator(demo_->Join("out"));
+  }
+  static void TearDownTestSuite() {
+    delete demo_;
+    demo_ = nullptr;
+  }
+
+  void SetUp() override {
+    ListTest::SetUp();
+    ASSERT_TRUE(generated_);
+    std::string error;
+    ASSERT_TRUE(LoadFakeSeed(demo_->Join("out/seed.json"), store_, &accounts_, &error)) << error;
+  }
+
+  static std::string Res(const std::string& relative) {
+    return demo_->Join("out/resources/" + relative);
+  }
+  // The file of the resource tree that a resource server address names.
+  static std::string FileOfUrl(const std::string& url) {
+    EXPECT_EQ(url.rfind(kResourceUrl, 0), 0u) << url;
+    return Res(url.substr(std::strlen(kResourceUrl)));
+  }
+  static bool IsFile(const std::string& path) { return fs::is_regular_file(path); }
+
+  // Unpacks a textbook unit as the client's download does (flat, into its unit folder, every
+  // MP3 made into a WAV of its name) and checks its list and form file with the client's
+  // readers. Adds the unit's id to `ids`.
+  void CheckTextbookUnit(const rapidjson::Value& unit, std::set<int>* ids) {
+    ASSERT_TRUE(unit.IsObject());
+    const int id = unit["unitId"].GetInt(), type = unit["unitType"].GetInt();
+    const std::string zip = unit["zipFile"].GetString();
+    SCOPED_TRACE(zip);
+    ids->insert(id);
+    EXPECT_TRUE(IsFile(FileOfUrl(unit["picurl"].GetString())));
+    // Book pages put the resource base without its last "/" before the zip path.
+    ASSERT_EQ(zip.rfind('/', 0), 0u);
+    const std::string folder =
+        "unit_zip_dl/" + std::to_string(type) + "/" + std::to_string(id) + "/";
+    fs::create_directories(dir_.Join(folder));
+    ASSERT_EQ(UnzipToFolderFlat(Res(zip.substr(1)), dir_.Join(folder)), 0);
+
+    pugi::xml_document list;
+    ASSERT_TRUE(list.load_file(dir_.Join(folder + "list.xml").c_str()));
+    const pugi::xml_node xml = list.child("xml");
+    EXPECT_STRNE(xml.child_value("lessonNo"), "");
+    EXPECT_STRNE(xml.child_value("unitName"), "");
+    std::vector<FormSentence> sentences;
+    ASSERT_TRUE(ReadFormFile(dir_.Join(folder + xml.child_value("data")), &sentences));
+    size_t n = 0;
+    for (pugi::xml_node item : xml.child("items").children("item")) {
+      const std::string content = item.child_value("content"), play = item.child_value("playUrl");
+      SCOPED_TRACE(content);
+      ASSERT_EQ(item.child("itemId").text().as_int(-1), static_cast<int>(n));
+      ASSERT_LT(n, sentences.size());
+      EXPECT_STRNE(item.child_value("annotate"), "");
+      ASSERT_GT(play.size(), 4u);
+      ASSERT_EQ(play.substr(play.size() - 4), ".wav");
+      const std::string mp3 = folder + play.substr(0, play.size() - 4) + ".mp3";
+      ASSERT_EQ(runner_->DecodeMp3ToWav(dir_.Join(mp3), dir_.Join(folder + play)), 0);
+      EXPECT_GT(fs::file_size(dir_.Join(folder + play)), 8000u);  // a quarter second at least
+      // The pages' own formatter aligns the shown text with the form's sentence: every shown
+      // word has its span, and the spans cover every word the engine scores.
+      const std::string spans = type == 1 ? GetUnitItemText(dir_.path(), id, static_cast<int>(n), 1)
+                                          : FormatWordSpans(content, "", sentences[n].text, "");
+      EXPECT_EQ(EngineWordsCovered(spans), sentences[n].words.size()) << spans;
+      EXPECT_EQ(SpanCount(spans), ShownWords(content)) << spans;
+      if (type != 1) {
+        EXPECT_STRNE(item.child_value("phonogram"), "");
+        EXPECT_TRUE(IsFile(dir_.Join(folder + item.child_value("picUrl"))));
+      }
+      ++n;
+    }
+    EXPECT_GT(n, 0u);
+    EXPECT_EQ(n, sentences.size());
+  }
+
+  static TempDir* demo_;
+  static bool generated_;
+  std::vector<FakeAccount> accounts_;
+};
+
+TempDir* DemoData::demo_ = nullptr;
+bool DemoData::generated_ = false;
+
+TEST_F(DemoData, EveryUnitTheBooksAndTasksNameOpensWithTheClientsReaders) {
+  std::set<std::string> grades;
+  std::set<int> units;
+  ASSERT_FALSE(store_.Books().empty());
+  for (const FakeBook& book : store_.Books()) {
+    SCOPED_TRACE(book.bookName);
+    grades.insert(book.gradeName);
+    EXPECT_TRUE(IsFile(FileOfUrl(book.picurl)));
+    rapidjson::Document lessons;
+    ASSERT_TRUE(ParseJsonText(book.lessonList, lessons));
+    ASSERT_TRUE(lessons.IsArray());
+    for (const auto& lesson : lessons.GetArray()) {
+      ASSERT_TRUE(lesson["unitList"].IsArray());
+      for (const auto& unit : lesson["unitList"].GetArray()) CheckTextbookUnit(unit, &units);
+    }
+  }
+  EXPECT_EQ(grades.size(), 2u);
+
+  ASSERT_FALSE(store_.Tasks().empty());
+  for (const FakeTask& task : store_.Tasks()) {
+    rapidjson::Document list;
+    ASSERT_TRUE(ParseJsonText(task.unitList, list));
+    ASSERT_TRUE(list.IsArray());
+    EXPECT_FALSE(list.Empty());
+    for (const auto& unit : list.GetArray()) EXPECT_EQ(units.count(unit["unitId"].GetInt()), 1u);
+  }
+  ASSERT_FALSE(store_.SharedTracks().empty());
+  for (const FakeSharedTrack& track : store_.SharedTracks()) {
+    EXPECT_TRUE(IsFile(FileOfUrl(track.mp3File)));
+    EXPECT_EQ(units.count(track.unitId), 1u);
+  }
+  EXPECT_FALSE(store_.Notices().empty());
+  ASSERT_EQ(accounts_.size(), 1u);
+  EXPECT_EQ(accounts_[0].userName, "demo");
+  EXPECT_EQ(accounts_[0].password, "demo");
+}
+
+TEST_F(DemoData, LibraryWordExerciseAndDubbingFilesParseAndNameRealFiles) {
+  for (const char* kind : {"ListenLib", "LexiconLib", "GrammarLib"}) {
+    SCOPED_TRACE(kind);
+    pugi::xml_document catalog;
+    ASSERT_TRUE(catalog.load_file(Res(std::string(kind) + "/libCatalog.xml").c_str()));
+    const pugi::xml_node root = catalog.child("xml");
+    std::set<int> schemes;
+    for (pugi::xml_node scheme : root.children("tagsScheme")) {
+      schemes.insert(scheme.child("schemeId").text().as_int());
+      EXPECT_TRUE(scheme.child("tag").child("name"));
+    }
+    ASSERT_TRUE(root.child("library"));
+    for (pugi::xml_node lib : root.children("library")) {
+      const int lib_id = lib.child("libId").text().as_int();
+      const std::string xml_path = lib.child_value("libXml"), zip_path = lib.child_value("libZip");
+      EXPECT_EQ(schemes.count(lib.child("schemeId").text().as_int()), 1u);
+      EXPECT_NE(std::string(lib.child_value("gradRange")).find("g3"), std::string::npos);
+      pugi::xml_document items;
+      ASSERT_TRUE(items.load_file(Res(xml_path).c_str())) << xml_path;
+      EXPECT_EQ(items.child("xml").child("libId").text().as_int(), lib_id);
+      std::vector<std::string> package_files = {fs::path(xml_path).filename().string()};
+      for (pugi::xml_node book : items.child("xml").children("book")) {
+        const std::string book_id = book.child_value("bookId");
+        ASSERT_TRUE(book.child("list").child("item"));
+        for (pugi::xml_node item : book.child("list").children("item")) {
+          const std::string content = item.child_value("itemCnt"),
+                            mp3 = item.child_value("itemMp3");
+          pugi::xml_document item_file;
+          ASSERT_TRUE(item_file.load_file(Res(content).c_str())) << content;
+          EXPECT_STRNE(item_file.child("xml").child_value("content"), "");
+          EXPECT_TRUE(IsFile(Res(mp3)));
+          EXPECT_STRNE(item.child_value("itemTags"), "");
+          package_files.push_back(book_id + "/" + fs::path(content).filename().string());
+          package_files.push_back(book_id + "/mp3/" + fs::path(mp3).filename().string());
+        }
+      }
+      // The package unpacks, with its folders, into the library's folder as the client lays
+      // it out: the item file at the top, each item's files below its book.
+      const std::string target =
+          dir_.Join(std::string("unit_zip_dl/") + kind + "/" + std::to_string(lib_id));
+      fs::create_directories(target);
+      ASSERT_EQ(UnzipToFolder(Res(zip_path), target), 0) << zip_path;
+      for (const std::string& file : package_files)
+        EXPECT_TRUE(IsFile(target + "/" + file)) << file;
+    }
+  }
+
+  pugi::xml_document version;
+  ASSERT_TRUE(version.load_file(Res("WordExLib/version.xml").c_str()));
+  const std::string v = version.child("xml").child_value("version");
+  ASSERT_NE(v, "");
+  pugi::xml_document catalog;
+  ASSERT_TRUE(catalog.load_file(Res("WordExLib/bookCatalog@" + v + ".xml").c_str()));
+  const pugi::xml_node book = catalog.child("xml").child("book");
+  const std::string book_id = book.child_value("bookId");
+  ASSERT_TRUE(book.child("lessonList").child("lesson").child("unitList").child("unit"));
+  for (pugi::xml_node unit :
+       book.child("lessonList").child("lesson").child("unitList").children("unit")) {
+    const std::string zip = unit.child_value("zipFile");
+    SCOPED_TRACE(zip);
+    // The zip path is also the unpacked unit's folder below the unit root: the book's
+    // folder and the archive's base name.
+    ASSERT_EQ(zip.rfind("WordExLib/" + book_id + "/", 0), 0u);
+    ASSERT_EQ(zip.substr(zip.size() - 4), ".zip");
+    const std::string target = dir_.Join("unit_zip_dl/" + zip.substr(0, zip.size() - 4));
+    fs::create_directories(target);
+    ASSERT_EQ(UnzipToFolder(Res(zip), target), 0);
+    EXPECT_TRUE(IsFile(target + "/index.html"));
+    EXPECT_TRUE(IsFile(target + "/0.mp3"));
+  }
+  // A dubbing clip unpacks flat into its unit folder; its "data.json" names files beside it,
+  // and its sentence resource is a form file of the lines to dub.
+  // The generator leaves the clip out only where ffmpeg is missing.
+  if (!platform::FindProgramOnPath("ffmpeg").empty()) {
+    ASSERT_FALSE(store_.Cartoons().empty());
+  }
+  for (const FakeCartoon& clip : store_.Cartoons()) {
+    SCOPED_TRACE(clip.name);
+    EXPECT_TRUE(IsFile(FileOfUrl(clip.previewImg)));
+    const std::string target = dir_.Join("unit_zip_dl/131/" + std::to_string(clip.id));
+    fs::create_directories(target);
+    ASSERT_EQ(UnzipToFolderFlat(FileOfUrl(clip.zipUrl), target), 0);
+    rapidjson::Document data;
+    ASSERT_TRUE(ParseJsonText(
+        dir_.ReadFile("unit_zip_dl/131/" + std::to_string(clip.id) + "/data.json"), data));
+    const auto& cartoon = data["cartoon"];
+    for (const char* member : {"video", "bgMusic", "previewImg"})
+      EXPECT_GT(fs::file_size(target + "/" + cartoon[member].GetString()), 1000u) << member;
+    EXPECT_EQ(cartoon["video"].GetString(), clip.video);
+    EXPECT_EQ(cartoon["bgMusic"].GetString(), clip.bgMusic);
+    std::vector<FormSentence> lines;
+    ASSERT_TRUE(ReadFormFile(target + "/allSen.dat", &lines));
+    ASSERT_TRUE(data["detailList"].IsArray());
+    ASSERT_EQ(lines.size(), data["detailList"].Size());
+    for (rapidjson::SizeType i = 0; i < lines.size(); ++i) {
+      const std::string content = data["detailList"][i]["content"].GetString();
+      const std::string spans = FormatWordSpans(content, "", lines[i].text, "");
+      EXPECT_EQ(SpanCount(spans), ShownWords(content)) << spans;
+    }
+  }
+}
+
+TEST_F(DemoData, TheDemoAccountSignsInAndTheClientsRequestsSyncItsBooksAndTask) {
+  // A newcomer signs in with the seeded account and lists the books under its session.
+  ASSERT_EQ(accounts_.size(), 1u);
+  fake_.AddAccount(accounts_[0]);
+  CheckTeacherLoginRequest login(fake_.BaseUrl());
+  login.SetParams("demo", "demo", false, "", 0);
+  ASSERT_TRUE(login.ExecuteGet());
+  ASSERT_TRUE(login.CheckReply()) << login.GetResponse();
+  EXPECT_EQ(login.GetSessionKey(), accounts_[0].sessionKey);
+  EXPECT_EQ(login.GetGradeName(), "三年级");
+  BookListNewRequest books(fake_.BaseUrl());
+  books.SetParams(std::to_string(login.GetSessionKey()), "", "0");
+  ASSERT_TRUE(books.ExecuteGet());
+  ASSERT_TRUE(books.IsResultOk());
+  ASSERT_EQ(books.GetTotalPage(), 1);
+  ASSERT_TRUE(books.Parse(true));
+  std::vector<std::string> expected;
+  for (const FakeBook& b : store_.Books())
+    expected.push_back(std::to_string(b.bookId) + "|" + b.bookName + "|" + b.gradeName + "|" +
+                       b.lessonList);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(
+      Rows("select bookId, bookName, gradeName, lessonList from zav_bookcatalog order by bookId"),
+      expected);
+
+  GetExamQuestionExistBookRequest exercise(fake_.BaseUrl());
+  exercise.SetParams(std::to_string(kSessionKey), "", "0");
+  ASSERT_TRUE(exercise.ExecuteGet());
+  ASSERT_TRUE(exercise.Parse(true));
+  std::vector<std::string> with_exercise;
+  for (const FakeBook& b : store_.Books())
+    if (b.hasExercise) with_exercise.push_back(std::to_string(b.bookId));
+  EXPECT_FALSE(with_exercise.empty());
+  EXPECT_EQ(Rows("select bookId from zav_bookexercise order by bookId"), with_exercise);
+
+  ASSERT_TRUE(SyncWith<TaskListRequest>([](TaskListRequest& r, bool) { return r.Parse(); }));
+  const FakeTask task = store_.Tasks().at(0);
+  EXPECT_EQ(Rows("select taskId, remark, unitList from zav_tasklist"),
+            (std::vector<std::string>{std::to_string(task.taskId) + "|" + task.remark + "|" +
+                                      task.unitList}));
+}
+
+TEST(DemoDataGenerator, RunsAgainOnlyWhenOutOfDateAndMakesTheSameBytes) {
+  TempDir dir;
+  const std::string out = dir.Join("demo"), stamp = out + "/.stamp";
+  ASSERT_TRUE(RunGenerator(out));
+  const auto first = Tree(out);
+  const int64_t made = ModifiedNs(stamp);
+  ASSERT_GT(made, 0);
+
+  ASSERT_TRUE(RunGenerator(out));
+  EXPECT_EQ(ModifiedNs(stamp), made);  // up to date: left alone
+
+  ASSERT_TRUE(RunGenerator(out, {"--force"}));
+  EXPECT_NE(ModifiedNs(stamp), made);
+  EXPECT_EQ(Tree(out), first);  // made again, byte for byte
+  EXPECT_FALSE(fs::exists(out + ".new"));
+  EXPECT_FALSE(fs::exists(out + "/resources/scratch"));  // the packed files' sources are gone
+  EXPECT_FALSE(fs::exists(out + "/speech"));
+
+  // Another resource address is another data set: the seed names the new address.
+  ASSERT_TRUE(RunGenerator(out, {"--resource-url", "http://127.0.0.1:9/"}));
+  const std::string seed = dir.ReadFile("demo/seed.json");
+  EXPECT_NE(seed.find("http://127.0.0.1:9/pic/books/"), std::string::npos);
+  EXPECT_EQ(seed.find(kResourceUrl), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zavtest

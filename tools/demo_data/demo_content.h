@@ -1,0 +1,119 @@
+// What the demo data set holds: textbooks of two grades with their lessons and units, the
+// three practice libraries, a word-exercise book, a homework task, notices, a published
+// dubbing and the menu. Plain tables; demo_writer turns them into files and the seed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zavdemo {
+
+// The account a newcomer signs in with.
+constexpr char kDemoUser[] = "demo";
+constexpr char kDemoPassword[] = "demo";
+constexpr uint64_t kDemoUserId = 1001;
+constexpr uint64_t kDemoSessionKey = 501001;
+
+// Unit types of the textbook units here: words to listen to and say, and texts to read.
+constexpr int kWordsUnit = 0;
+constexpr int kReadingUnit = 1;
+
+struct DemoItem {
+  std::string content;    // what is read aloud
+  std::string phonogram;  // words only
+  std::string annotate;   // the Chinese gloss
+};
+
+struct DemoUnit {
+  int unitId = 0;
+  int unitType = kWordsUnit;
+  std::string unitName;
+  std::vector<DemoItem> items;
+};
+
+struct DemoLesson {
+  int lessonId = 0;
+  std::string lessonNo, lessonName;
+  std::vector<DemoUnit> units;
+};
+
+struct DemoBook {
+  int64_t bookId = 0;
+  std::string bookName, gradeName;
+  bool hasExercise = false;
+  std::vector<DemoLesson> lessons;
+};
+
+struct DemoLibItem {
+  std::string itemId;
+  std::string question;  // read aloud and shown
+  std::vector<std::string> options;
+  std::string tag;
+};
+
+// One library of a kind ("ListenLib", "LexiconLib", "GrammarLib") with one book of items.
+struct DemoLibrary {
+  std::string kind;
+  int libId = 0;
+  std::string libName, gradRange;
+  std::vector<std::string> tags;  // the library's tag scheme (scheme id 1)
+  int bookId = 1;
+  std::string bookName;
+  std::vector<DemoLibItem> items;
+};
+
+struct DemoWordExUnit {
+  int unitNo = 0;
+  std::string unitName;
+  std::vector<DemoItem> words;
+};
+
+struct DemoWordExBook {
+  int bookId = 0;
+  std::string bookName, version;
+  int lessonNo = 1;
+  std::string lessonName;
+  std::vector<DemoWordExUnit> units;
+};
+
+struct DemoNotice {
+  int msgId = 0;
+  std::string title, content, sendTime;
+};
+
+struct DemoTask {
+  int taskId = 0;
+  std::string ftime, etime, remark;
+  std::vector<int> unitIds;  // units of the textbooks
+};
+
+// A cartoon dubbing clip: a short video, its background track and the lines to dub.
+struct DemoCartoonLine {
+  std::string role, content, startTime, endTime, duration;
+};
+
+struct DemoCartoon {
+  int id = 0;
+  int gradeId = 3;
+  int seconds = 4;
+  std::string name, content;
+  std::vector<DemoCartoonLine> lines;
+};
+
+struct DemoSet {
+  std::string userNames, gradeName;
+  std::vector<DemoBook> books;
+  std::vector<DemoLibrary> libraries;
+  DemoWordExBook wordEx;
+  std::vector<DemoNotice> notices;
+  std::vector<DemoTask> tasks;
+  DemoCartoon cartoon;
+  std::string trackText;  // the published dubbing, read aloud
+  std::string menu;
+  std::string stamp;
+};
+
+const DemoSet& Demo();
+
+}  // namespace zavdemo

@@ -1,0 +1,588 @@
+#include "tools/demo_data/demo_writer.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <system_error>
+
+#include "tools/demo_data/demo_content.h"
+#include "tools/demo_data/demo_media.h"
+#include "zavenko/eval/form_file.h"
+
+namespace zavdemo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kFormName[] = "unit.form";
+
+std::string Xml(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string El(const std::string& name, const std::string& text) {
+  return "<" + name + ">" + Xml(text) + "</" + name + ">";
+}
+
+std::string El(const std::string& name, int64_t number) { return El(name, std::to_string(number)); }
+
+const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// The sentence the local engine scores a spoken text against: its words in capitals, without
+// punctuation (an apostrophe inside a word stays).
+zavenko::FormSentence SentenceOf(const std::string& text) {
+  zavenko::FormSentence sentence;
+  std::string word;
+  auto flush = [&]() {
+    while (!word.empty() && word.back() == '\'') word.pop_back();
+    if (!word.empty()) sentence.words.push_back(word);
+    word.clear();
+  };
+  for (char c : text) {
+    if (std::isalpha(static_cast<unsigned char>(c)))
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    else if (c == '\'' && !word.empty())
+      word += c;
+    else
+      flush();
+  }
+  flush();
+  for (const auto& w : sentence.words) sentence.text += (sentence.text.empty() ? "" : " ") + w;
+  return sentence;
+}
+
+using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+void Str(JsonWriter& w, const char* key, const std::string& value) {
+  w.Key(key);
+  w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+void Int(JsonWriter& w, const char* key, int64_t value) {
+  w.Key(key);
+  w.Int64(value);
+}
+
+// Collects the files of the resource tree and the clips to speak, then writes them.
+class Writer {
+ public:
+  Writer(const std::string& out_dir, const std::string& resource_url)
+      : root_(out_dir + "/" + kResourceFolder), url_(resource_url) {}
+
+  bool Run(std::string* error) {
+    const DemoSet& demo = Demo();
+    for (const DemoBook& book : demo.books) AddBook(book);
+    for (const DemoLibrary& lib : demo.libraries) AddLibrary(lib);
+    AddWordEx(demo.wordEx);
+    AddCartoon(demo.cartoon);
+    Speak(demo.trackText, "tracks/track_1.mp3");
+    if (!WriteFiles(error)) return false;
+    // Clips first: the archives take them in.
+    std::vector<SpeechJob> jobs;
+    for (const auto& clip : clips_) jobs.push_back({clip.second, root_ + "/" + clip.first});
+    if (!SpeakAll(jobs, scratch_, error)) return false;
+    for (const auto& v : videos_)
+      if (!MakeVideo(root_ + "/" + v.first, v.second)) {
+        *error = "ffmpeg cannot make " + v.first;
+        return false;
+      }
+    for (const auto& c : chimes_)
+      if (!WriteChimeMp3(root_ + "/" + c.first, c.second)) {
+        *error = "cannot write " + c.first;
+        return false;
+      }
+    for (const auto& zip : zips_) {
+      std::vector<ZipFileEntry> entries;
+      for (const auto& part : zip.second) {
+        ZipFileEntry e{part.name, part.data};
+        if (!part.from_file.empty() && !ReadWholeFile(root_ + "/" + part.from_file, &e.data)) {
+          *error = "cannot read " + part.from_file;
+          return false;
+        }
+        entries.push_back(std::move(e));
+      }
+      if (!WriteZip(root_ + "/" + zip.first, entries)) {
+        *error = "cannot write " + zip.first;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void SetScratch(const std::string& scratch) { scratch_ = scratch; }
+
+  // The seed of the fake service: the account and every list, naming the files above.
+  std::string Seed() const {
+    const DemoSet& demo = Demo();
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    w.SetIndent(' ', 1);
+    w.StartObject();
+    w.Key("accounts");
+    w.StartArray();
+    w.StartObject();
+    Str(w, "userName", kDemoUser);
+    Str(w, "password", kDemoPassword);
+    Int(w, "userId", static_cast<int64_t>(kDemoUserId));
+    Int(w, "sessionKey", static_cast<int64_t>(kDemoSessionKey));
+    Str(w, "userNames", demo.userNames);
+    Str(w, "gradeName", demo.gradeName);
+    Str(w, "area", "演示区");
+    Str(w, "className", "三年级一班");
+    Str(w, "cityId", "1");
+    w.EndObject();
+    w.EndArray();
+    Str(w, "stamp", demo.stamp);
+    Str(w, "menu", demo.menu);
+
+    w.Key("books");
+    w.StartArray();
+    for (const DemoBook& book : demo.books) {
+      w.StartObject();
+      Int(w, "bookId", book.bookId);
+      Str(w, "bookName", book.bookName);
+      Str(w, "picurl", url_ + BookPicture(book));
+      Str(w, "gradeName", book.gradeName);
+      Int(w, "bookType", 0);
+      w.Key("hasExercise");
+      w.Bool(book.hasExercise);
+      w.Key("lessonList");
+      w.StartArray();
+      for (const DemoLesson& lesson : book.lessons) {
+        w.StartObject();
+        Int(w, "lessonId", lesson.lessonId);
+        Str(w, "lessonNo", lesson.lessonNo);
+        Str(w, "lessonName", lesson.lessonName);
+        w.Key("unitList");
+        w.StartArray();
+        for (const DemoUnit& unit : lesson.units) WriteUnit(w, unit, lesson, false);
+        w.EndArray();
+        w.EndObject();
+      }
+      w.EndArray();
+      w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("notices");
+    w.StartArray();
+    for (const DemoNotice& n : demo.notices) {
+      w.StartObject();
+      Int(w, "msgId", n.msgId);
+      Str(w, "title", n.title);
+      Str(w, "content", n.content);
+      Int(w, "type", 0);
+      Str(w, "sendTime", n.sendTime);
+      w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("tasks");
+    w.StartArray();
+    for (const DemoTask& t : demo.tasks) {
+      w.StartObject();
+      Int(w, "taskId", t.taskId);
+      Str(w, "ftime", t.ftime);
+      Str(w, "etime", t.etime);
+      Str(w, "remark", t.remark);
+      Str(w, "sendDat", "Y");
+      w.Key("unitList");
+      w.StartArray();
+      for (int id : t.unitIds)
+        for (const DemoBook& book : demo.books)
+          for (const DemoLesson& lesson : book.lessons)
+            for (const DemoUnit& unit : lesson.units)
+              if (unit.unitId == id) WriteUnit(w, unit, lesson, true, t.taskId);
+      w.EndArray();
+      w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("taskRemarks");
+    w.StartArray();
+    for (const DemoTask& t : demo.tasks) {
+      w.StartObject();
+      Int(w, "taskId", t.taskId);
+      Str(w, "content", "读得很好，注意语调。");
+      Str(w, "createTime", t.ftime);
+      w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("sharedTracks");
+    w.StartArray();
+    w.StartObject();
+    Int(w, "userId", static_cast<int64_t>(kDemoUserId));
+    Int(w, "unitId", demo.books[0].lessons[0].units[1].unitId);
+    Int(w, "publicType", 1);
+    w.Key("fraction");
+    w.Double(92.5);
+    Str(w, "publicName", "我的配音");
+    Str(w, "mp3File", url_ + "tracks/track_1.mp3");
+    Str(w, "taskTime", "20260903100000");
+    w.EndObject();
+    w.EndArray();
+
+    w.Key("cartoons");
+    w.StartArray();
+    if (has_video_) {
+      const DemoCartoon& c = demo.cartoon;
+      w.StartObject();
+      Int(w, "id", c.id);
+      Int(w, "gradeId", c.gradeId);
+      Int(w, "priority", 1);
+      Int(w, "difficulty", 1);
+      Str(w, "name", c.name);
+      Str(w, "video", "video.mp4");
+      Str(w, "bgMusic", "bg.mp3");
+      Str(w, "previewImg", url_ + CartoonPicture(c));
+      Str(w, "content", c.content);
+      Str(w, "datFile", "allSen.dat");
+      Str(w, "zipUrl", url_ + CartoonZip(c));
+      Int(w, "isDel", 0);
+      Int(w, "enable", 1);
+      Int(w, "isNew", 1);
+      w.EndObject();
+    }
+    w.EndArray();
+
+    w.EndObject();
+    return std::string(buffer.GetString()) + "\n";
+  }
+
+ private:
+  struct Part {
+    std::string name;       // inside the archive
+    std::string data;       // the bytes, or
+    std::string from_file;  // a file of the tree written before the archive
+  };
+
+  static std::string UnitZip(const DemoUnit& unit) {
+    return "zip/" + std::to_string(unit.unitType) + "/" + std::to_string(unit.unitId) + ".zip";
+  }
+  static std::string UnitPicture(const DemoUnit& unit) {
+    return "pic/units/" + std::to_string(unit.unitId) + ".png";
+  }
+  static std::string BookPicture(const DemoBook& book) {
+    return "pic/books/" + std::to_string(book.bookId) + ".png";
+  }
+  static std::string UnitContent(const DemoUnit& unit) {
+    std::string text;
+    for (const DemoItem& item : unit.items) text += (text.empty() ? "" : " / ") + item.content;
+    return text;
+  }
+
+  void WriteUnit(JsonWriter& w, const DemoUnit& unit, const DemoLesson& lesson, bool in_task,
+                 int task_id = 0) const {
+    w.StartObject();
+    Int(w, "unitId", unit.unitId);
+    Int(w, "unitType", unit.unitType);
+    Str(w, "unitName", unit.unitName);
+    Str(w, "content", UnitContent(unit));
+    Str(w, "picurl", url_ + UnitPicture(unit));
+    // Textbook pages put the resource base (less its last "/") in front.
+    Str(w, "zipFile", "/" + UnitZip(unit));
+    if (in_task) {
+      Int(w, "actionType", unit.unitType == kWordsUnit ? 1 : 2);
+      Str(w, "lessonNo", lesson.lessonNo);
+      Int(w, "objId", task_id);
+    }
+    w.EndObject();
+  }
+
+  void File(const std::string& path, std::string data) { files_[path] = std::move(data); }
+  void Speak(const std::string& text, const std::string& path) { clips_[path] = text; }
+
+  // A clip spoken into the scratch folder of the tree only to be packed; the folder goes once
+  // the archives are written.
+  std::string PackedClip(const std::string& folder, const std::string& name,
+                         const std::string& text) {
+    const std::string path = "scratch/" + folder + "/" + name;
+    Speak(text, path);
+    return path;
+  }
+
+  // The files of a unit that reads or says `items`: its list, form file, clips (the client
+  // turns each MP3 into a WAV of the same name when it unpacks the unit, so the list names
+  // the WAV) and pictures.
+  std::vector<Part> UnitParts(const std::string& folder, const std::string& lesson_no,
+                              const std::string& unit_name, const std::vector<DemoItem>& items,
+                              bool words, uint32_t seed) {
+    std::vector<Part> parts;
+    std::vector<zavenko::FormSentence> sentences;
+    std::string list = std::string(kXmlHead) + "<xml>\n" + El("lessonNo", lesson_no) + "\n" +
+                       El("unitName", unit_name) + "\n" + El("data", kFormName) + "\n<items>\n";
+    for (size_t i = 0; i < items.size(); ++i) {
+      const DemoItem& item = items[i];
+      const std::string n = std::to_string(i);
+      list += "<item>" + El("itemId", static_cast<int64_t>(i)) + El("content", item.content);
+      if (words) list += El("phonogram", item.phonogram);
+      list += El("annotate", item.annotate) + El("playUrl", n + ".wav");
+      if (words) list += El("picUrl", n + ".png");
+      if (!words) list += El("isblock", i + 1 == items.size() ? "N" : "Y");
+      list += "</item>\n";
+      sentences.push_back(SentenceOf(item.content));
+      parts.push_back({n + ".mp3", "", PackedClip(folder, n + ".mp3", item.content)});
+      if (words)
+        parts.push_back({n + ".png", MakePng(160, 120, seed * 7 + static_cast<uint32_t>(i)), ""});
+    }
+    list += "</items>\n</xml>\n";
+    parts.insert(parts.begin(), {"list.xml", list, ""});
+    forms_["scratch/" + folder + "/" + kFormName] = sentences;
+    parts.push_back({kFormName, "", "scratch/" + folder + "/" + kFormName});
+    parts.push_back({"cover.png", MakePng(240, 160, seed), ""});
+    return parts;
+  }
+
+  void AddBook(const DemoBook& book) {
+    File(BookPicture(book), MakePng(240, 320, static_cast<uint32_t>(book.bookId)));
+    for (const DemoLesson& lesson : book.lessons)
+      for (const DemoUnit& unit : lesson.units) {
+        const uint32_t seed = static_cast<uint32_t>(unit.unitId);
+        File(UnitPicture(unit), MakePng(160, 120, seed));
+        zips_[UnitZip(unit)] =
+            UnitParts("unit_" + std::to_string(unit.unitId), lesson.lessonNo, unit.unitName,
+                      unit.items, unit.unitType == kWordsUnit, seed);
+      }
+  }
+
+  void AddLibrary(const DemoLibrary& lib) {
+    const std::string dir = lib.kind + "/" + std::to_string(lib.libId);
+    const std::string stem = lib.kind.substr(0, lib.kind.size() - 3);  // "Listen", "Lexicon", ...
+    std::string lower;
+    for (char c : stem) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string xml_name = lower + "_" + std::to_string(lib.libId) + ".xml";
+    const std::string zip_name = lower + "_" + std::to_string(lib.libId) + ".zip";
+
+    std::string catalog = std::string(kXmlHead) + "<xml>\n<tagsScheme>" + El("schemeId", 1);
+    for (const std::string& tag : lib.tags)
+      catalog += "<tag>" + El("name", tag) + "<alias>" + El("alia", tag) + "</alias></tag>";
+    catalog += "</tagsScheme>\n<library>" + El("libId", lib.libId) + El("libName", lib.libName) +
+               El("gradRange", lib.gradRange) + El("schemeId", 1) +
+               El("libXml", dir + "/" + xml_name) + El("libZip", dir + "/" + zip_name) +
+               "</library>\n</xml>\n";
+    File(lib.kind + "/libCatalog.xml", catalog);
+
+    // The item file, and the package that holds it at its top with the items' files below
+    // their book's folder, as the client lays a library out.
+    const std::string book = std::to_string(lib.bookId);
+    std::string items = std::string(kXmlHead) + "<xml>\n" + El("libId", lib.libId) +
+                        El("libName", lib.libName) + "\n<book>" + El("bookId", lib.bookId) +
+                        El("bookName", lib.bookName) + "<list>\n";
+    std::vector<Part> package;
+    for (const DemoLibItem& item : lib.items) {
+      const std::string content_path = dir + "/" + book + "/item_" + item.itemId + ".xml";
+      const std::string mp3_path = dir + "/" + book + "/mp3/item_" + item.itemId + ".mp3";
+      items += "<item>" + El("itemId", item.itemId) + El("itemCnt", content_path) +
+               El("itemMp3", mp3_path) + El("itemTags", item.tag) + "</item>\n";
+      std::string content =
+          std::string(kXmlHead) + "<xml>" + El("content", item.question) + "<options>";
+      char label = 'A';
+      for (const std::string& option : item.options)
+        content +=
+            "<option>" + El("text", option) + El("value", std::string(1, label++)) + "</option>";
+      content += "</options></xml>\n";
+      File(content_path, content);
+      Speak(item.question, mp3_path);
+      package.push_back({book + "/item_" + item.itemId + ".xml", content, ""});
+      package.push_back({book + "/mp3/item_" + item.itemId + ".mp3", "", mp3_path});
+    }
+    items += "</list></book>\n</xml>\n";
+    File(dir + "/" + xml_name, items);
+    package.insert(package.begin(), {xml_name, items, ""});
+    zips_[dir + "/" + zip_name] = package;
+  }
+
+  void AddWordEx(const DemoWordExBook& book) {
+    File("WordExLib/version.xml",
+         std::string(kXmlHead) + "<xml>" + El("version", book.version) + "</xml>\n");
+    std::string catalog = std::string(kXmlHead) + "<xml>\n<book>" + El("bookId", book.bookId) +
+                          El("bookName", book.bookName) + "<lessonList><lesson>" +
+                          El("lessonNo", book.lessonNo) + El("lessonName", book.lessonName) +
+                          "<unitList>\n";
+    for (const DemoWordExUnit& unit : book.units) {
+      // The zip path is the unit's folder below the unit root, as the client unpacks it.
+      const std::string zip = "WordExLib/" + std::to_string(book.bookId) + "/we_" +
+                              std::to_string(book.bookId) + "_" + std::to_string(unit.unitNo) +
+                              ".zip";
+      catalog += "<unit>" + El("unitNo", unit.unitNo) + El("unitName", unit.unitName) +
+                 El("zipFile", zip) + "</unit>\n";
+      const std::string folder = "wordex_" + std::to_string(unit.unitNo);
+      std::vector<Part> parts =
+          UnitParts(folder, "Lesson " + std::to_string(book.lessonNo), unit.unitName, unit.words,
+                    true, static_cast<uint32_t>(900 + unit.unitNo));
+      std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
+                         Xml(unit.unitName) + "</title></head>\n<body><h1>" + Xml(unit.unitName) +
+                         "</h1>\n<ul>\n";
+      for (size_t i = 0; i < unit.words.size(); ++i) {
+        const std::string n = std::to_string(i);
+        page += "<li><img src=\"" + n + ".png\" width=\"80\" alt=\"\"> <b>" +
+                Xml(unit.words[i].content) + "</b> " + Xml(unit.words[i].phonogram) + " " +
+                Xml(unit.words[i].annotate) + " <audio controls src=\"" + n +
+                ".wav\"></audio></li>\n";
+      }
+      page += "</ul>\n</body></html>\n";
+      parts.push_back({"index.html", page, ""});
+      zips_[zip] = parts;
+    }
+    catalog += "</unitList></lesson></lessonList></book>\n</xml>\n";
+    File("WordExLib/bookCatalog@" + book.version + ".xml", catalog);
+  }
+
+  static std::string CartoonZip(const DemoCartoon& c) {
+    return "zip/131/" + std::to_string(c.id) + ".zip";
+  }
+  static std::string CartoonPicture(const DemoCartoon& c) {
+    return "pic/cartoons/" + std::to_string(c.id) + ".png";
+  }
+
+  // A dubbing clip: its "data.json" names the video, the background track, the preview and
+  // the sentence resource "allSen.dat" (a form file of the lines) beside it.
+  void AddCartoon(const DemoCartoon& cartoon) {
+    if (!has_video_) return;  // no ffmpeg: the set goes without its clip
+    const std::string folder = "scratch/cartoon_" + std::to_string(cartoon.id) + "/";
+    const std::string preview = MakePng(320, 240, static_cast<uint32_t>(cartoon.id));
+    File(CartoonPicture(cartoon), preview);
+    videos_[folder + "video.mp4"] = cartoon.seconds;
+    chimes_[folder + "bg.mp3"] = cartoon.seconds;
+    std::vector<zavenko::FormSentence> sentences;
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    w.Key("cartoon");
+    w.StartObject();
+    auto str = [&w](const char* key, const std::string& value) {
+      w.Key(key);
+      w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    };
+    str("name", cartoon.name);
+    str("video", "video.mp4");
+    str("bgMusic", "bg.mp3");
+    str("previewImg", "preview.png");
+    str("datFile", "allSen.dat");
+    w.EndObject();
+    w.Key("detailList");
+    w.StartArray();
+    for (size_t i = 0; i < cartoon.lines.size(); ++i) {
+      const DemoCartoonLine& line = cartoon.lines[i];
+      w.StartObject();
+      str("role", line.role);
+      str("content", line.content);
+      w.Key("senId");
+      w.Int(static_cast<int>(i));
+      str("startTime", line.startTime);
+      str("endTime", line.endTime);
+      str("duration", line.duration);
+      w.Key("priority");
+      w.Int(static_cast<int>(i + 1));
+      w.EndObject();
+      sentences.push_back(SentenceOf(line.content));
+    }
+    w.EndArray();
+    w.EndObject();
+    forms_[folder + "allSen.dat"] = sentences;
+    zips_[CartoonZip(cartoon)] = {{"data.json", std::string(buffer.GetString()) + "\n", ""},
+                                  {"video.mp4", "", folder + "video.mp4"},
+                                  {"bg.mp3", "", folder + "bg.mp3"},
+                                  {"preview.png", preview, ""},
+                                  {"allSen.dat", "", folder + "allSen.dat"}};
+  }
+
+  bool WriteFiles(std::string* error) {
+    std::error_code ec;
+    auto ensure = [&](const std::string& path) {
+      fs::create_directories(fs::path(path).parent_path(), ec);
+      return !ec;
+    };
+    for (const auto& f : files_) {
+      const std::string path = root_ + "/" + f.first;
+      if (!ensure(path) || !WriteWholeFile(path, f.second)) {
+        *error = "cannot write " + path;
+        return false;
+      }
+    }
+    for (const auto& clip : clips_)
+      if (!ensure(root_ + "/" + clip.first)) {
+        *error = "cannot make the folder of " + clip.first;
+        return false;
+      }
+    for (const auto* made : {&videos_, &chimes_})
+      for (const auto& m : *made)
+        if (!ensure(root_ + "/" + m.first)) {
+          *error = "cannot make the folder of " + m.first;
+          return false;
+        }
+    for (const auto& zip : zips_)
+      if (!ensure(root_ + "/" + zip.first)) {
+        *error = "cannot make the folder of " + zip.first;
+        return false;
+      }
+    for (const auto& form : forms_) {
+      const std::string path = root_ + "/" + form.first;
+      if (!ensure(path) || !zavenko::WriteFormFile(path, form.second)) {
+        *error = "cannot write " + path;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  const std::string root_;
+  const std::string url_;
+  std::string scratch_;
+  std::map<std::string, std::string> files_;  // tree path -> bytes
+  std::map<std::string, std::string> clips_;  // tree path of an MP3 -> text
+  std::map<std::string, std::vector<Part>> zips_;
+  std::map<std::string, std::vector<zavenko::FormSentence>> forms_;  // tree path -> form
+  std::map<std::string, int> videos_, chimes_;                       // tree path -> seconds
+  const bool has_video_ = HasVideoMaker();
+};
+
+}  // namespace
+
+bool WriteDemoData(const std::string& out_dir, const std::string& resource_url,
+                   std::string* error) {
+  Writer writer(out_dir, resource_url);
+  const std::string scratch = out_dir + "/speech";
+  std::error_code ec;
+  fs::create_directories(scratch, ec);
+  if (ec) {
+    *error = "cannot make " + scratch;
+    return false;
+  }
+  writer.SetScratch(scratch);
+  if (!writer.Run(error)) return false;
+  fs::remove_all(scratch, ec);
+  fs::remove_all(out_dir + "/" + kResourceFolder + "/scratch", ec);
+  if (!WriteWholeFile(out_dir + "/" + kSeedFile, writer.Seed())) {
+    *error = "cannot write the seed";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zavdemo
