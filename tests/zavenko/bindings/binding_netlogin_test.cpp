@@ -140,6 +140,23 @@ TEST_F(Login, PasswordSignInTellsTheRendererBeforeTheReply) {
   EXPECT_EQ(fake_.RequestsFor("index.do?action=getKeyWord").size(), 1u);
 }
 
+TEST_F(Login, ScoringParametersAreFetchedAndAFailureLeavesNone) {
+  fake_.Script("index.do?action=getKeyWord",
+               FakeReply::Json(R"({"result":true,"resultList":[{"kid":1,"keyType":"N",)"
+                               R"("word":"3","pvValue":0.5,"wvValue":0.25,"wcValue":1,)"
+                               R"("formula":"f"}]})"));
+  ASSERT_EQ(Ask("JsExt.NetLogin", Args("amy", "pa\"ss", false, 0)).back(), "JsExt.NetLogin=b:1|s:");
+  EXPECT_EQ(fake_.RequestsFor("index.do?action=getKeyWord").at(0).Param("userId"), "5150");
+  EXPECT_FLOAT_EQ(runner_->FindEvalParamsByWordCount(3).pvValue, 0.5f);
+  EXPECT_EQ(runner_->FindEvalParamsByWordCount(3).formula, "f");
+
+  // A second sign-in whose keyword request fails still signs in, without the old values.
+  fake_.Script("index.do?action=getKeyWord", FakeReply::Status(500, "busy"));
+  ASSERT_EQ(Ask("JsExt.NetLoginTeacher", Args("amy", "pa\"ss", false, 0)).back(),
+            "JsExt.NetLoginTeacher=b:1|s:");
+  EXPECT_EQ(runner_->FindEvalParamsByWordCount(3).formula, "");
+}
+
 TEST_F(Login, RefusalsLeaveNobodySignedIn) {
   struct Case {
     const char* what;
