@@ -190,6 +190,29 @@ TEST_F(Login, RefusalsLeaveNobodySignedIn) {
             std::vector<std::string>{"JsExt.NetLogin=b:0|s:网络连接失败"});
 }
 
+TEST_F(Login, HostileRepliesAreRefusedCleanly) {
+  const std::string long_msg(100000, 'm');
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string message;
+  } cases[] = {
+      {"deep nesting", std::string(200000, '['), "网络连接失败"},
+      {"NUL in a text", R"({"result":false,"msg":"a\u0000b"})", "网络连接失败"},
+      {"cut off", R"({"result":true,"checkCode":")", "网络连接失败"},
+      {"not an object", "[1,2]", "网络连接失败"},
+      {"long message", R"({"result":false,"msg":")" + long_msg + R"("})", long_msg},
+  };
+  for (const Case& c : cases) {
+    fake_.Script(kUserRoute, FakeReply::Json(c.body));
+    EXPECT_EQ(Ask("JsExt.NetLogin", Args("amy", "pa\"ss", false, 0)),
+              std::vector<std::string>{"JsExt.NetLogin=b:0|s:" + c.message})
+        << c.what;
+    EXPECT_EQ(runner_->GetCurUserId(), -1) << c.what;
+  }
+  EXPECT_TRUE(Kept().empty());
+}
+
 TEST_F(Login, HandOverTokenIsUsedOnceEvenWhenRefused) {
   runner_->SetArgToken("HAND-OVER-1");
   EXPECT_EQ(Ask("JsExt.NetLoginTeacher", Args("", "", false, 2)).back(),
