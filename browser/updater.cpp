@@ -31,7 +31,10 @@ void StartCheckLocked() {
 
 double UpdaterVersionNumber(const std::string& version) {
   if (version.empty()) return 0;
-  return std::strtod(version.c_str() + 1, nullptr);
+  // "v2.1" and "V2.1" carry a letter in front; "3.0" is read as written.
+  const bool letter =
+      (version[0] >= 'a' && version[0] <= 'z') || (version[0] >= 'A' && version[0] <= 'Z');
+  return std::strtod(version.c_str() + (letter ? 1 : 0), nullptr);
 }
 
 void InitUpdater() {
@@ -70,6 +73,11 @@ UpdaterState GetUpdaterState() {
 void ResetUpdaterForTesting() {
   std::lock_guard<std::mutex> lock(g_lock);
   g_state = UpdaterState();
+}
+
+bool Updater::OfferNewVersion(bool force, const std::string& version, const std::string& update_url,
+                              const std::string& remark) {
+  return CheckForUpdate(force, version, update_url, remark);
 }
 
 void Updater::CheckUpdateWithoutUi() {

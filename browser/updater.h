@@ -25,8 +25,8 @@ bool CheckForUpdate(bool force, const std::string& version, const std::string& a
 // Once at shutdown; does something only when a check was ever started.
 void CleanupUpdater();
 
-// The number `version` stands for: the text after its first character read as a decimal
-// number from its start, 0 when there is none.
+// The number `version` stands for: the text after a leading letter (or the whole text when
+// it starts with none) read as a decimal number from its start, 0 when there is none.
 double UpdaterVersionNumber(const std::string& version);
 
 struct UpdaterState {
@@ -44,6 +44,8 @@ void ResetUpdaterForTesting();
 // What the core calls for a quiet check (ZavRunner::CheckUpdateWithoutUi).
 class Updater : public UpdateChecker {
  public:
+  bool OfferNewVersion(bool force, const std::string& version, const std::string& update_url,
+                       const std::string& remark) override;
   void CheckUpdateWithoutUi() override;
 };
 

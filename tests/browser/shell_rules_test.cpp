@@ -31,7 +31,9 @@ TEST(Updater, AcceptsOnlyVersionsAboveTwoWithAFeed) {
       {"v2.1", "http://127.0.0.1/feed.xml", true}, {"v3.0", "http://127.0.0.1/f", true},
       {"v2.0", "http://127.0.0.1/f", false},       {"V2.0", "http://127.0.0.1/f", false},
       {"v1.9", "http://127.0.0.1/f", false},       {"v2.0000001", "http://127.0.0.1/f", false},
-      {"v3", "http://127.0.0.1/f", false},         {"2.5", "http://127.0.0.1/f", false},
+      {"v3", "http://127.0.0.1/f", false},         {"2.5", "http://127.0.0.1/f", true},
+      {"3.0", "http://127.0.0.1/f", true},         {"2.0", "http://127.0.0.1/f", false},
+      {"3", "http://127.0.0.1/f", false},
       {"vx.y", "http://127.0.0.1/f", false},       {"v2.1", "", false},
   };
   ZavRunner runner;

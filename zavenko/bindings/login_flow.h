@@ -3,6 +3,7 @@
 // core, "Process.LoginInfo" to the renderers, and the scoring parameters. FILE thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/browser.h"

@@ -9,10 +9,17 @@
 //   exportexamrecord, recording, recordsave, getapply, speechevaluation,
 //   stspeechevaluation.
 // Until a file exists its requests are claimed by nobody, and the page gets no reply.
+#include "zavenko/bindings/binding_activitylist.h"
+#include "zavenko/bindings/binding_checkversion.h"
+#include "zavenko/bindings/binding_getapply.h"
+#include "zavenko/bindings/binding_getintegrationvalue.h"
+#include "zavenko/bindings/binding_getmenu.h"
+#include "zavenko/bindings/binding_getversion.h"
 #include "zavenko/bindings/binding_mixedmp3tomp4.h"
 #include "zavenko/bindings/binding_netlogin.h"
 #include "zavenko/bindings/binding_netloginteacher.h"
 #include "zavenko/bindings/binding_netonline.h"
+#include "zavenko/bindings/binding_noticelist.h"
 #include "zavenko/bindings/binding_recording.h"
 #include "zavenko/bindings/binding_recordsave.h"
 #include "zavenko/bindings/binding_synctasklist.h"
@@ -27,6 +34,10 @@ namespace zavenko {
 
 void registerAllBindings(MessageDelegateSet* set) {
   binding_netonline::createBindingDelegates(set);
+  binding_getversion::createBindingDelegates(set);
+  binding_checkversion::createBindingDelegates(set);
+  binding_getintegrationvalue::createBindingDelegates(set);
+  binding_noticelist::createBindingDelegates(set);
   binding_uzfdownload::createBindingDelegates(set);
   binding_wavupload::createBindingDelegates(set);
   binding_taskwavsave::createBindingDelegates(set);
@@ -36,8 +47,11 @@ void registerAllBindings(MessageDelegateSet* set) {
   binding_synctesthistorylist::createBindingDelegates(set);
   binding_synctasklist::createBindingDelegates(set);
   binding_mixedmp3tomp4::createBindingDelegates(set);
+  binding_activitylist::createBindingDelegates(set);
+  binding_getmenu::createBindingDelegates(set);
   binding_recording::createBindingDelegates(set);
   binding_recordsave::createBindingDelegates(set);
+  binding_getapply::createBindingDelegates(set);
 }
 
 }  // namespace zavenko

@@ -140,6 +140,11 @@ std::string ZavRunner::GetNewVersionInfo() const {
   return buffer.GetString();
 }
 
+bool ZavRunner::OfferNewVersion(bool force, const std::string& version,
+                                const std::string& update_url, const std::string& remark) {
+  return update_checker_ && update_checker_->OfferNewVersion(force, version, update_url, remark);
+}
+
 void ZavRunner::CheckUpdateWithoutUi() {
   if (HasNewVersion() && update_checker_) update_checker_->CheckUpdateWithoutUi();
 }

@@ -59,10 +59,16 @@ struct OssInfo {
 
 bool IsDefaultEvalParams(const EvalParams& params);
 
-// The update checker of the browser shell; the core only asks it to look quietly.
+// The update checker of the browser shell; the core asks it to look quietly, and the version
+// handlers hand it what the server said about a newer version (it only reports one).
 class UpdateChecker {
  public:
   virtual ~UpdateChecker() = default;
+  // True when the checker took the version as a newer one.
+  virtual bool OfferNewVersion(bool force, const std::string& version,
+                               const std::string& update_url, const std::string& remark) {
+    return false;
+  }
   virtual void CheckUpdateWithoutUi() = 0;
 };
 
@@ -157,6 +163,9 @@ class ZavRunner {
   std::string GetNewVersionInfo() const;
   void SetUpdateChecker(UpdateChecker* checker) { update_checker_ = checker; }
   void CheckUpdateWithoutUi();
+  // Hands a version the server named to the update checker; false without one. Any thread.
+  bool OfferNewVersion(bool force, const std::string& version, const std::string& update_url,
+                       const std::string& remark);
 
   // ---- Page rendering ----------------------------------------------------------------------
   // The HTML of the template's controller for `query`; "" when the file is missing or no

@@ -140,6 +140,23 @@ TEST_F(Login, PasswordSignInTellsTheRendererBeforeTheReply) {
   EXPECT_EQ(fake_.RequestsFor("index.do?action=getKeyWord").size(), 1u);
 }
 
+TEST_F(Login, ScoringParametersAreFetchedAndAFailureLeavesNone) {
+  fake_.Script("index.do?action=getKeyWord",
+               FakeReply::Json(R"({"result":true,"resultList":[{"kid":1,"keyType":"N",)"
+                               R"("word":"3","pvValue":0.5,"wvValue":0.25,"wcValue":1,)"
+                               R"("formula":"f"}]})"));
+  ASSERT_EQ(Ask("JsExt.NetLogin", Args("amy", "pa\"ss", false, 0)).back(), "JsExt.NetLogin=b:1|s:");
+  EXPECT_EQ(fake_.RequestsFor("index.do?action=getKeyWord").at(0).Param("userId"), "5150");
+  EXPECT_FLOAT_EQ(runner_->FindEvalParamsByWordCount(3).pvValue, 0.5f);
+  EXPECT_EQ(runner_->FindEvalParamsByWordCount(3).formula, "f");
+
+  // A second sign-in whose keyword request fails still signs in, without the old values.
+  fake_.Script("index.do?action=getKeyWord", FakeReply::Status(500, "busy"));
+  ASSERT_EQ(Ask("JsExt.NetLoginTeacher", Args("amy", "pa\"ss", false, 0)).back(),
+            "JsExt.NetLoginTeacher=b:1|s:");
+  EXPECT_EQ(runner_->FindEvalParamsByWordCount(3).formula, "");
+}
+
 TEST_F(Login, RefusalsLeaveNobodySignedIn) {
   struct Case {
     const char* what;
@@ -171,6 +188,29 @@ TEST_F(Login, RefusalsLeaveNobodySignedIn) {
   fake_.Stop();
   EXPECT_EQ(Ask("JsExt.NetLogin", Args("amy", "pa\"ss", false, 0)),
             std::vector<std::string>{"JsExt.NetLogin=b:0|s:网络连接失败"});
+}
+
+TEST_F(Login, HostileRepliesAreRefusedCleanly) {
+  const std::string long_msg(100000, 'm');
+  struct Case {
+    const char* what;
+    std::string body;
+    std::string message;
+  } cases[] = {
+      {"deep nesting", std::string(200000, '['), "网络连接失败"},
+      {"NUL in a text", R"({"result":false,"msg":"a\u0000b"})", "网络连接失败"},
+      {"cut off", R"({"result":true,"checkCode":")", "网络连接失败"},
+      {"not an object", "[1,2]", "网络连接失败"},
+      {"long message", R"({"result":false,"msg":")" + long_msg + R"("})", long_msg},
+  };
+  for (const Case& c : cases) {
+    fake_.Script(kUserRoute, FakeReply::Json(c.body));
+    EXPECT_EQ(Ask("JsExt.NetLogin", Args("amy", "pa\"ss", false, 0)),
+              std::vector<std::string>{"JsExt.NetLogin=b:0|s:" + c.message})
+        << c.what;
+    EXPECT_EQ(runner_->GetCurUserId(), -1) << c.what;
+  }
+  EXPECT_TRUE(Kept().empty());
 }
 
 TEST_F(Login, HandOverTokenIsUsedOnceEvenWhenRefused) {

@@ -129,3 +129,43 @@ TEST(HandlerFrame, RequestFromUiRunsOnFileWithTheSameTypedArguments) {
 
 }  // namespace
 }  // namespace zavtest
+
+namespace zavtest {
+namespace {
+
+// Every request of these handler files, claimed through the program's own delegate set.
+using Claiming = HandlerTest;
+
+TEST_F(Claiming, EachRequestIsClaimedByItsNameAndKeyOnly) {
+  const char* requests[] = {"JsExt.NetOnline",
+                            "JsExt.GetVersion",
+                            "JsExt.CheckVersion",
+                            "JsExt.GetIntegrationValue",
+                            "JsExt.GetSpecialTrainList",
+                            "JsExt.NoticeList",
+                            "JsExt.ReadNotice",
+                            "JsExt.NetLogin",
+                            "JsExt.NetLoginTeacher",
+                            "JsExt.ActivityList",
+                            "JsExt.ActivityInfo",
+                            "JsExt.ActivityHistoryInfo",
+                            "JsExt.GetMenu",
+                            "JsExt.GetApply"};
+  fake_.Stop();  // whatever gets posted fails at once
+  for (const char* r : requests) {
+    const std::string name = r;
+    EXPECT_TRUE(Offer(name)) << name;
+    EXPECT_TRUE(Offer(name + "#")) << name;
+    EXPECT_TRUE(Offer(name + "#0f1e-key")) << name;
+    EXPECT_FALSE(Offer(name + "X")) << name;
+    EXPECT_FALSE(Offer(name + "_#k")) << name;
+    EXPECT_FALSE(Offer(name.substr(0, name.size() - 1))) << name;
+  }
+  EXPECT_FALSE(Offer("JsExt.IfcDownload#k"));
+  EXPECT_FALSE(Offer("JsExt."));
+  EXPECT_FALSE(Offer(""));
+  tasks_.RunUntilIdle();
+}
+
+}  // namespace
+}  // namespace zavtest

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/renderer_start.h"
 #include "engine/testing/test_layer.h"
 #include "tests/support/reading_unit_maker.h"
 #include "tests/zavenko/runner/runner_data_fixture.h"
@@ -369,7 +370,15 @@ TEST_F(QueryDispatcherTest, LogOutForgetsTheAccount) {
   runner_.SetArgToken("arg");
   runner_.SetDovToken("dov");
   runner_.SetSessionKey(42);
+  zavenko::engine::ClearKeptRendererMessages();
   EXPECT_EQ(One("User.LoginOut", "not even json"), "ok:");
+  // Web processes started later know nobody either.
+  auto kept = zavenko::engine::KeptRendererMessages();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0]->GetName(), "Process.LoginInfo");
+  EXPECT_EQ(kept[0]->args().GetString(0).rfind("{\"userId\":-1,\"sessionKey\":0,", 0), 0u)
+      << kept[0]->args().GetString(0);
+  zavenko::engine::ClearKeptRendererMessages();
   EXPECT_FALSE(runner_.IsLoggedIn());
   EXPECT_EQ(runner_.GetArgToken(), "");
   EXPECT_EQ(runner_.GetDovToken(), "");
