@@ -1,0 +1,164 @@
+// Input of an off-screen browser: the host operations turn mouse, wheel, key and focus
+// events in view pixels into GDK events for the off-screen web view, as GTK would have
+// delivered them to a visible one. Root coordinates are where the point shows on the screen,
+// so that the window layer's drag areas move the visible window. UI thread only.
+#include <cmath>
+
+#include "engine/impl/offscreen_view.h"
+
+namespace zavenko {
+namespace engine {
+namespace impl {
+namespace {
+
+struct EventDeleter {
+  void operator()(GdkEvent* e) const { gdk_event_free(e); }
+};
+using EventPtr = std::unique_ptr<GdkEvent, EventDeleter>;
+
+GdkSeat* Seat() { return gdk_display_get_default_seat(gdk_display_get_default()); }
+
+// The real event's time while one is being handled, as GTK would stamp it.
+guint32 EventTime() { return gtk_get_current_event_time(); }
+
+EventPtr NewPointerEvent(OffscreenView* osr, GdkEventType type) {
+  GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(osr->view));
+  if (!w) return nullptr;
+  EventPtr e(gdk_event_new(type));
+  // gdk_event_free drops this reference.
+  e->any.window = GDK_WINDOW(g_object_ref(w));
+  e->any.send_event = FALSE;
+  gdk_event_set_device(e.get(), gdk_seat_get_pointer(Seat()));
+  return e;
+}
+
+void RootPoint(OffscreenView* osr, int x, int y, double* rx, double* ry) {
+  int ox = 0, oy = 0;
+  if (GdkWindow* w = gtk_widget_get_window(osr->area)) gdk_window_get_origin(w, &ox, &oy);
+  int s = std::max(1, gtk_widget_get_scale_factor(osr->area));
+  *rx = ox + x * osr->scale / s;
+  *ry = oy + y * osr->scale / s;
+}
+
+void Deliver(OffscreenView* osr, GdkEvent* e) {
+  // The view handles it as its own; the layer's handlers on the view see it too.
+  gtk_widget_event(GTK_WIDGET(osr->view), e);
+}
+
+}  // namespace
+}  // namespace impl
+
+using namespace impl;
+
+void SendMouseClickEvent(RefPtr<Browser> browser, const MouseEvent& event, MouseButton button,
+                         bool mouse_up, int click_count) {
+  OffscreenView* osr = FindOffscreen(browser);
+  if (!osr) return;
+  if (button == MouseButton::kLeft && PopupMouseClick(osr, event.x, event.y, mouse_up)) return;
+  EventPtr e = NewPointerEvent(osr, mouse_up ? GDK_BUTTON_RELEASE : GDK_BUTTON_PRESS);
+  if (!e) return;
+  e->button.time = EventTime();
+  e->button.x = event.x;
+  e->button.y = event.y;
+  RootPoint(osr, event.x, event.y, &e->button.x_root, &e->button.y_root);
+  e->button.state = GdkStateOf(event.modifiers);
+  e->button.button = button == MouseButton::kLeft ? 1 : button == MouseButton::kMiddle ? 2 : 3;
+  Deliver(osr, e.get());
+  (void)click_count;  // WebKit counts clicks itself from the presses' times and places
+}
+
+void SendMouseMoveEvent(RefPtr<Browser> browser, const MouseEvent& event, bool mouse_leave) {
+  OffscreenView* osr = FindOffscreen(browser);
+  if (!osr) return;
+  if (!mouse_leave && PopupMouseMove(osr, event.x, event.y)) return;
+  if (mouse_leave) {
+    EventPtr e = NewPointerEvent(osr, GDK_LEAVE_NOTIFY);
+    if (!e) return;
+    e->crossing.time = EventTime();
+    e->crossing.x = event.x;
+    e->crossing.y = event.y;
+    RootPoint(osr, event.x, event.y, &e->crossing.x_root, &e->crossing.y_root);
+    e->crossing.mode = GDK_CROSSING_NORMAL;
+    e->crossing.detail = GDK_NOTIFY_ANCESTOR;
+    e->crossing.state = GdkStateOf(event.modifiers);
+    Deliver(osr, e.get());
+    return;
+  }
+  EventPtr e = NewPointerEvent(osr, GDK_MOTION_NOTIFY);
+  if (!e) return;
+  e->motion.time = EventTime();
+  e->motion.x = event.x;
+  e->motion.y = event.y;
+  RootPoint(osr, event.x, event.y, &e->motion.x_root, &e->motion.y_root);
+  e->motion.state = GdkStateOf(event.modifiers);
+  Deliver(osr, e.get());
+}
+
+void SendMouseWheelEvent(RefPtr<Browser> browser, const MouseEvent& event, int delta_x,
+                         int delta_y) {
+  OffscreenView* osr = FindOffscreen(browser);
+  if (!osr || (delta_x == 0 && delta_y == 0)) return;
+  EventPtr e = NewPointerEvent(osr, GDK_SCROLL);
+  if (!e) return;
+  e->scroll.time = EventTime();
+  e->scroll.x = event.x;
+  e->scroll.y = event.y;
+  RootPoint(osr, event.x, event.y, &e->scroll.x_root, &e->scroll.y_root);
+  e->scroll.state = GdkStateOf(event.modifiers);
+  // 120 is one notch; positive is up and left.
+  e->scroll.direction = GDK_SCROLL_SMOOTH;
+  e->scroll.delta_x = -delta_x / 120.0;
+  e->scroll.delta_y = -delta_y / 120.0;
+  Deliver(osr, e.get());
+}
+
+void SendKeyEvent(RefPtr<Browser> browser, const OsrKeyEvent& event) {
+  OffscreenView* osr = FindOffscreen(browser);
+  GdkWindow* w = osr ? gtk_widget_get_window(osr->offscreen) : nullptr;
+  if (!w) return;
+  EventPtr e(gdk_event_new(event.type == OsrKeyEvent::kKeyUp ? GDK_KEY_RELEASE : GDK_KEY_PRESS));
+  e->key.window = GDK_WINDOW(g_object_ref(w));
+  e->key.time = EventTime();
+  e->key.state = GdkStateOf(event.modifiers);
+  e->key.keyval = event.keyval;
+  e->key.hardware_keycode = static_cast<guint16>(event.native_key_code);
+  if (e->key.hardware_keycode == 0 && event.keyval) {
+    GdkKeymapKey* keys = nullptr;
+    gint n = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(w)),
+                                          event.keyval, &keys, &n) &&
+        n > 0)
+      e->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    g_free(keys);
+  }
+  gdk_event_set_device(e.get(), gdk_seat_get_keyboard(Seat()));
+  // The off-screen window passes it to its focus widget, the web view.
+  gtk_widget_event(osr->offscreen, e.get());
+}
+
+void SendFocusEvent(RefPtr<Browser> browser, bool focus) {
+  OffscreenView* osr = FindOffscreen(browser);
+  GdkWindow* w = osr ? gtk_widget_get_window(osr->offscreen) : nullptr;
+  if (!w) return;
+  if (focus) gtk_widget_grab_focus(GTK_WIDGET(osr->view));
+  EventPtr e(gdk_event_new(GDK_FOCUS_CHANGE));
+  e->focus_change.window = GDK_WINDOW(g_object_ref(w));
+  e->focus_change.in = focus ? TRUE : FALSE;
+  gdk_event_set_device(e.get(), gdk_seat_get_keyboard(Seat()));
+  // The off-screen window becomes the active one, and its view the focused widget, as a
+  // visible window would when the desktop gives it the focus.
+  gtk_widget_send_focus_change(osr->offscreen, e.get());
+}
+
+void SendCaptureLostEvent(RefPtr<Browser> browser) {
+  OffscreenView* osr = FindOffscreen(browser);
+  if (!osr) return;
+  // A press whose release never comes: WebKit ends it as a release outside the view.
+  EventPtr e = NewPointerEvent(osr, GDK_GRAB_BROKEN);
+  if (!e) return;
+  e->grab_broken.keyboard = FALSE;
+  Deliver(osr, e.get());
+}
+
+}  // namespace engine
+}  // namespace zavenko
