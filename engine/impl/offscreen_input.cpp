@@ -145,9 +145,9 @@ void SendFocusEvent(RefPtr<Browser> browser, bool focus) {
   e->focus_change.window = GDK_WINDOW(g_object_ref(w));
   e->focus_change.in = focus ? TRUE : FALSE;
   gdk_event_set_device(e.get(), gdk_seat_get_keyboard(Seat()));
-  // The off-screen window becomes the active one, and its view the focused widget, as a
-  // visible window would when the desktop gives it the focus.
-  gtk_widget_send_focus_change(osr->offscreen, e.get());
+  // To the view itself: the off-screen window's own focus handling would act on a native
+  // window it does not have.
+  gtk_widget_send_focus_change(GTK_WIDGET(osr->view), e.get());
 }
 
 void SendCaptureLostEvent(RefPtr<Browser> browser) {

@@ -1,0 +1,281 @@
+// The off-screen mode for real: the main window's page rendered off screen by WebKitGTK and
+// shown through the GL view window (Mesa's software GL under Xvfb with openbox), driven by
+// real X input through XTest. Pages report what they saw through console messages, which the
+// shell writes to "console.log".
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "browser/main_context.h"
+#include "browser/main_message_loop.h"
+#include "browser/root_window_manager.h"
+#include "engine/app.h"
+#include "engine/window.h"
+#include "platform/window_message.h"
+#include "tests/support/exam_window_receiver.h"
+#include "tests/support/temp_dir.h"
+#include "zavenko/bridge/zav_scheme.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/command_line_token.h"
+#include "zavenko/util/exam_window_notice.h"
+#include "zavenko/util/file_util.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef RootWindow
+#undef Status
+
+namespace zavenko {
+namespace {
+
+using engine::RefPtr;
+
+class TestContext : public MainContext {
+ public:
+  explicit TestContext(std::string dir) : dir_(std::move(dir)) {}
+  std::string GetConsoleLogPath() override { return dir_ + "console.log"; }
+  std::string GetDownloadPath(const std::string& name) override { return dir_ + name; }
+  std::string GetAppWorkingDirectory() override { return dir_; }
+  std::string GetAppDirectory() override { return dir_; }
+  std::string GetMainURL() override { return "http://webapps/rorivivozu/index.html"; }
+  uint32_t GetBackgroundColor() override { return 0xFFFFFFFF; }
+  void PopulateSettings(engine::Settings*) override {}
+  void PopulateBrowserSettings(engine::BrowserSettings*) override {}
+  void PopulateOsrSettings(OsrRendererSettings*) override {}
+  RootWindowManager* GetRootWindowManager() override { return manager.get(); }
+  std::unique_ptr<RootWindowManager> manager;
+
+ private:
+  const std::string dir_;
+};
+
+void Pump(int ms) { engine::RunMessageLoopUntil([] { return false; }, ms); }
+
+// Real input through the X server.
+class XInput {
+ public:
+  XInput() : display_(XOpenDisplay(nullptr)) {}
+  ~XInput() {
+    if (display_) XCloseDisplay(display_);
+  }
+  void MoveTo(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, 0);
+    XFlush(display_);
+    Pump(40);
+  }
+  void Button(unsigned button, bool down) {
+    XTestFakeButtonEvent(display_, button, down ? True : False, 0);
+    XFlush(display_);
+    Pump(40);
+  }
+  void Click(int x, int y) {
+    MoveTo(x, y);
+    Button(1, true);
+    Button(1, false);
+  }
+  void Type(const std::string& text) {
+    for (char c : text) {
+      KeyCode code = XKeysymToKeycode(display_, static_cast<KeySym>(c));
+      XTestFakeKeyEvent(display_, code, True, 0);
+      XTestFakeKeyEvent(display_, code, False, 0);
+      XFlush(display_);
+      Pump(30);
+    }
+  }
+
+ private:
+  Display* display_;
+};
+
+const char kPageHead[] =
+    "<!DOCTYPE html><html><head><meta charset=utf-8><style>html,body{margin:0;height:100%}"
+    "</style></head>";
+
+// What the screen shows at a point, as 0xRRGGBB.
+uint32_t ScreenPixel(int x, int y) {
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), x, y, 1, 1);
+  if (!shot) return 0xFFFFFFFF;
+  const guchar* p = gdk_pixbuf_get_pixels(shot);
+  uint32_t rgb = (p[0] << 16) | (p[1] << 8) | p[2];
+  g_object_unref(shot);
+  return rgb;
+}
+
+class OsrWindowWebkit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+    exam_ = new zavtest::ExamWindowReceiver();
+    dir_ = new zavtest::TempDir();
+    runner_ = new ZavRunner();
+    runner_->SetAppDir(dir_->path());
+    context_ = new TestContext(dir_->path());
+    engine::Settings settings;
+    settings.extension_dir = ZAV_WEBEXT_DIR;
+    settings.extension_init_data = dir_->path();
+    // Not ephemeral: the pages report through their console.
+    settings.cache_path = dir_->Join("cache");
+    ok_ = engine::Initialize(nullptr, nullptr, settings);
+    if (!ok_) return;
+    RegisterSchemeHandlers(dir_->path());
+    for (int i = 0; i < 400 && platform::WindowExists(kMainWindowClass, kMainWindowTitle); ++i)
+      usleep(50 * 1000);
+    context_->manager = std::make_unique<RootWindowManager>(true);
+  }
+  static void TearDownTestSuite() {
+    if (ok_) {
+      context_->manager.reset();
+      engine::Shutdown();
+    }
+    delete context_;
+    delete runner_;
+    delete dir_;
+    delete exam_;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(ok_) << "no display: run under xvfb-run with openbox";
+    DeleteDirectoryTree(dir_->Join("console.log"));
+  }
+  void TearDown() override {
+    for (int i = 0; i < 50 && manager()->window_count() > 0; ++i) {
+      if (RefPtr<RootWindow> w = manager()->GetMainWindow()) w->Close(true);
+      Pump(100);
+    }
+  }
+  static RootWindowManager* manager() { return context_->manager.get(); }
+  static std::string Console() {
+    std::string text;
+    ReadFileToString(dir_->Join("console.log"), text);
+    return text;
+  }
+  static bool WaitConsole(const std::string& marker, int timeout_ms = 10000) {
+    return engine::RunMessageLoopUntil([&] { return Console().find(marker) != std::string::npos; },
+                                       timeout_ms);
+  }
+  static RefPtr<RootWindow> Open(const std::string& name, const std::string& html,
+                                 const std::string& ready, bool osr) {
+    dir_->WriteFile("rorivivozu/" + name, std::string(kPageHead) + html);
+    RefPtr<RootWindow> w =
+        manager()->CreateRootWindow(false, osr, false, {0, 0, kLoggedOutWidth, kLoggedOutHeight},
+                                    "http://webapps/rorivivozu/" + name);
+    EXPECT_TRUE(WaitConsole(ready)) << Console();
+    Pump(300);
+    return w;
+  }
+  static engine::Rect Bounds(const RefPtr<RootWindow>& w) {
+    return engine::GetWindowBounds(w->GetBrowser());
+  }
+  static bool WaitPixel(int x, int y, uint32_t rgb, int timeout_ms = 5000) {
+    return engine::RunMessageLoopUntil([&] { return ScreenPixel(x, y) == rgb; }, timeout_ms);
+  }
+
+  static zavtest::ExamWindowReceiver* exam_;
+  static zavtest::TempDir* dir_;
+  static ZavRunner* runner_;
+  static TestContext* context_;
+  static bool ok_;
+};
+zavtest::ExamWindowReceiver* OsrWindowWebkit::exam_ = nullptr;
+zavtest::TempDir* OsrWindowWebkit::dir_ = nullptr;
+ZavRunner* OsrWindowWebkit::runner_ = nullptr;
+TestContext* OsrWindowWebkit::context_ = nullptr;
+bool OsrWindowWebkit::ok_ = false;
+
+// Four coloured quarters, so that a picture upside down or shifted shows.
+const char kQuarters[] =
+    "<body onload=\"console.log('quarters-ready')\">"
+    "<div style='position:absolute;left:0;top:0;width:50%;height:50%;background:#ff0000'></div>"
+    "<div style='position:absolute;right:0;top:0;width:50%;height:50%;background:#00ff00'></div>"
+    "<div style='position:absolute;left:0;bottom:0;width:50%;height:50%;background:#0000ff'></div>"
+    "<div style='position:absolute;right:0;bottom:0;width:50%;height:50%;background:#ffff00'>"
+    "</div></body></html>";
+
+TEST_F(OsrWindowWebkit, ShowsThePageAsTheWindowedModeDoes) {
+  const struct {
+    int x, y;
+  } points[] = {{100, 100}, {600, 100}, {100, 350}, {600, 350}, {349, 224}, {351, 226}};
+  uint32_t seen[2][6] = {};
+  for (int osr = 0; osr < 2; ++osr) {
+    DeleteDirectoryTree(dir_->Join("console.log"));
+    RefPtr<RootWindow> w = Open("quarters.html", kQuarters, "quarters-ready", osr == 1);
+    ASSERT_TRUE(w && w->GetBrowser());
+    engine::Rect r = Bounds(w);
+    // The frame shows once painted: wait for the first quarter's colour.
+    EXPECT_TRUE(WaitPixel(r.x + 100, r.y + 100, 0xFF0000)) << "osr " << osr;
+    for (int i = 0; i < 6; ++i) seen[osr][i] = ScreenPixel(r.x + points[i].x, r.y + points[i].y);
+    w->Close(true);
+    engine::RunMessageLoopUntil([&] { return manager()->window_count() == 0; }, 5000);
+  }
+  const uint32_t expected[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(seen[1][i], expected[i]) << "point " << i;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(seen[1][i], seen[0][i]) << "point " << i;
+}
+
+TEST_F(OsrWindowWebkit, ClickAndTypedTextReachAPageInput) {
+  RefPtr<RootWindow> w = Open(
+      "input.html",
+      "<body onload=\"console.log('input-ready')\">"
+      "<input id=i style='position:absolute;left:50px;top:50px;width:300px;height:40px' "
+      "onfocus=\"console.log('focused')\" oninput=\"console.log('value:'+this.value)\">"
+      "</body></html>",
+      "input-ready", true);
+  ASSERT_TRUE(w && w->GetBrowser());
+  engine::Rect r = Bounds(w);
+  XInput input;
+  input.Click(r.x + 200, r.y + 70);
+  EXPECT_TRUE(WaitConsole("focused")) << Console();
+  input.Type("abc");
+  EXPECT_TRUE(WaitConsole("value:abc")) << Console();
+}
+
+TEST_F(OsrWindowWebkit, WheelScrollsThePage) {
+  RefPtr<RootWindow> w = Open("tall.html",
+                              "<body onload=\"console.log('tall-ready')\" "
+                              "onscroll=\"console.log('scrolled:'+(scrollY>0))\">"
+                              "<div style='height:5000px;background:linear-gradient(red,blue)'>"
+                              "</div><script>onscroll=function(){console.log('scrolled:'+"
+                              "(scrollY>0))}</script></body></html>",
+                              "tall-ready", true);
+  ASSERT_TRUE(w && w->GetBrowser());
+  engine::Rect r = Bounds(w);
+  XInput input;
+  input.MoveTo(r.x + 300, r.y + 200);
+  for (int i = 0; i < 3; ++i) {
+    input.Button(5, true);  // wheel down
+    input.Button(5, false);
+  }
+  EXPECT_TRUE(WaitConsole("scrolled:true")) << Console();
+}
+
+TEST_F(OsrWindowWebkit, SelectPopupShowsAndChoosingAnItemClosesIt) {
+  RefPtr<RootWindow> w = Open(
+      "select.html",
+      "<body style='background:#000' onload=\"console.log('select-ready')\">"
+      "<select id=s style='position:absolute;left:40px;top:40px;width:200px;height:30px' "
+      "onchange=\"console.log('chosen:'+this.value)\">"
+      "<option value=one>one</option><option value=two>two</option>"
+      "<option value=three>three</option></select></body></html>",
+      "select-ready", true);
+  ASSERT_TRUE(w && w->GetBrowser());
+  engine::Rect r = Bounds(w);
+  XInput input;
+  // Below the select box is the black page until the popup opens there.
+  int below_x = r.x + 150, below_y = r.y + 40 + 30 + 50;
+  ASSERT_TRUE(WaitPixel(below_x, below_y, 0x000000));
+  input.Click(r.x + 100, r.y + 55);
+  EXPECT_TRUE(engine::RunMessageLoopUntil([&] { return ScreenPixel(below_x, below_y) != 0; }, 5000))
+      << "the popup did not show";
+  // The third row (20 pixels each) below the box.
+  input.Click(r.x + 100, r.y + 40 + 30 + 2 * 20 + 10);
+  EXPECT_TRUE(WaitConsole("chosen:three")) << Console();
+  EXPECT_TRUE(WaitPixel(below_x, below_y, 0x000000)) << "the popup did not close";
+}
+
+}  // namespace
+}  // namespace zavenko
