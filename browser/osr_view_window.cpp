@@ -123,13 +123,9 @@ void OsrViewWindow::OnPopupShow(engine::RefPtr<engine::Browser> browser, bool sh
 }
 
 void OsrViewWindow::OnPopupSize(engine::RefPtr<engine::Browser>, const engine::Rect& rect) {
-  // The frame's pixels are view pixels times the display's whole-number scale: the popup
-  // goes to the same place in them.
-  int scale = renderer_.view_width() > 0 && client_width_ > 0
-                  ? std::max(1, renderer_.view_width() /
-                                    std::max(1, DeviceToLogical(client_width_, device_scale_factor_)))
-                  : 1;
-  renderer_.OnPopupSize({rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale});
+  PixelRect device = LogicalToDevice(PixelRect{rect.x, rect.y, rect.width, rect.height},
+                                     device_scale_factor_);
+  renderer_.OnPopupSize({device.x, device.y, device.width, device.height});
 }
 
 void OsrViewWindow::OnPaint(engine::RefPtr<engine::Browser> browser, engine::PaintType type,
@@ -203,21 +199,19 @@ bool OsrViewWindow::IsClickCancelled(int x, int y, double time_ms) const {
 
 bool OsrViewWindow::IsOverPopup(int x, int y) const {
   const engine::Rect& r = renderer_.popup_rect();
-  int lx = DeviceToLogical(x, device_scale_factor_), ly = DeviceToLogical(y, device_scale_factor_);
-  return r.width > 0 && r.Contains(lx, ly);
+  return r.width > 0 && r.Contains(x, y);
 }
 
 engine::MouseEvent OsrViewWindow::ToBrowser(int x, int y, uint32_t modifiers) const {
+  // Over a popup that was moved to fit the view, the browser wants its own coordinates.
+  if (IsOverPopup(x, y)) {
+    x += renderer_.original_popup_rect().x - renderer_.popup_rect().x;
+    y += renderer_.original_popup_rect().y - renderer_.popup_rect().y;
+  }
   engine::MouseEvent e;
   e.x = DeviceToLogical(x, device_scale_factor_);
   e.y = DeviceToLogical(y, device_scale_factor_);
   e.modifiers = modifiers;
-  // Over a popup that was moved to fit the view, the browser wants its own coordinates.
-  const engine::Rect& r = renderer_.popup_rect();
-  if (r.width > 0 && r.Contains(e.x, e.y)) {
-    e.x += renderer_.original_popup_rect().x - r.x;
-    e.y += renderer_.original_popup_rect().y - r.y;
-  }
   return e;
 }
 

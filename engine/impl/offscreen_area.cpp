@@ -4,6 +4,7 @@
 #include <gdk/gdkx.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/call_guarded.h"
 #include "engine/impl/key_map.h"
@@ -56,11 +57,18 @@ void OnResize(GtkGLArea*, gint width, gint height, gpointer data) {
 }
 
 gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
-  // Double and triple presses are counted by the handler from the single ones.
-  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
+  // GTK follows the second and third press of a multiple click with a double or triple press
+  // event. WebKit drops a press that such an event follows (it waits for that one), so the
+  // press goes on when its follower arrives: one press per click either way, and the
+  // handler counts them.
+  bool press = event->type != GDK_BUTTON_RELEASE;
+  if (event->type == GDK_BUTTON_PRESS) {
+    std::unique_ptr<GdkEvent, decltype(&gdk_event_free)> next(gdk_event_peek(), &gdk_event_free);
+    if (next && (next->type == GDK_2BUTTON_PRESS || next->type == GDK_3BUTTON_PRESS)) return TRUE;
+  }
   ViewWindowHandler* h = HandlerOf(data);
   if (!h || event->button < 1 || event->button > 3) return FALSE;
-  if (event->type == GDK_BUTTON_PRESS) gtk_widget_grab_focus(widget);
+  if (press) gtk_widget_grab_focus(widget);
   MouseButton b = event->button == 1   ? MouseButton::kLeft
                   : event->button == 2 ? MouseButton::kMiddle
                                        : MouseButton::kRight;
@@ -68,7 +76,7 @@ gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
   int x = static_cast<int>(std::floor(event->x * s)), y = static_cast<int>(std::floor(event->y * s));
   uint32_t flags = FlagsOf(event->state);
   CallGuarded("view mouse button", [&] {
-    h->OnMouseButton(b, event->type == GDK_BUTTON_PRESS, x, y, flags, event->time);
+    h->OnMouseButton(b, press, x, y, flags, event->time);
   });
   return TRUE;
 }

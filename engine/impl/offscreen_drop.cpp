@@ -2,6 +2,7 @@
 // target; its drag events go to the view handler, and the host operations hand the same
 // drag on to the web view, which reads the dragged data from the source itself and answers
 // the source. UI thread only.
+#include <algorithm>
 #include <map>
 
 #include "engine/call_guarded.h"
@@ -134,7 +135,10 @@ void DragTargetDragOver(RefPtr<Browser> browser, const MouseEvent& event, uint32
   DropState& s = StateOf(osr);
   if (!s.context) return;
   gboolean handled = FALSE;
-  g_signal_emit_by_name(osr->view, "drag-motion", s.context, event.x, event.y, s.time, &handled);
+  int gdk_scale = std::max(1, gtk_widget_get_scale_factor(osr->offscreen));
+  g_signal_emit_by_name(osr->view, "drag-motion", s.context,
+                        static_cast<gint>(event.x * osr->scale / gdk_scale),
+                        static_cast<gint>(event.y * osr->scale / gdk_scale), s.time, &handled);
 }
 
 void DragTargetDragLeave(RefPtr<Browser> browser) {
@@ -150,7 +154,10 @@ void DragTargetDrop(RefPtr<Browser> browser, const MouseEvent& event) {
   DropState& s = StateOf(osr);
   if (!s.context) return;
   gboolean handled = FALSE;
-  g_signal_emit_by_name(osr->view, "drag-drop", s.context, event.x, event.y, s.time, &handled);
+  int gdk_scale = std::max(1, gtk_widget_get_scale_factor(osr->offscreen));
+  g_signal_emit_by_name(osr->view, "drag-drop", s.context,
+                        static_cast<gint>(event.x * osr->scale / gdk_scale),
+                        static_cast<gint>(event.y * osr->scale / gdk_scale), s.time, &handled);
 }
 
 // Drags that the page starts are WebKit's own GTK drags from the off-screen window; they end

@@ -32,6 +32,11 @@ EventPtr NewPointerEvent(OffscreenView* osr, GdkEventType type) {
   return e;
 }
 
+// A point in view pixels as the web view's own coordinates (see ApplyViewRect).
+double ToView(const OffscreenView* osr, int v) {
+  return v * osr->scale / std::max(1, gtk_widget_get_scale_factor(osr->offscreen));
+}
+
 void RootPoint(OffscreenView* osr, int x, int y, double* rx, double* ry) {
   int ox = 0, oy = 0;
   if (GdkWindow* w = gtk_widget_get_window(osr->area)) gdk_window_get_origin(w, &ox, &oy);
@@ -54,12 +59,14 @@ void SendMouseClickEvent(RefPtr<Browser> browser, const MouseEvent& event, Mouse
                          bool mouse_up, int click_count) {
   OffscreenView* osr = FindOffscreen(browser);
   if (!osr) return;
-  if (button == MouseButton::kLeft && PopupMouseClick(osr, event.x, event.y, mouse_up)) return;
-  EventPtr e = NewPointerEvent(osr, mouse_up ? GDK_BUTTON_RELEASE : GDK_BUTTON_PRESS);
+  double vx = ToView(osr, event.x), vy = ToView(osr, event.y);
+  if (button == MouseButton::kLeft && PopupMouseClick(osr, vx, vy, mouse_up)) return;
+  GdkEventType type = mouse_up ? GDK_BUTTON_RELEASE : GDK_BUTTON_PRESS;
+  EventPtr e = NewPointerEvent(osr, type);
   if (!e) return;
   e->button.time = EventTime();
-  e->button.x = event.x;
-  e->button.y = event.y;
+  e->button.x = vx;
+  e->button.y = vy;
   RootPoint(osr, event.x, event.y, &e->button.x_root, &e->button.y_root);
   e->button.state = GdkStateOf(event.modifiers);
   e->button.button = button == MouseButton::kLeft ? 1 : button == MouseButton::kMiddle ? 2 : 3;
@@ -70,13 +77,14 @@ void SendMouseClickEvent(RefPtr<Browser> browser, const MouseEvent& event, Mouse
 void SendMouseMoveEvent(RefPtr<Browser> browser, const MouseEvent& event, bool mouse_leave) {
   OffscreenView* osr = FindOffscreen(browser);
   if (!osr) return;
-  if (!mouse_leave && PopupMouseMove(osr, event.x, event.y)) return;
+  double vx = ToView(osr, event.x), vy = ToView(osr, event.y);
+  if (!mouse_leave && PopupMouseMove(osr, vx, vy)) return;
   if (mouse_leave) {
     EventPtr e = NewPointerEvent(osr, GDK_LEAVE_NOTIFY);
     if (!e) return;
     e->crossing.time = EventTime();
-    e->crossing.x = event.x;
-    e->crossing.y = event.y;
+    e->crossing.x = vx;
+    e->crossing.y = vy;
     RootPoint(osr, event.x, event.y, &e->crossing.x_root, &e->crossing.y_root);
     e->crossing.mode = GDK_CROSSING_NORMAL;
     e->crossing.detail = GDK_NOTIFY_ANCESTOR;
@@ -87,8 +95,8 @@ void SendMouseMoveEvent(RefPtr<Browser> browser, const MouseEvent& event, bool m
   EventPtr e = NewPointerEvent(osr, GDK_MOTION_NOTIFY);
   if (!e) return;
   e->motion.time = EventTime();
-  e->motion.x = event.x;
-  e->motion.y = event.y;
+  e->motion.x = vx;
+  e->motion.y = vy;
   RootPoint(osr, event.x, event.y, &e->motion.x_root, &e->motion.y_root);
   e->motion.state = GdkStateOf(event.modifiers);
   Deliver(osr, e.get());
@@ -101,8 +109,8 @@ void SendMouseWheelEvent(RefPtr<Browser> browser, const MouseEvent& event, int d
   EventPtr e = NewPointerEvent(osr, GDK_SCROLL);
   if (!e) return;
   e->scroll.time = EventTime();
-  e->scroll.x = event.x;
-  e->scroll.y = event.y;
+  e->scroll.x = ToView(osr, event.x);
+  e->scroll.y = ToView(osr, event.y);
   RootPoint(osr, event.x, event.y, &e->scroll.x_root, &e->scroll.y_root);
   e->scroll.state = GdkStateOf(event.modifiers);
   // 120 is one notch; positive is up and left.

@@ -58,7 +58,11 @@ void Report(OffscreenView* osr, bool show) {
   RenderHandler* render = osr->render();
   if (!render) return;
   RefPtr<Browser> browser = BrowserOf(osr);
-  Rect rect = osr->popup.rect;
+  // The render handler speaks view pixels; the menu was placed in the web view's.
+  const Rect& p = osr->popup.rect;
+  float f = osr->scale > 0 ? osr->scale : 1.0f;
+  Rect rect{static_cast<int>(p.x / f), static_cast<int>(p.y / f), static_cast<int>(p.width / f),
+            static_cast<int>(p.height / f)};
   CallGuarded("popup", [&] {
     render->OnPopupShow(browser, show);
     if (show) render->OnPopupSize(browser, rect);
@@ -92,7 +96,8 @@ gboolean OnShowOptionMenu(WebKitWebView*, WebKitOptionMenu* menu, GdkEvent*, Gdk
   return TRUE;
 }
 
-int RowAt(OffscreenView* osr, int x, int y) {
+int RowAt(OffscreenView* osr, double dx, double dy) {
+  int x = static_cast<int>(dx), y = static_cast<int>(dy);
   const OffscreenPopup& p = osr->popup;
   if (!p.menu || !p.rect.Contains(x, y) || p.row_height <= 0) return -2;
   int row = (y - p.rect.y) / p.row_height;
@@ -106,7 +111,7 @@ void ConnectOptionMenus(OffscreenView* osr) {
                    GINT_TO_POINTER(osr->id));
 }
 
-bool PopupMouseClick(OffscreenView* osr, int x, int y, bool up) {
+bool PopupMouseClick(OffscreenView* osr, double x, double y, bool up) {
   if (!osr->popup.menu) return false;
   int row = RowAt(osr, x, y);
   if (row == -2) {
@@ -125,7 +130,7 @@ bool PopupMouseClick(OffscreenView* osr, int x, int y, bool up) {
   return true;
 }
 
-bool PopupMouseMove(OffscreenView* osr, int x, int y) {
+bool PopupMouseMove(OffscreenView* osr, double x, double y) {
   if (!osr->popup.menu) return false;
   int row = RowAt(osr, x, y);
   if (row == -2) return false;

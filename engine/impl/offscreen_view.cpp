@@ -97,7 +97,9 @@ void OnViewRealize(GtkWidget* view, gpointer data) {
     g_signal_connect(w, "notify::cursor", G_CALLBACK(OnViewCursor), data);
 }
 
-// The view's size in view pixels, from the render handler.
+// The view's size from the render handler. WebKit scales the page by the display's pixels
+// per inch itself, so the web view is given the size in device pixels: the page then lays out
+// in view pixels, as the render handler expects.
 void ApplyViewRect(OffscreenView* osr) {
   RenderHandler* render = osr->render();
   if (!render) return;
@@ -110,8 +112,11 @@ void ApplyViewRect(OffscreenView* osr) {
       info.device_scale_factor > 0)
     osr->scale = info.device_scale_factor;
   if (!ok || rect.width <= 0 || rect.height <= 0) return;
-  gtk_widget_set_size_request(GTK_WIDGET(osr->view), rect.width, rect.height);
-  gtk_window_resize(GTK_WINDOW(osr->offscreen), rect.width, rect.height);
+  int gdk_scale = std::max(1, gtk_widget_get_scale_factor(osr->offscreen));
+  int w = std::max(1, static_cast<int>(std::lround(rect.width * osr->scale / gdk_scale)));
+  int h = std::max(1, static_cast<int>(std::lround(rect.height * osr->scale / gdk_scale)));
+  gtk_widget_set_size_request(GTK_WIDGET(osr->view), w, h);
+  gtk_window_resize(GTK_WINDOW(osr->offscreen), w, h);
 }
 
 }  // namespace

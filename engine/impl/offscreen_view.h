@@ -33,7 +33,7 @@ struct OptionMenuDeleter {
 // An open option menu, drawn by the layer and reported as the popup layer.
 struct OffscreenPopup {
   std::unique_ptr<WebKitOptionMenu, OptionMenuDeleter> menu;
-  Rect rect;        // view pixels
+  Rect rect;  // web view coordinates
   int row_height = 0;
   int hovered = -1;
   SurfacePtr pixels;
@@ -76,9 +76,10 @@ RefPtr<Browser> AdoptBrowser(RefPtr<ClientHandler> client, GtkWidget* win, GtkWi
 GtkWidget* NewViewArea(OffscreenView* osr);
 // offscreen_popup.cpp: option menus of the view.
 void ConnectOptionMenus(OffscreenView* osr);
-// Pointer events inside the open popup; true when the popup took the event.
-bool PopupMouseClick(OffscreenView* osr, int x, int y, bool up);
-bool PopupMouseMove(OffscreenView* osr, int x, int y);
+// Pointer events (web view coordinates) inside the open popup; true when the popup took the
+// event.
+bool PopupMouseClick(OffscreenView* osr, double x, double y, bool up);
+bool PopupMouseMove(OffscreenView* osr, double x, double y);
 void ClosePopup(OffscreenView* osr);
 // offscreen_drop.cpp: drags from other programs onto the view window.
 void ConnectDropTarget(OffscreenView* osr);

@@ -277,5 +277,110 @@ TEST_F(OsrWindowWebkit, SelectPopupShowsAndChoosingAnItemClosesIt) {
   EXPECT_TRUE(WaitPixel(below_x, below_y, 0x000000)) << "the popup did not close";
 }
 
+TEST_F(OsrWindowWebkit, ScaleFactorFollowsTheDisplay) {
+  // A display of 144 pixels per inch: one view pixel is 1.5 device pixels.
+  gdk_screen_set_resolution(gdk_screen_get_default(), 144);
+  std::string quarters = kQuarters;
+  quarters.replace(quarters.find("console.log('quarters-ready')"),
+                   strlen("console.log('quarters-ready')"),
+                   "console.log('quarters-ready size:'+innerWidth+'x'+innerHeight)");
+  RefPtr<RootWindow> w = Open("scaled.html", quarters, "quarters-ready", true);
+  ASSERT_TRUE(w && w->GetBrowser());
+  EXPECT_FLOAT_EQ(w->GetDeviceScaleFactor(), 1.5f);
+  // 700 x 450 device pixels are 466 x 300 view pixels (rounded down).
+  EXPECT_TRUE(WaitConsole("size:466x300")) << Console();
+  engine::Rect r = Bounds(w);
+  // The page still fills the window: its quarters meet in the middle.
+  EXPECT_TRUE(WaitPixel(r.x + 100, r.y + 100, 0xFF0000));
+  EXPECT_EQ(ScreenPixel(r.x + 600, r.y + 350), 0xFFFF00u);
+  EXPECT_EQ(ScreenPixel(r.x + 340, r.y + 215), 0xFF0000u);
+  EXPECT_EQ(ScreenPixel(r.x + 360, r.y + 235), 0xFFFF00u);
+}
+
+TEST_F(OsrWindowWebkit, DoubleClickArrivesAsOne) {
+  RefPtr<RootWindow> w = Open("dbl.html",
+                              "<body onload=\"console.log('dbl-ready')\" "
+                              "onmousedown=\"console.log('down:'+event.detail)\" "
+                              "ondblclick=\"console.log('double')\"></body></html>",
+                              "dbl-ready", true);
+  ASSERT_TRUE(w && w->GetBrowser());
+  engine::Rect r = Bounds(w);
+  XInput input;
+  input.MoveTo(r.x + 300, r.y + 200);
+  for (int i = 0; i < 2; ++i) {
+    input.Button(1, true);
+    input.Button(1, false);
+  }
+  EXPECT_TRUE(WaitConsole("double")) << Console();
+  EXPECT_NE(Console().find("down:2"), std::string::npos) << Console();
+}
+
+// A window of the test that drags a file address, as a file manager would.
+class DragSource {
+ public:
+  DragSource(const std::string& uri, int x, int y) : uri_(uri) {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+    gtk_window_set_default_size(GTK_WINDOW(window_), 120, 120);
+    gtk_window_move(GTK_WINDOW(window_), x, y);
+    GtkWidget* box = gtk_event_box_new();
+    gtk_container_add(GTK_CONTAINER(window_), box);
+    gtk_drag_source_set(box, GDK_BUTTON1_MASK, nullptr, 0, GDK_ACTION_COPY);
+    gtk_drag_source_add_uri_targets(box);
+    g_signal_connect(box, "drag-data-get", G_CALLBACK(OnDataGet), this);
+    gtk_widget_show_all(window_);
+  }
+  ~DragSource() { gtk_widget_destroy(window_); }
+  engine::Rect Bounds() const {
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(window_), &x, &y);
+    return {x, y, 120, 120};
+  }
+  bool Mapped() const { return gtk_widget_get_mapped(window_); }
+
+ private:
+  static void OnDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint,
+                        gpointer self) {
+    const gchar* uris[] = {static_cast<DragSource*>(self)->uri_.c_str(), nullptr};
+    gtk_selection_data_set_uris(data, const_cast<gchar**>(uris));
+  }
+  std::string uri_;
+  GtkWidget* window_;
+};
+
+TEST_F(OsrWindowWebkit, FileDroppedOnADropAreaReachesThePage) {
+  RefPtr<RootWindow> w = Open(
+      "drop.html",
+      "<body onload=\"console.log('drop-ready')\">"
+      "<div id=d style='position:absolute;left:0;top:0;width:100%;height:100%;background:#eee' "
+      "ondragover='event.preventDefault()' ondragenter='event.preventDefault()' "
+      "ondrop=\"event.preventDefault();var f=event.dataTransfer.files;"
+      "console.log('dropped:'+(f.length?f[0].name:'none')+' uris:'+"
+      "event.dataTransfer.getData('text/uri-list'))\"></div></body></html>",
+      "drop-ready", true);
+  ASSERT_TRUE(w && w->GetBrowser());
+  std::string file = dir_->Join("dropped.txt");
+  dir_->WriteFile("dropped.txt", "hello");
+  engine::Rect r = Bounds(w);
+  DragSource source("file://" + file, r.x + r.width + 40, r.y + 40);
+  ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return source.Mapped(); }, 3000));
+  Pump(300);
+  engine::Rect s = source.Bounds();
+  XInput input;
+  input.MoveTo(s.x + 60, s.y + 60);
+  input.Button(1, true);
+  // Past GTK's drag threshold, then across to the page in steps, as a hand would.
+  for (int i = 1; i <= 12; ++i) {
+    int x = s.x + 60 + (r.x + 300 - (s.x + 60)) * i / 12;
+    int y = s.y + 60 + (r.y + 200 - (s.y + 60)) * i / 12;
+    input.MoveTo(x, y);
+  }
+  input.MoveTo(r.x + 302, r.y + 202);
+  Pump(200);
+  input.Button(1, false);
+  EXPECT_TRUE(WaitConsole("dropped:")) << Console();
+  EXPECT_NE(Console().find("dropped.txt"), std::string::npos) << Console();
+}
+
 }  // namespace
 }  // namespace zavenko
