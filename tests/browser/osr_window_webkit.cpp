@@ -355,8 +355,8 @@ TEST_F(OsrWindowWebkit, FileDroppedOnADropAreaReachesThePage) {
       "<div id=d style='position:absolute;left:0;top:0;width:100%;height:100%;background:#eee' "
       "ondragover='event.preventDefault()' ondragenter='event.preventDefault()' "
       "ondrop=\"event.preventDefault();var f=event.dataTransfer.files;"
-      "console.log('dropped:'+(f.length?f[0].name:'none')+' uris:'+"
-      "event.dataTransfer.getData('text/uri-list'))\"></div></body></html>",
+      "console.log('dropped:'+(f.length?f[0].name:'none')+' types:'+event.dataTransfer.types.join(',')+' uris:'+"
+      "event.dataTransfer.getData('text/uri-list')+' html:'+event.dataTransfer.getData('text/html'))\"></div></body></html>",
       "drop-ready", true);
   ASSERT_TRUE(w && w->GetBrowser());
   std::string file = dir_->Join("dropped.txt");
@@ -379,6 +379,8 @@ TEST_F(OsrWindowWebkit, FileDroppedOnADropAreaReachesThePage) {
   Pump(200);
   input.Button(1, false);
   EXPECT_TRUE(WaitConsole("dropped:")) << Console();
+  // WebKit hands a page the dropped file's address in the drop's HTML (as in windowed mode;
+  // it keeps file addresses out of the URI list).
   EXPECT_NE(Console().find("dropped.txt"), std::string::npos) << Console();
 }
 
