@@ -3,7 +3,6 @@
 // drag on to the web view, which reads the dragged data from the source itself and answers
 // the source. UI thread only.
 #include <algorithm>
-#include <map>
 
 #include "engine/call_guarded.h"
 #include "engine/impl/offscreen_view.h"
@@ -13,17 +12,7 @@ namespace engine {
 namespace impl {
 namespace {
 
-struct DropState {
-  GdkDragContext* context = nullptr;  // the drag over the view window now; a reference
-  guint time = 0;
-  bool dropped = false;
-  guint leave_source = 0;
-};
-
-DropState& StateOf(OffscreenView* osr) {
-  static std::map<int, DropState>* states = new std::map<int, DropState>();
-  return (*states)[osr->id];
-}
+DropState& StateOf(OffscreenView* osr) { return osr->drop; }
 
 void SetContext(DropState& s, GdkDragContext* context) {
   if (s.context == context) return;

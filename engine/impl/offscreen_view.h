@@ -39,6 +39,21 @@ struct OffscreenPopup {
   SurfacePtr pixels;
 };
 
+// A drag from another program over the view window.
+struct DropState {
+  DropState() = default;
+  DropState(const DropState&) = delete;
+  DropState& operator=(const DropState&) = delete;
+  ~DropState() {
+    if (leave_source) g_source_remove(leave_source);
+    if (context) g_object_unref(context);
+  }
+  GdkDragContext* context = nullptr;  // a reference, while the drag is over the window
+  guint time = 0;
+  bool dropped = false;
+  guint leave_source = 0;  // a leave waiting to see whether a drop follows
+};
+
 struct OffscreenView {
   int id = 0;
   RefPtr<ClientHandler> client;
@@ -52,6 +67,7 @@ struct OffscreenView {
   bool hidden = false;
   bool dragging_in = false;  // a drag from another program is over the view window
   OffscreenPopup popup;
+  DropState drop;
 
   RenderHandler* render() const { return client ? client->GetRenderHandler() : nullptr; }
 };
