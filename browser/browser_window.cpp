@@ -58,7 +58,8 @@ void BrowserWindowStd::CreateBrowser(const engine::WindowInfo& window,
   engine::CreateBrowser(handler, window, handler->startup_url());
 }
 
-BrowserWindowOsr::BrowserWindowOsr(BrowserWindow::Delegate* delegate, const std::string& startup_url,
+BrowserWindowOsr::BrowserWindowOsr(BrowserWindow::Delegate* delegate,
+                                   const std::string& startup_url,
                                    const OsrRenderer::Settings& settings)
     : BrowserWindow(delegate),
       transparent_(settings.transparent),

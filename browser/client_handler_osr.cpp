@@ -38,7 +38,8 @@ bool ClientHandlerOsr::GetViewRect(engine::RefPtr<engine::Browser> browser, engi
 
 bool ClientHandlerOsr::GetScreenPoint(engine::RefPtr<engine::Browser> browser, int view_x,
                                       int view_y, int* screen_x, int* screen_y) {
-  return osr_delegate_ && osr_delegate_->GetScreenPoint(browser, view_x, view_y, screen_x, screen_y);
+  return osr_delegate_ &&
+         osr_delegate_->GetScreenPoint(browser, view_x, view_y, screen_x, screen_y);
 }
 
 bool ClientHandlerOsr::GetScreenInfo(engine::RefPtr<engine::Browser> browser,

@@ -55,7 +55,8 @@ void Rotation(float ax, float ay, float* m) {
   float cx = std::cos(ax * kPi / 180), sx = std::sin(ax * kPi / 180);
   float cy = std::cos(ay * kPi / 180), sy = std::sin(ay * kPi / 180);
   // Rx * Ry
-  const float r[16] = {cy, sx * sy, -cx * sy, 0, 0, cx, sx, 0, sy, -sx * cy, cx * cy, 0, 0, 0, 0, 1};
+  const float r[16] = {cy, sx * sy,  -cx * sy, 0, 0, cx, sx, 0,
+                       sy, -sx * cy, cx * cy,  0, 0, 0,  0,  1};
   std::copy(r, r + 16, m);
 }
 
@@ -162,12 +163,12 @@ void OsrRenderer::Render(int viewport_width, int viewport_height) {
     // A one-pixel red outline in buffer pixels.
     const engine::Rect& r = update_rect_;
     auto at = [&](float x, float y) {
-      return Vertex{2 * (x + 0.5f) / view_width_ - 1, 1 - 2 * (y + 0.5f) / view_height_, 0, 0,
-                    1, 0, 0};
+      return Vertex{
+          2 * (x + 0.5f) / view_width_ - 1, 1 - 2 * (y + 0.5f) / view_height_, 0, 0, 1, 0, 0};
     };
     const Vertex line[5] = {at(r.x + 1, r.y), at(r.x + r.width, r.y),
-                            at(r.x + r.width, r.y + r.height - 1),
-                            at(r.x + 1, r.y + r.height - 1), at(r.x + 1, r.y)};
+                            at(r.x + r.width, r.y + r.height - 1), at(r.x + 1, r.y + r.height - 1),
+                            at(r.x + 1, r.y)};
     glUniformMatrix4fv(transform, 1, GL_FALSE, identity);
     glUniform1i(textured, 0);
     glBufferData(GL_ARRAY_BUFFER, sizeof line, line, GL_STREAM_DRAW);

@@ -23,10 +23,9 @@ void OsrViewWindow::CreateBrowser(const engine::WindowInfo& window,
                                   const std::string& startup_url) {
   if (!engine::CurrentlyOn(engine::ThreadId::UI)) {
     engine::RefPtr<OsrViewWindow> self(this);
-    engine::PostTask(engine::ThreadId::UI,
-                     [self, window, handler, startup_url] {
-                       self->CreateBrowser(window, handler, startup_url);
-                     });
+    engine::PostTask(engine::ThreadId::UI, [self, window, handler, startup_url] {
+      self->CreateBrowser(window, handler, startup_url);
+    });
     return;
   }
   assert(!created_ && window.width > 0 && window.height > 0);
@@ -96,8 +95,8 @@ bool OsrViewWindow::GetViewRect(engine::RefPtr<engine::Browser>, engine::Rect* r
   return true;
 }
 
-bool OsrViewWindow::GetScreenPoint(engine::RefPtr<engine::Browser> browser, int view_x,
-                                   int view_y, int* screen_x, int* screen_y) {
+bool OsrViewWindow::GetScreenPoint(engine::RefPtr<engine::Browser> browser, int view_x, int view_y,
+                                   int* screen_x, int* screen_y) {
   if (!browser_) return false;
   return engine::ViewToScreen(browser_, LogicalToDevice(view_x, device_scale_factor_),
                               LogicalToDevice(view_y, device_scale_factor_), screen_x, screen_y);
@@ -123,14 +122,14 @@ void OsrViewWindow::OnPopupShow(engine::RefPtr<engine::Browser> browser, bool sh
 }
 
 void OsrViewWindow::OnPopupSize(engine::RefPtr<engine::Browser>, const engine::Rect& rect) {
-  PixelRect device = LogicalToDevice(PixelRect{rect.x, rect.y, rect.width, rect.height},
-                                     device_scale_factor_);
+  PixelRect device =
+      LogicalToDevice(PixelRect{rect.x, rect.y, rect.width, rect.height}, device_scale_factor_);
   renderer_.OnPopupSize({device.x, device.y, device.width, device.height});
 }
 
 void OsrViewWindow::OnPaint(engine::RefPtr<engine::Browser> browser, engine::PaintType type,
-                            const std::vector<engine::Rect>& dirty, const void* buffer,
-                            int width, int height) {
+                            const std::vector<engine::Rect>& dirty, const void* buffer, int width,
+                            int height) {
   if (!browser_ || !engine::MakeViewContextCurrent(browser_)) return;
   if (!gl_ready_) {
     renderer_.Initialize();

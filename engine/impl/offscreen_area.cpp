@@ -73,11 +73,10 @@ gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
                   : event->button == 2 ? MouseButton::kMiddle
                                        : MouseButton::kRight;
   int s = Scale(widget);
-  int x = static_cast<int>(std::floor(event->x * s)), y = static_cast<int>(std::floor(event->y * s));
+  int x = static_cast<int>(std::floor(event->x * s)),
+      y = static_cast<int>(std::floor(event->y * s));
   uint32_t flags = FlagsOf(event->state);
-  CallGuarded("view mouse button", [&] {
-    h->OnMouseButton(b, press, x, y, flags, event->time);
-  });
+  CallGuarded("view mouse button", [&] { h->OnMouseButton(b, press, x, y, flags, event->time); });
   return TRUE;
 }
 
@@ -85,7 +84,8 @@ gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer data) {
   ViewWindowHandler* h = HandlerOf(data);
   if (!h) return FALSE;
   int s = Scale(widget);
-  int x = static_cast<int>(std::floor(event->x * s)), y = static_cast<int>(std::floor(event->y * s));
+  int x = static_cast<int>(std::floor(event->x * s)),
+      y = static_cast<int>(std::floor(event->y * s));
   uint32_t flags = FlagsOf(event->state);
   CallGuarded("view mouse move", [&] { h->OnMouseMove(x, y, flags, event->time); });
   return TRUE;
@@ -96,7 +96,8 @@ gboolean OnLeave(GtkWidget* widget, GdkEventCrossing* event, gpointer data) {
   // A grab moving elsewhere is not the pointer leaving.
   if (!h || event->mode != GDK_CROSSING_NORMAL) return FALSE;
   int s = Scale(widget);
-  int x = static_cast<int>(std::floor(event->x * s)), y = static_cast<int>(std::floor(event->y * s));
+  int x = static_cast<int>(std::floor(event->x * s)),
+      y = static_cast<int>(std::floor(event->y * s));
   uint32_t flags = FlagsOf(event->state);
   CallGuarded("view mouse leave", [&] { h->OnMouseLeave(x, y, flags, event->time); });
   return TRUE;
@@ -108,10 +109,18 @@ gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer data) {
   // Windows' units: 120 per notch, positive up and left.
   int dx = 0, dy = 0;
   switch (event->direction) {
-    case GDK_SCROLL_UP: dy = 120; break;
-    case GDK_SCROLL_DOWN: dy = -120; break;
-    case GDK_SCROLL_LEFT: dx = 120; break;
-    case GDK_SCROLL_RIGHT: dx = -120; break;
+    case GDK_SCROLL_UP:
+      dy = 120;
+      break;
+    case GDK_SCROLL_DOWN:
+      dy = -120;
+      break;
+    case GDK_SCROLL_LEFT:
+      dx = 120;
+      break;
+    case GDK_SCROLL_RIGHT:
+      dx = -120;
+      break;
     default: {
       double sx = 0, sy = 0;
       gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), &sx, &sy);
@@ -121,7 +130,8 @@ gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer data) {
   }
   if (dx == 0 && dy == 0) return TRUE;
   int s = Scale(widget);
-  int x = static_cast<int>(std::floor(event->x * s)), y = static_cast<int>(std::floor(event->y * s));
+  int x = static_cast<int>(std::floor(event->x * s)),
+      y = static_cast<int>(std::floor(event->y * s));
   uint32_t flags = FlagsOf(event->state);
   CallGuarded("view wheel", [&] { h->OnMouseWheel(x, y, dx, dy, flags); });
   return TRUE;
@@ -148,7 +158,8 @@ gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
 }
 
 gboolean OnGrabBroken(GtkWidget*, GdkEvent*, gpointer data) {
-  if (ViewWindowHandler* h = HandlerOf(data)) CallGuarded("capture lost", [&] { h->OnCaptureLost(); });
+  if (ViewWindowHandler* h = HandlerOf(data))
+    CallGuarded("capture lost", [&] { h->OnCaptureLost(); });
   return FALSE;
 }
 

@@ -100,9 +100,9 @@ gboolean OnDrop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guin
 
 void ConnectDropTarget(OffscreenView* osr) {
   // No default handling: the web view answers the source.
-  gtk_drag_dest_set(osr->area, static_cast<GtkDestDefaults>(0), nullptr, 0,
-                    static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE |
-                                               GDK_ACTION_LINK));
+  gtk_drag_dest_set(
+      osr->area, static_cast<GtkDestDefaults>(0), nullptr, 0,
+      static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
   gpointer data = GINT_TO_POINTER(osr->id);
   g_signal_connect(osr->area, "drag-motion", G_CALLBACK(OnMotion), data);
   g_signal_connect(osr->area, "drag-leave", G_CALLBACK(OnLeave), data);

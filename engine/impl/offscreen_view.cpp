@@ -106,7 +106,8 @@ void ApplyViewRect(OffscreenView* osr) {
   RefPtr<Browser> browser = BrowserOf(osr);
   Rect rect;
   ScreenInfo info;
-  bool ok = CallGuarded("view rectangle", false, [&] { return render->GetViewRect(browser, &rect); });
+  bool ok =
+      CallGuarded("view rectangle", false, [&] { return render->GetViewRect(browser, &rect); });
   if (CallGuarded("screen information", false,
                   [&] { return render->GetScreenInfo(browser, &info); }) &&
       info.device_scale_factor > 0)

@@ -62,7 +62,7 @@ struct OffscreenView {
   GtkWidget* area = nullptr;       // the view window inside it
   GtkWidget* offscreen = nullptr;  // owned here: destroyed with the top-level
   WebKitWebView* view = nullptr;
-  SurfacePtr frame;  // the page's pixels, BGRA, device pixels
+  SurfacePtr frame;    // the page's pixels, BGRA, device pixels
   float scale = 1.0f;  // device pixels per view pixel, from the render handler
   bool hidden = false;
   bool dragging_in = false;  // a drag from another program is over the view window

@@ -1,13 +1,13 @@
 // The off-screen renderer on a real OpenGL 3.2 core context (Mesa's software GL under Xvfb):
 // what it uploads for each paint and what the drawn frame shows, read back from a frame
 // buffer of the test.
-#include "browser/osr_renderer.h"
-
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <vector>
+
+#include "browser/osr_renderer.h"
 
 namespace zavenko {
 namespace {
@@ -42,7 +42,8 @@ class OsrRendererGl : public ::testing::Test {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kW, kH);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbo_);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
+              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
   }
   void TearDown() override {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -174,12 +175,11 @@ TEST(OsrRendererRules, PopupRectangleIsKeptInsideTheView) {
     Rect in;
     Rect out;
   } cases[] = {
-      {{10, 10, 20, 20}, {10, 10, 20, 20}},
-      {{-5, -7, 20, 20}, {0, 0, 20, 20}},
-      {{90, 10, 20, 20}, {80, 10, 20, 20}},     // past the right edge: moved left
-      {{10, 95, 20, 20}, {10, 80, 20, 20}},     // past the bottom: moved up
-      {{30, 10, 150, 20}, {0, 10, 150, 20}},    // wider than the view: at x 0
-      {{30, 10, 20, 300}, {30, 0, 20, 300}},    // taller than the view: at y 0
+      {{10, 10, 20, 20}, {10, 10, 20, 20}},  {{-5, -7, 20, 20}, {0, 0, 20, 20}},
+      {{90, 10, 20, 20}, {80, 10, 20, 20}},   // past the right edge: moved left
+      {{10, 95, 20, 20}, {10, 80, 20, 20}},   // past the bottom: moved up
+      {{30, 10, 150, 20}, {0, 10, 150, 20}},  // wider than the view: at x 0
+      {{30, 10, 20, 300}, {30, 0, 20, 300}},  // taller than the view: at y 0
   };
   for (const Case& c : cases) {
     Rect r = OsrRenderer::ClampPopup(c.in, 100, 100);

@@ -55,7 +55,9 @@ class TestContext : public MainContext {
   const std::string dir_;
 };
 
-void Pump(int ms) { engine::RunMessageLoopUntil([] { return false; }, ms); }
+void Pump(int ms) {
+  engine::RunMessageLoopUntil([] { return false; }, ms);
+}
 
 // Real input through the X server.
 class XInput {
@@ -218,13 +220,13 @@ TEST_F(OsrWindowWebkit, ShowsThePageAsTheWindowedModeDoes) {
 }
 
 TEST_F(OsrWindowWebkit, ClickAndTypedTextReachAPageInput) {
-  RefPtr<RootWindow> w = Open(
-      "input.html",
-      "<body onload=\"console.log('input-ready')\">"
-      "<input id=i style='position:absolute;left:50px;top:50px;width:300px;height:40px' "
-      "onfocus=\"console.log('focused')\" oninput=\"console.log('value:'+this.value)\">"
-      "</body></html>",
-      "input-ready", true);
+  RefPtr<RootWindow> w =
+      Open("input.html",
+           "<body onload=\"console.log('input-ready')\">"
+           "<input id=i style='position:absolute;left:50px;top:50px;width:300px;height:40px' "
+           "onfocus=\"console.log('focused')\" oninput=\"console.log('value:'+this.value)\">"
+           "</body></html>",
+           "input-ready", true);
   ASSERT_TRUE(w && w->GetBrowser());
   engine::Rect r = Bounds(w);
   XInput input;
@@ -254,14 +256,14 @@ TEST_F(OsrWindowWebkit, WheelScrollsThePage) {
 }
 
 TEST_F(OsrWindowWebkit, SelectPopupShowsAndChoosingAnItemClosesIt) {
-  RefPtr<RootWindow> w = Open(
-      "select.html",
-      "<body style='background:#000' onload=\"console.log('select-ready')\">"
-      "<select id=s style='position:absolute;left:40px;top:40px;width:200px;height:30px' "
-      "onchange=\"console.log('chosen:'+this.value)\">"
-      "<option value=one>one</option><option value=two>two</option>"
-      "<option value=three>three</option></select></body></html>",
-      "select-ready", true);
+  RefPtr<RootWindow> w =
+      Open("select.html",
+           "<body style='background:#000' onload=\"console.log('select-ready')\">"
+           "<select id=s style='position:absolute;left:40px;top:40px;width:200px;height:30px' "
+           "onchange=\"console.log('chosen:'+this.value)\">"
+           "<option value=one>one</option><option value=two>two</option>"
+           "<option value=three>three</option></select></body></html>",
+           "select-ready", true);
   ASSERT_TRUE(w && w->GetBrowser());
   engine::Rect r = Bounds(w);
   XInput input;
@@ -355,8 +357,10 @@ TEST_F(OsrWindowWebkit, FileDroppedOnADropAreaReachesThePage) {
       "<div id=d style='position:absolute;left:0;top:0;width:100%;height:100%;background:#eee' "
       "ondragover='event.preventDefault()' ondragenter='event.preventDefault()' "
       "ondrop=\"event.preventDefault();var f=event.dataTransfer.files;"
-      "console.log('dropped:'+(f.length?f[0].name:'none')+' types:'+event.dataTransfer.types.join(',')+' uris:'+"
-      "event.dataTransfer.getData('text/uri-list')+' html:'+event.dataTransfer.getData('text/html'))\"></div></body></html>",
+      "console.log('dropped:'+(f.length?f[0].name:'none')+' "
+      "types:'+event.dataTransfer.types.join(',')+' uris:'+"
+      "event.dataTransfer.getData('text/uri-list')+' "
+      "html:'+event.dataTransfer.getData('text/html'))\"></div></body></html>",
       "drop-ready", true);
   ASSERT_TRUE(w && w->GetBrowser());
   std::string file = dir_->Join("dropped.txt");
