@@ -388,5 +388,75 @@ TEST_F(OsrWindowWebkit, FileDroppedOnADropAreaReachesThePage) {
   EXPECT_NE(Console().find("dropped.txt"), std::string::npos) << Console();
 }
 
+TEST_F(OsrWindowWebkit, DragAreaMovesTheWindowAsInWindowedMode) {
+  RefPtr<RootWindow> w =
+      Open("drag.html",
+           "<body onload=\"console.log('drag-ready')\">"
+           "<div data-app-region=drag style='height:40px;background:#36c'></div></body></html>",
+           "drag-ready", true);
+  ASSERT_TRUE(w && w->GetBrowser());
+  RefPtr<engine::Browser> b = w->GetBrowser();
+  ASSERT_TRUE(
+      engine::RunMessageLoopUntil([&] { return engine::IsInDraggableRegion(b, 100, 20); }, 3000));
+  XInput input;
+  auto drag = [&](int from_x, int from_y) {
+    engine::Rect start = Bounds(w);
+    input.MoveTo(start.x + from_x, start.y + from_y);
+    input.Button(1, true);
+    for (int i = 1; i <= 5; ++i) input.MoveTo(start.x + from_x + i * 30, start.y + from_y + i * 16);
+    input.Button(1, false);
+    Pump(300);
+    engine::Rect end = Bounds(w);
+    return std::make_pair(end.x - start.x, end.y - start.y);
+  };
+  auto moved = drag(100, 20);
+  EXPECT_NEAR(moved.first, 150, 3);
+  EXPECT_NEAR(moved.second, 80, 3);
+  EXPECT_EQ(drag(100, 200), std::make_pair(0, 0));  // the page below
+}
+
+TEST_F(OsrWindowWebkit, SpaceIsKeptFromThePageOutsideTextFields) {
+  RefPtr<RootWindow> w =
+      Open("space.html",
+           "<body onload=\"console.log('space-ready')\">"
+           "<input id=i style='position:absolute;left:50px;top:50px;width:300px;height:40px' "
+           "oninput=\"console.log('value:['+this.value+']')\">"
+           "<div style='height:5000px'></div><script>onscroll=function(){console.log('scrolled')};"
+           "document.addEventListener('keydown',function(e){if(e.key==='x')"
+           "console.log('scroll-at:'+scrollY)})</script></body></html>",
+           "space-ready", true);
+  ASSERT_TRUE(w && w->GetBrowser());
+  engine::Rect r = Bounds(w);
+  XInput input;
+  input.Click(r.x + 500, r.y + 300);  // the page, outside the field
+  input.Type(" ");
+  Pump(300);
+  input.Type("x");
+  EXPECT_TRUE(WaitConsole("scroll-at:0")) << Console();
+  input.Click(r.x + 200, r.y + 70);
+  input.Type("a b");
+  EXPECT_TRUE(WaitConsole("value:[a b]")) << Console();
+}
+
+TEST_F(OsrWindowWebkit, LinkDraggedInsideThePageLeavesTheWindowWorking) {
+  RefPtr<RootWindow> w =
+      Open("link.html",
+           "<body onload=\"console.log('link-ready')\" onclick=\"console.log('clicked')\">"
+           "<a href='http://webapps/rorivivozu/none.html' style='position:absolute;left:40px;"
+           "top:40px;font-size:40px'>a link</a></body></html>",
+           "link-ready", true);
+  ASSERT_TRUE(w && w->GetBrowser());
+  engine::Rect r = Bounds(w);
+  XInput input;
+  input.MoveTo(r.x + 80, r.y + 65);
+  input.Button(1, true);
+  for (int i = 1; i <= 8; ++i) input.MoveTo(r.x + 80 + i * 20, r.y + 65 + i * 15);
+  input.Button(1, false);
+  Pump(500);
+  ASSERT_TRUE(w->GetBrowser()) << "the window went with the drag";
+  input.Click(r.x + 500, r.y + 350);
+  EXPECT_TRUE(WaitConsole("clicked")) << Console();
+}
+
 }  // namespace
 }  // namespace zavenko
