@@ -76,7 +76,9 @@ BrowserWindowOsr::~BrowserWindowOsr() {
 void BrowserWindowOsr::CreateBrowser(const engine::WindowInfo& window,
                                      const engine::BrowserSettings& settings) {
   engine::RefPtr<ClientHandlerOsr> handler(static_cast<ClientHandlerOsr*>(client_handler_.get()));
-  view_->CreateBrowser(window, handler, handler->startup_url());
+  engine::WindowInfo info = window;
+  info.transparent = transparent_;
+  view_->CreateBrowser(info, handler, handler->startup_url());
 }
 
 void BrowserWindowOsr::Show() {

@@ -165,6 +165,10 @@ RefPtr<Browser> CreateOffscreenBrowser(RefPtr<ClientHandler> client,
   g_object_set_data(G_OBJECT(osr->offscreen), kHostKey, osr->top);
   gtk_container_add(GTK_CONTAINER(osr->offscreen), view);
   gtk_widget_set_size_request(view, std::max(1, window.width), std::max(1, window.height));
+  if (window.transparent) {
+    GdkRGBA clear = {0, 0, 0, 0};
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &clear);
+  }
   gpointer data = GINT_TO_POINTER(osr->id);
   g_signal_connect(osr->offscreen, "damage-event", G_CALLBACK(OnDamage), data);
   g_signal_connect(view, "realize", G_CALLBACK(OnViewRealize), data);

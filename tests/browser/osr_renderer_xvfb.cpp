@@ -131,6 +131,24 @@ TEST_F(OsrRendererGl, EmptyViewClearsToTheBackgroundColour) {
   renderer.Cleanup();
 }
 
+TEST_F(OsrRendererGl, UpdateRectangleIsOutlinedInRedWhenAsked) {
+  for (bool show : {false, true}) {
+    OsrRenderer::Settings settings;
+    settings.show_update_rect = show;
+    OsrRenderer renderer(settings);
+    renderer.Initialize();
+    std::vector<uint32_t> page = Filled(kW, kH, 0xFFFFFFFF);
+    renderer.OnPaint(PaintType::kView, {{0, 0, kW, kH}}, page.data(), kW, kH);
+    renderer.OnPaint(PaintType::kView, {{10, 8, 20, 16}}, page.data(), kW, kH);
+    renderer.Render(kW, kH);
+    uint32_t edge = show ? 0xFF0000u : 0xFFFFFFu;
+    EXPECT_EQ(PixelAt(20, 8), edge) << "top edge, shown " << show;
+    EXPECT_EQ(PixelAt(20, 8 + 16 - 1), edge) << "bottom edge, shown " << show;
+    EXPECT_EQ(PixelAt(20, 15), 0xFFFFFFu) << "inside, shown " << show;
+    renderer.Cleanup();
+  }
+}
+
 TEST_F(OsrRendererGl, PopupLayerIsWrittenAtItsPlaceAndCutAtTheViewsEdges) {
   OsrRenderer renderer({});
   renderer.Initialize();

@@ -47,7 +47,8 @@ class TestContext : public MainContext {
   uint32_t GetBackgroundColor() override { return 0xFFFFFFFF; }
   void PopulateSettings(engine::Settings*) override {}
   void PopulateBrowserSettings(engine::BrowserSettings*) override {}
-  void PopulateOsrSettings(OsrRendererSettings*) override {}
+  void PopulateOsrSettings(OsrRendererSettings* s) override { *s = osr; }
+  OsrRendererSettings osr;
   RootWindowManager* GetRootWindowManager() override { return manager.get(); }
   std::unique_ptr<RootWindowManager> manager;
 
@@ -456,6 +457,65 @@ TEST_F(OsrWindowWebkit, LinkDraggedInsideThePageLeavesTheWindowWorking) {
   ASSERT_TRUE(w->GetBrowser()) << "the window went with the drag";
   input.Click(r.x + 500, r.y + 350);
   EXPECT_TRUE(WaitConsole("clicked")) << Console();
+}
+
+TEST_F(OsrWindowWebkit, TransparentPaintingShowsTheBackdropWherePagesPaintNothing) {
+  for (bool transparent : {false, true}) {
+    DeleteDirectoryTree(dir_->Join("console.log"));
+    context_->osr = OsrRendererSettings();
+    context_->osr.transparent = transparent;
+    RefPtr<RootWindow> w =
+        Open("clear.html",
+             "<body style='background:transparent' onload=\"console.log('clear-ready')\">"
+             "<div style='width:100px;height:100px;background:#00ff00'></div></body></html>",
+             "clear-ready", true);
+    context_->osr = OsrRendererSettings();
+    ASSERT_TRUE(w && w->GetBrowser());
+    engine::Rect r = Bounds(w);
+    EXPECT_TRUE(WaitPixel(r.x + 50, r.y + 50, 0x00FF00)) << "transparent " << transparent;
+    // The backdrop runs from blue at the top to red at the bottom.
+    uint32_t top = ScreenPixel(r.x + 400, r.y + 5), bottom = ScreenPixel(r.x + 400, r.y + 444);
+    if (transparent) {
+      EXPECT_GT(top & 0xFF, 0xC0u) << std::hex << top;
+      EXPECT_GT(bottom >> 16, 0xC0u) << std::hex << bottom;
+      EXPECT_LT(bottom & 0xFF, 0x40u) << std::hex << bottom;
+    } else {
+      EXPECT_EQ(top, 0xFFFFFFu);
+      EXPECT_EQ(bottom, 0xFFFFFFu);
+    }
+    w->Close(true);
+    engine::RunMessageLoopUntil([&] { return manager()->window_count() == 0; }, 5000);
+  }
+}
+
+TEST_F(OsrWindowWebkit, ShiftDragTiltsThePictureWithoutClickingAndSnapsBack) {
+  RefPtr<RootWindow> w = Open("tilt.html",
+                              "<body style='background:#fff' onload=\"console.log('tilt-ready')\" "
+                              "onmousedown=\"console.log('pressed')\"></body></html>",
+                              "tilt-ready", true);
+  ASSERT_TRUE(w && w->GetBrowser());
+  engine::Rect r = Bounds(w);
+  ASSERT_TRUE(WaitPixel(r.x + 350, r.y + 3, 0xFFFFFF));
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_TRUE(display);
+  KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+  XInput input;
+  input.MoveTo(r.x + 300, r.y + 200);
+  XTestFakeKeyEvent(display, shift, True, 0);
+  XFlush(display);
+  Pump(50);
+  input.Button(1, true);
+  XTestFakeKeyEvent(display, shift, False, 0);
+  XFlush(display);
+  for (int i = 1; i <= 4; ++i) input.MoveTo(r.x + 300 + i * 10, r.y + 200);
+  // Tilted about the horizontal axis: the page no longer reaches the top edge.
+  EXPECT_TRUE(engine::RunMessageLoopUntil(
+      [&] { return ScreenPixel(r.x + 350, r.y + 3) != 0xFFFFFF; }, 3000));
+  input.Button(1, false);
+  EXPECT_TRUE(WaitPixel(r.x + 350, r.y + 3, 0xFFFFFF)) << "did not snap back";
+  XCloseDisplay(display);
+  Pump(200);
+  EXPECT_EQ(Console().find("pressed"), std::string::npos) << Console();
 }
 
 }  // namespace
