@@ -37,7 +37,16 @@ void OsrViewWindow::CreateBrowser(const engine::WindowInfo& window,
                                  startup_url);
 }
 
+// The window's operations belong to the UI thread; a call from elsewhere goes there.
+#define ZAV_ON_UI_THREAD(call)                                   \
+  if (!engine::CurrentlyOn(engine::ThreadId::UI)) {              \
+    engine::RefPtr<OsrViewWindow> self(this);                    \
+    engine::PostTask(engine::ThreadId::UI, [=] { self->call; }); \
+    return;                                                      \
+  }
+
 void OsrViewWindow::Show() {
+  ZAV_ON_UI_THREAD(Show());
   if (!browser_) return;
   if (hidden_) {
     engine::WasHidden(browser_, false);
@@ -47,6 +56,7 @@ void OsrViewWindow::Show() {
 }
 
 void OsrViewWindow::Hide() {
+  ZAV_ON_UI_THREAD(Hide());
   if (!browser_) return;
   engine::SendFocusEvent(browser_, false);
   if (!hidden_) {
@@ -56,14 +66,17 @@ void OsrViewWindow::Hide() {
 }
 
 void OsrViewWindow::SetBounds(int x, int y, int width, int height) {
+  ZAV_ON_UI_THREAD(SetBounds(x, y, width, height));
   if (browser_) engine::SetViewBounds(browser_, {x, y, width, height});
 }
 
 void OsrViewWindow::SetFocus() {
+  ZAV_ON_UI_THREAD(SetFocus());
   if (browser_) engine::FocusViewWindow(browser_);
 }
 
 void OsrViewWindow::SetDeviceScaleFactor(float factor) {
+  ZAV_ON_UI_THREAD(SetDeviceScaleFactor(factor));
   if (factor == device_scale_factor_) return;
   device_scale_factor_ = factor;
   if (browser_) {
@@ -71,6 +84,8 @@ void OsrViewWindow::SetDeviceScaleFactor(float factor) {
     engine::WasResized(browser_);
   }
 }
+
+#undef ZAV_ON_UI_THREAD
 
 void OsrViewWindow::OnAfterCreated(engine::RefPtr<engine::Browser> browser) {
   browser_ = browser;

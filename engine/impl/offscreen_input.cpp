@@ -19,7 +19,9 @@ using EventPtr = std::unique_ptr<GdkEvent, EventDeleter>;
 GdkSeat* Seat() { return gdk_display_get_default_seat(gdk_display_get_default()); }
 
 // The real event's time while one is being handled, as GTK would stamp it.
-guint32 EventTime() { return gtk_get_current_event_time(); }
+guint32 EventTime(const OffscreenView* osr) {
+  return gtk_get_current_event_time() + osr->time_offset;
+}
 
 EventPtr NewPointerEvent(OffscreenView* osr, GdkEventType type) {
   GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(osr->view));
@@ -62,16 +64,20 @@ void SendMouseClickEvent(RefPtr<Browser> browser, const MouseEvent& event, Mouse
   double vx = ToView(osr, event.x), vy = ToView(osr, event.y);
   if (button == MouseButton::kLeft && PopupMouseClick(osr, vx, vy, mouse_up)) return;
   GdkEventType type = mouse_up ? GDK_BUTTON_RELEASE : GDK_BUTTON_PRESS;
+  if (!mouse_up && click_count == 1) {
+    int time_ms = 0, distance = 0;
+    GetDoubleClickSettings(&time_ms, &distance);
+    osr->time_offset += static_cast<guint32>(time_ms) + 1;
+  }
   EventPtr e = NewPointerEvent(osr, type);
   if (!e) return;
-  e->button.time = EventTime();
+  e->button.time = EventTime(osr);
   e->button.x = vx;
   e->button.y = vy;
   RootPoint(osr, event.x, event.y, &e->button.x_root, &e->button.y_root);
   e->button.state = GdkStateOf(event.modifiers);
   e->button.button = button == MouseButton::kLeft ? 1 : button == MouseButton::kMiddle ? 2 : 3;
   Deliver(osr, e.get());
-  (void)click_count;  // WebKit counts clicks itself from the presses' times and places
 }
 
 void SendMouseMoveEvent(RefPtr<Browser> browser, const MouseEvent& event, bool mouse_leave) {
@@ -82,7 +88,7 @@ void SendMouseMoveEvent(RefPtr<Browser> browser, const MouseEvent& event, bool m
   if (mouse_leave) {
     EventPtr e = NewPointerEvent(osr, GDK_LEAVE_NOTIFY);
     if (!e) return;
-    e->crossing.time = EventTime();
+    e->crossing.time = EventTime(osr);
     e->crossing.x = vx;
     e->crossing.y = vy;
     RootPoint(osr, event.x, event.y, &e->crossing.x_root, &e->crossing.y_root);
@@ -94,7 +100,7 @@ void SendMouseMoveEvent(RefPtr<Browser> browser, const MouseEvent& event, bool m
   }
   EventPtr e = NewPointerEvent(osr, GDK_MOTION_NOTIFY);
   if (!e) return;
-  e->motion.time = EventTime();
+  e->motion.time = EventTime(osr);
   e->motion.x = vx;
   e->motion.y = vy;
   RootPoint(osr, event.x, event.y, &e->motion.x_root, &e->motion.y_root);
@@ -108,7 +114,7 @@ void SendMouseWheelEvent(RefPtr<Browser> browser, const MouseEvent& event, int d
   if (!osr || (delta_x == 0 && delta_y == 0)) return;
   EventPtr e = NewPointerEvent(osr, GDK_SCROLL);
   if (!e) return;
-  e->scroll.time = EventTime();
+  e->scroll.time = EventTime(osr);
   e->scroll.x = ToView(osr, event.x);
   e->scroll.y = ToView(osr, event.y);
   RootPoint(osr, event.x, event.y, &e->scroll.x_root, &e->scroll.y_root);
@@ -126,7 +132,7 @@ void SendKeyEvent(RefPtr<Browser> browser, const OsrKeyEvent& event) {
   if (!w) return;
   EventPtr e(gdk_event_new(event.type == OsrKeyEvent::kKeyUp ? GDK_KEY_RELEASE : GDK_KEY_PRESS));
   e->key.window = GDK_WINDOW(g_object_ref(w));
-  e->key.time = EventTime();
+  e->key.time = EventTime(osr);
   e->key.state = GdkStateOf(event.modifiers);
   e->key.keyval = event.keyval;
   e->key.hardware_keycode = static_cast<guint16>(event.native_key_code);

@@ -66,6 +66,10 @@ struct OffscreenView {
   float scale = 1.0f;  // device pixels per view pixel, from the render handler
   bool hidden = false;
   bool dragging_in = false;  // a drag from another program is over the view window
+  // Added to the time of every event sent to the web view, which counts clicks itself: a
+  // press that the shell counts as a new click moves it on past the double-click time, so
+  // that both count alike.
+  guint32 time_offset = 0;
   OffscreenPopup popup;
   DropState drop;
 

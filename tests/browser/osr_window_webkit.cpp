@@ -60,6 +60,12 @@ void Pump(int ms) {
   engine::RunMessageLoopUntil([] { return false; }, ms);
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 // Real input through the X server.
 class XInput {
  public:
@@ -300,7 +306,10 @@ TEST_F(OsrWindowWebkit, ScaleFactorFollowsTheDisplay) {
   EXPECT_EQ(ScreenPixel(r.x + 360, r.y + 235), 0xFFFF00u);
 }
 
-TEST_F(OsrWindowWebkit, DoubleClickArrivesAsOne) {
+TEST_F(OsrWindowWebkit, DoubleClickCountsOnlyWithinHalfTheDoubleClickDistance) {
+  gint distance = 0;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-distance", &distance, nullptr);
+  ASSERT_GE(distance, 4) << "the test needs room between half the distance and the whole";
   RefPtr<RootWindow> w = Open("dbl.html",
                               "<body onload=\"console.log('dbl-ready')\" "
                               "onmousedown=\"console.log('down:'+event.detail)\" "
@@ -309,6 +318,7 @@ TEST_F(OsrWindowWebkit, DoubleClickArrivesAsOne) {
   ASSERT_TRUE(w && w->GetBrowser());
   engine::Rect r = Bounds(w);
   XInput input;
+  // Two presses in place: a double click.
   input.MoveTo(r.x + 300, r.y + 200);
   for (int i = 0; i < 2; ++i) {
     input.Button(1, true);
@@ -316,6 +326,40 @@ TEST_F(OsrWindowWebkit, DoubleClickArrivesAsOne) {
   }
   EXPECT_TRUE(WaitConsole("double")) << Console();
   EXPECT_NE(Console().find("down:2"), std::string::npos) << Console();
+
+  // Moved by more than half the distance (yet less than GTK's whole one): two single clicks.
+  DeleteDirectoryTree(dir_->Join("console.log"));
+  Pump(1000);  // past the double-click time
+  input.MoveTo(r.x + 100, r.y + 100);
+  input.Button(1, true);
+  input.Button(1, false);
+  input.MoveTo(r.x + 100 + distance - 1, r.y + 100);
+  input.Button(1, true);
+  input.Button(1, false);
+  Pump(300);
+  EXPECT_EQ(Count(Console(), "down:1"), 2u) << Console();
+  EXPECT_EQ(Console().find("double"), std::string::npos) << Console();
+}
+
+TEST_F(OsrWindowWebkit, SelectPopupMovedInsideTheViewStillPicksTheRowUnderThePointer) {
+  // The select box ends at the right edge; its list is wider and is moved left to fit.
+  RefPtr<RootWindow> w =
+      Open("edge.html",
+           "<body style='background:#000' onload=\"console.log('edge-ready')\">"
+           "<select id=s style='position:absolute;left:650px;top:40px;width:50px;height:30px' "
+           "onchange=\"console.log('chosen:'+this.value)\">"
+           "<option value=one>one</option><option value=two>two</option></select></body></html>",
+           "edge-ready", true);
+  ASSERT_TRUE(w && w->GetBrowser());
+  engine::Rect r = Bounds(w);
+  XInput input;
+  input.Click(r.x + 675, r.y + 55);
+  // The list (80 wide) now spans 620 to 700; 630 lies left of the select box itself.
+  ASSERT_TRUE(
+      engine::RunMessageLoopUntil([&] { return ScreenPixel(r.x + 630, r.y + 70 + 30) != 0; }, 5000))
+      << "the popup did not show where it was moved";
+  input.Click(r.x + 630, r.y + 70 + 20 + 10);  // the second row
+  EXPECT_TRUE(WaitConsole("chosen:two")) << Console();
 }
 
 // A window of the test that drags a file address, as a file manager would.
