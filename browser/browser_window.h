@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "browser/client_handler.h"
+#include "browser/osr_view_window.h"
 #include "engine/app.h"
 #include "engine/window.h"
 
@@ -40,6 +41,7 @@ class BrowserWindow : public ClientHandler::Delegate {
   virtual void Hide();
   virtual void SetBounds(int x, int y, int width, int height);
   virtual void SetFocus(bool focus) {}
+  virtual void SetDeviceScaleFactor(float factor) {}
   virtual float GetDeviceScaleFactor() const { return 1.0f; }
 
   engine::RefPtr<engine::Browser> GetBrowser() const { return browser_; }
@@ -79,6 +81,34 @@ class BrowserWindowStd : public BrowserWindow {
   BrowserWindowStd(Delegate* delegate, const std::string& startup_url);
   void CreateBrowser(const engine::WindowInfo& window,
                      const engine::BrowserSettings& settings) override;
+};
+
+// A browser rendered off screen and shown by an OsrViewWindow in its own top-level window.
+class BrowserWindowOsr : public BrowserWindow, public OsrViewWindow::Delegate {
+ public:
+  BrowserWindowOsr(BrowserWindow::Delegate* delegate, const std::string& startup_url,
+                   const OsrRenderer::Settings& settings);
+  ~BrowserWindowOsr() override;
+  void CreateBrowser(const engine::WindowInfo& window,
+                     const engine::BrowserSettings& settings) override;
+  void Show() override;
+  void Hide() override;
+  void SetFocus(bool focus) override;
+  // Taken only from 1.0 to 4.0.
+  void SetDeviceScaleFactor(float factor) override;
+  float GetDeviceScaleFactor() const override { return device_scale_factor_; }
+  void OnBrowserClosed(engine::RefPtr<engine::Browser> browser) override;
+  engine::RefPtr<OsrViewWindow> view() const { return view_; }
+  unsigned long view_window_id() const { return view_window_id_; }
+
+  // OsrViewWindow::Delegate
+  void OnOsrNativeWindowCreated(unsigned long window_id) override;
+
+ private:
+  const bool transparent_;
+  engine::RefPtr<OsrViewWindow> view_;
+  unsigned long view_window_id_ = 0;
+  float device_scale_factor_;
 };
 
 }  // namespace zavenko

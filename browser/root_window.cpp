@@ -29,11 +29,21 @@ void RootWindow::Init(Delegate* delegate, bool with_controls, bool with_osr, boo
   assert(delegate && !initialized_);
   delegate_ = delegate;
   with_controls_ = with_controls;
-  // The off-screen mode has a window of its own elsewhere; here every browser is windowed.
   with_osr_ = with_osr;
   with_frame_ = with_frame;
   start_bounds_ = bounds;
-  browser_window_ = std::make_unique<BrowserWindowStd>(this, url);
+  if (with_osr) {
+    OsrRendererSettings s;
+    if (MainContext* context = MainContext::Get()) context->PopulateOsrSettings(&s);
+    OsrRenderer::Settings settings;
+    settings.transparent = s.transparent;
+    settings.show_update_rect = s.show_update_rect;
+    settings.background_color = s.background_color;
+    osr_transparent_ = s.transparent;
+    browser_window_ = std::make_unique<BrowserWindowOsr>(this, url, settings);
+  } else {
+    browser_window_ = std::make_unique<BrowserWindowStd>(this, url);
+  }
   initialized_ = true;
 
   // The native window's end is reported after the browser has closed, when the browser
@@ -54,7 +64,9 @@ void RootWindow::Init(Delegate* delegate, bool with_controls, bool with_osr, boo
 void RootWindow::OnBrowserCreated(engine::RefPtr<engine::Browser> browser) {
   browser_ = browser;
   engine::SetWindowTitle(browser, kRootWindowTitle);
-  if (MainContext* context = MainContext::Get())
+  // A see-through off-screen page shows the renderer's backdrop, not a colour of its own.
+  MainContext* context = MainContext::Get();
+  if (context && !osr_transparent_)
     engine::SetBackgroundColor(browser, context->GetBackgroundColor());
   if (with_controls_) engine::AddNavigationBar(browser);
   if (!with_frame_) {

@@ -76,6 +76,7 @@ class RootWindow : public engine::RefCounted, public BrowserWindow::Delegate {
   bool with_controls_ = false;
   bool with_osr_ = false;
   bool with_frame_ = true;
+  bool osr_transparent_ = false;
   engine::Rect start_bounds_;
   std::unique_ptr<BrowserWindow> browser_window_;
   engine::RefPtr<engine::Browser> browser_;  // kept for window operations until it closes

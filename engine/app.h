@@ -55,6 +55,8 @@ struct WindowInfo {
   int height = 450;
   bool decorated = true;
   std::string title;
+  // Off-screen browsers: where the page paints nothing, it stays see-through.
+  bool transparent = false;
 };
 
 // Opens a window holding one browser on `url`.

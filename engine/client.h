@@ -33,6 +33,8 @@ struct CertificateInfo {
   std::vector<std::string> pem_chain;  // the same, as PEM text
 };
 
+class RenderHandler;  // engine/offscreen.h
+
 class ClientHandler : public RefCounted {
  public:
   virtual void OnAfterCreated(RefPtr<Browser> browser) {}
@@ -64,6 +66,8 @@ class ClientHandler : public RefCounted {
   }
   // Consulted for the program's pages; null serves them through the scheme handlers only.
   virtual RefPtr<ResourceManager> GetResourceManager() { return nullptr; }
+  // Off-screen browsers only: the client's render handler, living as long as the client.
+  virtual RenderHandler* GetRenderHandler() { return nullptr; }
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/impl/certificate.h"
 #include "engine/impl/glib_support.h"
 #include "engine/impl/handler_stream.h"
+#include "engine/impl/offscreen_view.h"
 #include "engine/impl/page_reports.h"
 #include "engine/impl/protocol.h"
 #include "engine/renderer_start.h"
@@ -670,20 +671,29 @@ bool RunMessageLoopUntil(const std::function<bool()>& done, int timeout_ms) {
   return done();
 }
 
-RefPtr<Browser> CreateBrowser(RefPtr<ClientHandler> client, const WindowInfo& window,
-                              const std::string& url) {
+namespace impl {
+
+GtkWidget* NewWebView() {
   if (!g_initialized) return nullptr;
-  GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(win), window.width, window.height);
-  gtk_window_set_decorated(GTK_WINDOW(win), window.decorated);
-  if (!window.title.empty()) gtk_window_set_title(GTK_WINDOW(win), window.title.c_str());
   GtkWidget* view =
       GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", g_context, nullptr));
   // Back and Forward load their page anew: a page kept in WebKit's history cache comes back
   // without a new document, so its frames would get no context and the natives would no
   // longer answer it.
   webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), FALSE);
-  gtk_container_add(GTK_CONTAINER(win), view);
+  return view;
+}
+
+GtkWidget* NewTopLevel(const WindowInfo& window) {
+  GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(win), window.width, window.height);
+  gtk_window_set_decorated(GTK_WINDOW(win), window.decorated);
+  if (!window.title.empty()) gtk_window_set_title(GTK_WINDOW(win), window.title.c_str());
+  return win;
+}
+
+RefPtr<Browser> AdoptBrowser(RefPtr<ClientHandler> client, GtkWidget* win, GtkWidget* view,
+                             const std::string& url) {
   auto* b = new BrowserImpl(client, WEBKIT_WEB_VIEW(view), win);
   b->AddRef();  // held by the browser table until closed
   {
@@ -706,6 +716,17 @@ RefPtr<Browser> CreateBrowser(RefPtr<ClientHandler> client, const WindowInfo& wi
   if (client) client->OnAfterCreated(result);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), EngineLoadAddress(url).c_str());
   return result;
+}
+
+}  // namespace impl
+
+RefPtr<Browser> CreateBrowser(RefPtr<ClientHandler> client, const WindowInfo& window,
+                              const std::string& url) {
+  if (!g_initialized) return nullptr;
+  GtkWidget* win = NewTopLevel(window);
+  GtkWidget* view = NewWebView();
+  gtk_container_add(GTK_CONTAINER(win), view);
+  return AdoptBrowser(std::move(client), win, view, url);
 }
 
 float GetScreenScaleFactor() {

@@ -21,7 +21,8 @@ gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
   Record* rec = FromData(data);
   if (!rec || !rec->attached || !rec->events.on_key) return FALSE;
   // Keys typed into our own controls (the address field) are not the page's.
-  if (gtk_window_get_focus(GTK_WINDOW(window)) != GTK_WIDGET(rec->view)) return FALSE;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  if (focus != GTK_WIDGET(rec->view) && (!rec->osr_area || focus != rec->osr_area)) return FALSE;
   KeyEvent k;
   k.type = event->type == GDK_KEY_RELEASE ? KeyEvent::kKeyUp : KeyEvent::kRawKeyDown;
   k.modifiers = ModifierFlags(event->state);

@@ -3,6 +3,7 @@
 #include "engine/impl/window_layer.h"
 
 #include "engine/call_guarded.h"
+#include "engine/impl/offscreen_view.h"
 
 namespace zavenko {
 namespace engine {
@@ -78,12 +79,17 @@ Record* WindowLayer::Lookup(int id) {
   GList* tops = gtk_window_list_toplevels();
   Record* rec = nullptr;
   for (GList* t = tops; t && !rec; t = t->next) {
-    WebKitWebView* view = FindViewIn(GTK_WIDGET(t->data), id);
+    GtkWidget* top = GTK_WIDGET(t->data);
+    // An off-screen view's window is the visible one that shows it.
+    GtkWidget* host = OffscreenHostOf(top);
+    if (GTK_IS_OFFSCREEN_WINDOW(top) && !host) continue;
+    WebKitWebView* view = FindViewIn(top, id);
     if (!view) continue;
     auto r = std::make_unique<Record>();
     r->id = id;
-    r->window = GTK_WIDGET(t->data);
+    r->window = host ? host : top;
     r->view = view;
+    if (host) r->osr_area = OffscreenAreaOf(id);
     rec = r.get();
     WindowLayerAccess::Records(LayerFor(view))[id] = std::move(r);
     g_signal_connect(rec->window, "destroy", G_CALLBACK(OnWindowDestroy), GINT_TO_POINTER(id));

@@ -29,6 +29,8 @@ struct Record {
   int id = 0;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  // Off-screen browsers: the view window that has the keyboard focus instead of the view.
+  GtkWidget* osr_area = nullptr;
   WindowEvents events;
   bool attached = false;   // the shell's events are set
   bool connected = false;  // our signal handlers are in place

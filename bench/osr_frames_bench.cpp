@@ -1,0 +1,193 @@
+// The off-screen mode's figures, under Xvfb, one run each:
+// - frames the view window presents in 10 s while a page animates a full 1280 x 800 canvas,
+//   against the frames the same page counts with requestAnimationFrame in a windowed browser
+//   in the same 10 s;
+// - the time from a key press (a real X key event) to the presented frame that shows it.
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "browser/browser_window.h"
+#include "browser/main_context.h"
+#include "engine/app.h"
+#include "engine/window.h"
+#include "tests/support/temp_dir.h"
+#include "zavenko/runner/zav_runner.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef RootWindow
+#undef Status
+
+namespace zavenko {
+namespace {
+
+using engine::RefPtr;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSeconds = 10;
+
+class BenchContext : public MainContext {
+ public:
+  explicit BenchContext(std::string dir) : dir_(std::move(dir)) {}
+  std::string GetConsoleLogPath() override { return dir_ + "console.log"; }
+  std::string GetDownloadPath(const std::string& name) override { return dir_ + name; }
+  std::string GetAppWorkingDirectory() override { return dir_; }
+  std::string GetAppDirectory() override { return dir_; }
+  std::string GetMainURL() override { return "about:blank"; }
+  uint32_t GetBackgroundColor() override { return 0xFFFFFFFF; }
+  void PopulateSettings(engine::Settings*) override {}
+  void PopulateBrowserSettings(engine::BrowserSettings*) override {}
+  void PopulateOsrSettings(OsrRendererSettings*) override {}
+  RootWindowManager* GetRootWindowManager() override { return nullptr; }
+
+ private:
+  const std::string dir_;
+};
+
+class Windowless : public BrowserWindow::Delegate {
+ public:
+  void OnBrowserCreated(RefPtr<engine::Browser> b) override { browser = b; }
+  void OnBrowserWindowDestroyed() override { closed = true; }
+  void OnSetAddress(const std::string&) override {}
+  void OnSetTitle(const std::string&) override {}
+  void OnSetFullscreen(bool) override {}
+  void OnSetLoadingState(bool loading, bool, bool) override { loaded = !loading; }
+  void OnSetDraggableRegions(const std::vector<engine::DraggableRegion>&) override {}
+  bool OnCloseRequested() override { return false; }
+  void OnWindowStateChanged(engine::ShowState) override {}
+  RefPtr<engine::Browser> browser;
+  bool loaded = false;
+  bool closed = false;
+};
+
+// A windowed browser that reads the page's title.
+class TitleClient : public engine::ClientHandler {
+ public:
+  void OnTitleChange(RefPtr<engine::Browser>, const std::string& t) override { title = t; }
+  std::string title;
+};
+
+// Animates a full canvas; after kSeconds of frames it puts their count in the title.
+std::string AnimationPage() {
+  return "data:text/html,<html><body style='margin:0'><canvas id=c width=1280 height=800>"
+         "</canvas><script>var c=document.getElementById('c').getContext('2d'),n=0,t0=0;"
+         "function f(t){if(!t0)t0=t;var k=n%25256;c.fillStyle='rgb('+k+','+(255-k)+',128)';"
+         "c.fillRect(0,0,1280,800);c.fillStyle='%23000';c.fillRect((n*7)%251280,(n*3)%25800,80,80);"
+         "n++;if(t-t0<" +
+         std::to_string(kSeconds * 1000) +
+         ")requestAnimationFrame(f);else document.title='frames:'+n}requestAnimationFrame(f)"
+         "</script></body></html>";
+}
+
+// Still until a key turns it red.
+const char kKeyPage[] =
+    "data:text/html,<html><body style='margin:0;background:%23fff' "
+    "onkeydown=\"document.body.style.background='%23f00'\"></body></html>";
+
+void Pump(int ms) {
+  engine::RunMessageLoopUntil([] { return false; }, ms);
+}
+
+int WindowedFrames() {
+  RefPtr<TitleClient> client(new TitleClient());
+  engine::WindowInfo info;
+  info.width = 1280;
+  info.height = 800;
+  info.decorated = false;
+  RefPtr<engine::Browser> b = engine::CreateBrowser(client, info, AnimationPage());
+  if (!b) return -1;
+  engine::RunMessageLoopUntil([&] { return client->title.rfind("frames:", 0) == 0; },
+                              (kSeconds + 20) * 1000);
+  b->CloseBrowser();
+  Pump(300);
+  return client->title.rfind("frames:", 0) == 0 ? atoi(client->title.c_str() + 7) : -1;
+}
+
+struct OsrRun {
+  Windowless delegate;
+  std::unique_ptr<BrowserWindowOsr> window;
+  explicit OsrRun(const std::string& url) {
+    window = std::make_unique<BrowserWindowOsr>(&delegate, url, OsrRenderer::Settings());
+    engine::WindowInfo info;
+    info.width = 1280;
+    info.height = 800;
+    info.decorated = false;
+    window->CreateBrowser(info, engine::BrowserSettings());
+  }
+  ~OsrRun() {
+    if (delegate.browser) delegate.browser->CloseBrowser();
+    engine::RunMessageLoopUntil([&] { return delegate.closed; }, 3000);
+  }
+  int frames() const { return window->view() ? window->view()->frames_presented() : 0; }
+};
+
+int OsrFrames() {
+  OsrRun run(AnimationPage());
+  // Counted from the first presented frame, for the same 10 s.
+  if (!engine::RunMessageLoopUntil([&] { return run.frames() > 0; }, 15000)) return -1;
+  int start = run.frames();
+  Pump(kSeconds * 1000);
+  return run.frames() - start;
+}
+
+double KeyToFrameMs() {
+  OsrRun run(kKeyPage);
+  if (!engine::RunMessageLoopUntil([&] { return run.frames() > 0; }, 15000)) return -1;
+  run.window->SetFocus(true);
+  Pump(1000);  // the page is still: no frame comes unless something changes
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return -1;
+  int before = run.frames();
+  KeyCode code = XKeysymToKeycode(display, XK_a);
+  Clock::time_point sent = Clock::now();
+  XTestFakeKeyEvent(display, code, True, 0);
+  XFlush(display);
+  bool shown = engine::RunMessageLoopUntil([&] { return run.frames() > before; }, 5000);
+  double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+  XTestFakeKeyEvent(display, code, False, 0);
+  XFlush(display);
+  XCloseDisplay(display);
+  return shown ? ms : -1;
+}
+
+}  // namespace
+}  // namespace zavenko
+
+int main() {
+  using namespace zavenko;
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+  zavtest::TempDir dir;
+  ZavRunner runner;
+  runner.SetAppDir(dir.path());
+  BenchContext context(dir.path());
+  engine::Settings settings;
+  settings.extension_dir = dir.Join("no-extension");
+  settings.ephemeral = true;
+  if (!engine::Initialize(nullptr, nullptr, settings)) {
+    printf("osr_frames_bench: no display; run it under xvfb-run\n");
+    return 1;
+  }
+  int windowed = WindowedFrames();
+  int osr = OsrFrames();
+  double key_ms = KeyToFrameMs();
+  engine::Shutdown();
+  if (windowed <= 0 || osr < 0 || key_ms < 0) {
+    printf("osr_frames_bench: failed (windowed %d, off-screen %d, key %.1f ms)\n", windowed, osr,
+           key_ms);
+    return 1;
+  }
+  printf("windowed page frames in %d s: %d; off-screen frames presented: %d\n", kSeconds, windowed,
+         osr);
+  printf("figure osr-frames-per-second: %.1f (goal >= 0.8 x windowed %.1f)\n",
+         osr / static_cast<double>(kSeconds), windowed / static_cast<double>(kSeconds));
+  printf("figure osr-key-to-frame: %.1f ms (goal <= 33 ms, two frames at 60 Hz)\n", key_ms);
+  printf("ratio osr-frames: %.2f (goal >= 0.8)\n", osr / static_cast<double>(windowed));
+  return 0;
+}
