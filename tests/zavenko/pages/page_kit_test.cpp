@@ -1,0 +1,211 @@
+// The shared idioms of the page controllers: query numbers, SQL literals, grade words, the
+// flags, cached pictures, unit-file addresses, the last result, the neighbouring units and
+// JSON inside a page script.
+#include "zavenko/pages/catalog/page_kit.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "tests/support/db_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/zavenko/db/raw_sqlite.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/json_text.h"
+
+namespace zavenko {
+namespace page_kit {
+namespace {
+
+// A PNG's first bytes are enough for the picture test.
+const std::string kPngBytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+
+TEST(PageKit, DecimalReading) {
+  const struct {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"", 0},
+      {"abc", 0},
+      {"12", 12},
+      {"  -7x", -7},
+      {"+3", 3},
+      {"4 5", 4},
+      {"0012", 12},
+      {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadDecimal(c.text), c.value) << c.text;
+}
+
+TEST(PageKit, SqlTextLiteralOnlyCompares) {
+  EXPECT_EQ(SqlTextLiteral("三年级"), "'三年级'");
+  EXPECT_EQ(SqlTextLiteral("x' OR '1'='1"), "'x'' OR ''1''=''1'");
+  EXPECT_EQ(SqlTextLiteral(""), "''");
+}
+
+TEST(PageKit, GradeVocabularies) {
+  const struct {
+    const char* key;
+    const char* word;
+  } keys[] = {{"g1", "一年级"}, {"g6", "六年级"}, {"g9", "九年级"}, {"g10", "高一"},
+              {"g12", "高三"},  {"G1", ""},       {"g13", ""},      {"g0", ""},
+              {"", ""},         {"g1 ", ""},      {"g01", ""}};
+  for (const auto& k : keys) EXPECT_EQ(GradeWordOfKey(k.key), k.word) << k.key;
+
+  const struct {
+    int stage, grade;
+    const char* word;
+  } stages[] = {{3, 1, "一年级"}, {3, 6, "六年级"}, {3, 7, ""},     {2, 1, "七年级"},
+                {2, 3, "九年级"}, {2, 4, ""},       {1, 1, "高一"}, {1, 3, "高三"},
+                {0, 1, ""},       {4, 1, ""}};
+  for (const auto& s : stages)
+    EXPECT_EQ(StageGradeWord(s.stage, s.grade), s.word) << s.stage << "/" << s.grade;
+
+  const struct {
+    const char* grade;
+    int animal;
+  } animals[] = {{"一年级", 1}, {"六年级", 1}, {"七年级", 0}, {"高一", 0}, {"", 0}, {"一年级 ", 0}};
+  for (const auto& a : animals) EXPECT_EQ(ShowAnimal(a.grade), a.animal) << a.grade;
+  EXPECT_EQ(EvalState(true), 0);
+  EXPECT_EQ(EvalState(false), 1);
+  EXPECT_STREQ(UnitZipStatus(true), "already_zipfile");
+  EXPECT_STREQ(UnitZipStatus(false), "none_zipfile");
+}
+
+TEST(PageKit, CachedPictures) {
+  zavtest::TempDir dir;
+  dir.WriteFile("activity_img_dl/book/cover.png", kPngBytes);
+  dir.WriteFile("activity_img_dl/book/notes.png", "not a picture");
+  dir.WriteFile("activity_img_dl/bookext/ext.png", kPngBytes);
+  dir.WriteFile("activity_img_dl/stage.png", kPngBytes);
+  const std::string server = "http://127.0.0.1:1/";
+  const struct {
+    PictureFamily family;
+    const char* picurl;
+    bool has;
+    const char* local;
+    std::string web;
+  } cases[] = {
+      {PictureFamily::kBook, "img/cover.png", true, "../activity_img_dl/book/cover.png", ""},
+      {PictureFamily::kBook, "img/other.png", false, "../activity_img_dl/book/other.png",
+       server + "img/other.png"},
+      // Not a picture by its bytes: the web copy shows.
+      {PictureFamily::kBook, "img/notes.png", false, "../activity_img_dl/book/notes.png",
+       server + "img/notes.png"},
+      {PictureFamily::kBook, "http://cdn.example/a/cover.png", true,
+       "../activity_img_dl/book/cover.png", ""},
+      {PictureFamily::kBook, "https://cdn.example/a/b.png", false, "../activity_img_dl/book/b.png",
+       "https://cdn.example/a/b.png"},
+      {PictureFamily::kBook, "https://cdn.example/a/cover.png?v=2", true,
+       "../activity_img_dl/book/cover.png", ""},
+      {PictureFamily::kBookExt, "ext.png", true, "../activity_img_dl/bookext/ext.png", ""},
+      {PictureFamily::kStage, "x/stage.png", true, "../activity_img_dl/stage.png", ""},
+      // Names that are no plain file name are never looked for on disk.
+      {PictureFamily::kBook, "img/..", false, "", server + "img/.."},
+      {PictureFamily::kBook, "img/", false, "", server + "img/"},
+      {PictureFamily::kBook, "", false, "", ""},
+      {PictureFamily::kNone, "img/cover.png", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picurl);
+    CachedPicture p = FindCachedPicture(dir.path(), c.family, c.picurl, server);
+    EXPECT_EQ(p.has_pic, c.has);
+    EXPECT_EQ(p.local, c.local);
+    EXPECT_EQ(p.web, c.web);
+  }
+}
+
+TEST(PageKit, UnitFileAddresses) {
+  EXPECT_EQ(UnitFileAddress(0, 42, "list.xml"), "../unit_zip_dl/0/42/list.xml");
+  EXPECT_EQ(UnitFileAddress(1, 7, "audio/a.mp3"), "../unit_zip_dl/1/7/audio/a.mp3");
+  for (const char* bad : {"../x", "a/../../b", "/etc/passwd", "", "a\\..\\b", "c:x"})
+    EXPECT_EQ(UnitFileAddress(0, 1, bad), "") << bad;
+  EXPECT_EQ(UnitFolder("/p/", 0, 42), "/p/unit_zip_dl/0/42");
+}
+
+TEST(PageKit, JsonForScriptCannotCloseTheScript) {
+  rapidjson::Document doc;
+  ASSERT_TRUE(ParseJsonText(R"({"a":"</script><b>x</b>","n":[1,2]})", doc));
+  std::string text = JsonForScript(doc);
+  EXPECT_EQ(text.find('<'), std::string::npos);
+  EXPECT_EQ(text, R"({"a":"\u003c/script>\u003cb>x\u003c/b>","n":[1,2]})");
+  rapidjson::Document back;
+  ASSERT_TRUE(ParseJsonText(text, back));
+  EXPECT_STREQ(back["a"].GetString(), "</script><b>x</b>");
+}
+
+class PageKitDb : public ::testing::Test {
+ protected:
+  PageKitDb() {
+    runner_.SetAppDir(dir_.path());
+    runner_.SetCurUserId(7);
+    db_ = runner_.GetUserDb();
+  }
+  void Exec(const std::string& sql) {
+    zavtest::RawSqlite raw(dir_.Join("7.db"));
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(raw.get(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+  }
+  zavtest::TempDir dir_;
+  ZavRunner runner_;
+  sql::Database* db_ = nullptr;
+};
+
+TEST_F(PageKitDb, LastResultTakesTheFirstMatchingRow) {
+  ASSERT_TRUE(db_->isOpen());
+  Exec(
+      "insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, fraction, "
+      "taskTime, isLocalOnly, isReady, state, fileNo) values "
+      "('first', 5, 10, 0, 1, 81.5, '', 0, 1, 0, 0), ('second', 5, 10, 0, 1, 60, '', 0, 1, 0, 0), "
+      "('dictation', 5, 10, 0, 2, 99, '', 0, 1, 0, 0)");
+  LastResult r = FindLastResult(db_, 5, 10, 0, 1);
+  EXPECT_EQ(r.uuid, "first");
+  EXPECT_DOUBLE_EQ(r.score, 81.5);
+  EXPECT_EQ(FindLastResult(db_, 5, 10, 0, 2).uuid, "dictation");
+  LastResult none = FindLastResult(db_, 6, 10, 0, 1);
+  EXPECT_EQ(none.uuid, "");
+  EXPECT_EQ(none.score, 0);
+}
+
+TEST_F(PageKitDb, NeighboursAreTheReadyUnitsBesideTheCurrentOne) {
+  const std::string lessons = R"([
+    {"lessonId": 1, "unitList": [{"unitId": 11, "unitType": 0}, {"unitId": 12, "unitType": 1},
+                                 {"unitId": 13, "unitType": 0}, {"unitId": 14, "unitType": 0},
+                                 {"unitId": 15, "unitType": 0}]},
+    {"lessonId": 2, "unitList": [{"unitId": 21, "unitType": 0}, {"unitId": 22, "unitType": 0}]}
+  ])";
+  runner_.MarkUnitZipFileReady(0, 11);
+  runner_.MarkUnitZipFileReady(0, 14);
+  runner_.MarkUnitZipFileReady(0, 21);
+  const struct {
+    int32_t lesson, unit, type, previous, next;
+  } cases[] = {
+      {1, 13, 0, 11, 14},                    // unit 12 has another type
+      {0, 13, 0, 11, 14},                    // lesson 0 is the first lesson
+      {1, 14, 0, 0, 0},                      // 13 and 15 are not unpacked: both links stay hidden
+      {1, 11, 0, 0, 0},                      // nothing before; 13 not ready
+      {2, 22, 0, 21, 0},  {3, 22, 0, 0, 0},  // no such lesson
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lesson) + "/" + std::to_string(c.unit));
+    Neighbours n = FindNeighbours(lessons, c.lesson, c.unit, c.type, &runner_);
+    EXPECT_EQ(n.previous, c.previous);
+    EXPECT_EQ(n.next, c.next);
+  }
+  // Texts that are no lesson list give no neighbours, whatever they hold.
+  for (const std::string& bad :
+       {std::string(""), std::string("{}"), std::string("not json"),
+        std::string(100000, '[') + std::string(100000, ']'), std::string("[1,\0]", 5),
+        std::string(R"([{"lessonId": 1, "unitList": {"unitId": 11}}])")}) {
+    Neighbours n = FindNeighbours(bad, 1, 13, 0, &runner_);
+    EXPECT_EQ(n.previous, 0);
+    EXPECT_EQ(n.next, 0);
+  }
+}
+
+}  // namespace
+}  // namespace page_kit
+}  // namespace zavenko

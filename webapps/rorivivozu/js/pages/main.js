@@ -1,0 +1,137 @@
+// The shell after sign-in: the top bar (user, grade, unread messages, log-out, window
+// buttons), the navigation from the teacher's menu, the content frame and the popup overlay.
+// Pages inside reach it through zav.shell(): open(url) a popup, close() it, show(url) in
+// the content frame, refreshMessages().
+(function() {
+  'use strict';
+  var $ = function(id) { return document.getElementById(id); };
+  var content = $('content'), overlay = $('overlay'), popup = $('popup'), nav = $('nav');
+
+  // The pages the navigation can show when the menu names none of its own.
+  var kPages = [
+    {label: '首页', url: 'main_afterlogin.tpl'},
+    {label: '同步训练', url: 'main_training.tpl?bookType=0&mode=0'},
+    {label: '拓展训练', url: 'main_training.tpl?bookType=1&mode=0'},
+    {label: '单元练习', url: 'main_trainingUnit.tpl?bookType=0&mode=0'},
+    {label: '专项训练', url: 'main_trainingSpecial.tpl?bookType=0&mode=0'},
+    {label: '消息中心', url: 'main_msgcentre.tpl'}
+  ];
+
+  // Only pages of this program's own folder: a plain file name with an optional query.
+  function isOwnPage(url) {
+    if (typeof url !== 'string' || url.length > 2048) return false;
+    var name = url.split('?')[0];
+    return /^[A-Za-z0-9_]+\.(tpl|html)$/.test(name) && url.indexOf('#') < 0;
+  }
+
+  function show(url) {
+    if (!isOwnPage(url)) return false;
+    content.src = url;
+    var links = nav.querySelectorAll('a');
+    for (var i = 0; i < links.length; i++)
+      links[i].classList.toggle('current', links[i].dataset.url === url);
+    return true;
+  }
+
+  function buildNav(entries) {
+    nav.textContent = '';
+    entries.forEach(function(entry) {
+      var a = document.createElement('a');
+      a.href = entry.url;
+      a.textContent = entry.label;
+      a.dataset.url = entry.url;
+      a.addEventListener('click', function(e) { e.preventDefault(); show(entry.url); });
+      nav.appendChild(a);
+    });
+  }
+
+  // The menu text holds <item> elements: their text is the label, an own-page "url"
+  // attribute the page; an item without one shows the page of the same label, if any.
+  function menuEntries(text) {
+    if (typeof text !== 'string' || text === '' || text.length > 1000000) return [];
+    var doc = new DOMParser().parseFromString('<menu>' + text + '</menu>', 'application/xml');
+    if (doc.getElementsByTagName('parsererror').length) return [];
+    var out = [];
+    var items = doc.getElementsByTagName('item');
+    for (var i = 0; i < items.length; i++) {
+      var label = (items[i].textContent || '').trim();
+      var url = items[i].getAttribute('url');
+      if (!isOwnPage(url)) {
+        url = null;
+        for (var k = 0; k < kPages.length; k++)
+          if (kPages[k].label === label) url = kPages[k].url;
+      }
+      if (label && url) out.push({label: label, url: url});
+    }
+    return out;
+  }
+
+  function refreshMessages() {
+    return zav.query('Notice.GetUnreadCount').then(function(text) {
+      var n = 0;
+      try { n = JSON.parse(text).unreadCount; } catch (e) {}
+      $('message-count').textContent = String(Number.isInteger(n) && n > 0 ? n : 0);
+    }, function() {});
+  }
+
+  function openPopup(url) {
+    if (!isOwnPage(url)) return false;
+    popup.src = url;
+    overlay.hidden = false;
+    $('popup-close').focus();
+    return true;
+  }
+  function closePopup() {
+    overlay.hidden = true;
+    popup.src = 'about:blank';
+  }
+
+  window.zavShell = {open: openPopup, close: closePopup, show: show,
+                     refreshMessages: refreshMessages};
+
+  $('popup-close').addEventListener('click', closePopup);
+  document.addEventListener('keydown', function(e) {
+    if (e.key === 'Escape' && !overlay.hidden) closePopup();
+  });
+  $('messages').addEventListener('click', function() { show('main_msgcentre.tpl'); });
+  $('minimize').addEventListener('click', function() {
+    zav.query('Window.Minimize').catch(function() {});
+  });
+  var maximized = true;
+  $('maximize').addEventListener('click', function() {
+    maximized = !maximized;
+    zav.query(maximized ? 'Window.Maximized' : 'Window.Normal').catch(function() {});
+  });
+  $('close').addEventListener('click', function() {
+    zav.query('Window.Destroy').catch(function() { window.close(); });
+  });
+  // Log-out: the browser forgets the user, then the sign-in window comes back at its own
+  // size.
+  $('logout').addEventListener('click', function() {
+    zav.query('User.LoginOut').catch(function() {}).then(function() {
+      return zav.query('Window.Normal').catch(function() {});
+    }).then(function() { location.href = 'index.html'; });
+  });
+
+  var userReady = zav.query('User.GetCurUserInfo').then(function(text) {
+    var info = {};
+    try { info = JSON.parse(text) || {}; } catch (e) {}
+    $('user-name').textContent = typeof info.userNames === 'string' ? info.userNames : '';
+    $('user-grade').textContent = typeof info.gradeName === 'string' ? info.gradeName : '';
+  }, function() {});
+
+  buildNav(kPages);
+  show(kPages[0].url);
+  // The menu comes from the server, or the one stored at the last sign-in when it is down.
+  var menuReady = zav.request('GetMenu').then(function(reply) {
+    var entries = reply[0] === true ? menuEntries(reply[1]) : [];
+    if (entries.length) {
+      buildNav(entries);
+      show(entries[0].url);
+    }
+  }, function() {});
+  Promise.all([userReady, refreshMessages()]).then(function() {
+    document.documentElement.dataset.ready = '1';
+  });
+  menuReady.then(function() { document.documentElement.dataset.menu = '1'; });
+})();

@@ -1,0 +1,102 @@
+// The one wrapper of the bridge: pages call zav.query, zav.request and zav.listen, never
+// zavQuery or app.sendMessage directly. Everything else is the `app` object's own natives.
+(function() {
+  'use strict';
+  var zav = {};
+
+  // A dispatcher request ("Window.Minimize", "Login.GetLoginInfo", ...). `parameters` is an
+  // object (sent as JSON) or omitted. Resolves with the answer text, rejects with
+  // {code, message}.
+  zav.query = function(request, parameters) {
+    return new Promise(function(resolve, reject) {
+      if (typeof window.zavQuery !== 'function') {
+        reject({code: -1, message: '程序接口不可用'});
+        return;
+      }
+      var text = parameters === undefined ? '' : JSON.stringify(parameters);
+      window.zavQuery({
+        request: request,
+        parameters: text,
+        onSuccess: function(answer) { resolve(answer); },
+        onFailure: function(code, message) { reject({code: code, message: message}); }
+      });
+    });
+  };
+
+  // A "JsExt." request answered once: zav.request('NetLoginTeacher', name, pwd, true, 2)
+  // resolves with the reply's argument array. The callback is dropped after its reply, and
+  // after `zav.timeoutMs` without one (a request the handler does not answer), with
+  // {code: -1}.
+  zav.timeoutMs = 120000;
+  zav.request = function(name) {
+    var args = Array.prototype.slice.call(arguments, 1);
+    return new Promise(function(resolve, reject) {
+      if (typeof window.app !== 'object' || !app.setMessageCallback) {
+        reject({code: -1, message: '程序接口不可用'});
+        return;
+      }
+      var key = null, timer = null;
+      function finish() {
+        if (timer !== null) clearTimeout(timer);
+        if (key !== null) app.removeMessageCallback(key);
+        key = null;
+      }
+      try {
+        key = app.setMessageCallback('JsExt.' + name, function(replyName, replyArgs) {
+          finish();
+          resolve(replyArgs || []);
+          return true;
+        });
+        timer = setTimeout(function() {
+          finish();
+          reject({code: -1, message: '网络连接失败'});
+        }, zav.timeoutMs);
+        app.sendMessage(key, args);
+      } catch (e) {
+        finish();
+        reject({code: -1, message: String(e && e.message || e)});
+      }
+    });
+  };
+
+  // A "JsExt." request that reports before it ends (downloads, uploads, levels): every
+  // message reaches onMessage(args); the returned handle sends the request and stops
+  // listening.
+  zav.listen = function(name, onMessage) {
+    var key = app.setMessageCallback('JsExt.' + name, function(replyName, replyArgs) {
+      onMessage(replyArgs || []);
+      return true;
+    });
+    return {
+      key: key,
+      send: function() { app.sendMessage(key, Array.prototype.slice.call(arguments)); },
+      stop: function() { app.removeMessageCallback(key); }
+    };
+  };
+
+  // The class of a score's colour.
+  zav.scoreClass = function(score) {
+    return score >= 85 ? 'score-high' : score >= 60 ? 'score-mid' : 'score-low';
+  };
+
+  // The JSON a template wrote into <script type="application/json" id=...>; null when absent.
+  zav.data = function(id) {
+    var node = document.getElementById(id);
+    if (!node) return null;
+    try { return JSON.parse(node.textContent); } catch (e) { return null; }
+  };
+
+  // The shell around this page (main.html), when the page runs inside it.
+  zav.shell = function() {
+    try {
+      var w = window;
+      while (w.parent && w.parent !== w) {
+        w = w.parent;
+        if (w.zavShell) return w.zavShell;
+      }
+    } catch (e) {}
+    return null;
+  };
+
+  window.zav = zav;
+})();

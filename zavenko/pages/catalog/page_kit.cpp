@@ -1,0 +1,194 @@
+// The shared idioms of the page controllers (page_kit.h).
+#include "zavenko/pages/catalog/page_kit.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <sstream>
+
+#include "zavenko/db/database.h"
+#include "zavenko/db/schema.h"
+#include "zavenko/db/table_handle.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/file_util.h"
+#include "zavenko/util/json_text.h"
+#include "zavenko/util/program_folders.h"
+#include "zavenko/util/string_util.h"
+
+namespace zavenko {
+namespace page_kit {
+
+const char kGoHidden[] = "go_hidden";
+const char kUnitZipReady[] = "already_zipfile";
+const char kUnitZipMissing[] = "none_zipfile";
+const char kNoResult[] = "noresult";
+
+namespace {
+
+const char* const kGradeWords[] = {"一年级", "二年级", "三年级", "四年级", "五年级", "六年级",
+                                   "七年级", "八年级", "九年级", "高一",   "高二",   "高三"};
+
+struct FamilyPlace {
+  PictureFamily family;
+  const char* folder;  // below the program folder
+  const char* prefix;  // page address of the folder
+};
+
+const FamilyPlace kFamilies[] = {
+    {PictureFamily::kBook, "activity_img_dl/book", "../activity_img_dl/book/"},
+    {PictureFamily::kBookExt, "activity_img_dl/bookext", "../activity_img_dl/bookext/"},
+    {PictureFamily::kPhonics, "activity_img_dl/phonics", "../activity_img_dl/phonics/"},
+    {PictureFamily::kTopic, "activity_img_dl/topic", "../activity_img_dl/topic/"},
+    {PictureFamily::kDubbing, "activity_img_dl/dubbing", "../activity_img_dl/dubbing/"},
+    {PictureFamily::kStage, "activity_img_dl", "../activity_img_dl/"},
+};
+
+// "http://x", "https://x": the address names its own scheme and server.
+bool HasScheme(const std::string& address) {
+  return address.find("http://") != std::string::npos ||
+         address.find("https://") != std::string::npos;
+}
+
+}  // namespace
+
+int32_t ReadDecimal(const std::string& text) { return StringToIntClamped(text); }
+
+std::string SqlTextLiteral(const std::string& text) {
+  return "'" + ReplaceAll(text, "'", "''", true) + "'";
+}
+
+std::string GradeWord(int grade) {
+  if (grade < 1 || grade > 12) return "";
+  return kGradeWords[grade - 1];
+}
+
+std::string GradeWordOfKey(const std::string& key) {
+  for (int grade = 1; grade <= 12; ++grade)
+    if (key == "g" + std::to_string(grade)) return kGradeWords[grade - 1];
+  return "";
+}
+
+std::string StageGradeWord(int stage, int grade) {
+  if (stage == 3 && grade >= 1 && grade <= 6) return GradeWord(grade);
+  if (stage == 2 && grade >= 1 && grade <= 3) return GradeWord(grade + 6);
+  if (stage == 1 && grade >= 1 && grade <= 3) return GradeWord(grade + 9);
+  return "";
+}
+
+int ShowAnimal(const std::string& grade_name) {
+  for (int grade = 1; grade <= 6; ++grade)
+    if (grade_name == kGradeWords[grade - 1]) return 1;
+  return 0;
+}
+
+sql::Database* OpenOrNull(sql::Database* db) { return db && db->isOpen() ? db : nullptr; }
+
+CachedPicture FindCachedPicture(const std::string& app_dir, PictureFamily family,
+                                const std::string& picurl, const std::string& server_url) {
+  CachedPicture picture;
+  const FamilyPlace* place = nullptr;
+  for (const FamilyPlace& p : kFamilies)
+    if (p.family == family) place = &p;
+  if (!place || picurl.empty()) return picture;
+  std::string address = HasScheme(picurl) ? picurl : server_url + picurl;
+  std::string name = GetFileName(address);
+  // A query or fragment is no part of the cached file's name.
+  name = name.substr(0, name.find_first_of("?#"));
+  bool plain = IsPlainFileName(name);
+  if (plain) {
+    std::string file = JoinPath(JoinPath(app_dir, place->folder), name);
+    picture.local = place->prefix + name;
+    if (PathExists(file) && IsKnownImageFile(file)) {
+      picture.has_pic = true;
+      return picture;
+    }
+  }
+  picture.web = address;
+  return picture;
+}
+
+std::string UnitFolder(const std::string& app_dir, int32_t unit_type, int32_t unit_id) {
+  return JoinPath(JoinPath(JoinPath(app_dir, kUnitZipFolder), std::to_string(unit_type)),
+                  std::to_string(unit_id));
+}
+
+std::string UnitFileAddress(int32_t unit_type, int32_t unit_id, const std::string& file) {
+  if (!IsSafeRelativePath(file)) return "";
+  return std::string("../") + kUnitZipFolder + "/" + std::to_string(unit_type) + "/" +
+         std::to_string(unit_id) + "/" + file;
+}
+
+LastResult FindLastResult(sql::Database* user_db, int32_t obj_id, int32_t unit_id,
+                          int32_t unit_type, int32_t action_type) {
+  LastResult result;
+  if (!OpenOrNull(user_db)) return result;
+  sql::TableHandle table(user_db->getHandle(), "zav_resultlist", sql::zav_resultlist_def);
+  if (!table.exists()) return result;
+  std::ostringstream where;
+  where << "objId ==" << obj_id << " AND unitId ==" << unit_id << " AND type ==" << unit_type
+        << " AND actionType ==" << action_type;
+  table.open(where.str());
+  sql::Record* row = table.recordCount() > 0 ? table.getRecord(0) : nullptr;
+  if (!row) return result;
+  if (sql::FieldValue* uuid = row->getValue("resultUuid"))
+    result.uuid = Utf8ToAnsi(uuid->asString());
+  if (sql::FieldValue* score = row->getValue("fraction")) result.score = score->asDouble();
+  return result;
+}
+
+int32_t JsonInt(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return 0;
+  auto it = object.FindMember(name);
+  if (it == object.MemberEnd() || !it->value.IsInt()) return 0;
+  return it->value.GetInt();
+}
+
+std::string JsonText(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return "";
+  auto it = object.FindMember(name);
+  if (it == object.MemberEnd() || !it->value.IsString()) return "";
+  return Utf8ToAnsi(std::string(it->value.GetString(), it->value.GetStringLength()));
+}
+
+Neighbours FindNeighbours(const std::string& lesson_list, int32_t lesson_id, int32_t unit_id,
+                          int32_t unit_type, ZavRunner* runner) {
+  Neighbours found;
+  rapidjson::Document doc;
+  if (lesson_list.empty() || !ParseJsonText(lesson_list, doc) || !doc.IsArray()) return found;
+  if (lesson_id == 0 && !doc.Empty()) lesson_id = JsonInt(doc[0], "lessonId");
+  int32_t previous = 0, next = 0;
+  for (const rapidjson::Value& lesson : doc.GetArray()) {
+    if (JsonInt(lesson, "lessonId") != lesson_id) continue;
+    auto units = lesson.FindMember("unitList");
+    if (units == lesson.MemberEnd() || !units->value.IsArray()) continue;
+    previous = 0;
+    next = 0;
+    bool seen = false;
+    for (const rapidjson::Value& unit : units->value.GetArray()) {
+      if (JsonInt(unit, "unitType") != unit_type) continue;
+      int32_t id = JsonInt(unit, "unitId");
+      if (seen) {
+        next = id;
+        break;
+      }
+      if (id == unit_id)
+        seen = true;
+      else
+        previous = id;
+    }
+  }
+  if (runner && previous > 0 && runner->IsUnitZipFileReady(unit_type, previous))
+    found.previous = previous;
+  if (runner && next > 0 && runner->IsUnitZipFileReady(unit_type, next)) found.next = next;
+  return found;
+}
+
+std::string JsonForScript(const rapidjson::Value& value) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  value.Accept(writer);
+  return ReplaceAll(std::string(buffer.GetString(), buffer.GetSize()), "<", "\\u003c", true);
+}
+
+}  // namespace page_kit
+}  // namespace zavenko
