@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/process_message.h"
 #include "zavenko/audio/zav_recording.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
@@ -115,6 +116,14 @@ int32_t BrowserId(const RefPtr<JsContext>& context) {
 
 ZavRecording* Recorder() { return ZavRecording::Get(); }
 
+// The window belongs to the browser process: the page's browser is asked to act on it. A
+// context without a browser skips the step; the answer stays the same.
+void AskBrowserWindow(const char* name) {
+  RefPtr<JsContext> context = Context();
+  RefPtr<Browser> browser = context ? context->GetBrowser() : nullptr;
+  if (browser) browser->SendProcessMessage(engine::ProcessMessage::Create(name));
+}
+
 Answer DownloadAnswer(const std::string& key, int32_t percent) {
   Answer array = JsValue::CreateArray(2);
   array->SetValue(0, TextA(key));
@@ -177,10 +186,9 @@ const Native kNatives[] = {
       ClearSignedInUser(&r);
       out = Bool(true);
     }),
-    // Window: the renderer holds no native window; the page's zavQuery requests
-    // "Window.Minimize" and "Window.Destroy" reach it in the browser.
-    NATIVE("setWndMin", "", out = Bool(true)),
-    NATIVE("setWndDestroy", "", out = Int(1)),
+    // Window.
+    NATIVE("setWndMin", "", AskBrowserWindow(kWindowMinimizeMessage); out = Bool(true)),
+    NATIVE("setWndDestroy", "", AskBrowserWindow(kWindowDestroyMessage); out = Int(1)),
 
     // Book choices.
     NATIVE("setUserCurBook", "i", out = Bool(r.SetUserCurBook(a.I(0)))),
