@@ -7,8 +7,9 @@
 // function, n a function or null, x any value. "*" accepts any arguments and ignores them;
 // letters after "?" may be left out.
 //
-// The renderer's runner never opens a database, so the operations on records answer their
-// no-database values here; the browser's requests serve the same data where it is open.
+// The renderer's runner opens only the signed-in user's database, once the browser has made
+// it; the operations on "sys.db" and every operation before a sign-in answer their
+// no-database values here, and the browser's requests serve the same data.
 #include "zavenko/bridge/zav_app_natives.h"
 
 #include <cmath>
@@ -310,11 +311,10 @@ const Native kNatives[] = {
       RefPtr<JsContext> context = Context();
       out = TextU(r.UploadWavFile(a.I(0), a.U(1), BrowserId(context), context, a.v[2]));
     }),
-    // The upload queue and its progress live in the databases, which a renderer never
-    // opens: the pages take them through the browser's requests.
-    NATIVE("getNextUploadResultWav", "u", out = TextU("")),
-    NATIVE("getNextUploadResultWavJson", "iu", out = TextU("")),
-    NATIVE("getTaskUploadStatus", "i", out = TextA("")),
+    NATIVE("getNextUploadResultWav", "u", out = TextU(r.GetNextUploadResultWav(a.U(0)))),
+    NATIVE("getNextUploadResultWavJson", "iu",
+           out = TextU(r.GetNextUploadResultWavJson(a.I(0), a.U(1)))),
+    NATIVE("getTaskUploadStatus", "i", out = TextA(r.GetTaskUploadStatus(a.I(0)))),
 
     // Microphone and recording.
     NATIVE("isNeedSettingMicrophone", "",
@@ -342,23 +342,31 @@ const Native kNatives[] = {
     }),
     NATIVE("stopRecording", "u", out = Bool(r.StopRecording(a.U(0), BrowserId(Context())))),
 
-    // Play lists and dubbing live in the user's database, which a renderer never opens; a
-    // list that cannot be stored has no id to answer.
-    NATIVE("NewPlayList", "aa", out = TextU("")),
-    NATIVE("AddWavToPlayList", "aiia", out = Bool(false)),
-    NATIVE("RenamePlayList", "aa", out = Bool(false)),
-    NATIVE("ClearPlayList", "a", out = Bool(false)),
-    NATIVE("DelPlayList", "a", out = Bool(false)),
-    NATIVE("DelWavFromPlayList", "i", out = Bool(false)),
-    NATIVE("JoinWavFiles", "iiaa", out = Bool(false)),
+    // Play lists and dubbing.
+    NATIVE("NewPlayList", "aa", {
+      // A list that cannot be stored has no id to answer.
+      const std::string id = NewUuidText();
+      out = TextU(r.NewPlayList(id, a.A(0), a.A(1)) ? id : std::string());
+    }),
+    NATIVE("AddWavToPlayList", "aiia", {
+      std::string wav_url = a.A(3);
+      out = Bool(r.AddWavToPlayList(a.A(0), a.I(1), a.I(2), wav_url, false));
+    }),
+    NATIVE("RenamePlayList", "aa", out = Bool(r.RenamePlayList(a.A(0), a.A(1)))),
+    NATIVE("ClearPlayList", "a", out = Bool(r.ClearPlayList(a.A(0)))),
+    NATIVE("DelPlayList", "a", out = Bool(r.DelPlayList(a.A(0)))),
+    NATIVE("DelWavFromPlayList", "i", out = Bool(r.DelWavFromPlayList(a.I(0)))),
+    NATIVE("JoinWavFiles", "iiaa",
+           out = Bool(r.JoinWavFiles(a.I(0), a.I(1), SplitString(a.A(2), ";", false), a.A(3)))),
     {"PublishDubbingData", "iaiud",
      [](ZavRunner& r, const Args& a, Answer& out) {
        double fraction = 0;
        if (!Score(a.D(4), &fraction)) return false;
-       out = Bool(false);
+       out = Bool(r.PublishDubbingData(a.I(0), a.A(1), a.I(2), a.U(3), static_cast<float>(fraction)));
        return true;
      }},
-    NATIVE("UpdatePublishDubbingData", "iai", out = Bool(false)),
+    NATIVE("UpdatePublishDubbingData", "iai",
+           out = Bool(r.UpdatePublishDubbingData(a.I(0), a.A(1), a.I(2)))),
 
     // Libraries.
     NATIVE("hitCountLstLibItem", "i", out = Bool(r.HitCountLstLibItem(a.I(0)))),

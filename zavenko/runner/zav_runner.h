@@ -105,7 +105,7 @@ class ZavRunner {
   std::string GetAccessToken() const;  // Never set: always empty.
   int32_t GetCurUserId() const { return cur_user_id_; }
 
-  // Set by the renderer start-up; a renderer never opens a database.
+  // Set by the renderer start-up; a renderer opens no database but the signed-in user's.
   void SetRendererProcess(bool renderer) { renderer_ = renderer; }
   bool IsRendererProcess() const { return renderer_; }
 
@@ -252,7 +252,9 @@ class ZavRunner {
   bool GetUnitZipFileState(int32_t unit_type, int32_t unit_id, UnitZipFileState* state);
 
   // ---- Database connections ---------------------------------------------------------------
-  // Never null; opened and brought up to date on first use in the browser process.
+  // Never null; opened and brought up to date on first use in the browser process. In a
+  // renderer "sys.db" stays closed, and the user's file opens only once the browser has made
+  // it; the renderer's SQLite waits out the browser's locks (the busy time-out).
   sql::Database* GetSysDb();
   sql::Database* GetUserDb();
   // Closes both connections (shutdown).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -176,7 +177,7 @@ TEST_F(RunnerDbTest, TransactionReachesItsConnectionWhileAUserSwitchWaits) {
   EXPECT_TRUE(Exists("6.db"));
 }
 
-TEST_F(RunnerDbTest, RendererNeverOpensADatabase) {
+TEST_F(RunnerDbTest, RendererCreatesNoDatabase) {
   runner_.SetRendererProcess(true);
   runner_.SetCurUserId(4);
   EXPECT_FALSE(runner_.GetSysDb()->isOpen());
@@ -192,6 +193,35 @@ TEST_F(RunnerDbTest, RendererNeverOpensADatabase) {
   runner_.SetZipLogTimeStamp("x");
   runner_.ClearCurUserPassword();
   EXPECT_FALSE(Exists("sys.db"));
+}
+
+// The browser makes and migrates the user's file; a renderer then shares it as it is, never
+// "sys.db", and lets go of it when the user changes.
+TEST_F(RunnerDbTest, RendererOpensOnlyTheUsersFileTheBrowserMade) {
+  runner_.SetRendererProcess(true);
+  runner_.SetCurUserId(4);
+  EXPECT_FALSE(runner_.GetUserDb()->isOpen());
+  {
+    sql::Database made;
+    made.open(dir_.Join("4.db"));
+    sqlite3_exec(made.getHandle(), "create table t (a integer)", nullptr, nullptr, nullptr);
+    sql::Database sys;
+    zavtest::CreateSysDb(sys, dir_.Join("sys.db"));
+  }
+  ASSERT_TRUE(runner_.GetUserDb()->isOpen()) << "looked for again once the file is there";
+  EXPECT_FALSE(runner_.GetSysDb()->isOpen());
+  EXPECT_EQ(runner_.GetLoginInfo(), "");
+  // Not migrated: the tables are the browser's to make.
+  EXPECT_EQ(zavtest::RawSqlite(dir_.Join("4.db"))
+                .One("select group_concat(name) from "
+                     "sqlite_master where type = 'table'"),
+            "t");
+  runner_.SetCurUserId(5);
+  EXPECT_FALSE(runner_.GetUserDb()->isOpen());
+  EXPECT_FALSE(Exists("5.db"));
+  // A link in the user's place is not followed.
+  ASSERT_EQ(symlink(dir_.Join("4.db").c_str(), dir_.Join("5.db").c_str()), 0);
+  EXPECT_FALSE(runner_.GetUserDb()->isOpen());
 }
 
 TEST_F(RunnerDbTest, UnopenableFolderLeavesItClosedAndRetries) {
