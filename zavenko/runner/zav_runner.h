@@ -767,6 +767,21 @@ class ZavRunner {
   // Held by every change to the files under "task_wav_up", so a result's folder is never
   // emptied and refilled while a finished upload deletes from it.
   CriticalSectionLock upload_files_lock_;
+  // upload_files_lock_ held also against the program's other processes (renderers change
+  // the same folder): the outermost holder on this process takes an exclusive lock on
+  // "task_wav_up.lock" beside it. Re-entrant on one thread, as the lock is.
+  class UploadFilesLock {
+   public:
+    explicit UploadFilesLock(ZavRunner* runner);
+    ~UploadFilesLock();
+    UploadFilesLock(const UploadFilesLock&) = delete;
+    UploadFilesLock& operator=(const UploadFilesLock&) = delete;
+
+   private:
+    ZavRunner* runner_;
+  };
+  int upload_files_depth_ = 0;  // guarded by upload_files_lock_
+  int upload_files_fd_ = -1;    // guarded by upload_files_lock_; open while depth > 0
   // Held for a whole video mix: the mixer deletes the previous output before it starts.
   CriticalSectionLock video_mix_lock_;
   std::string MixVideo(const std::string& folder, bool rebuild_background,
