@@ -440,6 +440,11 @@ TEST_F(AppNatives, UserRecordNativesWorkOnTheSignedInUsersDatabase) {
                     "zav_filmsharedtrack"));
   EXPECT_EQ("false", page->Run("return app.PublishDubbingData(9, 'x', 2, 'p@..@q@r@s', 1);"));
 
+  // The other records stay the browser's: their natives answer as without a database.
+  raw.Rows("insert into zav_noticelist (msgId, title, isRead, isDel) values (1, 'a', 0, 0)");
+  EXPECT_EQ("[0,false]", page->Run("return [app.unreadNotice(), app.setReadNotice(1)];"));
+  EXPECT_EQ("0", raw.One("select isRead from zav_noticelist"));
+
   // Signed out: the file is closed to the page again.
   EXPECT_EQ("true", page->Run("return app.userLogout();"));
   EXPECT_EQ("[\"\",\"[]\",\"\",false]", page->Run(kNoDatabase));

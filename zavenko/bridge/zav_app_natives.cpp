@@ -7,9 +7,10 @@
 // function, n a function or null, x any value. "*" accepts any arguments and ignores them;
 // letters after "?" may be left out.
 //
-// The renderer's runner opens only the signed-in user's database, once the browser has made
-// it; the operations on "sys.db" and every operation before a sign-in answer their
-// no-database values here, and the browser's requests serve the same data.
+// The renderer's runner opens no database, so the operations on records answer their
+// no-database values here and the browser's requests serve the same data. The play lists,
+// the dubbing and the upload queue, which pages reach only through these natives, are the
+// exception: they work on the signed-in user's database inside a RendererUserDbScope.
 #include "zavenko/bridge/zav_app_natives.h"
 
 #include <cmath>
@@ -31,6 +32,7 @@ using engine::JsContext;
 using engine::JsValue;
 using engine::JsValueList;
 using engine::RefPtr;
+using UserDb = ZavRunner::RendererUserDbScope;
 
 const char kLogoutMessage[] = "Process.Logout";
 
@@ -311,10 +313,10 @@ const Native kNatives[] = {
       RefPtr<JsContext> context = Context();
       out = TextU(r.UploadWavFile(a.I(0), a.U(1), BrowserId(context), context, a.v[2]));
     }),
-    NATIVE("getNextUploadResultWav", "u", out = TextU(r.GetNextUploadResultWav(a.U(0)))),
-    NATIVE("getNextUploadResultWavJson", "iu",
+    NATIVE("getNextUploadResultWav", "u", UserDb db; out = TextU(r.GetNextUploadResultWav(a.U(0)))),
+    NATIVE("getNextUploadResultWavJson", "iu", UserDb db;
            out = TextU(r.GetNextUploadResultWavJson(a.I(0), a.U(1)))),
-    NATIVE("getTaskUploadStatus", "i", out = TextA(r.GetTaskUploadStatus(a.I(0)))),
+    NATIVE("getTaskUploadStatus", "i", UserDb db; out = TextA(r.GetTaskUploadStatus(a.I(0)))),
 
     // Microphone and recording.
     NATIVE("isNeedSettingMicrophone", "",
@@ -344,28 +346,31 @@ const Native kNatives[] = {
 
     // Play lists and dubbing.
     NATIVE("NewPlayList", "aa", {
+      UserDb db;
       // A list that cannot be stored has no id to answer.
       const std::string id = NewUuidText();
       out = TextU(r.NewPlayList(id, a.A(0), a.A(1)) ? id : std::string());
     }),
     NATIVE("AddWavToPlayList", "aiia", {
+      UserDb db;
       std::string wav_url = a.A(3);
       out = Bool(r.AddWavToPlayList(a.A(0), a.I(1), a.I(2), wav_url, false));
     }),
-    NATIVE("RenamePlayList", "aa", out = Bool(r.RenamePlayList(a.A(0), a.A(1)))),
-    NATIVE("ClearPlayList", "a", out = Bool(r.ClearPlayList(a.A(0)))),
-    NATIVE("DelPlayList", "a", out = Bool(r.DelPlayList(a.A(0)))),
-    NATIVE("DelWavFromPlayList", "i", out = Bool(r.DelWavFromPlayList(a.I(0)))),
+    NATIVE("RenamePlayList", "aa", UserDb db; out = Bool(r.RenamePlayList(a.A(0), a.A(1)))),
+    NATIVE("ClearPlayList", "a", UserDb db; out = Bool(r.ClearPlayList(a.A(0)))),
+    NATIVE("DelPlayList", "a", UserDb db; out = Bool(r.DelPlayList(a.A(0)))),
+    NATIVE("DelWavFromPlayList", "i", UserDb db; out = Bool(r.DelWavFromPlayList(a.I(0)))),
     NATIVE("JoinWavFiles", "iiaa",
            out = Bool(r.JoinWavFiles(a.I(0), a.I(1), SplitString(a.A(2), ";", false), a.A(3)))),
     {"PublishDubbingData", "iaiud",
      [](ZavRunner& r, const Args& a, Answer& out) {
        double fraction = 0;
        if (!Score(a.D(4), &fraction)) return false;
+       UserDb db;
        out = Bool(r.PublishDubbingData(a.I(0), a.A(1), a.I(2), a.U(3), static_cast<float>(fraction)));
        return true;
      }},
-    NATIVE("UpdatePublishDubbingData", "iai",
+    NATIVE("UpdatePublishDubbingData", "iai", UserDb db;
            out = Bool(r.UpdatePublishDubbingData(a.I(0), a.A(1), a.I(2)))),
 
     // Libraries.

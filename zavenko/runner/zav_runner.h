@@ -105,8 +105,25 @@ class ZavRunner {
   std::string GetAccessToken() const;  // Never set: always empty.
   int32_t GetCurUserId() const { return cur_user_id_; }
 
-  // Set by the renderer start-up; a renderer opens no database but the signed-in user's.
+  // Set by the renderer start-up; a renderer opens no database but the signed-in user's, and
+  // that one only inside a RendererUserDbScope.
   void SetRendererProcess(bool renderer) { renderer_ = renderer; }
+
+  // While one is alive on a thread, a renderer's data operations on that thread reach the
+  // signed-in user's database: the natives of play lists, dubbing and the upload queue,
+  // which the pages have no other way to. The file is used as the browser left it (never
+  // created or migrated here), and SQLite waits out the browser's locks (the busy time-out).
+  // Scopes nest; they change nothing in the browser process.
+  class RendererUserDbScope {
+   public:
+    RendererUserDbScope();
+    ~RendererUserDbScope();
+    RendererUserDbScope(const RendererUserDbScope&) = delete;
+    RendererUserDbScope& operator=(const RendererUserDbScope&) = delete;
+
+   private:
+    const bool previous_;
+  };
   bool IsRendererProcess() const { return renderer_; }
 
   bool IsNetOnLine();
@@ -253,8 +270,8 @@ class ZavRunner {
 
   // ---- Database connections ---------------------------------------------------------------
   // Never null; opened and brought up to date on first use in the browser process. In a
-  // renderer "sys.db" stays closed, and the user's file opens only once the browser has made
-  // it; the renderer's SQLite waits out the browser's locks (the busy time-out).
+  // renderer "sys.db" stays closed, and so does the user's file outside a
+  // RendererUserDbScope.
   sql::Database* GetSysDb();
   sql::Database* GetUserDb();
   // Closes both connections (shutdown).

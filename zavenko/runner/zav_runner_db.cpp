@@ -1,7 +1,7 @@
 // The two database connections: "sys.db" and the signed-in user's "<id>.db", opened on first
 // use in the browser process and brought up to date once per opening. A renderer opens only
-// the user's file, as the browser left it, and never "sys.db" (which holds every account's
-// remembered sign-in). The database lock
+// the user's file, as the browser left it, for the operations of a RendererUserDbScope, and
+// never "sys.db" (which holds every account's remembered sign-in). The database lock
 // keeps a second thread from opening or migrating at the same time, and keeps closes off a
 // connection that is still being prepared. A user switch closes the user's connection, and
 // the next user's file is opened in an object of its own, so that what an operation took
@@ -162,6 +162,9 @@ void OpenAndMigrate(sql::Database* db, const std::string& path,
   }
 }
 
+// Set while a RendererUserDbScope lives on this thread.
+thread_local bool t_renderer_user_db = false;
+
 bool IsPlainFile(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -180,7 +183,18 @@ sql::Database* ZavRunner::GetSysDb() {
   return sys_db_.get();
 }
 
+ZavRunner::RendererUserDbScope::RendererUserDbScope() : previous_(t_renderer_user_db) {
+  t_renderer_user_db = true;
+}
+
+ZavRunner::RendererUserDbScope::~RendererUserDbScope() { t_renderer_user_db = previous_; }
+
 sql::Database* ZavRunner::GetUserDb() {
+  if (renderer_ && !t_renderer_user_db) {
+    // Never opened: what a renderer's operation sees outside a scope.
+    static sql::Database closed;
+    return &closed;
+  }
   sql::Database* db = user_db_.load();
   if (db != nullptr && db->isOpen() && (renderer_ || !user_db_migrating_)) return db;
   ScopedLock lock(&db_lock_);

@@ -177,7 +177,7 @@ TEST_F(RunnerDbTest, TransactionReachesItsConnectionWhileAUserSwitchWaits) {
   EXPECT_TRUE(Exists("6.db"));
 }
 
-TEST_F(RunnerDbTest, RendererCreatesNoDatabase) {
+TEST_F(RunnerDbTest, RendererNeverOpensADatabase) {
   runner_.SetRendererProcess(true);
   runner_.SetCurUserId(4);
   EXPECT_FALSE(runner_.GetSysDb()->isOpen());
@@ -195,12 +195,16 @@ TEST_F(RunnerDbTest, RendererCreatesNoDatabase) {
   EXPECT_FALSE(Exists("sys.db"));
 }
 
-// The browser makes and migrates the user's file; a renderer then shares it as it is, never
-// "sys.db", and lets go of it when the user changes.
-TEST_F(RunnerDbTest, RendererOpensOnlyTheUsersFileTheBrowserMade) {
+// Inside a scope a renderer shares the user's file the browser made, as it is; never
+// "sys.db", never outside the scope or on another thread, and not after the user changed.
+TEST_F(RunnerDbTest, RendererScopeOpensOnlyTheUsersFileTheBrowserMade) {
   runner_.SetRendererProcess(true);
   runner_.SetCurUserId(4);
-  EXPECT_FALSE(runner_.GetUserDb()->isOpen());
+  {
+    ZavRunner::RendererUserDbScope scope;
+    EXPECT_FALSE(runner_.GetUserDb()->isOpen());
+    EXPECT_FALSE(Exists("4.db"));
+  }
   {
     sql::Database made;
     made.open(dir_.Join("4.db"));
@@ -208,15 +212,22 @@ TEST_F(RunnerDbTest, RendererOpensOnlyTheUsersFileTheBrowserMade) {
     sql::Database sys;
     zavtest::CreateSysDb(sys, dir_.Join("sys.db"));
   }
-  ASSERT_TRUE(runner_.GetUserDb()->isOpen()) << "looked for again once the file is there";
-  EXPECT_FALSE(runner_.GetSysDb()->isOpen());
-  EXPECT_EQ(runner_.GetLoginInfo(), "");
+  {
+    ZavRunner::RendererUserDbScope scope;
+    { ZavRunner::RendererUserDbScope inner; }
+    ASSERT_TRUE(runner_.GetUserDb()->isOpen()) << "looked for again once the file is there";
+    EXPECT_FALSE(runner_.GetSysDb()->isOpen());
+    bool other_thread_open = true;
+    std::thread([&] { other_thread_open = runner_.GetUserDb()->isOpen(); }).join();
+    EXPECT_FALSE(other_thread_open);
+  }
+  EXPECT_FALSE(runner_.GetUserDb()->isOpen()) << "outside the scope";
   // Not migrated: the tables are the browser's to make.
   EXPECT_EQ(zavtest::RawSqlite(dir_.Join("4.db"))
-                .One("select group_concat(name) from "
-                     "sqlite_master where type = 'table'"),
+                .One("select group_concat(name) from sqlite_master where type = 'table'"),
             "t");
   runner_.SetCurUserId(5);
+  ZavRunner::RendererUserDbScope scope;
   EXPECT_FALSE(runner_.GetUserDb()->isOpen());
   EXPECT_FALSE(Exists("5.db"));
   // A link in the user's place is not followed.
