@@ -22,6 +22,17 @@ namespace {
 
 using engine::RefPtr;
 
+// Through the root window, which keeps the frameless window from maximising unasked.
+void ShowThroughRootWindow(RefPtr<engine::Browser> b, engine::ShowState s) {
+  MainContext* context = MainContext::Get();
+  RootWindowManager* manager = context ? context->GetRootWindowManager() : nullptr;
+  RefPtr<RootWindow> window = manager ? manager->GetWindowForBrowser(b->GetIdentifier()) : nullptr;
+  if (window)
+    window->Show(s);
+  else
+    engine::ShowWindow(b, s);
+}
+
 ClientHandler::UriLauncher& Launcher() {
   static ClientHandler::UriLauncher launcher;
   return launcher;
@@ -129,18 +140,7 @@ void ClientHandler::OnAfterCreated(RefPtr<engine::Browser> browser) {
   ++browser_count_;
   if (!router_) {
     router_ = MessageRouterBrowserSide::Create(MessageRouterConfig());
-    // Through the root window, which keeps the frameless window from maximising unasked.
-    CreateQueryMessageHandlers(
-        &router_handlers_, [](RefPtr<engine::Browser> b, engine::ShowState s) {
-          MainContext* context = MainContext::Get();
-          RootWindowManager* manager = context ? context->GetRootWindowManager() : nullptr;
-          RefPtr<RootWindow> window =
-              manager ? manager->GetWindowForBrowser(b->GetIdentifier()) : nullptr;
-          if (window)
-            window->Show(s);
-          else
-            engine::ShowWindow(b, s);
-        });
+    CreateQueryMessageHandlers(&router_handlers_, ShowThroughRootWindow);
     for (auto& handler : router_handlers_) router_->AddHandler(handler.get(), false);
   }
   RefPtr<ClientHandler> self(this);
@@ -261,6 +261,7 @@ bool ClientHandler::OnProcessMessageReceived(RefPtr<engine::Browser> browser,
   if (router_ && router_->OnProcessMessageReceived(browser, message)) return true;
   if (message_delegates_ && message_delegates_->OnProcessMessageReceived(browser, message))
     return true;
+  if (HandleWindowMessage(browser, message, ShowThroughRootWindow)) return true;
   return message->GetName() == "ClientRenderer.FocusedNodeChanged";
 }
 

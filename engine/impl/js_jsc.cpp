@@ -105,6 +105,7 @@ void JsContextImpl::Invalidate() {
   if (!ctx_) return;
   auto it = Contexts().find(ctx_);
   if (it != Contexts().end() && it->second == this) Contexts().erase(it);
+  global_ = nullptr;
   g_object_unref(ctx_);
   ctx_ = nullptr;
 }
@@ -137,7 +138,8 @@ bool JsContextImpl::IsSame(const RefPtr<JsContext>& other) const {
 
 RefPtr<JsValue> JsContextImpl::GetGlobal() {
   if (!ctx_) return nullptr;
-  return Wrap(jsc_context_get_global_object(ctx_));
+  if (!global_) global_ = Wrap(jsc_context_get_global_object(ctx_));
+  return global_;
 }
 
 bool JsContextImpl::Eval(const std::string& code, RefPtr<JsValue>* retval, std::string* exception) {

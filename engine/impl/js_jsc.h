@@ -31,6 +31,8 @@ class JsContextImpl : public JsContext {
 
  private:
   JSCContext* ctx_;  // owned reference; null once invalid
+  // The global object, wrapped once: every native call passes it to its handler.
+  RefPtr<JsValue> global_;
   RefPtr<Browser> browser_;
   RefPtr<Frame> frame_;
 };

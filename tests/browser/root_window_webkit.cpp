@@ -402,6 +402,30 @@ TEST_F(RootWindowWebkit, EveryDestroyedRootWindowSendsTheClosedNoticeAndTheLastE
   EXPECT_EQ(loop_->quits, quits + 1);
 }
 
+// The page's natives work the page's own top-level window through the browser.
+TEST_F(RootWindowWebkit, WindowNativesMinimiseAndCloseThePagesOwnWindow) {
+  WritePlainPage();
+  dir_->WriteFile("rorivivozu/wnd_min.html",
+                  std::string(kPageHead) +
+                      "<body onload=\"console.log('wnd-min:' + app.setWndMin())\">x</body></html>");
+  dir_->WriteFile(
+      "rorivivozu/wnd_close.html",
+      std::string(kPageHead) +
+          "<body onload=\"console.log('wnd-close'); app.setWndDestroy()\">x</body></html>");
+  RefPtr<RootWindow> main = OpenMain("wnd_min.html", "wnd-min:true");
+  EXPECT_TRUE(engine::RunMessageLoopUntil(
+      [&] { return engine::GetShowState(main->GetBrowser()) == engine::ShowState::kMinimized; },
+      5000));
+
+  RefPtr<RootWindow> link = manager()->CreateRootWindow(true, false, true, engine::Rect(),
+                                                        "http://webapps/rorivivozu/wnd_close.html");
+  ASSERT_TRUE(WaitConsole("wnd-close"));
+  ASSERT_TRUE(engine::RunMessageLoopUntil([&] { return manager()->window_count() == 1; }, 5000));
+  EXPECT_TRUE(link->window_destroyed() && link->browser_destroyed());
+  // Only the asking page's window went.
+  EXPECT_FALSE(main->window_destroyed());
+}
+
 TEST_F(RootWindowWebkit, KeysFollowTheShellsRules) {
   std::vector<std::string> boxes;
   ClientHandler::SetMessageBoxForTesting(

@@ -1,6 +1,7 @@
 // The `app` natives in a page of the renderer: every native's argument count and kinds,
 // the answers a renderer gives from its own runner, and the log-out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <regex>
@@ -9,10 +10,14 @@
 #include <vector>
 
 #include "tests/renderer/app_fixture.h"
+#include "tests/support/db_fixture.h"
 #include "tests/support/exam_window_receiver.h"
 #include "tests/support/reading_unit_maker.h"
+#include "tests/support/wav_maker.h"
 #include "tests/zavenko/audio/fifo_microphone.h"
+#include "tests/zavenko/db/raw_sqlite.h"
 #include "zavenko/bridge/zav_app_extension.h"
+#include "zavenko/bridge/zav_app_natives.h"
 
 namespace zavenko {
 namespace testing {
@@ -341,6 +346,108 @@ TEST_F(AppNatives, ReadyUnitAnswersItsPercentAndSendsNothing) {
   EXPECT_EQ("[\"\",100]", MainPage()->Run("return app.downloadUnitZipFile(2, 5, 'p', "
                                           "function(){});"));
   EXPECT_TRUE(browser->sent().empty());
+}
+
+// The window is the browser's: the page's browser is asked, and the answers stay fixed.
+TEST_F(AppNatives, WindowNativesAskThePagesBrowser) {
+  auto page = MainPage();
+  EXPECT_EQ("true", page->Run("return app.setWndMin();"));
+  EXPECT_EQ("1", page->Run("return app.setWndDestroy();"));
+  ASSERT_EQ(2u, browser->sent().size());
+  EXPECT_EQ(kWindowMinimizeMessage, browser->sent()[0]->GetName());
+  EXPECT_EQ(kWindowDestroyMessage, browser->sent()[1]->GetName());
+  EXPECT_EQ(0u, browser->sent()[0]->args().GetSize());
+}
+
+// The signed-in user's records: once the browser has made the user's file, the natives read
+// and write it; before a sign-in or the file, they answer as without a database and create
+// nothing.
+TEST_F(AppNatives, UserRecordNativesWorkOnTheSignedInUsersDatabase) {
+  const std::string uuid = "3f6c0d2a-1111-4222-8333-944455556666";
+  const std::string item = "1@2@3@4@5";
+  const std::string name = uuid + "@42@" + item;
+  auto page = MainPage();
+  const char kNoDatabase[] =
+      "return [app.NewPlayList('l', ''), app.getTaskUploadStatus(5), "
+      "app.getNextUploadResultWav(''), app.UpdatePublishDubbingData(9, 'n', 1)];";
+  EXPECT_EQ("[\"\",\"[]\",\"\",false]", page->Run(kNoDatabase));
+  delegate()->ReadLoginInfo("{\"userId\":42,\"sessionKey\":1}");
+  EXPECT_EQ("[\"\",\"[]\",\"\",false]", page->Run(kNoDatabase));
+  struct stat st;
+  EXPECT_NE(0, lstat(dir.Join("42.db").c_str(), &st)) << "a renderer made the user's file";
+
+  {
+    sql::Database db;
+    zavtest::CreateUserDb(db, dir.Join("42.db"));
+  }
+  zavtest::RawSqlite raw(dir.Join("42.db"));
+  raw.Rows(
+      "insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, fraction, "
+      "taskTime, isLocalOnly, isReady, sendData, state, fileNo, isUploaded, isUploadedWav) "
+      "values ('" +
+      uuid + "', 5, 11, 4, 2, 80, '20260101120000', 0, 1, '" + item +
+      "', 0, 1, 1, 0);"
+      "insert into zav_filmsharedtrack (unitId, userId, publicName, publicType, fraction, "
+      "taskTime, isPublished, isReady, isDel) values (9, 42, 'old', 1, 70, 't', 1, 1, 0)");
+  dir.WriteFile("task_wav_up/" + uuid + "/" + name + ".mp3", "mp3 bytes");
+
+  // Upload status and queue.
+  EXPECT_EQ("\"[{\\\"id\\\":1,\\\"isUploaded\\\":1,\\\"isUploadedWav\\\":0}]\"",
+            page->Run("return app.getTaskUploadStatus(5);"));
+  EXPECT_EQ("\"" + name + "\"", page->Run("var n = app.getNextUploadResultWav(''); "
+                                          "return n || app.getNextUploadResultWav('');"));
+  EXPECT_EQ("\"{\\\"uploadid\\\":0,\\\"nextresultwav\\\":\\\"\\\" }\"",
+            page->Run("return app.getNextUploadResultWavJson(0, '" + name + "');"));
+  EXPECT_EQ("|3", raw.One("select sendData, isUploadedWav from zav_resultlist"));
+  EXPECT_NE(0, lstat(dir.Join("task_wav_up/" + uuid + "/" + name + ".mp3").c_str(), &st));
+
+  // Play lists.
+  const std::string id = page->Run("return app.NewPlayList('名单', '');");
+  ASSERT_TRUE(std::regex_match(id, std::regex("\"[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\"")))
+      << id;
+  const std::string list = id.substr(1, id.size() - 2);
+  EXPECT_EQ(list + "|名单", raw.One("select playListId, playListName from zav_playlist"));
+  dir.WriteFile("unit_zip_dl/3/8/a.wav", "");  // makes the folders
+  zavtest::MakeWav(dir.Join("unit_zip_dl/3/8/a.wav"), 16000, 1600);
+  zavtest::MakeWav(dir.Join("unit_zip_dl/3/8/b.wav"), 16000, 1600);
+  EXPECT_EQ("[true,false,true]", page->Run("return [app.AddWavToPlayList('" + list +
+                                           "', 8, 3, 'a.wav'), "
+                                           "app.AddWavToPlayList('" +
+                                           list +
+                                           "', 8, 3, '../8/zz.wav'), "
+                                           "app.RenamePlayList('" +
+                                           list + "', '新名')];"));
+  EXPECT_EQ("8|3|a.wav", raw.One("select unitId, type, wavUrl from zav_playwavlist"));
+  EXPECT_EQ("新名", raw.One("select playListName from zav_playlist"));
+  EXPECT_EQ("true", page->Run("return app.ClearPlayList('" + list + "');"));
+  EXPECT_EQ("0", raw.One("select count(*) from zav_playwavlist"));
+  EXPECT_EQ("true", page->Run("return app.DelPlayList('" + list + "');"));
+  EXPECT_EQ("0", raw.One("select count(*) from zav_playlist"));
+
+  // Joined recordings: empty items dropped, a destination that is no plain name refused.
+  EXPECT_EQ("[true,false]", page->Run("return [app.JoinWavFiles(8, 3, 'a.wav;;b.wav;', 'all.wav'), "
+                                      "app.JoinWavFiles(8, 3, 'a.wav;b.wav', '../all.wav')];"));
+  EXPECT_EQ(0, lstat(dir.Join("unit_zip_dl/3/8/all.wav").c_str(), &st));
+  EXPECT_EQ(2 * 1600 * 2 + 44, st.st_size);
+
+  // Dubbing publication.
+  dir.WriteFile("temp/k1.wav", "");
+  zavtest::MakeWav(dir.Join("temp/k1.wav"), 16000, 8000);
+  EXPECT_EQ("[true,true]", page->Run("return [app.PublishDubbingData(9, '配音', 2, 'p@k1@q@r@s', "
+                                     "88.5), app.UpdatePublishDubbingData(9, '再改', 4)];"));
+  EXPECT_EQ("再改|4|0|1|p@k1@q@r@s",
+            raw.One("select publicName, publicType, isPublished, isReady, sendData from "
+                    "zav_filmsharedtrack"));
+  EXPECT_EQ("false", page->Run("return app.PublishDubbingData(9, 'x', 2, 'p@..@q@r@s', 1);"));
+
+  // The other records stay the browser's: their natives answer as without a database.
+  raw.Rows("insert into zav_noticelist (msgId, title, isRead, isDel) values (1, 'a', 0, 0)");
+  EXPECT_EQ("[0,false]", page->Run("return [app.unreadNotice(), app.setReadNotice(1)];"));
+  EXPECT_EQ("0", raw.One("select isRead from zav_noticelist"));
+
+  // Signed out: the file is closed to the page again.
+  EXPECT_EQ("true", page->Run("return app.userLogout();"));
+  EXPECT_EQ("[\"\",\"[]\",\"\",false]", page->Run(kNoDatabase));
 }
 
 // A log-out tells the exam window and leaves nothing of the user that the next page could

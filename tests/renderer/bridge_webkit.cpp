@@ -9,8 +9,10 @@
 
 #include "engine/app.h"
 #include "tests/fake_service/fake_service.h"
+#include "tests/support/db_fixture.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
+#include "tests/zavenko/db/raw_sqlite.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 #include "zavenko/bridge/zav_message_router.h"
 #include "zavenko/bridge/zav_resource_manager.h"
@@ -342,6 +344,44 @@ app.sendMessage('Test.Ready', [key]);
   RefPtr<ProcessMessage> done = client->Find("Test.Done");
   EXPECT_EQ("123:4294967297:三年级", done->args().GetString(0));
   EXPECT_EQ("-1:0:", done->args().GetString(1));
+  b->CloseBrowser();
+}
+
+// The web process reads and writes the signed-in user's own file: a page's native call sees a
+// row the browser side stored, and what it stores is there for the browser.
+TEST_F(BridgeWebkit, NativesReadAndWriteTheSignedInUsersDatabase) {
+  {
+    sql::Database db;
+    zavtest::CreateUserDb(db, dir_->Join("77.db"));
+  }
+  zavtest::RawSqlite raw(dir_->Join("77.db"));
+  raw.Rows(
+      "insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, fraction, "
+      "taskTime, isLocalOnly, isReady, state, fileNo, isUploaded, isUploadedWav) values "
+      "('r1', 5, 11, 4, 2, 80, 't', 0, 1, 0, 1, 1, 2)");
+  dir_->WriteFile("rorivivozu/userdb.html", R"(<meta charset=utf-8><script>
+var key = app.setMessageCallback('JsExt.Probe', function() {
+  app.sendMessage('Test.Done', [app.getTaskUploadStatus(5), app.NewPlayList('名单', '')]);
+  return true;
+});
+app.sendMessage('Test.Ready', [key, app.getTaskUploadStatus(5)]);
+</script>)");
+  RefPtr<BridgeClient> client(new BridgeClient(dir_->path()));
+  RefPtr<Browser> b = zavtest::OpenTestPage(client, "http://webapps/rorivivozu/userdb.html");
+  BridgeClient* c = client.get();
+  ASSERT_TRUE(engine::RunMessageLoopUntil([c] { return c->Find("Test.Ready") != nullptr; }, 15000));
+  RefPtr<ProcessMessage> ready = client->Find("Test.Ready");
+  EXPECT_EQ("[]", ready->args().GetString(1)) << "nobody signed in yet";
+  RefPtr<ProcessMessage> login = ProcessMessage::Create("Process.LoginInfo");
+  login->GetArgumentList()->SetString(0, "{\"userId\":77,\"sessionKey\":5}");
+  b->SendProcessMessage(login);
+  b->SendProcessMessage(ProcessMessage::Create(ready->args().GetString(0)));
+  ASSERT_TRUE(engine::RunMessageLoopUntil([c] { return c->Find("Test.Done") != nullptr; }, 15000));
+  RefPtr<ProcessMessage> done = client->Find("Test.Done");
+  EXPECT_EQ("[{\"id\":1,\"isUploaded\":1,\"isUploadedWav\":2}]", done->args().GetString(0));
+  const std::string id = done->args().GetString(1);
+  EXPECT_EQ(36u, id.size());
+  EXPECT_EQ(id + "|名单", raw.One("select playListId, playListName from zav_playlist"));
   b->CloseBrowser();
 }
 

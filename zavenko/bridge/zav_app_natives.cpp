@@ -7,8 +7,10 @@
 // function, n a function or null, x any value. "*" accepts any arguments and ignores them;
 // letters after "?" may be left out.
 //
-// The renderer's runner never opens a database, so the operations on records answer their
-// no-database values here; the browser's requests serve the same data where it is open.
+// The renderer's runner opens no database, so the operations on records answer their
+// no-database values here and the browser's requests serve the same data. The play lists,
+// the dubbing and the upload queue, which pages reach only through these natives, are the
+// exception: they work on the signed-in user's database inside a RendererUserDbScope.
 #include "zavenko/bridge/zav_app_natives.h"
 
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/process_message.h"
 #include "zavenko/audio/zav_recording.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
@@ -29,6 +32,7 @@ using engine::JsContext;
 using engine::JsValue;
 using engine::JsValueList;
 using engine::RefPtr;
+using UserDb = ZavRunner::RendererUserDbScope;
 
 const char kLogoutMessage[] = "Process.Logout";
 
@@ -115,6 +119,14 @@ int32_t BrowserId(const RefPtr<JsContext>& context) {
 
 ZavRecording* Recorder() { return ZavRecording::Get(); }
 
+// The window belongs to the browser process: the page's browser is asked to act on it. A
+// context without a browser skips the step; the answer stays the same.
+void AskBrowserWindow(const char* name) {
+  RefPtr<JsContext> context = Context();
+  RefPtr<Browser> browser = context ? context->GetBrowser() : nullptr;
+  if (browser) browser->SendProcessMessage(engine::ProcessMessage::Create(name));
+}
+
 Answer DownloadAnswer(const std::string& key, int32_t percent) {
   Answer array = JsValue::CreateArray(2);
   array->SetValue(0, TextA(key));
@@ -177,10 +189,9 @@ const Native kNatives[] = {
       ClearSignedInUser(&r);
       out = Bool(true);
     }),
-    // Window: the renderer holds no native window; the page's zavQuery requests
-    // "Window.Minimize" and "Window.Destroy" reach it in the browser.
-    NATIVE("setWndMin", "", out = Bool(true)),
-    NATIVE("setWndDestroy", "", out = Int(1)),
+    // Window.
+    NATIVE("setWndMin", "", AskBrowserWindow(kWindowMinimizeMessage); out = Bool(true)),
+    NATIVE("setWndDestroy", "", AskBrowserWindow(kWindowDestroyMessage); out = Int(1)),
 
     // Book choices.
     NATIVE("setUserCurBook", "i", out = Bool(r.SetUserCurBook(a.I(0)))),
@@ -302,11 +313,10 @@ const Native kNatives[] = {
       RefPtr<JsContext> context = Context();
       out = TextU(r.UploadWavFile(a.I(0), a.U(1), BrowserId(context), context, a.v[2]));
     }),
-    // The upload queue and its progress live in the databases, which a renderer never
-    // opens: the pages take them through the browser's requests.
-    NATIVE("getNextUploadResultWav", "u", out = TextU("")),
-    NATIVE("getNextUploadResultWavJson", "iu", out = TextU("")),
-    NATIVE("getTaskUploadStatus", "i", out = TextA("")),
+    NATIVE("getNextUploadResultWav", "u", UserDb db; out = TextU(r.GetNextUploadResultWav(a.U(0)))),
+    NATIVE("getNextUploadResultWavJson", "iu", UserDb db;
+           out = TextU(r.GetNextUploadResultWavJson(a.I(0), a.U(1)))),
+    NATIVE("getTaskUploadStatus", "i", UserDb db; out = TextA(r.GetTaskUploadStatus(a.I(0)))),
 
     // Microphone and recording.
     NATIVE("isNeedSettingMicrophone", "",
@@ -334,23 +344,34 @@ const Native kNatives[] = {
     }),
     NATIVE("stopRecording", "u", out = Bool(r.StopRecording(a.U(0), BrowserId(Context())))),
 
-    // Play lists and dubbing live in the user's database, which a renderer never opens; a
-    // list that cannot be stored has no id to answer.
-    NATIVE("NewPlayList", "aa", out = TextU("")),
-    NATIVE("AddWavToPlayList", "aiia", out = Bool(false)),
-    NATIVE("RenamePlayList", "aa", out = Bool(false)),
-    NATIVE("ClearPlayList", "a", out = Bool(false)),
-    NATIVE("DelPlayList", "a", out = Bool(false)),
-    NATIVE("DelWavFromPlayList", "i", out = Bool(false)),
-    NATIVE("JoinWavFiles", "iiaa", out = Bool(false)),
+    // Play lists and dubbing.
+    NATIVE("NewPlayList", "aa", {
+      UserDb db;
+      // A list that cannot be stored has no id to answer.
+      const std::string id = NewUuidText();
+      out = TextU(r.NewPlayList(id, a.A(0), a.A(1)) ? id : std::string());
+    }),
+    NATIVE("AddWavToPlayList", "aiia", {
+      UserDb db;
+      std::string wav_url = a.A(3);
+      out = Bool(r.AddWavToPlayList(a.A(0), a.I(1), a.I(2), wav_url, false));
+    }),
+    NATIVE("RenamePlayList", "aa", UserDb db; out = Bool(r.RenamePlayList(a.A(0), a.A(1)))),
+    NATIVE("ClearPlayList", "a", UserDb db; out = Bool(r.ClearPlayList(a.A(0)))),
+    NATIVE("DelPlayList", "a", UserDb db; out = Bool(r.DelPlayList(a.A(0)))),
+    NATIVE("DelWavFromPlayList", "i", UserDb db; out = Bool(r.DelWavFromPlayList(a.I(0)))),
+    NATIVE("JoinWavFiles", "iiaa",
+           out = Bool(r.JoinWavFiles(a.I(0), a.I(1), SplitString(a.A(2), ";", false), a.A(3)))),
     {"PublishDubbingData", "iaiud",
      [](ZavRunner& r, const Args& a, Answer& out) {
        double fraction = 0;
        if (!Score(a.D(4), &fraction)) return false;
-       out = Bool(false);
+       UserDb db;
+       out = Bool(r.PublishDubbingData(a.I(0), a.A(1), a.I(2), a.U(3), static_cast<float>(fraction)));
        return true;
      }},
-    NATIVE("UpdatePublishDubbingData", "iai", out = Bool(false)),
+    NATIVE("UpdatePublishDubbingData", "iai", UserDb db;
+           out = Bool(r.UpdatePublishDubbingData(a.I(0), a.A(1), a.I(2)))),
 
     // Libraries.
     NATIVE("hitCountLstLibItem", "i", out = Bool(r.HitCountLstLibItem(a.I(0)))),

@@ -28,4 +28,10 @@ void ClearSignedInUser(ZavRunner* runner);
 // renderer forgets the user as its own `userLogout` does.
 extern const char kLogoutMessage[];
 
+// A renderer's word to the browser that the page's top-level window is to be minimised, or
+// asked to close (no arguments); the browser obeys only pages of the program.
+// Defined here, so the browser reads them without linking the natives.
+constexpr char kWindowMinimizeMessage[] = "Process.SetWndMin";
+constexpr char kWindowDestroyMessage[] = "Process.SetWndDestroy";
+
 }  // namespace zavenko

@@ -13,6 +13,7 @@
 #include "engine/app.h"
 #include "engine/program_page.h"
 #include "engine/thread.h"
+#include "zavenko/bridge/zav_app_natives.h"
 #include "zavenko/bridge/zav_query_args.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/json_text.h"
@@ -138,6 +139,17 @@ bool HasWindowHost(const RefPtr<engine::Browser>& browser) {
   return browser && !browser->IsClosed();
 }
 
+// Only the program's own documents may ask. The prefixes are exact: no letter-case folding.
+bool IsOwnDocument(const std::string& url) {
+  return url.compare(0, sizeof engine::kProgramPagePrefix - 1, engine::kProgramPagePrefix) == 0 ||
+         url.compare(0, sizeof engine::kProgramServedPrefix - 1, engine::kProgramServedPrefix) == 0;
+}
+
+void PostClose(const RefPtr<engine::Browser>& browser) {
+  RefPtr<engine::Browser> b = browser;
+  engine::PostTask(engine::ThreadId::UI, [b] { engine::RequestClose(b); });
+}
+
 // Rows 1 to 4: the window's own buttons. Answered at once; the change follows on UI.
 bool HandleWindowRequest(const std::string& name, const RefPtr<engine::Browser>& browser,
                          const WindowShower& shower, Answer* answer) {
@@ -154,8 +166,7 @@ bool HandleWindowRequest(const std::string& name, const RefPtr<engine::Browser>&
       return true;
     }
     // The shell's close handling decides what follows, as for the title bar's button.
-    RefPtr<engine::Browser> b = browser;
-    engine::PostTask(engine::ThreadId::UI, [b] { engine::RequestClose(b); });
+    PostClose(browser);
     answer->Success("");
     return true;
   } else {
@@ -325,14 +336,8 @@ bool QueryMessageHandler::OnQuery(RefPtr<engine::Browser> browser, RefPtr<engine
                                   int64_t query_id, const std::string& request, bool persistent,
                                   const std::string& parameters,
                                   RefPtr<MessageRouterBrowserSide::Callback> callback) {
-  // Only the program's own documents may ask; a frame that was gone when the query arrived
-  // is not asked for either. The prefixes are exact: no letter-case folding here.
-  if (!frame || !callback) return false;
-  const std::string url = frame->GetURL();
-  if (url.compare(0, sizeof engine::kProgramPagePrefix - 1, engine::kProgramPagePrefix) != 0 &&
-      url.compare(0, sizeof engine::kProgramServedPrefix - 1, engine::kProgramServedPrefix) != 0) {
-    return false;
-  }
+  // A frame that was gone when the query arrived is not asked for.
+  if (!frame || !callback || !IsOwnDocument(frame->GetURL())) return false;
   if (!IsKnownRequest(request)) return false;
 
   Answer answer(callback);
@@ -381,6 +386,26 @@ void FitRectIntoDisplay(const engine::Rect& d, engine::Rect* w) {
   if (w->height >= d.height) w->height = d.height;
   if (w->x + w->width >= d.x + d.width) w->x = d.x + d.width - w->width;
   if (w->y + w->height >= d.y + d.height) w->y = d.y + d.height - w->height;
+}
+
+bool HandleWindowMessage(RefPtr<engine::Browser> browser, RefPtr<engine::ProcessMessage> message,
+                         const WindowShower& shower) {
+  if (!message) return false;
+  const std::string& name = message->GetName();
+  const bool minimize = name == kWindowMinimizeMessage;
+  if (!minimize && name != kWindowDestroyMessage) return false;
+  // A message names no frame, so the browser's own document stands for the page.
+  RefPtr<engine::Frame> main = HasWindowHost(browser) ? browser->GetMainFrame() : nullptr;
+  if (!main || !IsOwnDocument(main->GetURL())) {
+    ZAV_LOG("window message %s refused", name.c_str());
+    return true;
+  }
+  if (minimize)
+    ApplyWindowShowState(browser, WindowCommand::kMinimize,
+                         shower ? shower : WindowShower(&engine::ShowWindow));
+  else
+    PostClose(browser);
+  return true;
 }
 
 void ApplyWindowShowState(RefPtr<engine::Browser> browser, WindowCommand command,

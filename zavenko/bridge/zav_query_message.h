@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/process_message.h"
 #include "engine/window.h"
 #include "zavenko/bridge/zav_message_router.h"
 
@@ -51,5 +52,13 @@ void FitRectIntoDisplay(const engine::Rect& display, engine::Rect* window);
 enum class WindowCommand { kMinimize, kNormal, kMaximize };
 void ApplyWindowShowState(engine::RefPtr<engine::Browser> browser, WindowCommand command,
                           const WindowShower& shower);
+
+// The renderer's window messages of the natives `setWndMin` and `setWndDestroy`, which do
+// what "Window.Minimize" and "Window.Destroy" do. True when `message` is one of them; it is
+// then claimed even where it is refused, which it is unless the browser shows a page of the
+// program in its main frame. UI thread.
+bool HandleWindowMessage(engine::RefPtr<engine::Browser> browser,
+                         engine::RefPtr<engine::ProcessMessage> message,
+                         const WindowShower& shower);
 
 }  // namespace zavenko

@@ -49,7 +49,7 @@ bool ZavRunner::PublishDubbingData(int32_t unit_id, const std::string& public_na
   const int32_t user_id = GetCurUserId();
   const std::string mp3_name = uploads::ResultWavName(key, user_id, mp3_file) + ".mp3";
   {
-    ScopedLock files(&upload_files_lock_);
+    UploadFilesLock files(this);
     const std::string root = JoinPath(GetAppDir(), uploads::kUploadFolder);
     const std::string folder = JoinPath(root, key);
     const std::string dubbing = JoinPath(GetAppDir(), kDubbingWavFolder);

@@ -71,7 +71,7 @@ bool ZavRunner::TaskWavSave(std::string result_uuid, int flag, const std::string
   if (flag == 0 || !uploads::IsPlainName(result_uuid)) return false;
   if (item_list.find('\0') != std::string::npos) return false;
 
-  ScopedLock files(&upload_files_lock_);
+  UploadFilesLock files(this);
   const std::string root = JoinPath(GetAppDir(), uploads::kUploadFolder);
   if (!uploads::IsRealFolder(root)) mkdir(root.c_str(), 0755);
   const std::string folder = JoinPath(root, result_uuid);

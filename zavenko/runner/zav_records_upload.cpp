@@ -1,9 +1,13 @@
 // The upload queue: the upload map hands the pages the result WAV names still to send, one at
 // a time, and a finished name passed back deletes its MP3 file, takes its item off its result
 // (or empties its dubbing track) and marks its accounting rows finished. Any thread; the
-// upload lock guards the map, the upload files lock every deletion under "task_wav_up".
+// upload lock guards the map, the upload files lock every deletion under "task_wav_up", in
+// this process and against the renderers, which work the same folder.
+#include <errno.h>
+#include <fcntl.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <string>
@@ -95,6 +99,27 @@ void MarkFinished(sql::Database* db, const std::string& key, const std::string& 
 }
 
 }  // namespace
+
+ZavRunner::UploadFilesLock::UploadFilesLock(ZavRunner* runner) : runner_(runner) {
+  runner_->upload_files_lock_.Lock();
+  if (runner_->upload_files_depth_++ > 0) return;
+  const std::string path =
+      JoinPath(runner_->GetAppDir(), std::string(uploads::kUploadFolder) + ".lock");
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;  // the files are then guarded within this process only
+  // An interrupted wait is taken again: the lock must be held when the caller goes on.
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  runner_->upload_files_fd_ = fd;
+}
+
+ZavRunner::UploadFilesLock::~UploadFilesLock() {
+  if (--runner_->upload_files_depth_ == 0 && runner_->upload_files_fd_ >= 0) {
+    close(runner_->upload_files_fd_);  // also gives up the file lock
+    runner_->upload_files_fd_ = -1;
+  }
+  runner_->upload_files_lock_.Unlock();
+}
 
 bool ZavRunner::LoadResultWavList() {
   ScopedLock lock(&upload_lock_);
@@ -195,7 +220,7 @@ std::string ZavRunner::FinishUpload(const std::string& pre_finished, int32_t upl
     }
   }
 
-  ScopedLock files(&upload_files_lock_);
+  UploadFilesLock files(this);
   const std::string folder = JoinPath(JoinPath(app_dir, uploads::kUploadFolder), key);
   if (uploads::IsPlainName(key) && uploads::FitsInFileName(pre_finished) &&
       uploads::IsRealFolder(folder)) {

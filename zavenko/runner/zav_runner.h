@@ -111,8 +111,25 @@ class ZavRunner {
   std::string GetAccessToken() const;  // Never set: always empty.
   int32_t GetCurUserId() const { return cur_user_id_; }
 
-  // Set by the renderer start-up; a renderer never opens a database.
+  // Set by the renderer start-up; a renderer opens no database but the signed-in user's, and
+  // that one only inside a RendererUserDbScope.
   void SetRendererProcess(bool renderer) { renderer_ = renderer; }
+
+  // While one is alive on a thread, a renderer's data operations on that thread reach the
+  // signed-in user's database: the natives of play lists, dubbing and the upload queue,
+  // which the pages have no other way to. The file is used as the browser left it (never
+  // created or migrated here), and SQLite waits out the browser's locks (the busy time-out).
+  // Scopes nest; they change nothing in the browser process.
+  class RendererUserDbScope {
+   public:
+    RendererUserDbScope();
+    ~RendererUserDbScope();
+    RendererUserDbScope(const RendererUserDbScope&) = delete;
+    RendererUserDbScope& operator=(const RendererUserDbScope&) = delete;
+
+   private:
+    const bool previous_;
+  };
   bool IsRendererProcess() const { return renderer_; }
 
   bool IsNetOnLine();
@@ -261,7 +278,9 @@ class ZavRunner {
   bool GetUnitZipFileState(int32_t unit_type, int32_t unit_id, UnitZipFileState* state);
 
   // ---- Database connections ---------------------------------------------------------------
-  // Never null; opened and brought up to date on first use in the browser process.
+  // Never null; opened and brought up to date on first use in the browser process. In a
+  // renderer "sys.db" stays closed, and so does the user's file outside a
+  // RendererUserDbScope.
   sql::Database* GetSysDb();
   sql::Database* GetUserDb();
   // Closes both connections (shutdown).
@@ -774,6 +793,21 @@ class ZavRunner {
   // Held by every change to the files under "task_wav_up", so a result's folder is never
   // emptied and refilled while a finished upload deletes from it.
   CriticalSectionLock upload_files_lock_;
+  // upload_files_lock_ held also against the program's other processes (renderers change
+  // the same folder): the outermost holder on this process takes an exclusive lock on
+  // "task_wav_up.lock" beside it. Re-entrant on one thread, as the lock is.
+  class UploadFilesLock {
+   public:
+    explicit UploadFilesLock(ZavRunner* runner);
+    ~UploadFilesLock();
+    UploadFilesLock(const UploadFilesLock&) = delete;
+    UploadFilesLock& operator=(const UploadFilesLock&) = delete;
+
+   private:
+    ZavRunner* runner_;
+  };
+  int upload_files_depth_ = 0;  // guarded by upload_files_lock_
+  int upload_files_fd_ = -1;    // guarded by upload_files_lock_; open while depth > 0
   // Held for a whole video mix: the mixer deletes the previous output before it starts.
   CriticalSectionLock video_mix_lock_;
   std::string MixVideo(const std::string& folder, bool rebuild_background,

@@ -1,9 +1,13 @@
 // The two database connections: "sys.db" and the signed-in user's "<id>.db", opened on first
-// use in the browser process and brought up to date once per opening. The database lock
+// use in the browser process and brought up to date once per opening. A renderer opens only
+// the user's file, as the browser left it, for the operations of a RendererUserDbScope, and
+// never "sys.db" (which holds every account's remembered sign-in). The database lock
 // keeps a second thread from opening or migrating at the same time, and keeps closes off a
 // connection that is still being prepared. A user switch closes the user's connection, and
 // the next user's file is opened in an object of its own, so that what an operation took
 // before the switch answers from the first user or fails, never from the second.
+#include <sys/stat.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -158,6 +162,14 @@ void OpenAndMigrate(sql::Database* db, const std::string& path,
   }
 }
 
+// Set while a RendererUserDbScope lives on this thread.
+thread_local bool t_renderer_user_db = false;
+
+bool IsPlainFile(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 sql::Database* ZavRunner::GetSysDb() {
@@ -171,19 +183,40 @@ sql::Database* ZavRunner::GetSysDb() {
   return sys_db_.get();
 }
 
+ZavRunner::RendererUserDbScope::RendererUserDbScope() : previous_(t_renderer_user_db) {
+  t_renderer_user_db = true;
+}
+
+ZavRunner::RendererUserDbScope::~RendererUserDbScope() { t_renderer_user_db = previous_; }
+
 sql::Database* ZavRunner::GetUserDb() {
+  if (renderer_ && !t_renderer_user_db) {
+    // Never opened: what a renderer's operation sees outside a scope.
+    static sql::Database closed;
+    return &closed;
+  }
   sql::Database* db = user_db_.load();
-  if (db != nullptr && (renderer_ || (db->isOpen() && !user_db_migrating_))) return db;
+  if (db != nullptr && db->isOpen() && (renderer_ || !user_db_migrating_)) return db;
   ScopedLock lock(&db_lock_);
   const int32_t user_id = cur_user_id_;
   std::unique_ptr<sql::Database>& object = user_dbs_[user_id];
   if (!object) object = std::make_unique<sql::Database>();
   db = object.get();
   user_db_ = db;
-  if (!renderer_ && user_id > 0 && !db->isOpen()) {
+  if (user_id <= 0 || db->isOpen()) return db;
+  const std::string path = JoinPath(GetAppDir(), std::to_string(user_id) + ".db");
+  if (!renderer_) {
     user_db_migrating_ = true;
-    OpenAndMigrate(db, JoinPath(GetAppDir(), std::to_string(user_id) + ".db"), UserDbSteps());
+    OpenAndMigrate(db, path, UserDbSteps());
     user_db_migrating_ = false;
+  } else if (IsPlainFile(path)) {
+    // A renderer shares the file the browser made and brought up to date when the user
+    // signed in; it never creates one or changes its tables, so two processes never migrate
+    // at once. Until the file is there the renderer answers as without a database.
+    try {
+      db->open(AnsiToUtf8(path));
+    } catch (const sql::Exception&) {
+    }
   }
   return db;
 }

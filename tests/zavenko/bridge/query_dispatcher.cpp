@@ -12,6 +12,7 @@
 #include "engine/testing/test_layer.h"
 #include "tests/support/reading_unit_maker.h"
 #include "tests/zavenko/runner/runner_data_fixture.h"
+#include "zavenko/bridge/zav_app_natives.h"
 #include "zavenko/bridge/zav_query_args.h"
 #include "zavenko/bridge/zav_query_message.h"
 
@@ -452,6 +453,47 @@ TEST_F(QueryDispatcherTest, WindowRequestsAnswerAtOnceAndChangeTheWindowLater) {
     EXPECT_EQ(ask(r), refused) << r;
   EXPECT_EQ(tasks_.PendingCount(engine::ThreadId::UI), 0u);
   EXPECT_EQ(shown.size(), 2u);
+}
+
+// The natives' window messages name no frame: the browser's own document decides.
+TEST(QueryWindowMessage, OnlyBrowsersShowingAProgramPageAreObeyed) {
+  engine::testing::TestTaskBackend tasks;
+  const struct {
+    const char* main_url;
+    bool obeyed;
+  } cases[] = {
+      {"vidavo://webapps/rorivivozu/index.html", true},
+      {"http://webapps/rorivivozu/index.html", true},
+      {"VIDAVO://webapps/rorivivozu/index.html", false},
+      {"https://webapps.example/", false},
+      {"data:text/html,x", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    RefPtr<TestBrowser> browser(new TestBrowser(4, c.main_url));
+    std::vector<engine::ShowState> shown;
+    WindowShower shower = [&shown](RefPtr<engine::Browser>, engine::ShowState s) {
+      shown.push_back(s);
+    };
+    EXPECT_TRUE(HandleWindowMessage(browser, engine::ProcessMessage::Create(kWindowMinimizeMessage),
+                                    shower))
+        << c.main_url;
+    EXPECT_EQ(shown.size(), c.obeyed ? 1u : 0u) << c.main_url;
+    if (!shown.empty()) EXPECT_EQ(shown[0], engine::ShowState::kMinimized);
+    EXPECT_TRUE(
+        HandleWindowMessage(browser, engine::ProcessMessage::Create(kWindowDestroyMessage), shower))
+        << c.main_url;
+    // The close is posted, as for the request.
+    EXPECT_EQ(tasks.PendingCount(engine::ThreadId::UI), c.obeyed ? 1u : 0u) << c.main_url;
+    tasks.RunPending(engine::ThreadId::UI);
+  }
+  RefPtr<TestBrowser> browser(new TestBrowser(4, "vidavo://webapps/rorivivozu/index.html"));
+  EXPECT_FALSE(HandleWindowMessage(browser, engine::ProcessMessage::Create("Window.Minimize"),
+                                   WindowShower()));
+  browser->CloseBrowser();
+  EXPECT_TRUE(HandleWindowMessage(browser, engine::ProcessMessage::Create(kWindowDestroyMessage),
+                                  WindowShower()));
+  EXPECT_EQ(tasks.PendingCount(engine::ThreadId::UI), 0u);
 }
 
 TEST(QueryDispatcherNoRunner, ATakenQueryIsAnsweredEvenWithoutTheRunner) {

@@ -3,12 +3,16 @@
 // page's calling sequence with a stand-in upload, the accounting rows and their summary, and
 // page-given names that would leave their folders.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -426,6 +430,50 @@ TEST_F(UploadTest, PreparingAndFinishingOneFolderDoNotRace) {
   done = true;
   finisher.join();
   EXPECT_EQ(failed, 0);
+}
+
+// Whether some process waits for the lock on the file with this inode ("->" lines of
+// /proc/locks are waiters).
+bool SomeoneWaitsFor(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string tail = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("->") != std::string::npos && line.find(tail) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(UploadTest, FilesLockIsHeldAgainstOtherProcesses) {
+  // A renderer works "task_wav_up" too: while another process holds the lock file, a
+  // finished upload waits before it deletes anything.
+  AddResult(kUuid, 5, 4, "");
+  Record("w1");
+  ASSERT_TRUE(runner_.TaskWavSave(kUuid, 1, "x@w1@c@d@e"));
+  const std::string name = std::string(kUuid) + "@7@x@w1@c@d@e";
+  const std::string mp3 = dir_.Join(Folder(kUuid) + "/" + name + ".mp3");
+  ASSERT_TRUE(Exists(mp3));
+  EXPECT_EQ(runner_.GetNextUploadResultWav(""), "");
+  ASSERT_EQ(runner_.GetNextUploadResultWav(""), name);
+
+  // Another open file description stands for the other process: flock locks conflict
+  // between them even within one process.
+  const int other = open(dir_.Join("task_wav_up.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0) << "the lock file is made by the first holder";
+  struct stat st;
+  ASSERT_EQ(fstat(other, &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  std::thread finisher([&] { runner_.GetNextUploadResultWav(name); });
+  bool waiting = false;
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       !waiting && std::chrono::steady_clock::now() < until;) {
+    waiting = SomeoneWaitsFor(st.st_ino);
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(waiting);
+  EXPECT_TRUE(Exists(mp3)) << "deleted under another process's lock";
+  close(other);
+  finisher.join();
+  EXPECT_FALSE(Exists(mp3));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -192,6 +193,46 @@ TEST_F(RunnerDbTest, RendererNeverOpensADatabase) {
   runner_.SetZipLogTimeStamp("x");
   runner_.ClearCurUserPassword();
   EXPECT_FALSE(Exists("sys.db"));
+}
+
+// Inside a scope a renderer shares the user's file the browser made, as it is; never
+// "sys.db", never outside the scope or on another thread, and not after the user changed.
+TEST_F(RunnerDbTest, RendererScopeOpensOnlyTheUsersFileTheBrowserMade) {
+  runner_.SetRendererProcess(true);
+  runner_.SetCurUserId(4);
+  {
+    ZavRunner::RendererUserDbScope scope;
+    EXPECT_FALSE(runner_.GetUserDb()->isOpen());
+    EXPECT_FALSE(Exists("4.db"));
+  }
+  {
+    sql::Database made;
+    made.open(dir_.Join("4.db"));
+    sqlite3_exec(made.getHandle(), "create table t (a integer)", nullptr, nullptr, nullptr);
+    sql::Database sys;
+    zavtest::CreateSysDb(sys, dir_.Join("sys.db"));
+  }
+  {
+    ZavRunner::RendererUserDbScope scope;
+    { ZavRunner::RendererUserDbScope inner; }
+    ASSERT_TRUE(runner_.GetUserDb()->isOpen()) << "looked for again once the file is there";
+    EXPECT_FALSE(runner_.GetSysDb()->isOpen());
+    bool other_thread_open = true;
+    std::thread([&] { other_thread_open = runner_.GetUserDb()->isOpen(); }).join();
+    EXPECT_FALSE(other_thread_open);
+  }
+  EXPECT_FALSE(runner_.GetUserDb()->isOpen()) << "outside the scope";
+  // Not migrated: the tables are the browser's to make.
+  EXPECT_EQ(zavtest::RawSqlite(dir_.Join("4.db"))
+                .One("select group_concat(name) from sqlite_master where type = 'table'"),
+            "t");
+  runner_.SetCurUserId(5);
+  ZavRunner::RendererUserDbScope scope;
+  EXPECT_FALSE(runner_.GetUserDb()->isOpen());
+  EXPECT_FALSE(Exists("5.db"));
+  // A link in the user's place is not followed.
+  ASSERT_EQ(symlink(dir_.Join("4.db").c_str(), dir_.Join("5.db").c_str()), 0);
+  EXPECT_FALSE(runner_.GetUserDb()->isOpen());
 }
 
 TEST_F(RunnerDbTest, UnopenableFolderLeavesItClosedAndRetries) {
