@@ -27,8 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned long kBodyColour = 0x2F7DE1;  // the start page's body
-constexpr int kSampleX = 350, kSampleY = 300;    // below its bar, inside the body
+constexpr unsigned long kBodyColour = 0x2F7DE1;  // the start page's title bar
+constexpr int kSampleX = 350, kSampleY = 20;     // the middle of its title bar
 constexpr int kSampleMs = 2;
 constexpr int kGiveUpMs = 30000;
 
