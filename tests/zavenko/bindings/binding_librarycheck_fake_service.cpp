@@ -22,9 +22,8 @@ TEST(LibraryCheck, SoundPathsAreLookedUpAsTheirConvertedFiles) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"a/b.mp3", "a/b.wav"}, {"a/b.MP3", "a/b.wav"}, {"x.mp3", "x.wav"},
-      {".mp3", ".mp3"},       {"a/b.ogg", "a/b.ogg"}, {"a.mp3/b.ogg", "a.mp3/b.wav"},
-      {"", ""},
+      {"a/b.mp3", "a/b.wav"}, {"a/b.MP3", "a/b.wav"},         {"x.mp3", "x.wav"}, {".mp3", ".mp3"},
+      {"a/b.ogg", "a/b.ogg"}, {"a.mp3/b.ogg", "a.mp3/b.wav"}, {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(zavenko::StoredSoundPath(c.in), c.out) << c.in;
 }
@@ -66,8 +65,9 @@ class LibraryCheckTest : public ServiceTest {
 
 TEST_F(LibraryCheckTest, MissingFilesLoseTheirMarksOncePerRun) {
   const std::string t = "zav_listenLibItem";
-  ExecSys("insert into zav_listenLibCatalog (libId, schemeId, libXml, libXml_old) values "
-          "(1, 0, 'L/1.xml', 'L/1.xml'), (2, 0, 'L/2.xml', '')");
+  ExecSys(
+      "insert into zav_listenLibCatalog (libId, schemeId, libXml, libXml_old) values "
+      "(1, 0, 'L/1.xml', 'L/1.xml'), (2, 0, 'L/2.xml', '')");
   const std::string u = "unit_zip_dl/ListenLib/1/";
   Touch(u + "a.xml");
   Touch(u + "a.wav");
@@ -105,8 +105,9 @@ TEST_F(LibraryCheckTest, MissingFilesLoseTheirMarksOncePerRun) {
 }
 
 TEST_F(LibraryCheckTest, AFailingCheckIsRepeatedByTheNextRequest) {
-  ExecSys("insert into zav_grammarLibCatalog (libId, schemeId, libXml, libXml_old) values "
-          "(1, 0, 'G/1.xml', 'G/1.xml')");
+  ExecSys(
+      "insert into zav_grammarLibCatalog (libId, schemeId, libXml, libXml_old) values "
+      "(1, 0, 'G/1.xml', 'G/1.xml')");
   ExecSys("alter table zav_grammarLibItem rename to zav_grammarLibItem_away");
   EXPECT_EQ(Check("JsExt.CheckGrammarLib"), "false");
   EXPECT_FALSE(runner_->IsGrammarLibChecked());
