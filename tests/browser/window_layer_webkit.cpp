@@ -1,6 +1,5 @@
 // The window layer for real: WebKitGTK under Xvfb with openbox and the program's own
 // web-process extension, the shell's events seen directly through WindowEvents.
-#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -11,6 +10,9 @@
 #include "engine/app.h"
 #include "engine/window.h"
 #include "tests/support/temp_dir.h"
+
+// X11's headers define names such as "None" and "Bool" that gtest's headers use: last.
+#include <gdk/gdkx.h>
 
 namespace zavenko {
 namespace {
