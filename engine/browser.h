@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ class Browser : public RefCounted {
   // Host operations (browser side; the renderer's answer is a no-op).
   virtual void CloseBrowser() = 0;
   virtual bool IsClosed() const = 0;
+  // Shows the desktop's folder chooser titled `title`, owned by this browser's window, and
+  // returns at once; `done` runs later on the UI thread with the chosen folder's path, or ""
+  // when the user cancelled or no chooser could be shown. Any thread. The base answers ""
+  // at once, on the calling thread.
+  virtual void ChooseFolder(const std::string& title,
+                            std::function<void(const std::string& path)> done) {
+    (void)title;
+    if (done) done(std::string());
+  }
 };
 
 }  // namespace engine

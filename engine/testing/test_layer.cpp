@@ -120,6 +120,29 @@ bool TestBrowser::IsClosed() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return closed_;
 }
+void TestBrowser::ChooseFolder(const std::string& title,
+                               std::function<void(const std::string& path)> done) {
+  std::string answer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    chooser_titles_.push_back(title);
+    chooser_on_ui_.push_back(engine::CurrentlyOn(ThreadId::UI));
+    answer = folder_choice_;
+  }
+  if (done) engine::PostTask(ThreadId::UI, [done, answer] { done(answer); });
+}
+void TestBrowser::SetFolderChoice(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  folder_choice_ = path;
+}
+std::vector<std::string> TestBrowser::folder_chooser_titles() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return chooser_titles_;
+}
+std::vector<bool> TestBrowser::folder_chooser_on_ui() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return chooser_on_ui_;
+}
 RefPtr<TestFrame> TestBrowser::AddFrame(int64_t id, const std::string& name,
                                         const std::string& url) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -88,6 +88,16 @@ class TestBrowser : public Browser {
   bool SendProcessMessage(RefPtr<ProcessMessage> message) override;
   void CloseBrowser() override;
   bool IsClosed() const override;
+  // Answers as the user set up with SetFolderChoice, from a task posted to UI (the real
+  // chooser answers later, on UI, too).
+  void ChooseFolder(const std::string& title,
+                    std::function<void(const std::string& path)> done) override;
+
+  // What the next folder choosers answer: a folder's path, or "" for a cancel (the default).
+  void SetFolderChoice(const std::string& path);
+  // The titles of the choosers shown so far, and whether each was asked for on UI.
+  std::vector<std::string> folder_chooser_titles() const;
+  std::vector<bool> folder_chooser_on_ui() const;
 
   RefPtr<TestFrame> AddFrame(int64_t id, const std::string& name, const std::string& url);
   // Copies of the messages sent so far, in order.
@@ -101,6 +111,9 @@ class TestBrowser : public Browser {
   std::map<int64_t, RefPtr<TestFrame>> frames_;
   std::vector<RefPtr<ProcessMessage>> sent_;
   bool closed_ = false;
+  std::string folder_choice_;
+  std::vector<std::string> chooser_titles_;
+  std::vector<bool> chooser_on_ui_;
 };
 
 }  // namespace testing

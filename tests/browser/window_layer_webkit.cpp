@@ -11,6 +11,9 @@
 #include "engine/window.h"
 #include "tests/support/temp_dir.h"
 
+// X11's headers define names such as "None" and "Bool" that gtest's headers use: last.
+#include <gdk/gdkx.h>
+
 namespace zavenko {
 namespace {
 
@@ -64,6 +67,65 @@ TEST(WindowLayerWebkit, DownloadsReachTheShellAfterTheEngineRestarted) {
     browser = nullptr;
     engine::Shutdown();
   }
+}
+
+// The folder chooser that the exam export shows: GTK's chooser in folder mode, owned by the
+// browser's window, answering through the main loop with the folder or with a cancel.
+GtkFileChooser* OpenFolderChooser() {
+  GtkFileChooser* found = nullptr;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* l = all; l; l = l->next)
+    if (GTK_IS_FILE_CHOOSER_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+      found = GTK_FILE_CHOOSER(l->data);
+  g_list_free(all);
+  return found;
+}
+
+TEST(WindowLayerWebkit, FolderChooserIsOwnedByTheWindowAndAnswersLater) {
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+  zavtest::TempDir dir;
+  ASSERT_TRUE(StartEngine(dir.path())) << "no display: run under xvfb-run";
+  RefPtr<EventsClient> client(new EventsClient(engine::WindowEvents()));
+  RefPtr<engine::Browser> browser = engine::CreateBrowser(client, {}, "about:blank");
+  ASSERT_TRUE(browser);
+  const std::string chosen = dir.Join("picked");
+  ASSERT_EQ(g_mkdir_with_parents(chosen.c_str(), 0700), 0);
+
+  for (bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "accept" : "cancel");
+    bool answered = false;
+    std::string path = "unset";
+    browser->ChooseFolder("选择考试录音保存文件夹", [&](const std::string& p) {
+      answered = true;
+      path = p;
+    });
+    GtkFileChooser* chooser = nullptr;
+    ASSERT_TRUE(
+        engine::RunMessageLoopUntil([&] { return (chooser = OpenFolderChooser()); }, 15000));
+    EXPECT_FALSE(answered);  // the caller's thread was not held while it is open
+    EXPECT_EQ(gtk_file_chooser_get_action(chooser), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "选择考试录音保存文件夹");
+    GtkWindow* owner = gtk_window_get_transient_for(GTK_WINDOW(chooser));
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(owner))),
+              engine::GetNativeWindowId(browser));
+    if (accept) {
+      gtk_file_chooser_set_filename(chooser, chosen.c_str());
+      EXPECT_TRUE(engine::RunMessageLoopUntil(
+          [&] {
+            gchar* f = gtk_file_chooser_get_filename(chooser);
+            const bool there = f && chosen == f;
+            g_free(f);
+            return there;
+          },
+          15000));
+    }
+    gtk_dialog_response(GTK_DIALOG(chooser), accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+    EXPECT_TRUE(engine::RunMessageLoopUntil([&] { return answered; }, 15000));
+    EXPECT_EQ(path, accept ? chosen : std::string());
+  }
+  browser = nullptr;
+  engine::Shutdown();
 }
 
 }  // namespace

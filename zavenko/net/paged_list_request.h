@@ -52,4 +52,30 @@ class PagedListRequest : public httpclient_abstract {
 // the result is then false, as it is for a connection that is not open.
 bool StoreListPage(sql::Database* db, const std::function<void(sql::Database&)>& store);
 
+// Several pages stored as one: while a batch lives, StoreListPage on its thread and its
+// database writes into the batch's transaction instead of one of its own, so a catalogue
+// whose first page empties its tables is replaced only when every page is there. Commit
+// keeps them all; a batch that ends uncommitted, or in which a page failed, undoes them all.
+class ListPageBatch {
+ public:
+  explicit ListPageBatch(sql::Database* db);
+  ~ListPageBatch();
+  ListPageBatch(const ListPageBatch&) = delete;
+  ListPageBatch& operator=(const ListPageBatch&) = delete;
+
+  // False when the transaction could not begin (no connection) or a page failed in it.
+  bool ok() const { return begun_ && !failed_; }
+  // True when every page stored and the transaction committed.
+  bool Commit();
+  // Called by StoreListPage when a page of this batch failed.
+  void MarkFailed() { failed_ = true; }
+
+ private:
+  sql::Database* db_;
+  bool begun_ = false;
+  bool failed_ = false;
+  bool done_ = false;
+  ListPageBatch* outer_;  // the batch this thread had before, restored at the end
+};
+
 }  // namespace zavenko

@@ -244,6 +244,10 @@ class ZavRunner {
   CURL* AcquireIfcDownloadCurl();
   bool ReleaseIfcDownloadCurl(CURL* handle);
   void StopIfcDownloadPool();
+  // Refuses new interface-cache jobs and waits up to `timeout_ms` for the filed ones to end;
+  // false (and nothing held) when they did not. Each true needs one resume.
+  bool HoldIfcDownloads(int64_t timeout_ms);
+  void ResumeIfcDownloads();
 
   // Stops and frees the general handle pool.
   void FreeGeneralCurlPool();

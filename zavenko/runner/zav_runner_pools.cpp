@@ -322,5 +322,9 @@ void ZavRunner::RemoveIfcDownloadJob(int32_t id) { pools_->ifc_download.Remove(i
 CURL* ZavRunner::AcquireIfcDownloadCurl() { return pools_->ifc_download.Acquire(); }
 bool ZavRunner::ReleaseIfcDownloadCurl(CURL* h) { return pools_->ifc_download.Release(h); }
 void ZavRunner::StopIfcDownloadPool() { pools_->ifc_download.Stop(); }
+bool ZavRunner::HoldIfcDownloads(int64_t timeout_ms) {
+  return pools_->ifc_download.HoldAndDrain(std::chrono::milliseconds(timeout_ms));
+}
+void ZavRunner::ResumeIfcDownloads() { pools_->ifc_download.Resume(); }
 
 }  // namespace zavenko

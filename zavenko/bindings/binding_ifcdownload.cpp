@@ -1,0 +1,198 @@
+#include "zavenko/bindings/binding_ifcdownload.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zavenko/bindings/handler_frame.h"
+#include "zavenko/net/host_allow_list.h"
+#include "zavenko/net/unit_download.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/runner/zav_uuid.h"
+#include "zavenko/util/base64.h"
+#include "zavenko/util/build_settings.h"
+#include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
+
+namespace zavenko {
+namespace binding_ifcdownload {
+namespace {
+
+using namespace handler_frame;
+
+const char kIfcDownload[] = "JsExt.IfcDownload";
+constexpr int kRetryDelayMs = 100;
+constexpr long kConnectTimeoutSeconds = 6;
+constexpr long kTotalTimeoutSeconds = 20;
+constexpr int kMaxRedirects = 10;
+
+bool CurrentThread(engine::ThreadId* out) {
+  for (engine::ThreadId t : {engine::ThreadId::UI, engine::ThreadId::IO, engine::ThreadId::FILE,
+                             engine::ThreadId::RENDERER}) {
+    if (engine::CurrentlyOn(t)) {
+      *out = t;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsRedirectStatus(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// A pooled handle, given back however the transfer ends.
+class PooledHandle {
+ public:
+  explicit PooledHandle(ZavRunner* runner)
+      : runner_(runner), curl_(runner->AcquireIfcDownloadCurl()) {}
+  ~PooledHandle() {
+    if (curl_) runner_->ReleaseIfcDownloadCurl(curl_);
+  }
+  PooledHandle(const PooledHandle&) = delete;
+  PooledHandle& operator=(const PooledHandle&) = delete;
+  CURL* get() const { return curl_; }
+
+ private:
+  ZavRunner* runner_;
+  CURL* curl_;
+};
+
+struct FileClose {
+  void operator()(FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+
+// Fetches `url` into the new file `part`; true for a complete 2xx body within the cap. Each
+// redirect must lead to an allowed address again.
+bool Fetch(CURL* curl, const std::string& url, const std::vector<std::string>& extra_hosts,
+           const std::string& part) {
+  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return false;
+  std::unique_ptr<FILE, FileClose> file(::fdopen(fd, "wb"));
+  if (!file) {
+    ::close(fd);
+    return false;
+  }
+  DownloadSink sink;
+  sink.file = file.get();
+  sink.limit = GetBuildSettings().max_download_bytes;
+  curl_easy_reset(curl);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // Redirects are followed here, hop by hop, each checked against the allowed hosts.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &curl_write_to_file);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
+  std::string at = url;
+  long status = 0;
+  CURLcode rc = CURLE_OK;
+  for (int hops = 0;; ++hops) {
+    curl_easy_setopt(curl, CURLOPT_URL, at.c_str());
+    rc = curl_easy_perform(curl);
+    if (rc != CURLE_OK) break;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    char* location = nullptr;
+    if (!IsRedirectStatus(status) ||
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+      break;
+    const std::string next = location;
+    if (hops == kMaxRedirects || !IsAllowedTransferUrl(next, extra_hosts) || !sink.Restart()) {
+      rc = CURLE_TOO_MANY_REDIRECTS;
+      break;
+    }
+    at = next;
+  }
+  const bool flushed = std::fflush(file.get()) == 0;
+  const bool closed = std::fclose(file.release()) == 0;
+  return rc == CURLE_OK && status >= 200 && status <= 299 && !sink.too_large && flushed && closed;
+}
+
+void Download(ZavRunner* runner, int group, const std::string& url) {
+  const std::vector<std::string> extra_hosts = {TransferUrlHost(runner->GetResourceUrl())};
+  if (!IsAllowedTransferUrl(url, extra_hosts)) return;
+  const std::string name = CacheFileName(url);
+  if (!IsPlainFileName(name)) return;
+  const std::string folder =
+      JoinPath(JoinPath(runner->GetAppDir(), kInterfaceCacheFolder), std::to_string(group));
+  if (!CreateDirectoryTree(folder)) return;
+  PooledHandle handle(runner);
+  if (!handle.get()) return;
+  // The body is written beside its place and moved in whole: a failed or cut fetch, or an
+  // error page, never takes the place of a good copy.
+  const std::string part = JoinPath(folder, ".part-" + NewUuidText());
+  const bool fetched = Fetch(handle.get(), url, extra_hosts, part);
+  if (!fetched || std::rename(part.c_str(), JoinPath(folder, name).c_str()) != 0)
+    ::unlink(part.c_str());
+}
+
+class MessageRouterDelegate : public BrowserMessageDelegate {
+ public:
+  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
+    if (!m || !Claims(m->GetName(), kIfcDownload, /*exact_only=*/true)) return false;
+    On_IfcDownload(browser, m);
+    return true;
+  }
+
+  void On_IfcDownload(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
+    if (!HasLayout(m->args(), {ValueType::kInt, ValueType::kString})) return;
+    ZavRunner* runner = ZavRunner::Get();
+    if (!runner) return;
+    if (runner->PostIfcDownloadJob(&IfcDownloadWorker, m->args().GetInt(0), m->args().GetString(1)))
+      return;
+    // The pool is full: ask again a little later, on this same thread, until it takes it.
+    engine::ThreadId here;
+    if (!CurrentThread(&here)) return;
+    RefPtr<ProcessMessage> again = m->Copy();
+    RefPtr<MessageRouterDelegate> keep(this);
+    engine::PostDelayedTask(
+        here, [keep, browser, again] { keep->On_IfcDownload(browser, again); }, kRetryDelayMs);
+  }
+};
+
+}  // namespace
+
+std::string CacheFileName(const std::string& url) {
+  std::string out(Base64encodeLength(static_cast<int>(url.size())), '\0');
+  const int n = Base64encode(&out[0], reinterpret_cast<const unsigned char*>(url.data()),
+                             static_cast<int>(url.size()));
+  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  while (!out.empty() && out.back() == '\0') out.pop_back();
+  for (char& c : out)
+    if (c == '/') c = '_';
+  return out;
+}
+
+void IfcDownloadWorker(void* job_id_arg) {
+  const int32_t job_id = JobIdFromArg(job_id_arg);
+  ZavRunner* runner = ZavRunner::Get();
+  if (!runner) return;
+  int group = 0;
+  std::string url;
+  {
+    IfcJobInfo* job = runner->GetIfcDownloadJob(job_id);
+    if (!job) return;
+    group = job->number;
+    url = job->url;
+  }
+  if (group > 0 && !url.empty()) Download(runner, group, url);
+  runner->RemoveIfcDownloadJob(job_id);
+}
+
+void createBindingDelegates(MessageDelegateSet* set) {
+  set->Insert(RefPtr<BrowserMessageDelegate>(new MessageRouterDelegate()));
+}
+
+}  // namespace binding_ifcdownload
+}  // namespace zavenko
