@@ -50,17 +50,19 @@
 </div>
 <script src="js/zav.js"></script>
 <script>
-// Bars and colours from the scores the page holds; oldest day on the left.
+// Bars and colours from the scores the page holds; oldest day on the left. A day without
+// practice has no score to colour.
 (function() {
+  function colour(node, score) { node.classList.add(score > 0 ? zav.scoreClass(score) : 'muted'); }
   var days = document.querySelectorAll('.day');
   for (var i = 0; i < days.length; i++) {
     var score = parseFloat(days[i].dataset.score) || 0;
     var bar = days[i].querySelector('.bar');
     bar.style.height = Math.max(0, Math.min(100, score)) + '%';
-    days[i].querySelector('.value').classList.add(zav.scoreClass(score));
+    colour(days[i].querySelector('.value'), score);
   }
   var best = document.querySelector('#week-best .score');
-  best.classList.add(zav.scoreClass(parseFloat(best.dataset.score) || 0));
+  colour(best, parseFloat(best.dataset.score) || 0);
 })();
 </script>
 </body>
