@@ -190,8 +190,8 @@ TEST_F(ZavclientProcess, FirstStartOpensTheMainWindowAndShutsDownInOrder) {
   XGetWindowAttributes(d, w, &attrs);
   EXPECT_EQ(attrs.width, 700);
   EXPECT_EQ(attrs.height, 450);
-  // The start page is shown: its background colour fills the window's middle.
-  EXPECT_EQ(WaitPixel(d, w, 350, 300, 0x2F7DE1), 0x2F7DE1u);
+  // The sign-in window is shown: its title bar's colour runs across the top.
+  EXPECT_EQ(WaitPixel(d, w, 350, 20, 0x2F7DE1), 0x2F7DE1u);
 
   CloseByTheDesktop(d, w);
   EXPECT_EQ(WaitExit(pid, std::chrono::seconds(20)), 0);
@@ -218,7 +218,7 @@ TEST_F(ZavclientProcess, MainWindowIsCentredOnTheWorkAreaAtEveryStart) {
     pid_t pid = Start({}, true, runtime_.path());
     Window w = WaitMainWindow(d);
     ASSERT_TRUE(w) << "start " << start;
-    ASSERT_EQ(WaitPixel(d, w, 350, 300, 0x2F7DE1), 0x2F7DE1u) << "start " << start;
+    ASSERT_EQ(WaitPixel(d, w, 350, 20, 0x2F7DE1), 0x2F7DE1u) << "start " << start;
     XRectangle frame = FrameOf(d, w);
     EXPECT_NEAR(frame.x, area.x + (area.width - frame.width) / 2, 1) << "start " << start;
     EXPECT_NEAR(frame.y, area.y + (area.height - frame.height) / 2, 1) << "start " << start;

@@ -103,7 +103,7 @@ std::string RenderTrainingPage(TrainingPage kind, const std::string& template_pa
   page["BOOK_IMG_WEB"] = "";
 
   tmpl::Loop rows;
-  try {
+  const bool read = page_kit::RunDatabasePart([&] {
     sql::Database* sys_db =
         has_lessons && runner ? page_kit::OpenOrNull(runner->GetSysDb()) : nullptr;
     sql::Database* user_db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
@@ -139,9 +139,8 @@ std::string RenderTrainingPage(TrainingPage kind, const std::string& template_pa
         if (has_lessons) rows = LessonRows(lesson_list, book_type, mode == 4 ? 2 : 1, runner);
       }
     }
-  } catch (const sql::Exception&) {
-    return "";
-  }
+  });
+  if (!read) return "";
   if (has_lessons) page["LESSON_INFO"] = rows;
   return page.process();
 }
