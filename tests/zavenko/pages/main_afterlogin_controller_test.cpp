@@ -100,6 +100,19 @@ TEST_F(AfterloginPage, OpenAndOverdueTasks) {
   EXPECT_NE(page.find("|todo=2|over=1|"), std::string::npos) << page;
 }
 
+TEST_F(AfterloginPage, AnOpenUnscoredExamSetsTheFlag) {
+  std::string page = Render(time(nullptr), &runner_);
+  EXPECT_NE(page.find("|exam=0"), std::string::npos) << page;
+  Exec(
+      "insert into zav_evaluation (paperId, unitType, paperName, testId, isDel) values "
+      "(3, 7, 'p', 3, 0)");
+  Exec(
+      "insert into zav_testTimeInfo (testId, ftime, etime, isDel) values "
+      "(3, '20000101000000', '20991231235959', 0)");
+  page = Render(time(nullptr), &runner_);
+  EXPECT_NE(page.find("|exam=1"), std::string::npos) << page;
+}
+
 TEST_F(AfterloginPage, NobodySignedIn) {
   ZavRunner nobody;
   nobody.SetAppDir(dir_.path());

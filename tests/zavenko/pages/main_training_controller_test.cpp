@@ -179,6 +179,9 @@ TEST_F(TrainingPages, DefaultsWithoutABook) {
       {TrainingPage::kMain, "bookType=99999999999", "ID=0|T=2147483647|M=0|P=0|L=|W=|N=|A=#"},
   };
   for (const auto& c : cases) EXPECT_EQ(Render(c.kind, c.query), c.page) << c.query;
+  // Texts that are no number read as 0, whatever they hold.
+  EXPECT_EQ(Render(TrainingPage::kMain, "bookType=../2&mode=1'%20OR%201").substr(0, 14),
+            "ID=12|T=0|M=1|");
   ASSERT_TRUE(runner_.SetUserCurBook(14));
   EXPECT_EQ(Render(TrainingPage::kMain, "bookType=0"), "ID=14|T=0|M=0|P=0|L=|W=|N=|A=#");
 }
