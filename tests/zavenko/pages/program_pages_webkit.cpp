@@ -265,22 +265,27 @@ when(ready, function() {
 TEST_F(ProgramPagesWebkit, SignInWindowWithItsAccountsOpen) {
   Exec("sys.db", "insert into zav_user (userId, username) values (7, 'teacher'), (8, 'zhang')");
   Exec("sys.db", "insert into zav_system (lastLoginUserId) values (8)");
+  RefPtr<PagesClient> client;
   const std::vector<std::string> report = Run("index", "index.html", R"(
 when(ready, function() {
   doc().getElementById('toggle').click();
+  doc().getElementById('minimize').click();
   var list = doc().getElementById('accounts');
   var box = doc().querySelector('.login-window').getBoundingClientRect();
   done([doc().getElementById('username').value, list.hidden, box.width + 'x' + box.height,
         doc().activeElement.id, doc().characterSet]);
 });
 )",
-                                              700, 450);
+                                              700, 450, &client);
   ASSERT_EQ(report.size(), 5u);
   EXPECT_EQ(report[0], "zhang");
   EXPECT_EQ(report[1], "false");
   EXPECT_EQ(report[2], "700x450");
   EXPECT_EQ(report[3], "password");
   EXPECT_EQ(report[4], "UTF-8");
+  // The window's own minimise button reaches the window.
+  EXPECT_EQ(client->window_states,
+            std::vector<int>{static_cast<int>(engine::ShowState::kMinimized)});
 }
 
 TEST_F(ProgramPagesWebkit, RememberedPasswordGoesBackInItsStoredForm) {
