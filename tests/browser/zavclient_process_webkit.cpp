@@ -190,7 +190,7 @@ TEST_F(ZavclientProcess, FirstStartOpensTheMainWindowAndShutsDownInOrder) {
   XGetWindowAttributes(d, w, &attrs);
   EXPECT_EQ(attrs.width, 700);
   EXPECT_EQ(attrs.height, 450);
-  // The start page is shown: its title bar's colour fills the middle of the bar.
+  // The sign-in window is shown: its title bar's colour runs across the top.
   EXPECT_EQ(WaitPixel(d, w, 350, 20, 0x2F7DE1), 0x2F7DE1u);
 
   CloseByTheDesktop(d, w);

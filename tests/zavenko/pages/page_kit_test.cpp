@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "tests/support/db_fixture.h"
@@ -134,6 +135,18 @@ TEST(PageKit, JsonForScriptCannotCloseTheScript) {
   rapidjson::Document back;
   ASSERT_TRUE(ParseJsonText(text, back));
   EXPECT_STREQ(back["a"].GetString(), "</script><b>x</b>");
+}
+
+TEST(PageKit, DatabasePartTellsWhetherItRanToItsEnd) {
+  int steps = 0;
+  EXPECT_TRUE(RunDatabasePart([&] { ++steps; }));
+  EXPECT_FALSE(RunDatabasePart([&] {
+    ++steps;
+    throw sql::Exception("no such table");
+  }));
+  EXPECT_EQ(steps, 2);
+  // Other exceptions are not the database part's to swallow.
+  EXPECT_THROW(RunDatabasePart([] { throw std::runtime_error("other"); }), std::runtime_error);
 }
 
 class PageKitDb : public ::testing::Test {

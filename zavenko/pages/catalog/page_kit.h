@@ -10,9 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace sql {
-class Database;
-}
+#include "zavenko/db/database.h"
 
 namespace zavenko {
 
@@ -51,11 +49,21 @@ inline const char* UnitZipStatus(bool ready) { return ready ? kUnitZipReady : kU
 // its defaults.
 sql::Database* OpenOrNull(sql::Database* db);
 
-// How a page ends when its database part raises `sql::Exception`.
-enum class DbFailure {
-  kEmptyPage,    // the render answers ""
-  kPartialPage,  // the template is processed with what was set so far
-};
+// How a page ends when its database part raises `sql::Exception`: each page names one.
+//   empty page:   RunDatabasePart is false and the render answers "";
+//   partial page: the template is processed with what was set before the error (and the
+//                 page's no-result marker set to kNoResult);
+//   no handler:   the page reads only through ZavRunner calls, which catch their own errors.
+// True when `part` ran to its end, false when it raised `sql::Exception`.
+template <class Part>
+bool RunDatabasePart(Part&& part) {
+  try {
+    part();
+    return true;
+  } catch (const sql::Exception&) {
+    return false;
+  }
+}
 
 // Picture families of "activity_img_dl".
 enum class PictureFamily { kNone, kBook, kBookExt, kPhonics, kTopic, kDubbing, kStage };

@@ -88,7 +88,6 @@
     // Login type 2: the password sign-in (a hand-over token, when one is held, wins there).
     zav.request('NetLoginTeacher', name, password, remember.checked, 2).then(function(reply) {
       if (reply[0] === true) {
-        window.zavSignedIn = true;
         zav.query('Window.Maximized').catch(function() {}).then(function() {
           location.href = 'main.html';
         });

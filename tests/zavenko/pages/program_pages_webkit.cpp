@@ -1,0 +1,435 @@
+// The program's own pages for real: WebKitGTK under a display, the program's renderer in the
+// web process, and in this process the query dispatcher over a runner on real SQLite files,
+// the page road to the controllers, and a stand-in for the sign-in and menu handlers. Each
+// test opens a small harness page that frames the real page, works it through its DOM and
+// reports back; the screenshot stays in build/page-shots/<page>.png.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/window.h"
+#include "tests/support/db_fixture.h"
+#include "tests/support/page_engine.h"
+#include "tests/support/temp_dir.h"
+#include "tests/zavenko/db/raw_sqlite.h"
+#include "zavenko/bridge/zav_message_router.h"
+#include "zavenko/bridge/zav_query_message.h"
+#include "zavenko/bridge/zav_resource_manager.h"
+#include "zavenko/db/sql.h"
+#include "zavenko/runner/zav_password_store.h"
+#include "zavenko/runner/zav_runner.h"
+
+namespace zavenko {
+namespace {
+
+using engine::Browser;
+using engine::ListValue;
+using engine::ProcessMessage;
+using engine::RefPtr;
+
+const char kMenu[] =
+    "<item id=\"1\">首页</item>"
+    "<item id=\"2\" url=\"main_training.tpl?bookType=0&amp;mode=0\">我的课本</item>"
+    "<item id=\"3\">没有页面的菜单</item>"
+    "<item id=\"4\" url=\"http://127.0.0.1:1/x.html\">外站</item>"
+    "<item id=\"5\" url=\"../sys.db\">库</item>";
+
+// The shell's wiring of the router and the dispatcher, with the sign-in and menu requests
+// answered here: the password "right" (or the stored form `remembered`) signs user 7 in.
+class PagesClient : public engine::ClientHandler {
+ public:
+  PagesClient(const std::string& app_dir, ZavRunner* runner)
+      : router(MessageRouterBrowserSide::Create(MessageRouterConfig())),
+        manager_(new engine::ResourceManager()),
+        runner_(runner) {
+    CreateQueryMessageHandlers(&handlers_, [this](RefPtr<Browser>, engine::ShowState state) {
+      window_states.push_back(static_cast<int>(state));
+    });
+    for (auto& h : handlers_) router->AddHandler(h.get(), false);
+    SetupResourceManager(manager_, app_dir);
+  }
+  ~PagesClient() override {
+    for (auto& h : handlers_) router->RemoveHandler(h.get());
+  }
+  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
+    if (router->OnProcessMessageReceived(browser, m)) return true;
+    const std::string name = m->GetName();
+    if (name == "Test.Done") done = m;
+    if (name.rfind("JsExt.NetLoginTeacher#", 0) == 0) {
+      logins.push_back(m->args());
+      ListValue reply;
+      const std::string password = m->args().GetString(1);
+      const bool ok = password == "right" || (!remembered.empty() && password == remembered);
+      reply.SetBool(0, ok);
+      reply.SetString(1, ok ? "" : "用户名或密码错误");
+      if (ok) runner_->SetCurUserId(7);
+      Send(browser, name, reply);
+    } else if (name.rfind("JsExt.GetMenu#", 0) == 0) {
+      ListValue reply;
+      reply.SetBool(0, true);
+      reply.SetString(1, kMenu);
+      Send(browser, name, reply);
+    }
+    return true;
+  }
+  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
+                      const std::string&) override {
+    router->OnBeforeBrowse(browser, frame);
+    return false;
+  }
+  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
+
+  RefPtr<MessageRouterBrowserSide> router;
+  RefPtr<ProcessMessage> done;
+  std::vector<ListValue> logins;
+  std::vector<int> window_states;
+  std::string remembered;
+
+ private:
+  static void Send(RefPtr<Browser> browser, const std::string& name, const ListValue& args) {
+    RefPtr<ProcessMessage> reply = ProcessMessage::Create(name);
+    *reply->GetArgumentList() = args;
+    browser->SendProcessMessage(reply);
+  }
+  QueryHandlerSet handlers_;
+  RefPtr<engine::ResourceManager> manager_;
+  ZavRunner* runner_;
+};
+
+// The harness around a page: `checks` is script that may use doc(), when(test, then) and
+// done([...]).
+std::string Harness(const std::string& page, const std::string& checks) {
+  return R"(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; height: 100%; overflow: hidden; }
+iframe { border: 0; width: 100%; height: 100%; display: block; }
+</style></head><body><iframe id="f" src=")" +
+         page + R"("></iframe><script>
+var f = document.getElementById('f');
+function doc() { return f.contentDocument; }
+function win() { return f.contentWindow; }
+// Waits for a condition of the framed page: each check runs at the next animation frame.
+function when(test, then) {
+  var ok = false;
+  try { ok = test(); } catch (e) {}
+  if (ok) then(); else requestAnimationFrame(function() { when(test, then); });
+}
+function ready() { return doc().documentElement.dataset.ready === '1'; }
+function text(sel) { var n = doc().querySelector(sel); return n ? n.textContent.trim() : '<none>'; }
+function count(sel) { return doc().querySelectorAll(sel).length; }
+function done(values) { app.sendMessage('Test.Done', values.map(String)); }
+)" + checks +
+         "\n</script></body></html>";
+}
+
+class ProgramPagesWebkit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new zavtest::TempDir();
+    std::filesystem::copy(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu"),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(ZAV_PAGE_SHOTS_DIR);
+    ok_ = zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
+  }
+  static void TearDownTestSuite() {
+    if (ok_) engine::Shutdown();
+    delete dir_;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(ok_) << "no display: run under xvfb-run";
+    setenv("TZ", "Asia/Shanghai", 1);
+    setenv("XDG_CONFIG_HOME", dir_->Join("config").c_str(), 1);
+    for (const char* db : {"sys.db", "7.db"}) std::filesystem::remove(dir_->Join(db));
+    {
+      sql::Database sys;
+      zavtest::CreateSysDb(sys, dir_->Join("sys.db"));
+    }
+    {
+      sql::Database user;
+      zavtest::CreateUserDb(user, dir_->Join("7.db"));
+    }
+    runner_.SetAppDir(dir_->path());
+    runner_.SetServerUrl("http://127.0.0.1:1/");
+    runner_.SetCurUserId(0);
+  }
+  void Exec(const std::string& db, const std::string& sql) {
+    zavtest::RawSqlite raw(dir_->Join(db));
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(raw.get(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "") << " in " << sql;
+  }
+
+  // Opens the harness of `page` in a window of the given size, waits for its report and
+  // keeps the screenshot as `shot`.png. The report's texts, or none when it never came.
+  std::vector<std::string> Run(const std::string& shot, const std::string& page,
+                               const std::string& checks, int width, int height,
+                               RefPtr<PagesClient>* client_out = nullptr) {
+    dir_->WriteFile("rorivivozu/harness_" + shot + ".html", Harness(page, checks));
+    RefPtr<PagesClient> client(new PagesClient(dir_->path(), &runner_));
+    client->remembered = remembered_;
+    if (client_out) *client_out = client;
+    engine::WindowInfo window;
+    window.width = width;
+    window.height = height;
+    window.decorated = false;
+    RefPtr<Browser> b = engine::CreateBrowser(
+        client, window, "http://webapps/rorivivozu/harness_" + shot + ".html");
+    // The shell's size rules stand in for this window: it keeps its size.
+    engine::SetSizeLimits(b, width, height, width, height);
+    PagesClient* c = client.get();
+    engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 30000);
+    std::vector<std::string> out;
+    if (c->done)
+      for (size_t i = 0; i < c->done->args().GetSize(); ++i)
+        out.push_back(c->done->args().GetString(i));
+    bool shot_taken = false;
+    engine::Snapshot snapshot;
+    engine::TakeSnapshot(b, std::string(ZAV_PAGE_SHOTS_DIR) + "/" + shot + ".png",
+                         [&](const engine::Snapshot& s) {
+                           snapshot = s;
+                           shot_taken = true;
+                         });
+    engine::RunMessageLoopUntil([&] { return shot_taken; }, 10000);
+    EXPECT_TRUE(snapshot.ok()) << shot;
+    if (snapshot.ok()) {
+      // Not blank: the page drew more than one colour.
+      bool varied = false;
+      for (uint32_t p : snapshot.pixels) varied = varied || p != snapshot.pixels[0];
+      EXPECT_TRUE(varied) << shot << " is blank";
+    }
+    b->CloseBrowser();
+    return out;
+  }
+
+  static zavtest::TempDir* dir_;
+  static bool ok_;
+  ZavRunner runner_;
+  std::string remembered_;
+};
+zavtest::TempDir* ProgramPagesWebkit::dir_ = nullptr;
+bool ProgramPagesWebkit::ok_ = false;
+
+TEST_F(ProgramPagesWebkit, SignInShowsErrorsInPlaceThenOpensTheShell) {
+  Exec("sys.db",
+       "insert into zav_user (userId, username, userNames, gradeName) values "
+       "(7, 'teacher', '王老师', '三年级'), (8, '</script><b>x', '', '')");
+  Exec("sys.db", "insert into zav_system (lastLoginUserId) values (7)");
+  const std::vector<std::string> report = Run("index_signed_in", "index.html", R"(
+when(ready, function() {
+  var d = doc();
+  var got = [text('#username') === '' ? d.getElementById('username').value : '?',
+             count('#accounts button'), text('#accounts li:nth-child(2) button'), count('b')];
+  d.getElementById('submit').click();
+  got.push(text('#message'));
+  d.getElementById('password').value = 'wrong';
+  d.getElementById('submit').click();
+  when(function() { return text('#message') === '用户名或密码错误'; }, function() {
+    got.push(text('#message'), d.getElementById('submit').disabled);
+    d.getElementById('password').value = 'right';
+    d.getElementById('remember').checked = true;
+    d.getElementById('submit').click();
+    when(function() { return /main\.html$/.test(win().location.href) && ready(); }, function() {
+      when(function() { return doc().documentElement.dataset.menu === '1'; }, function() {
+        var links = doc().querySelectorAll('#nav a');
+        var names = [];
+        for (var i = 0; i < links.length; i++) names.push(links[i].textContent);
+        got.push(text('#user-name'), text('#user-grade'), text('#message-count'),
+                 names.join(','), doc().getElementById('content').getAttribute('src'));
+        done(got);
+      });
+    });
+  });
+});
+)",
+                                              700, 450);
+  ASSERT_EQ(report.size(), 12u);
+  EXPECT_EQ(report[0], "teacher");  // the last account is chosen
+  EXPECT_EQ(report[1], "2");
+  EXPECT_EQ(report[2], "</script><b>x");  // shown as text
+  EXPECT_EQ(report[3], "0");
+  EXPECT_EQ(report[4], "请输入密码");
+  EXPECT_EQ(report[5], "用户名或密码错误");
+  EXPECT_EQ(report[6], "false");
+  EXPECT_EQ(report[7], "王老师");
+  EXPECT_EQ(report[8], "三年级");
+  EXPECT_EQ(report[9], "0");
+  // Menu items that name no page of the program are left out.
+  EXPECT_EQ(report[10], "首页,我的课本");
+  EXPECT_EQ(report[11], "main_afterlogin.tpl");
+}
+
+TEST_F(ProgramPagesWebkit, SignInWindowWithItsAccountsOpen) {
+  Exec("sys.db", "insert into zav_user (userId, username) values (7, 'teacher'), (8, 'zhang')");
+  Exec("sys.db", "insert into zav_system (lastLoginUserId) values (8)");
+  RefPtr<PagesClient> client;
+  const std::vector<std::string> report = Run("index", "index.html", R"(
+when(ready, function() {
+  doc().getElementById('toggle').click();
+  doc().getElementById('minimize').click();
+  var list = doc().getElementById('accounts');
+  var box = doc().querySelector('.login-window').getBoundingClientRect();
+  done([doc().getElementById('username').value, list.hidden, box.width + 'x' + box.height,
+        doc().activeElement.id, doc().characterSet]);
+});
+)",
+                                              700, 450, &client);
+  ASSERT_EQ(report.size(), 5u);
+  EXPECT_EQ(report[0], "zhang");
+  EXPECT_EQ(report[1], "false");
+  EXPECT_EQ(report[2], "700x450");
+  EXPECT_EQ(report[3], "password");
+  EXPECT_EQ(report[4], "UTF-8");
+  // The window's own minimise button reaches the window.
+  EXPECT_EQ(client->window_states,
+            std::vector<int>{static_cast<int>(engine::ShowState::kMinimized)});
+}
+
+TEST_F(ProgramPagesWebkit, RememberedPasswordGoesBackInItsStoredForm) {
+  remembered_ = EncipherRememberedPassword("secret");
+  ASSERT_FALSE(remembered_.empty());
+  Exec("sys.db",
+       "insert into zav_user (userId, username, pwd, isRememberMe) values (7, 'teacher', '" +
+           remembered_ + "', 1)");
+  Exec("sys.db", "insert into zav_system (lastLoginUserId) values (7)");
+  RefPtr<PagesClient> client;
+  const std::vector<std::string> report = Run("index_remembered", "index.html", R"(
+when(ready, function() {
+  var d = doc();
+  var got = [d.getElementById('password').value.length > 0, d.getElementById('remember').checked];
+  d.getElementById('submit').click();
+  when(function() { return /main\.html$/.test(win().location.href); }, function() { done(got); });
+});
+)",
+                                              700, 450, &client);
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[0], "true");
+  EXPECT_EQ(report[1], "true");
+  ASSERT_EQ(client->logins.size(), 1u);
+  EXPECT_EQ(client->logins[0].GetString(0), "teacher");
+  EXPECT_EQ(client->logins[0].GetString(1), remembered_);
+  EXPECT_TRUE(client->logins[0].GetBool(2));
+  EXPECT_EQ(client->logins[0].GetInt(3), 2);
+  // Signed in, the window grows to the whole screen.
+  EXPECT_EQ(client->window_states,
+            std::vector<int>{static_cast<int>(engine::ShowState::kMaximized)});
+}
+
+TEST_F(ProgramPagesWebkit, ShellMenuPopupAndLogOut) {
+  Exec("sys.db",
+       "insert into zav_user (userId, username, userNames, gradeName) values "
+       "(7, 'teacher', '王老师', '三年级')");
+  runner_.SetCurUserId(7);
+  RefPtr<PagesClient> client;
+  const std::vector<std::string> report = Run("main", "main.html", R"(
+when(function() { return ready() && doc().documentElement.dataset.menu === '1'; }, function() {
+  var got = [count('#nav a'), text('#nav a.current')];
+  doc().querySelectorAll('#nav a')[1].click();
+  got.push(doc().getElementById('content').getAttribute('src'));
+  got.push(win().zavShell.open('pop_playlist.tpl'), doc().getElementById('overlay').hidden);
+  got.push(win().zavShell.open('http://127.0.0.1:1/x.html'));
+  doc().dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}));
+  got.push(doc().getElementById('overlay').hidden);
+  doc().getElementById('logout').click();
+  when(function() { return /index\.html$/.test(win().location.href) && ready(); }, function() {
+    done(got);
+  });
+});
+)",
+                                              1024, 640, &client);
+  ASSERT_EQ(report.size(), 7u);
+  EXPECT_EQ(report[0], "2");
+  EXPECT_EQ(report[1], "首页");
+  EXPECT_EQ(report[2], "main_training.tpl?bookType=0&mode=0");
+  EXPECT_EQ(report[3], "true");
+  EXPECT_EQ(report[4], "false");
+  EXPECT_EQ(report[5], "false");
+  EXPECT_EQ(report[6], "true");
+  // Log-out: the browser's runner forgets the user.
+  EXPECT_LE(runner_.GetCurUserId(), 0);
+}
+
+TEST_F(ProgramPagesWebkit, HomePageShowsTheWeek) {
+  runner_.SetCurUserId(7);
+  time_t now = time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char today[16];
+  strftime(today, sizeof today, "%Y%m%d", &local);
+  Exec("7.db",
+       std::string("insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, "
+                   "fraction, taskTime, isLocalOnly, isReady, state, fileNo) values "
+                   "('a', 0, 1, 0, 1, 92, '") +
+           today + "090000', 0, 1, 0, 0)");
+  const std::vector<std::string> report = Run("main_afterlogin", "main_afterlogin.tpl", R"(
+when(function() { return doc().readyState === 'complete' && doc().getElementById('home'); }, function() {
+  var days = doc().querySelectorAll('.day');
+  done([days.length, days[6].querySelector('.value').textContent,
+        days[6].querySelector('.value').className, text('#week-count .value'),
+        count('#no-records')]);
+});
+)",
+                                              1024, 640);
+  ASSERT_EQ(report.size(), 5u);
+  EXPECT_EQ(report[0], "7");
+  EXPECT_EQ(report[1], "92.0");
+  EXPECT_EQ(report[2], "value score-high");
+  EXPECT_EQ(report[3], "1");
+  EXPECT_EQ(report[4], "0");
+}
+
+TEST_F(ProgramPagesWebkit, TrainingPagesShowTheBookAndItsLessons) {
+  Exec("sys.db", "insert into zav_user (userId, username) values (7, 'teacher')");
+  Exec("sys.db", "insert into zav_user_ext (userId) values (7)");
+  runner_.SetCurUserId(7);
+  const std::string lessons =
+      R"([{"lessonId":1,"lessonNo":"Unit 1","lessonName":"</script><b>Hello</b>"},)"
+      R"({"lessonId":2,"lessonNo":"Unit 2","lessonName":"Tom''s \"pen\""},)"
+      R"({"lessonId":3,"lessonNo":"Unit 3","lessonName":"Colours"}])";
+  Exec("7.db",
+       "insert into zav_bookcatalog (bookId, bookName, picurl, lessonList, isDel) values "
+       "(12, '英语 <i>三年级</i> 上册', 'https://127.0.0.1:1/c/12.png', '" +
+           lessons + "', 0)");
+  ASSERT_TRUE(runner_.SetUserCurBook(12));
+  ASSERT_TRUE(runner_.SetUserCurBookExercise(12));
+  const std::string checks = R"(
+when(function() { return doc().readyState === 'complete' && doc().getElementById('book'); }, function() {
+  var cover = doc().getElementById('cover');
+  done([text('#book-name'), count('#lessons .lesson'), count('b') + count('i'),
+        doc().querySelector('#lessons .lesson.active') ?
+            doc().querySelector('#lessons .lesson.active .name').textContent.trim() : '',
+        cover.getAttribute('src') || cover.textContent,
+        doc().getElementById('no-lessons') ? doc().getElementById('no-lessons').hidden : 'none']);
+});
+)";
+  const struct {
+    const char* shot;
+    const char* page;
+    const char* lessons;
+    const char* first;
+    const char* empty;
+  } cases[] = {
+      {"main_training", "main_training.tpl?bookType=0&mode=0", "3", "Unit 1 </script><b>Hello</b>",
+       "true"},
+      {"main_trainingUnit", "main_trainingUnit.tpl?bookType=0&mode=4", "3",
+       "Unit 1 </script><b>Hello</b>", "true"},
+      {"main_trainingSpecial", "main_trainingSpecial.tpl?bookType=0", "0", "", "none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::vector<std::string> report = Run(c.shot, c.page, checks, 1024, 640);
+    ASSERT_EQ(report.size(), 6u);
+    EXPECT_EQ(report[0], "英语 <i>三年级</i> 上册");
+    EXPECT_EQ(report[1], c.lessons);
+    EXPECT_EQ(report[2], "0");  // no markup came from the texts
+    EXPECT_EQ(report[3], c.first);
+    EXPECT_EQ(report[4], "https://127.0.0.1:1/c/12.png");
+    EXPECT_EQ(report[5], c.empty);
+  }
+}
+
+}  // namespace
+}  // namespace zavenko
