@@ -25,7 +25,10 @@ int32_t ZavRunner::NextJobId() { return ++g_job_id; }
 template <typename Record>
 void ZavRunner::JobPool<Record>::Create(int threads, int queue, int handles) {
   std::lock_guard<std::mutex> guard(state);
-  if (!workers) workers = thread_pool_create(threads, queue);
+  if (!workers) {
+    worker_threads = threads;
+    worker_queue = queue;
+  }
   if (handles > 0 && !curls) curls = curl_pool_create_started(handles);
 }
 
@@ -41,6 +44,7 @@ bool ZavRunner::JobPool<Record>::Post(std::unique_ptr<Record> record, JobFunctio
   bool queued;
   {
     std::lock_guard<std::mutex> guard(state);
+    if (!workers && worker_threads > 0) workers = thread_pool_create(worker_threads, worker_queue);
     queued = workers && thread_pool_add(workers, job, arg) == 0;
   }
   if (!queued) {
@@ -88,6 +92,7 @@ void ZavRunner::JobPool<Record>::Stop() {
   {
     std::lock_guard<std::mutex> guard(state);
     stopping_workers = std::exchange(workers, nullptr);
+    worker_threads = 0;  // a later post is refused, not a new start
   }
   // Outside the lock: running jobs finish first; meanwhile their posts are refused and the
   // handle pool still serves them.
