@@ -190,8 +190,9 @@ class ZavRunner {
   std::string RenderTplPage(const std::string& template_path, const std::string& query);
 
   // ---- Job pools, job records, handle pools ---------------------------------------------
-  // Creates the general handle pool of 4 and the six job pools in their fixed order; a pool
-  // whose creation fails stays null and refuses every job.
+  // Creates the general handle pool of 4 and the six job pools in their fixed order. Their
+  // threads and handles start with their first use; a pool whose start fails refuses the
+  // job or handle asked for.
   void CreateJobPools();
 
   // Process-wide, unique across the six pools; the first id is 1.

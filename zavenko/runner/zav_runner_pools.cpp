@@ -25,8 +25,11 @@ int32_t ZavRunner::NextJobId() { return ++g_job_id; }
 template <typename Record>
 void ZavRunner::JobPool<Record>::Create(int threads, int queue, int handles) {
   std::lock_guard<std::mutex> guard(state);
-  if (!workers) workers = thread_pool_create(threads, queue);
-  if (handles > 0 && !curls) curls = curl_pool_create_started(handles);
+  if (!workers) {
+    worker_threads = threads;
+    worker_queue = queue;
+  }
+  if (!curls) curl_handles = handles;
 }
 
 template <typename Record>
@@ -41,6 +44,7 @@ bool ZavRunner::JobPool<Record>::Post(std::unique_ptr<Record> record, JobFunctio
   bool queued;
   {
     std::lock_guard<std::mutex> guard(state);
+    if (!workers && worker_threads > 0) workers = thread_pool_create(worker_threads, worker_queue);
     queued = workers && thread_pool_add(workers, job, arg) == 0;
   }
   if (!queued) {
@@ -71,6 +75,7 @@ void ZavRunner::JobPool<Record>::Remove(int32_t job_id) {
 template <typename Record>
 CURL* ZavRunner::JobPool<Record>::Acquire() {
   std::lock_guard<std::mutex> guard(state);
+  if (!curls && curl_handles > 0) curls = curl_pool_create_started(curl_handles);
   CURL* handle = nullptr;
   if (!curls || !curl_pool_acquire(curls, &handle)) return nullptr;
   return handle;
@@ -88,6 +93,7 @@ void ZavRunner::JobPool<Record>::Stop() {
   {
     std::lock_guard<std::mutex> guard(state);
     stopping_workers = std::exchange(workers, nullptr);
+    worker_threads = 0;  // a later post is refused, not a new start
   }
   // Outside the lock: running jobs finish first; meanwhile their posts are refused and the
   // handle pool still serves them.
@@ -96,6 +102,7 @@ void ZavRunner::JobPool<Record>::Stop() {
   {
     std::lock_guard<std::mutex> guard(state);
     stopping_curls = std::exchange(curls, nullptr);
+    curl_handles = 0;
   }
   if (stopping_curls) curl_pool_free(stopping_curls);
   std::map<int32_t, std::unique_ptr<Record>> gone;
@@ -188,7 +195,7 @@ ZavRunner::Pools::~Pools() {
 
 void ZavRunner::CreateGeneralCurlPool() {
   std::lock_guard<std::mutex> guard(pools_->general_state);
-  if (!pools_->general) pools_->general = curl_pool_create_started(4);
+  if (!pools_->general) pools_->general_capacity = 4;
 }
 
 void ZavRunner::CreateJobPools() {
@@ -206,12 +213,15 @@ void ZavRunner::FreeGeneralCurlPool() {
   {
     std::lock_guard<std::mutex> guard(pools_->general_state);
     general = std::exchange(pools_->general, nullptr);
+    pools_->general_capacity = 0;
   }
   if (general) curl_pool_free(general);
 }
 
 CURL* ZavRunner::AcquireCurlHandle() {
   std::lock_guard<std::mutex> guard(pools_->general_state);
+  if (!pools_->general && pools_->general_capacity > 0)
+    pools_->general = curl_pool_create_started(pools_->general_capacity);
   CURL* handle = nullptr;
   if (!pools_->general || !curl_pool_acquire(pools_->general, &handle)) return nullptr;
   return handle;

@@ -23,14 +23,21 @@ namespace zavenko {
 // instead of reaching a freed pool.
 template <typename Record>
 struct ZavRunner::JobPool {
-  std::mutex state;                // Guards workers and curls.
-  thread_pool* workers = nullptr;  // Guarded by state.
-  curl_pool* curls = nullptr;      // Guarded by state.
-  CriticalSectionLock lock;        // Guards jobs and holds.
+  std::mutex state;                // Guards workers, curls and their sizes.
+  thread_pool* workers = nullptr;  // Guarded by state; started by the first post.
+  // The workers' size once created and until stopped; 0 otherwise. Guarded by state.
+  int worker_threads = 0;
+  int worker_queue = 0;
+  curl_pool* curls = nullptr;  // Guarded by state; made by the first Acquire.
+  int curl_handles = 0;        // Its size once created and until stopped. Guarded by state.
+  CriticalSectionLock lock;    // Guards jobs and holds.
   std::map<int32_t, std::unique_ptr<Record>> jobs;
   int holds = 0;                     // While above 0, Post refuses new jobs.
   std::condition_variable_any idle;  // Signalled whenever a record leaves jobs.
 
+  // Sizes the pool. Its threads start with the first job and its handles with the first
+  // Acquire, so that a process that never uses it (a renderer, mostly) starts neither while
+  // its page waits.
   void Create(int threads, int queue, int handles);
   // Files the record, then queues the job; a refused job leaves no record behind.
   bool Post(std::unique_ptr<Record> record, JobFunction job);
@@ -77,8 +84,9 @@ struct ZavRunner::Pools {
   ~Pools();
 
   NetChecks net_checks;
-  std::mutex general_state;      // Guards general, held for the whole use.
-  curl_pool* general = nullptr;  // Guarded by general_state.
+  std::mutex general_state;      // Guards general and general_capacity, held for the whole use.
+  curl_pool* general = nullptr;  // Guarded by general_state; made by the first acquire.
+  int general_capacity = 0;      // Its size once created and until freed.
   JobPool<UploadJobInfo> wav_upload;
   JobPool<JobInfo> unit_download;
   JobPool<JobInfo> eval;

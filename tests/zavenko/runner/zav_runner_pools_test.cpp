@@ -1,5 +1,6 @@
 // The six job pools: records filed before the job runs, refusal when full or stopped, ids
 // across pools, and the stop dropping what waits.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +95,34 @@ TEST_F(PoolsTest, PostsAreRefusedBeforeStartAndLeaveNoRecord) {
   EXPECT_EQ(runner_.GetEvalJob(next - 2), nullptr);
   EXPECT_EQ(runner_.GetIfcDownloadJob(next - 1), nullptr);
   EXPECT_EQ(runner_.AcquireCurlHandle(), nullptr);
+}
+
+// Threads of this process, from the kernel's own list.
+size_t ThreadCount() {
+  size_t n = 0;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(tasks))
+      if (e->d_name[0] != '.') ++n;
+    closedir(tasks);
+  }
+  return n;
+}
+
+// A pool's threads start with its first job: a process that posts none (a renderer, mostly)
+// starts none of the pools' threads while its first page waits.
+TEST_F(PoolsTest, PoolThreadsStartWithTheFirstJob) {
+  const size_t before = ThreadCount();
+  runner_.CreateJobPools();
+  EXPECT_EQ(ThreadCount(), before);
+  g_gate.Open();
+  ASSERT_TRUE(runner_.PostEvalJob("Eval", nullptr, EvalJob, 0, 0, "first", ""));
+  g_gate.WaitRunning(1);
+  EXPECT_EQ(ThreadCount(), before + 2);  // the evaluation pool's two, no other pool's
+  runner_.StopEvalPool();
+  EXPECT_EQ(ThreadCount(), before);
+  // A stopped pool does not start again on a later post.
+  EXPECT_FALSE(runner_.PostEvalJob("Eval", nullptr, EvalJob, 0, 0, "after stop", ""));
+  EXPECT_EQ(ThreadCount(), before);
 }
 
 TEST_F(PoolsTest, FullEvalPoolRefusesAndKeepsItsRecords) {
