@@ -20,5 +20,8 @@ bool CheckCotEvalFolder();
 
 // Releases what the local engine loaded; parts never loaded are left alone.
 void EngineShutdown();
+// The scoring engine, which only the browser process links, hands its release here when it
+// loads its model, so that the core's shutdown frees it without linking it.
+void SetEngineRelease(void (*release)());
 
 }  // namespace zavenko
