@@ -57,6 +57,7 @@ constexpr size_t kMaxPronunciations = 8;
 // +-32 LSB is added to a copy of the samples.
 constexpr int kDither = 32;
 constexpr int kFrameMs = 10;
+constexpr double kWideBeam = 1e-200;
 
 struct DecoderDeleter {
   void operator()(ps_decoder_t* ps) const { ps_free(ps); }
@@ -91,9 +92,11 @@ struct Model {
 };
 
 Config MakeConfig(const SpeechModelPaths& paths, bool loop) {
-  // Beams as wide as they go for the alignment (every phone is a word exit, so the word
-  // beam must match); noise removal stays on but silence removal is off so no frame is
-  // dropped; every senone is scored in both searches so both normalise frames alike.
+  // Wide beams for the alignment (every phone is a word exit, so the word beam must match
+  // the others; a recording the narrower beam cannot align is tried again at kWideBeam,
+  // since the search reads its beams when it is made); noise removal stays on but silence removal
+  // is off so no frame is dropped; every senone is scored in both searches so both normalise frames
+  // alike.
   if (loop) {
     return Config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", paths.acoustic_model.c_str(),
                               "-dict", "/dev/null", "-allphone_ci", "yes", "-beam", "1e-20",
@@ -101,7 +104,7 @@ Config MakeConfig(const SpeechModelPaths& paths, bool loop) {
                               "-remove_silence", "no", "-bestpath", "no", nullptr));
   }
   return Config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", paths.acoustic_model.c_str(), "-dict",
-                            "/dev/null", "-beam", "1e-200", "-pbeam", "1e-200", "-wbeam", "1e-200",
+                            "/dev/null", "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-80",
                             "-maxhmmpf", "-1", "-compallsen", "yes", "-remove_silence", "no",
                             "-bestpath", "no", "-fsgusefiller", "no", "-fsgusealtpron", "no",
                             nullptr));
@@ -367,8 +370,12 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
 
   ps_decoder_t* align = model->align.get();
   logmath_t* lmath = ps_get_logmath(align);
-  std::unique_ptr<fsg_model_t, FsgDeleter> fsg(BuildGrammar(words, lmath));
-  if (ps_set_fsg(align, "align", fsg.get()) != 0 || ps_set_search(align, "align") != 0) {
+  // A fresh search per recording, made with the beams its configuration holds now.
+  auto set_grammar = [&]() {
+    std::unique_ptr<fsg_model_t, FsgDeleter> fsg(BuildGrammar(words, lmath));
+    return ps_set_fsg(align, "align", fsg.get()) == 0 && ps_set_search(align, "align") == 0;
+  };
+  if (!set_grammar()) {
     result.error = kSpeechNotAligned;
     return result;
   }
@@ -381,7 +388,15 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
       [&] { loop_ok = Decode(model->loop.get(), samples, &loop_segs, &loop_frames); });
   std::vector<Segment> align_segs;
   int frames = 0;
-  const bool align_ok = Decode(align, samples, &align_segs, &frames);
+  bool align_ok = Decode(align, samples, &align_segs, &frames);
+  if (!align_ok) {
+    cmd_ln_t* config = model->align_config.get();
+    const double narrow = cmd_ln_float_r(config, "-beam");
+    for (const char* beam : {"-beam", "-pbeam", "-wbeam"})
+      cmd_ln_set_float_r(config, beam, kWideBeam);
+    align_ok = set_grammar() && Decode(align, samples, &align_segs, &frames);
+    for (const char* beam : {"-beam", "-pbeam", "-wbeam"}) cmd_ln_set_float_r(config, beam, narrow);
+  }
   loop_thread.join();
   if (!align_ok || !loop_ok || frames <= 0) {
     result.error = kSpeechNotAligned;
