@@ -96,8 +96,8 @@ namespace {
 // Keeps the punctuation that followed the changed word.
 std::string Tail(const std::string& word) {
   size_t e = word.size();
-  while (e > 0 && (word[e - 1] == '.' || word[e - 1] == ',' || word[e - 1] == '?' ||
-                   word[e - 1] == '!'))
+  while (e > 0 &&
+         (word[e - 1] == '.' || word[e - 1] == ',' || word[e - 1] == '?' || word[e - 1] == '!'))
     --e;
   return word.substr(e);
 }

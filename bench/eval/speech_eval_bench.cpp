@@ -5,7 +5,8 @@
 // (goal ...)". The set is made and scored by worker processes, each with its own engine.
 //
 //   speech_eval_bench               the figures, on the figures half of the set
-//   speech_eval_bench --calibrate   fits the word-score constants on the calibration half
+//   speech_eval_bench --calibrate   the same figures on the calibration half, on which the
+//                                   engine's garbage and skip penalties were chosen
 //   speech_eval_bench --quick       two voices, clean only (a smoke run)
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,44 +139,6 @@ int MeasureProcess(const std::string& wav, const std::string& text) {
   return 0;
 }
 
-// Logistic regression of "read correctly" on (mean GOP, short share), by Newton's method.
-void Fit(const std::vector<double>& gop, const std::vector<double>& shorts,
-         const std::vector<int>& label) {
-  double w[3] = {1, 0, 0};  // a, c, b
-  for (int iter = 0; iter < 50; ++iter) {
-    double g[3] = {0, 0, 0}, h[3][3] = {{0}};
-    for (size_t i = 0; i < gop.size(); ++i) {
-      const double x[3] = {gop[i], shorts[i], 1.0};
-      const double p = 1.0 / (1.0 + std::exp(-(w[0] * x[0] + w[1] * x[1] + w[2] * x[2])));
-      for (int a = 0; a < 3; ++a) {
-        g[a] += (label[i] - p) * x[a];
-        for (int b = 0; b < 3; ++b) h[a][b] += p * (1 - p) * x[a] * x[b];
-      }
-    }
-    for (int a = 0; a < 3; ++a) h[a][a] += 1e-6;
-    // Solve h d = g (3x3, Gaussian elimination).
-    double m[3][4];
-    for (int a = 0; a < 3; ++a) {
-      for (int b = 0; b < 3; ++b) m[a][b] = h[a][b];
-      m[a][3] = g[a];
-    }
-    for (int c = 0; c < 3; ++c)
-      for (int r = c + 1; r < 3; ++r) {
-        const double f = m[r][c] / m[c][c];
-        for (int k = c; k < 4; ++k) m[r][k] -= f * m[c][k];
-      }
-    double d[3];
-    for (int r = 2; r >= 0; --r) {
-      double v = m[r][3];
-      for (int k = r + 1; k < 3; ++k) v -= m[r][k] * d[k];
-      d[r] = v / m[r][r];
-    }
-    for (int a = 0; a < 3; ++a) w[a] += d[a];
-  }
-  std::printf("calibration: kGopWeight = %.2f, kShortWeight = %.2f, kBias = %.2f (%zu words)\n",
-              w[0], w[1], w[2], gop.size());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,41 +188,22 @@ int main(int argc, char** argv) {
   // Scorings: the right reading against its own sentence and against the next one, the
   // replaced and the dropped readings against the sentence.
   const size_t n_sent = Sentences().size();
-  const std::vector<std::string> lines = RunParallel(items.size() * 4, workers, scratch.path(),
-                                                     [&](size_t j) {
-    const Item& it = items[j / 4];
-    const EvalSentence& s = Sentences()[it.sentence];
-    switch (j % 4) {
-      case 0: return Describe(zavenko::ScoreSpeechFile(WavName(base, it, "read"), s.text));
-      case 1:
-        return Describe(zavenko::ScoreSpeechFile(WavName(base, it, "read"),
-                                                 Sentences()[(it.sentence + 2) % n_sent].text));
-      case 2: return Describe(zavenko::ScoreSpeechFile(WavName(base, it, "replaced"), s.text));
-      default: return Describe(zavenko::ScoreSpeechFile(WavName(base, it, "dropped"), s.text));
-    }
-  });
-
-  if (calibrate) {
-    std::vector<double> gop, shorts;
-    std::vector<int> label;
-    for (size_t i = 0; i < items.size(); ++i) {
-      const Parsed read = Parse(lines[i * 4]);
-      for (size_t w = 0; w < read.gops.size(); ++w)
-        if (read.scores[w] > 0 && read.gops[w] != 0) {
-          gop.push_back(read.gops[w]);
-          shorts.push_back(read.shorts[w]);
-          label.push_back(1);
+  const std::vector<std::string> lines =
+      RunParallel(items.size() * 4, workers, scratch.path(), [&](size_t j) {
+        const Item& it = items[j / 4];
+        const EvalSentence& s = Sentences()[it.sentence];
+        switch (j % 4) {
+          case 0:
+            return Describe(zavenko::ScoreSpeechFile(WavName(base, it, "read"), s.text));
+          case 1:
+            return Describe(zavenko::ScoreSpeechFile(WavName(base, it, "read"),
+                                                     Sentences()[(it.sentence + 2) % n_sent].text));
+          case 2:
+            return Describe(zavenko::ScoreSpeechFile(WavName(base, it, "replaced"), s.text));
+          default:
+            return Describe(zavenko::ScoreSpeechFile(WavName(base, it, "dropped"), s.text));
         }
-      const Parsed replaced = Parse(lines[i * 4 + 2]);
-      const size_t k = Sentences()[items[i].sentence].changed_word;
-      if (k < replaced.gops.size() && replaced.gops[k] != 0) {
-        gop.push_back(replaced.gops[k]);
-        shorts.push_back(replaced.shorts[k]);
-        label.push_back(0);
-      }
-    }
-    Fit(gop, shorts, label);
-  }
+      });
 
   std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> by_condition;
   std::vector<double> matched, replaced, dropped;

@@ -28,17 +28,19 @@ const char kSpeechNotAligned[] = "无法识别录音";
 
 namespace {
 
-// Calibration, found once by bench/eval/speech_eval_bench on the calibration half of the
-// synthetic set (flite and espeak-ng voices, clean and noisy): a word's score is
-// 100 / (1 + exp(-(kGopWeight * mean GOP + kShortWeight * share of phones of at most 3
-// frames + kBias))), the GOP in natural log per frame. The garbage and skip penalties were
-// swept for the best separation of substituted and dropped words from read ones.
+// Calibration. A word's score is 100 / (1 + exp(-(kGopWeight * mean GOP + kShortWeight *
+// share of phones of at most 3 frames + kBias))), the GOP in natural log per frame; these
+// three are a logistic fit of "word read right" against "word replaced" on synthetic speech
+// of this model. The garbage and skip penalties were then swept with bench/eval
+// (speech_eval_bench --calibrate, on the calibration half of its set): cheaper paths let
+// well read words fall into the garbage loop or be skipped; -150 and -180 gave the best
+// separation of replaced and dropped words from read ones.
 constexpr double kGopWeight = 1.05;
 constexpr double kBias = 5.0;
 constexpr double kShortWeight = -2.2;
-constexpr double kGarbageEnterLogP = -20.0;  // natural log, once per replaced word
-constexpr double kGarbagePhoneLogP = -3.0;   // natural log, per phone of the garbage loop
-constexpr double kSkipLogP = -22.0;          // natural log, per dropped word
+constexpr double kGarbageEnterLogP = -150.0;  // natural log, once per replaced word
+constexpr double kGarbagePhoneLogP = -3.0;    // natural log, per phone of the garbage loop
+constexpr double kSkipLogP = -180.0;          // natural log, per dropped word
 constexpr double kSilenceProb = 0.1;
 // The garbage loop says broad classes only (open, front and back vowels, a fricative, a
 // stop, a nasal, a liquid): a full phone loop beside every word would cost more than the
