@@ -10,10 +10,12 @@
 //   stspeechevaluation.
 // Until a file exists its requests are claimed by nobody, and the page gets no reply.
 #include "zavenko/bindings/binding_activitylist.h"
+#include "zavenko/bindings/binding_audio.h"
 #include "zavenko/bindings/binding_checkgrammarlib.h"
 #include "zavenko/bindings/binding_checklexiconlib.h"
 #include "zavenko/bindings/binding_checklistenlib.h"
 #include "zavenko/bindings/binding_checkversion.h"
+#include "zavenko/bindings/binding_coteval.h"
 #include "zavenko/bindings/binding_exportexamrecord.h"
 #include "zavenko/bindings/binding_getapply.h"
 #include "zavenko/bindings/binding_getintegrationvalue.h"
@@ -31,6 +33,8 @@
 #include "zavenko/bindings/binding_recordsave.h"
 #include "zavenko/bindings/binding_sendexammessage.h"
 #include "zavenko/bindings/binding_showsysbtn.h"
+#include "zavenko/bindings/binding_speechevaluation.h"
+#include "zavenko/bindings/binding_stspeechevaluation.h"
 #include "zavenko/bindings/binding_syncbookexerciselist.h"
 #include "zavenko/bindings/binding_syncbooklist.h"
 #include "zavenko/bindings/binding_syncbooklistteacher.h"
@@ -49,6 +53,7 @@
 namespace zavenko {
 
 void registerAllBindings(MessageDelegateSet* set) {
+  binding_audio::createBindingDelegates(set);
   binding_netonline::createBindingDelegates(set);
   binding_getversion::createBindingDelegates(set);
   binding_checkversion::createBindingDelegates(set);
@@ -70,6 +75,7 @@ void registerAllBindings(MessageDelegateSet* set) {
   binding_synctesthistorylist::createBindingDelegates(set);
   binding_synctasklist::createBindingDelegates(set);
   binding_syncresultlist::createBindingDelegates(set);
+  binding_coteval::createBindingDelegates(set);
   binding_loadresultwavlist::createBindingDelegates(set);
   binding_hasuploadjobs::createBindingDelegates(set);
   binding_mixedmp3tomp4::createBindingDelegates(set);
@@ -84,6 +90,8 @@ void registerAllBindings(MessageDelegateSet* set) {
   binding_recording::createBindingDelegates(set);
   binding_recordsave::createBindingDelegates(set);
   binding_getapply::createBindingDelegates(set);
+  binding_speechevaluation::createBindingDelegates(set);
+  binding_stspeechevaluation::createBindingDelegates(set);
 }
 
 }  // namespace zavenko

@@ -12,6 +12,7 @@
 #include "zavenko/bridge/zav_login_info.h"
 #include "zavenko/bridge/zav_query_args.h"
 #include "zavenko/net/settings_requests.h"
+#include "zavenko/runner/zav_eval_params.h"
 #include "zavenko/runner/zav_integral.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/log_helper.h"
@@ -88,14 +89,21 @@ void FetchEvalConfig(bool extended, const std::string& api_url, int32_t user_id,
   r->SetXfSpeechEvaluationForActivityEnable(activity);
   r->SetXfSpeechEvaluationForTrainingEnable(training);
   r->SetAppEvaluationDebug(debug);
-  std::string text = std::string("{\"isSuccess\": true, \"taskEnable\": ") + FormatFlag(task) +
-                     ", \"activityEnable\": " + FormatFlag(activity) +
-                     ", \"trainingEnable\": " + FormatFlag(training);
+  // The settings are stored as the service sent them, but the pages are told what this
+  // build can do: the cloud evaluator is not available, so every flag that would choose it
+  // is answered false and every evaluation type names the local engine.
+  if (task || activity || training) ZAV_LOG("cloud evaluation asked for; the local engine scores");
+  std::string text = std::string("{\"isSuccess\": true, \"taskEnable\": ") + FormatFlag(false) +
+                     ", \"activityEnable\": " + FormatFlag(false) +
+                     ", \"trainingEnable\": " + FormatFlag(false);
   if (extended) {
     const char* const kNames[5] = {"evalTypeForCartoon", "evalTypeForActivity", "evalTypeForTask",
                                    "evalTypeForTraining", "evalTypeForSpecialEvent"};
-    for (int i = 0; i < 5; ++i)
-      text += std::string(", \"") + kNames[i] + "\": " + std::to_string(types[i]);
+    for (int i = 0; i < 5; ++i) {
+      if (types[i] != kLocalEvalType)
+        ZAV_LOG("%s %d is not available here; the local engine scores", kNames[i], types[i]);
+      text += std::string(", \"") + kNames[i] + "\": " + std::to_string(kLocalEvalType);
+    }
   }
   answer->Success(text + "}");
 }

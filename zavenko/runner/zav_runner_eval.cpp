@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <memory>
 
 #include "zavenko/runner/zav_eval_params.h"
@@ -50,8 +51,14 @@ bool CheckCotEvalFolder() {
   return present[0] && present[1] && present[2];
 }
 
+namespace {
+std::atomic<void (*)()> engine_release{nullptr};
+}  // namespace
+
+void SetEngineRelease(void (*release)()) { engine_release.store(release); }
+
 void EngineShutdown() {
-  // No local engine is loaded by this build yet; nothing to release.
+  if (void (*release)() = engine_release.load()) release();
 }
 
 }  // namespace zavenko

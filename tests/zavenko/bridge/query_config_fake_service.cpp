@@ -88,7 +88,9 @@ class QueryConfigTest : public zavtest::RunnerDataTest {
   zavtest::FakeStore store_;
 };
 
-TEST_F(QueryConfigTest, AnswersTheFlagsAndTypesAndStoresTheSettings) {
+// The settings are stored as sent; the pages are answered the local engine, the only
+// evaluator this build has.
+TEST_F(QueryConfigTest, AnswersTheLocalEngineAndStoresTheSettings) {
   FakeConfig config;
   config.appId = "app-\xE4\xB8\xAD";  // a Chinese character survives the GBK wire
   config.taskEnable = true;
@@ -98,8 +100,8 @@ TEST_F(QueryConfigTest, AnswersTheFlagsAndTypesAndStoresTheSettings) {
   store_.SetConfig(config);
 
   EXPECT_EQ(Ask("Eval.GetConfig"),
-            std::vector<std::string>{"ok:{\"isSuccess\": true, \"taskEnable\": true, "
-                                     "\"activityEnable\": false, \"trainingEnable\": true}"});
+            std::vector<std::string>{"ok:{\"isSuccess\": true, \"taskEnable\": false, "
+                                     "\"activityEnable\": false, \"trainingEnable\": false}"});
   auto sent = fake_.RequestsFor(kRoute);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].query, "os=windows&userId=7&terminalType=3");
@@ -117,10 +119,10 @@ TEST_F(QueryConfigTest, AnswersTheFlagsAndTypesAndStoresTheSettings) {
   store_.SetConfig(config);
   EXPECT_EQ(Ask("Eval.GetConfigNew"),
             std::vector<std::string>{
-                "ok:{\"isSuccess\": true, \"taskEnable\": true, \"activityEnable\": false, "
-                "\"trainingEnable\": true, \"evalTypeForCartoon\": 11, \"evalTypeForActivity\": 2, "
-                "\"evalTypeForTask\": 3, \"evalTypeForTraining\": 4, "
-                "\"evalTypeForSpecialEvent\": -3}"});
+                "ok:{\"isSuccess\": true, \"taskEnable\": false, \"activityEnable\": false, "
+                "\"trainingEnable\": false, \"evalTypeForCartoon\": 0, \"evalTypeForActivity\": 0, "
+                "\"evalTypeForTask\": 0, \"evalTypeForTraining\": 0, "
+                "\"evalTypeForSpecialEvent\": 0}"});
   EXPECT_FALSE(runner_.IsAppEvaluationDebug());
 }
 

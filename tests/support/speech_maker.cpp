@@ -1,0 +1,90 @@
+#include "tests/support/speech_maker.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "platform/process_runner.h"
+
+namespace zavtest {
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+
+bool Run(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = args;
+  argv[0] = platform::FindProgramOnPath(args[0]);
+  if (argv[0].empty()) return false;
+  const platform::ProcessResult r = platform::RunProcess(argv, "", kTimeoutMs);
+  return r.outcome == platform::ProcessResult::Outcome::kExited && r.exit_code == 0;
+}
+
+double RmsOf(const std::string& path) {
+  SF_INFO info = {};
+  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  if (!f) return 0;
+  std::vector<double> buf(4096 * static_cast<size_t>(info.channels));
+  double sum = 0;
+  long n = 0;
+  sf_count_t got;
+  while ((got = sf_readf_double(f, buf.data(), 4096)) > 0) {
+    for (sf_count_t i = 0; i < got * info.channels; ++i) sum += buf[i] * buf[i];
+    n += static_cast<long>(got * info.channels);
+  }
+  sf_close(f);
+  return n ? std::sqrt(sum / n) : 0;
+}
+
+}  // namespace
+
+bool MakeSpeech(const std::string& wav_path, const std::string& text, const SpeechVoice& voice) {
+  if (voice.program == "flite")
+    return Run({"flite", "-voice", voice.voice, "-t", text, "-o", wav_path});
+  std::vector<std::string> args = {"espeak-ng", "-v", voice.voice, "-w", wav_path};
+  if (voice.words_per_minute > 0) {
+    args.push_back("-s");
+    args.push_back(std::to_string(voice.words_per_minute));
+  }
+  // "--" so that a text beginning with "-" is never read as an option.
+  args.push_back("--");
+  args.push_back(text);
+  return Run(args);
+}
+
+bool MakeSpeech(const std::string& wav_path, const std::string& text) {
+  return MakeSpeech(wav_path, text, {"flite", "slt", 0});
+}
+
+bool ConvertWav(const std::string& in_path, const std::string& out_path, int rate, int channels) {
+  return Run({"sox", in_path, "-r", std::to_string(rate), "-c", std::to_string(channels), "-b",
+              "16", out_path});
+}
+
+bool AddNoise(const std::string& in_path, const std::string& out_path, const std::string& colour,
+              double snr_db) {
+  // sox's noise at amplitude A has an RMS of about A / sqrt(3) (white); the level is set
+  // from the speech's RMS so each file gets the asked ratio. "-R" keeps the noise the same
+  // on every run.
+  const double speech = RmsOf(in_path);
+  if (speech <= 0) return false;
+  const double noise_rms = speech / std::pow(10.0, snr_db / 20.0);
+  const double amplitude = std::min(0.9, noise_rms * std::sqrt(3.0));
+  const std::string noise = out_path + ".noise.wav";
+  SF_INFO info = {};
+  SNDFILE* f = sf_open(in_path.c_str(), SFM_READ, &info);
+  if (!f) return false;
+  sf_close(f);
+  const double seconds = static_cast<double>(info.frames) / info.samplerate;
+  if (!Run({"sox", "-R", "-n", "-r", std::to_string(info.samplerate), "-c", "1", "-b", "16", noise,
+            "synth", std::to_string(seconds), colour, "vol", std::to_string(amplitude)}))
+    return false;
+  const bool ok = Run({"sox", "-R", "-m", in_path, noise, "-b", "16", out_path});
+  std::remove(noise.c_str());
+  return ok;
+}
+
+}  // namespace zavtest

@@ -1,0 +1,178 @@
+// The scoring engine on the real model, with recordings that flite reads in the test.
+#include "zavenko/eval/speech_engine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/support/speech_maker.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wav_maker.h"
+#include "zavenko/eval/speech_audio.h"
+#include "zavenko/runner/zav_eval_params.h"
+
+namespace zavenko {
+namespace {
+
+const char kSentence[] = "Good morning, my name is Li Ming. I like apples very much.";
+const char kOther[] = "The weather is nice today, let us go to the park.";
+
+class SpeechEngineTest : public ::testing::Test {
+ protected:
+  std::string Speech(const std::string& name, const std::string& text) {
+    const std::string path = dir_.Join(name);
+    EXPECT_TRUE(zavtest::MakeSpeech(path, text)) << text;
+    return path;
+  }
+  zavtest::TempDir dir_;
+};
+
+const SpeechWordScore* Word(const SpeechScore& s, const std::string& text) {
+  for (const SpeechWordScore& w : s.words)
+    if (w.text == text) return &w;
+  return nullptr;
+}
+
+TEST_F(SpeechEngineTest, MatchedReadingScoresHighAndAnotherSentenceLow) {
+  const std::string wav = Speech("read.wav", kSentence);
+  const SpeechScore matched = ScoreSpeechFile(wav, kSentence);
+  ASSERT_TRUE(matched.ok) << matched.error;
+  EXPECT_GE(matched.overall, 75.0);
+  EXPECT_GE(matched.completeness, 80.0);
+  ASSERT_EQ(12u, matched.words.size());
+  EXPECT_EQ("Good", matched.words[0].text);
+  EXPECT_EQ("much", matched.words[11].text);
+  for (const SpeechWordScore& w : matched.words) {
+    EXPECT_GE(w.score, 0.0);
+    EXPECT_LE(w.score, 100.0);
+  }
+  // Word times follow the reading.
+  EXPECT_LT(Word(matched, "Good")->start_ms, Word(matched, "much")->start_ms);
+
+  const SpeechScore other = ScoreSpeechFile(wav, kOther);
+  ASSERT_TRUE(other.ok) << other.error;
+  EXPECT_LE(other.overall, 45.0);
+  EXPECT_GE(matched.overall - other.overall, 35.0);
+}
+
+TEST_F(SpeechEngineTest, DroppedAndReplacedWordsAreFound) {
+  const SpeechScore dropped = ScoreSpeechFile(
+      Speech("dropped.wav", "Good morning, my name is Li Ming. I like very much."), kSentence);
+  ASSERT_TRUE(dropped.ok) << dropped.error;
+  const SpeechWordScore* apples = Word(dropped, "apples");
+  ASSERT_NE(nullptr, apples);
+  EXPECT_FALSE(apples->read);
+  EXPECT_LT(dropped.completeness, 100.0);
+  EXPECT_TRUE(Word(dropped, "morning")->read);
+
+  const SpeechScore replaced = ScoreSpeechFile(
+      Speech("replaced.wav", "Good morning, my name is Li Ming. I like bananas very much."),
+      kSentence);
+  ASSERT_TRUE(replaced.ok) << replaced.error;
+  const auto lowest = std::min_element(
+      replaced.words.begin(), replaced.words.end(),
+      [](const SpeechWordScore& a, const SpeechWordScore& b) { return a.score < b.score; });
+  EXPECT_EQ("apples", lowest->text);
+  EXPECT_FALSE(lowest->read);
+}
+
+TEST_F(SpeechEngineTest, NumbersContractionsAndChineseNotesScoreTheEnglishWords) {
+  const char kReference[] = "I don't like it. I was born in 1990. (我出生于1990年)";
+  const SpeechScore s = ScoreSpeechFile(
+      Speech("numbers.wav", "I don't like it. I was born in nineteen ninety."), kReference);
+  ASSERT_TRUE(s.ok) << s.error;
+  ASSERT_EQ(9u, s.words.size());
+  EXPECT_EQ("don't", s.words[1].text);
+  EXPECT_EQ("1990", s.words[8].text);
+  EXPECT_TRUE(s.words[8].read) << s.words[8].score;
+  EXPECT_GE(s.overall, 75.0);
+}
+
+TEST_F(SpeechEngineTest, SilentOrEmptyRecordingIsNoSpeech) {
+  zavtest::MakeSilentWav(dir_.Join("silent.wav"), 16000, 48000);
+  zavtest::MakeSilentWav(dir_.Join("empty.wav"), 16000, 0);
+  for (const char* name : {"silent.wav", "empty.wav"}) {
+    const SpeechScore s = ScoreSpeechFile(dir_.Join(name), kSentence);
+    EXPECT_FALSE(s.ok) << name;
+    EXPECT_EQ(kSpeechNoSpeech, s.error) << name;
+    EXPECT_EQ(0.0, s.overall) << name;
+    EXPECT_EQ(12u, s.words.size()) << name;
+  }
+}
+
+TEST_F(SpeechEngineTest, BadFilesAndTextsAreErrors) {
+  dir_.WriteFile("junk.wav", std::string(5000, 'x'));
+  const std::string wav = Speech("read.wav", kSentence);
+  ASSERT_EQ(0, symlink(wav.c_str(), dir_.Join("link.wav").c_str()));
+  struct Case {
+    std::string path, reference;
+  } cases[] = {
+      {dir_.Join("missing.wav"), kSentence},
+      {dir_.Join("junk.wav"), kSentence},
+      {dir_.Join("link.wav"), kSentence},
+      {dir_.path(), kSentence},
+      {wav, "你好。"},
+      {wav, std::string("Good\0morning", 12)},
+  };
+  for (const Case& c : cases) {
+    const SpeechScore s = ScoreSpeechFile(c.path, c.reference);
+    EXPECT_FALSE(s.ok) << c.path;
+    EXPECT_FALSE(s.error.empty()) << c.path;
+    EXPECT_EQ(0.0, s.overall) << c.path;
+  }
+}
+
+TEST_F(SpeechEngineTest, OtherRatesAndChannelsAreResampled) {
+  const std::string wav = Speech("read.wav", kSentence);
+  const SpeechScore base = ScoreSpeechFile(wav, kSentence);
+  ASSERT_TRUE(base.ok);
+  struct Case {
+    int rate, channels;
+  } cases[] = {{8000, 1}, {44100, 2}, {22050, 1}};
+  for (const Case& c : cases) {
+    const std::string out = dir_.Join("conv" + std::to_string(c.rate) + ".wav");
+    ASSERT_TRUE(zavtest::ConvertWav(wav, out, c.rate, c.channels));
+    std::vector<int16_t> samples;
+    std::string error;
+    ASSERT_TRUE(ReadSpeechSamples(out, &samples, &error)) << error;
+    EXPECT_NEAR(static_cast<double>(samples.size()) / kSpeechSampleRate,
+                static_cast<double>(base.duration_ms) / 1000.0, 0.05);
+    const SpeechScore s = ScoreSpeechFile(out, kSentence);
+    ASSERT_TRUE(s.ok) << c.rate;
+    EXPECT_GE(s.overall, 65.0) << c.rate;
+  }
+}
+
+TEST_F(SpeechEngineTest, SameInputSameResultAcrossReloads) {
+  const std::string wav = Speech("read.wav", kSentence);
+  const SpeechScore first = ScoreSpeechFile(wav, kSentence);
+  ScoreSpeechFile(wav, kOther);  // a different utterance in between
+  const SpeechScore second = ScoreSpeechFile(wav, kSentence);
+  // The core's shutdown releases the model; the next scoring loads it again.
+  EngineShutdown();
+  double load_ms = -1;
+  ASSERT_TRUE(SpeechEngineLoad(SpeechModelPaths(), &load_ms));
+  EXPECT_GE(load_ms, 0.0);
+  const SpeechScore third = ScoreSpeechFile(wav, kSentence);
+  for (const SpeechScore* s : {&second, &third}) {
+    EXPECT_EQ(first.overall, s->overall);
+    ASSERT_EQ(first.words.size(), s->words.size());
+    for (size_t i = 0; i < first.words.size(); ++i)
+      EXPECT_EQ(first.words[i].score, s->words[i].score) << i;
+  }
+}
+
+TEST(SpeechEngine, MissingModelIsAnError) {
+  zavtest::TempDir dir;
+  zavtest::MakeWav(dir.Join("tone.wav"), 16000, 32000);
+  SpeechEngineShutdown();
+  SpeechModelPaths paths;
+  paths.acoustic_model = dir.Join("no-model");
+  EXPECT_FALSE(SpeechEngineLoad(paths));
+  SpeechEngineShutdown();
+}
+
+}  // namespace
+}  // namespace zavenko

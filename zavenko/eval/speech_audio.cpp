@@ -1,0 +1,112 @@
+#include "zavenko/eval/speech_audio.h"
+
+#include <fcntl.h>
+#include <samplerate.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace zavenko {
+namespace {
+
+struct FdCloser {
+  void operator()(int* fd) const {
+    close(*fd);
+    delete fd;
+  }
+};
+
+struct SndfileCloser {
+  void operator()(SNDFILE* f) const { sf_close(f); }
+};
+
+}  // namespace
+
+bool ReadSpeechSamples(const std::string& path, std::vector<int16_t>* samples, std::string* error) {
+  samples->clear();
+  // A planted link must not make us read a file elsewhere.
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    *error = "录音文件不存在";
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxSpeechFileBytes) {
+    close(fd);
+    *error = "录音文件无法读取";
+    return false;
+  }
+  // The descriptor stays ours (closed by `owned`), whether libsndfile opens it or not.
+  std::unique_ptr<int, FdCloser> owned(new int(fd));
+  SF_INFO info = {};
+  std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open_fd(fd, SFM_READ, &info, SF_FALSE));
+  if (!file || info.channels < 1 || info.channels > 8 || info.samplerate < 4000 ||
+      info.samplerate > 192000) {
+    *error = "录音文件无法读取";
+    return false;
+  }
+  if (info.frames > static_cast<sf_count_t>(info.samplerate) * kMaxSpeechSeconds) {
+    *error = "录音太长";
+    return false;
+  }
+  std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
+  const sf_count_t got = sf_readf_float(file.get(), interleaved.data(), info.frames);
+  if (got < 0) {
+    *error = "录音文件无法读取";
+    return false;
+  }
+  std::vector<float> mono(static_cast<size_t>(got));
+  for (sf_count_t i = 0; i < got; ++i) {
+    float sum = 0;
+    for (int c = 0; c < info.channels; ++c) sum += interleaved[i * info.channels + c];
+    mono[i] = sum / static_cast<float>(info.channels);
+  }
+  if (info.samplerate != kSpeechSampleRate && !mono.empty()) {
+    const double ratio = static_cast<double>(kSpeechSampleRate) / info.samplerate;
+    std::vector<float> out(static_cast<size_t>(mono.size() * ratio) + 16);
+    SRC_DATA data = {};
+    data.data_in = mono.data();
+    data.input_frames = static_cast<long>(mono.size());
+    data.data_out = out.data();
+    data.output_frames = static_cast<long>(out.size());
+    data.src_ratio = ratio;
+    if (src_simple(&data, SRC_SINC_FASTEST, 1) != 0) {
+      *error = "录音文件无法读取";
+      return false;
+    }
+    out.resize(static_cast<size_t>(data.output_frames_gen));
+    mono.swap(out);
+  }
+  samples->resize(mono.size());
+  for (size_t i = 0; i < mono.size(); ++i) {
+    const float v = std::max(-1.0f, std::min(1.0f, mono[i]));
+    (*samples)[i] = static_cast<int16_t>(std::lrint(v * 32767.0f));
+  }
+  return true;
+}
+
+bool HasSpeech(const std::vector<int16_t>& samples) {
+  const size_t frame = kSpeechSampleRate / 100;
+  std::vector<double> rms;
+  for (size_t b = 0; b + frame <= samples.size(); b += frame) {
+    double sum = 0;
+    for (size_t i = b; i < b + frame; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+    rms.push_back(std::sqrt(sum / frame));
+  }
+  if (rms.size() < 20) return false;
+  std::vector<double> sorted = rms;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 10, sorted.end());
+  const double floor = sorted[sorted.size() / 10];
+  // About -40 dBFS, and four times the quietest tenth of the recording.
+  const double threshold = std::max(330.0, 4.0 * floor);
+  size_t loud = 0;
+  for (double r : rms)
+    if (r > threshold) ++loud;
+  return loud >= 15;  // 150 ms: the shortest word
+}
+
+}  // namespace zavenko

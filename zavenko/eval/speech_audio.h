@@ -1,0 +1,23 @@
+// Reads a recording for scoring: any WAV layout libsndfile reads, mixed down to one
+// channel and resampled to the model's 16000 Hz with libsamplerate. Any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zavenko {
+
+constexpr int kSpeechSampleRate = 16000;
+// Longest recording scored (seconds) and largest file read (bytes).
+constexpr int kMaxSpeechSeconds = 120;
+constexpr int64_t kMaxSpeechFileBytes = 64 << 20;
+
+// False with `error` set for a missing, linked, oversized or unreadable file.
+bool ReadSpeechSamples(const std::string& path, std::vector<int16_t>* samples, std::string* error);
+
+// True when the samples hold speech at all: enough 10 ms frames clearly louder than both
+// an absolute floor and the recording's own quietest frames (so steady noise is no speech).
+bool HasSpeech(const std::vector<int16_t>& samples);
+
+}  // namespace zavenko

@@ -1,0 +1,537 @@
+#include "zavenko/eval/speech_engine.h"
+
+#include <pocketsphinx.h>
+#include <sphinxbase/err.h>
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/logmath.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "zavenko/eval/speech_audio.h"
+#include "zavenko/eval/speech_lexicon.h"
+#include "zavenko/eval/speech_text.h"
+#include "zavenko/runner/zav_eval_params.h"
+
+namespace zavenko {
+
+const char kSpeechNoSpeech[] = "没有检测到语音";
+const char kSpeechNoWords[] = "评测文本中没有英文单词";
+const char kSpeechNoModel[] = "评测模型无法加载";
+const char kSpeechNotAligned[] = "无法识别录音";
+
+namespace {
+
+// Calibration. A word's score is 100 / (1 + exp(-(kGopWeight * mean GOP + kShortWeight *
+// share of phones of at most 3 frames + kBias))), the GOP in natural log per frame; these
+// three are a logistic fit of "word read right" against "word replaced" on synthetic speech
+// of this model. The garbage and skip penalties were then swept with bench/eval
+// (speech_eval_bench --calibrate, on the calibration half of its set): cheaper paths let
+// well read words fall into the garbage loop or be skipped; -150 and -180 gave the best
+// separation of replaced and dropped words from read ones.
+constexpr double kGopWeight = 1.05;
+constexpr double kBias = 5.0;
+constexpr double kShortWeight = -2.2;
+constexpr double kGarbageEnterLogP = -150.0;  // natural log, once per replaced word
+constexpr double kGarbagePhoneLogP = -3.0;    // natural log, per phone of the garbage loop
+constexpr double kSkipLogP = -180.0;          // natural log, per dropped word
+constexpr double kSilenceProb = 0.1;
+// The garbage loop says broad classes only (open, front and back vowels, a fricative, a
+// stop, a nasal, a liquid): a full phone loop beside every word would cost more than the
+// whole alignment, and would beat a well read word on acoustics alone.
+const char* const kGarbagePhones[] = {"AH", "IY", "AA", "UW", "S", "T", "N", "L"};
+constexpr double kReplacedWordScore = 5.0;
+// Fluency: each pause of 0.4 s or more inside the reading costs kPausePenalty; below
+// kMinWordsPerMinute (three words and more) each missing word per minute costs one point.
+constexpr int kPauseFrames = 40;
+constexpr double kPausePenalty = 15.0;
+constexpr double kMinWordsPerMinute = 70.0;
+constexpr double kAccuracyWeight = 0.4, kCompletenessWeight = 0.4, kFluencyWeight = 0.2;
+// Most pronunciations per word, after the readings of a number are multiplied out.
+constexpr size_t kMaxPronunciations = 8;
+// Digital silence breaks the alignment; this fixed, reproducible noise floor of about
+// +-32 LSB is added to a copy of the samples.
+constexpr int kDither = 32;
+constexpr int kFrameMs = 10;
+constexpr double kWideBeam = 1e-200;
+
+struct DecoderDeleter {
+  void operator()(ps_decoder_t* ps) const { ps_free(ps); }
+};
+struct ConfigDeleter {
+  void operator()(cmd_ln_t* c) const { cmd_ln_free_r(c); }
+};
+using Decoder = std::unique_ptr<ps_decoder_t, DecoderDeleter>;
+using Config = std::unique_ptr<cmd_ln_t, ConfigDeleter>;
+
+struct FsgDeleter {
+  void operator()(fsg_model_t* f) const { fsg_model_free(f); }
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// The "word" of one phone in the alignment's dictionary: "ph_aa"; the garbage loops of
+// even and odd reference words use "ga_aa" and "gb_aa", so two neighbouring replaced
+// words stay apart.
+std::string PhoneWord(const char* prefix, const std::string& phone) {
+  return std::string(prefix) + Lower(phone);
+}
+
+struct Model {
+  Config align_config, loop_config;
+  Decoder align, loop;
+  std::unique_ptr<SpeechLexicon> lexicon;
+};
+
+Config MakeConfig(const SpeechModelPaths& paths, bool loop) {
+  // Wide beams for the alignment (every phone is a word exit, so the word beam must match
+  // the others; a recording the narrower beam cannot align is tried again at kWideBeam,
+  // since the search reads its beams when it is made); noise removal stays on but silence removal
+  // is off so no frame is dropped; every senone is scored in both searches so both normalise frames
+  // alike.
+  if (loop) {
+    return Config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", paths.acoustic_model.c_str(),
+                              "-dict", "/dev/null", "-allphone_ci", "yes", "-beam", "1e-20",
+                              "-pbeam", "1e-20", "-wbeam", "1e-20", "-compallsen", "yes",
+                              "-remove_silence", "no", "-bestpath", "no", nullptr));
+  }
+  return Config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", paths.acoustic_model.c_str(), "-dict",
+                            "/dev/null", "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-80",
+                            "-maxhmmpf", "-1", "-compallsen", "yes", "-remove_silence", "no",
+                            "-bestpath", "no", "-fsgusefiller", "no", "-fsgusealtpron", "no",
+                            nullptr));
+}
+
+std::unique_ptr<Model> LoadModel(const SpeechModelPaths& paths) {
+  // The library's own log would go to standard error on every utterance.
+  err_set_logfp(nullptr);
+  auto m = std::make_unique<Model>();
+  m->align_config = MakeConfig(paths, false);
+  m->loop_config = MakeConfig(paths, true);
+  if (!m->align_config || !m->loop_config) return nullptr;
+  // ps_init keeps its own reference to the configuration.
+  m->align.reset(ps_init(cmd_ln_retain(m->align_config.get())));
+  m->loop.reset(ps_init(cmd_ln_retain(m->loop_config.get())));
+  if (!m->align || !m->loop) return nullptr;
+  const std::vector<std::string>& phones = ModelPhones();
+  for (size_t i = 0; i < phones.size(); ++i) {
+    const bool last = i + 1 == phones.size();
+    for (const char* prefix : {"ph_", "ga_", "gb_"}) {
+      const bool update = last && std::string(prefix) == "gb_";
+      if (ps_add_word(m->align.get(), PhoneWord(prefix, phones[i]).c_str(), phones[i].c_str(),
+                      update) < 0)
+        return nullptr;
+    }
+  }
+  if (ps_set_allphone_file(m->loop.get(), "loop", nullptr) != 0 ||
+      ps_set_search(m->loop.get(), "loop") != 0)
+    return nullptr;
+  m->lexicon = std::make_unique<SpeechLexicon>(paths.dictionary);
+  return m;
+}
+
+std::mutex& EngineLock() {
+  static std::mutex lock;
+  return lock;
+}
+// Guarded by EngineLock(), held for a whole scoring.
+std::unique_ptr<Model>& TheModel() {
+  static std::unique_ptr<Model> model;
+  return model;
+}
+
+Model* LoadedModel(const SpeechModelPaths& paths, double* load_ms) {
+  std::unique_ptr<Model>& model = TheModel();
+  if (!model) {
+    const auto t0 = std::chrono::steady_clock::now();
+    model = LoadModel(paths);
+    if (model) SetEngineRelease(&SpeechEngineShutdown);
+    if (load_ms)
+      *load_ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+  return model.get();
+}
+
+// One reference word as the grammar says it.
+struct GrammarWord {
+  std::string text;
+  std::vector<Phones> prons;
+};
+
+std::vector<GrammarWord> GrammarWordsOf(const std::vector<SpeechToken>& tokens,
+                                        const SpeechLexicon& lexicon) {
+  std::set<std::string> needed;
+  for (const SpeechToken& t : tokens)
+    for (const auto& reading : t.readings)
+      for (const std::string& w : reading) needed.insert(w);
+  const std::map<std::string, std::vector<Phones>> prons = lexicon.Lookup(needed);
+  std::vector<GrammarWord> out;
+  for (const SpeechToken& t : tokens) {
+    GrammarWord g;
+    g.text = t.text;
+    for (const auto& reading : t.readings) {
+      // The pronunciations of a reading: its words' pronunciations multiplied out.
+      std::vector<Phones> partial = {Phones()};
+      bool sayable = true;
+      for (const std::string& w : reading) {
+        auto it = prons.find(w);
+        if (it == prons.end()) {
+          sayable = false;
+          break;
+        }
+        std::vector<Phones> next;
+        for (const Phones& head : partial)
+          for (const Phones& tail : it->second) {
+            if (next.size() >= kMaxPronunciations) break;
+            Phones p = head;
+            p.insert(p.end(), tail.begin(), tail.end());
+            next.push_back(p);
+          }
+        partial.swap(next);
+      }
+      if (!sayable) continue;
+      for (const Phones& p : partial)
+        if (g.prons.size() < kMaxPronunciations &&
+            std::find(g.prons.begin(), g.prons.end(), p) == g.prons.end())
+          g.prons.push_back(p);
+    }
+    // A word nobody can say is left out of the grammar; it counts as not read.
+    out.push_back(g);
+  }
+  return out;
+}
+
+int32 LogP(logmath_t* lmath, double natural_log) {
+  return logmath_log(lmath, std::exp(natural_log));
+}
+
+fsg_model_t* BuildGrammar(const std::vector<GrammarWord>& words, logmath_t* lmath) {
+  // States: word boundary k (0..n) is state k; every pronunciation phone and every garbage
+  // loop gets states of its own after those.
+  int n_state = static_cast<int>(words.size()) + 1;
+  for (const GrammarWord& w : words) {
+    for (const Phones& p : w.prons) n_state += static_cast<int>(p.size());
+    n_state += 1;  // garbage loop
+  }
+  fsg_model_t* fsg = fsg_model_init("align", lmath, 1.0f, n_state);
+  fsg->start_state = 0;
+  fsg->final_state = static_cast<int32>(words.size());
+  int next = static_cast<int>(words.size()) + 1;
+  for (size_t k = 0; k < words.size(); ++k) {
+    const int from = static_cast<int>(k), to = static_cast<int>(k + 1);
+    for (const Phones& pron : words[k].prons) {
+      int state = from;
+      for (size_t i = 0; i < pron.size(); ++i) {
+        const int target = i + 1 == pron.size() ? to : next++;
+        const int wid = fsg_model_word_add(fsg, PhoneWord("ph_", pron[i]).c_str());
+        fsg_model_trans_add(fsg, state, target, 0, wid);
+        state = target;
+      }
+    }
+    const int garbage = next++;
+    const char* prefix = k % 2 ? "gb_" : "ga_";
+    for (const char* ph : kGarbagePhones) {
+      const int wid = fsg_model_word_add(fsg, PhoneWord(prefix, ph).c_str());
+      fsg_model_trans_add(fsg, from, garbage, LogP(lmath, kGarbageEnterLogP), wid);
+      fsg_model_trans_add(fsg, garbage, garbage, LogP(lmath, kGarbagePhoneLogP), wid);
+    }
+    fsg_model_null_trans_add(fsg, garbage, to, 0);
+    fsg_model_null_trans_add(fsg, from, to, LogP(lmath, kSkipLogP));
+  }
+  // Pauses only between words (and before the first and after the last).
+  for (size_t k = 0; k <= words.size(); ++k)
+    fsg_model_add_silence(fsg, "<sil>", static_cast<int>(k), static_cast<float>(kSilenceProb));
+  return fsg;
+}
+
+struct Segment {
+  std::string word;
+  int sf = 0, ef = 0;
+  int32 ascr = 0;
+};
+
+// Runs one utterance through the decoder's current search; false when it finds no path.
+bool Decode(ps_decoder_t* ps, const std::vector<int16_t>& samples, std::vector<Segment>* segs,
+            int* n_frames) {
+  segs->clear();
+  // Noise removal keeps state across utterances: a fresh stream for every pass.
+  if (ps_start_stream(ps) < 0 || ps_start_utt(ps) < 0) return false;
+  ps_process_raw(ps, samples.data(), samples.size(), FALSE, TRUE);
+  ps_end_utt(ps);
+  *n_frames = ps_get_n_frames(ps);
+  int32 best = 0;
+  if (!ps_get_hyp(ps, &best)) return false;
+  for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
+    Segment s;
+    s.word = ps_seg_word(seg);
+    ps_seg_frames(seg, &s.sf, &s.ef);
+    int32 lscr = 0, lback = 0;
+    ps_seg_prob(seg, &s.ascr, &lscr, &lback);
+    if (s.ef >= s.sf) segs->push_back(s);
+  }
+  return true;
+}
+
+// How the alignment read each reference word: which segments, or replaced, or dropped.
+struct WordPath {
+  enum Kind { kDropped, kReplaced, kRead } kind = kDropped;
+  size_t first = 0, count = 0;  // into the phone segments
+};
+
+bool HasPrefix(const std::string& s, const char* p) { return s.compare(0, 3, p) == 0; }
+
+// Splits the aligned phone segments into the reference words: a small exact parse, since
+// the grammar allows each word to be read, replaced by garbage phones or dropped.
+std::vector<WordPath> ParsePath(const std::vector<GrammarWord>& words,
+                                const std::vector<Segment>& phones) {
+  const size_t n = words.size(), m = phones.size();
+  // can[k][s]: words k.. can consume phones s.. exactly.
+  std::vector<std::vector<char>> can(n + 1, std::vector<char>(m + 1, 0));
+  can[n][m] = 1;
+  auto reads = [&](size_t k, size_t s, const Phones& pron) {
+    if (s + pron.size() > m) return false;
+    for (size_t i = 0; i < pron.size(); ++i)
+      if (phones[s + i].word != PhoneWord("ph_", pron[i])) return false;
+    return true;
+  };
+  auto garbage_run = [&](size_t k, size_t s) {
+    const char* prefix = k % 2 ? "gb_" : "ga_";
+    size_t r = 0;
+    while (s + r < m && HasPrefix(phones[s + r].word, prefix)) ++r;
+    return r;
+  };
+  for (size_t k = n; k-- > 0;) {
+    for (size_t s = 0; s <= m; ++s) {
+      bool ok = can[k + 1][s];
+      for (const Phones& pron : words[k].prons)
+        if (!ok && !pron.empty() && reads(k, s, pron)) ok = can[k + 1][s + pron.size()];
+      const size_t run = garbage_run(k, s);
+      for (size_t r = 1; !ok && r <= run; ++r) ok = can[k + 1][s + r];
+      can[k][s] = ok;
+    }
+  }
+  std::vector<WordPath> out(n);
+  if (!can[0][0]) return out;
+  size_t s = 0;
+  for (size_t k = 0; k < n; ++k) {
+    bool chosen = false;
+    for (const Phones& pron : words[k].prons) {
+      if (!pron.empty() && reads(k, s, pron) && can[k + 1][s + pron.size()]) {
+        out[k] = {WordPath::kRead, s, pron.size()};
+        s += pron.size();
+        chosen = true;
+        break;
+      }
+    }
+    if (chosen) continue;
+    const size_t run = garbage_run(k, s);
+    for (size_t r = run; r >= 1 && !chosen; --r) {
+      if (can[k + 1][s + r]) {
+        out[k] = {WordPath::kReplaced, s, r};
+        s += r;
+        chosen = true;
+      }
+    }
+    if (!chosen) out[k] = {WordPath::kDropped, s, 0};
+  }
+  return out;
+}
+
+double Sigmoid(double x) { return 1.0 / (1.0 + std::exp(-x)); }
+double Clamp100(double v) { return std::max(0.0, std::min(100.0, v)); }
+
+SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
+                        const std::vector<SpeechToken>& tokens) {
+  SpeechScore result;
+  result.duration_ms = static_cast<int>(input.size() * 1000 / kSpeechSampleRate);
+  std::vector<GrammarWord> words = GrammarWordsOf(tokens, *model->lexicon);
+  bool any = false;
+  for (const GrammarWord& w : words) any = any || !w.prons.empty();
+  if (!any) {
+    result.error = kSpeechNoWords;
+    return result;
+  }
+  std::vector<int16_t> samples = input;
+  uint32_t seed = 12345;
+  for (int16_t& v : samples) {
+    seed = seed * 1664525u + 1013904223u;
+    const int d = static_cast<int>((seed >> 16) % (2 * kDither + 1)) - kDither;
+    v = static_cast<int16_t>(std::max(-32768, std::min(32767, v + d)));
+  }
+
+  ps_decoder_t* align = model->align.get();
+  logmath_t* lmath = ps_get_logmath(align);
+  // A fresh search per recording, made with the beams its configuration holds now.
+  auto set_grammar = [&]() {
+    std::unique_ptr<fsg_model_t, FsgDeleter> fsg(BuildGrammar(words, lmath));
+    return ps_set_fsg(align, "align", fsg.get()) == 0 && ps_set_search(align, "align") == 0;
+  };
+  if (!set_grammar()) {
+    result.error = kSpeechNotAligned;
+    return result;
+  }
+
+  // The free loop runs beside the alignment on a second decoder.
+  std::vector<Segment> loop_segs;
+  int loop_frames = 0;
+  bool loop_ok = false;
+  std::thread loop_thread(
+      [&] { loop_ok = Decode(model->loop.get(), samples, &loop_segs, &loop_frames); });
+  std::vector<Segment> align_segs;
+  int frames = 0;
+  bool align_ok = Decode(align, samples, &align_segs, &frames);
+  if (!align_ok) {
+    cmd_ln_t* config = model->align_config.get();
+    const double narrow = cmd_ln_float_r(config, "-beam");
+    for (const char* beam : {"-beam", "-pbeam", "-wbeam"})
+      cmd_ln_set_float_r(config, beam, kWideBeam);
+    align_ok = set_grammar() && Decode(align, samples, &align_segs, &frames);
+    for (const char* beam : {"-beam", "-pbeam", "-wbeam"}) cmd_ln_set_float_r(config, beam, narrow);
+  }
+  loop_thread.join();
+  if (!align_ok || !loop_ok || frames <= 0) {
+    result.error = kSpeechNotAligned;
+    return result;
+  }
+
+  // The loop's score spread over its frames, so any span of frames has a loop score.
+  std::vector<double> loop_frame(static_cast<size_t>(std::max(frames, loop_frames)) + 1, 0.0);
+  for (const Segment& s : loop_segs) {
+    const int len = s.ef - s.sf + 1;
+    for (int f = s.sf; f <= s.ef && f < static_cast<int>(loop_frame.size()); ++f)
+      loop_frame[f] = static_cast<double>(s.ascr) / len;
+  }
+  // Acoustic scores come in the log base of the decoder, shifted down by 10 bits.
+  const double to_nats = std::log(logmath_get_base(lmath)) * 1024.0;
+
+  std::vector<Segment> phones;
+  std::vector<Segment> pauses;
+  for (const Segment& s : align_segs) {
+    if (HasPrefix(s.word, "ph_") || HasPrefix(s.word, "ga_") || HasPrefix(s.word, "gb_"))
+      phones.push_back(s);
+    else
+      pauses.push_back(s);
+  }
+  const std::vector<WordPath> paths = ParsePath(words, phones);
+
+  double score_sum = 0;
+  int read = 0;
+  int first_frame = -1, last_frame = -1;
+  for (size_t k = 0; k < words.size(); ++k) {
+    SpeechWordScore w;
+    w.text = words[k].text;
+    const WordPath& p = paths[k];
+    if (p.kind != WordPath::kDropped && p.count > 0) {
+      w.start_ms = phones[p.first].sf * kFrameMs;
+      w.end_ms = (phones[p.first + p.count - 1].ef + 1) * kFrameMs;
+      if (first_frame < 0) first_frame = phones[p.first].sf;
+      last_frame = phones[p.first + p.count - 1].ef;
+    }
+    if (p.kind == WordPath::kRead) {
+      double gop_sum = 0;
+      int shorts = 0;
+      for (size_t i = p.first; i < p.first + p.count; ++i) {
+        const Segment& s = phones[i];
+        const int len = s.ef - s.sf + 1;
+        double loop_score = 0;
+        for (int f = s.sf; f <= s.ef; ++f) loop_score += loop_frame[f];
+        gop_sum += (static_cast<double>(s.ascr) - loop_score) * to_nats / len;
+        if (len <= 3) ++shorts;
+      }
+      const double gop = gop_sum / p.count;
+      const double short_share = static_cast<double>(shorts) / p.count;
+      w.gop = gop;
+      w.short_share = short_share;
+      w.score = 100.0 * Sigmoid(kGopWeight * gop + kShortWeight * short_share + kBias);
+    } else if (p.kind == WordPath::kReplaced) {
+      w.score = kReplacedWordScore;
+    }
+    w.read = w.score >= kWordFoundScore;
+    if (w.read) ++read;
+    score_sum += w.score;
+    result.words.push_back(w);
+  }
+  const double n = static_cast<double>(words.size());
+  result.accuracy = score_sum / n;
+  result.completeness = 100.0 * read / n;
+  if (read == 0) {
+    result.fluency = 0;
+  } else {
+    double fluency = 100.0;
+    for (const Segment& s : pauses)
+      if (s.sf > first_frame && s.ef < last_frame && s.ef - s.sf + 1 >= kPauseFrames)
+        fluency -= kPausePenalty;
+    if (words.size() >= 3 && last_frame > first_frame) {
+      const double minutes = (last_frame - first_frame + 1) * kFrameMs / 60000.0;
+      const double rate = read / minutes;
+      if (rate < kMinWordsPerMinute) fluency -= kMinWordsPerMinute - rate;
+    }
+    result.fluency = Clamp100(fluency);
+  }
+  result.overall =
+      Clamp100(kAccuracyWeight * result.accuracy + kCompletenessWeight * result.completeness +
+               kFluencyWeight * result.fluency);
+  result.ok = true;
+  return result;
+}
+
+}  // namespace
+
+SpeechScore ScoreSpeech(const std::vector<int16_t>& samples, const std::string& reference,
+                        const SpeechModelPaths& paths) {
+  SpeechScore result;
+  const std::vector<SpeechToken> tokens = SpeechTokensOf(reference);
+  if (tokens.empty()) {
+    result.error = kSpeechNoWords;
+    return result;
+  }
+  result.duration_ms = static_cast<int>(samples.size() * 1000 / kSpeechSampleRate);
+  // A silent recording is answered before any decoding, with every word unread.
+  if (!HasSpeech(samples)) {
+    result.error = kSpeechNoSpeech;
+    for (const SpeechToken& t : tokens) {
+      SpeechWordScore w;
+      w.text = t.text;
+      result.words.push_back(w);
+    }
+    return result;
+  }
+  std::lock_guard<std::mutex> hold(EngineLock());
+  Model* model = LoadedModel(paths, nullptr);
+  if (!model) {
+    result.error = kSpeechNoModel;
+    return result;
+  }
+  return ScoreLocked(model, samples, tokens);
+}
+
+SpeechScore ScoreSpeechFile(const std::string& wav_path, const std::string& reference,
+                            const SpeechModelPaths& paths) {
+  std::vector<int16_t> samples;
+  SpeechScore result;
+  if (!ReadSpeechSamples(wav_path, &samples, &result.error)) return result;
+  return ScoreSpeech(samples, reference, paths);
+}
+
+bool SpeechEngineLoad(const SpeechModelPaths& paths, double* load_ms) {
+  std::lock_guard<std::mutex> hold(EngineLock());
+  return LoadedModel(paths, load_ms) != nullptr;
+}
+
+void SpeechEngineShutdown() {
+  std::lock_guard<std::mutex> hold(EngineLock());
+  TheModel().reset();
+}
+
+}  // namespace zavenko
