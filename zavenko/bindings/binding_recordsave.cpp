@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <vector>
+
+#include <samplerate.h>
+#include <sndfile.h>
 
 #include "engine/process_message.h"
 #include "engine/thread.h"
@@ -36,53 +38,43 @@ const char kBadArguments[] = "保存录音参数错误";
 const char kSaveFailed[] = "保存录音失败";
 constexpr int kWavRate = 16000;
 
-bool WriteAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
+struct SndfileCloser {
+  void operator()(SNDFILE* f) const { sf_close(f); }
+};
+
+// To 16000 Hz with libsamplerate; the result keeps the recording's duration to the sample
+// (the converter's edge frames are padded with silence or cut), which the reply reports.
+bool Resample(std::vector<int16_t>* samples, int rate) {
+  if (rate == kWavRate || samples->empty()) return true;
+  const size_t out_count =
+      static_cast<size_t>(static_cast<uint64_t>(samples->size()) * kWavRate / rate);
+  std::vector<float> in(samples->size()), out(out_count + 64);
+  src_short_to_float_array(samples->data(), in.data(), static_cast<int>(in.size()));
+  SRC_DATA data{};
+  data.data_in = in.data();
+  data.input_frames = static_cast<long>(in.size());
+  data.data_out = out.data();
+  data.output_frames = static_cast<long>(out.size());
+  data.src_ratio = static_cast<double>(kWavRate) / rate;
+  data.end_of_input = 1;
+  if (src_simple(&data, SRC_SINC_FASTEST, 1) != 0) return false;
+  out.resize(static_cast<size_t>(data.output_frames_gen));
+  out.resize(out_count, 0.0f);
+  samples->assign(out_count, 0);
+  src_float_to_short_array(out.data(), samples->data(), static_cast<int>(out_count));
   return true;
 }
 
-void PutLe(std::vector<unsigned char>& out, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-
-std::vector<unsigned char> WavHeader(uint32_t data_bytes) {
-  std::vector<unsigned char> h;
-  h.insert(h.end(), {'R', 'I', 'F', 'F'});
-  PutLe(h, 36 + data_bytes, 4);
-  h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  PutLe(h, 16, 4);
-  PutLe(h, 1, 2);  // PCM
-  PutLe(h, 1, 2);  // mono
-  PutLe(h, kWavRate, 4);
-  PutLe(h, kWavRate * 2, 4);
-  PutLe(h, 2, 2);
-  PutLe(h, 16, 2);
-  h.insert(h.end(), {'d', 'a', 't', 'a'});
-  PutLe(h, data_bytes, 4);
-  return h;
-}
-
-// Linear interpolation to 16000 Hz; recordings are speech, far below either Nyquist rate.
-std::vector<int16_t> Resample(const std::vector<int16_t>& in, int rate) {
-  if (rate == kWavRate || in.empty()) return in;
-  const size_t out_count = static_cast<size_t>(static_cast<double>(in.size()) * kWavRate / rate);
-  std::vector<int16_t> out(out_count);
-  for (size_t i = 0; i < out_count; ++i) {
-    const double pos = static_cast<double>(i) * rate / kWavRate;
-    const size_t k = static_cast<size_t>(pos);
-    const double f = pos - static_cast<double>(k);
-    const double a = in[std::min(k, in.size() - 1)];
-    const double b = in[std::min(k + 1, in.size() - 1)];
-    out[i] = static_cast<int16_t>(a + (b - a) * f);
-  }
-  return out;
+// A 16 kHz mono 16-bit WAV of `samples` through libsndfile, on a descriptor we opened.
+bool WriteWav(int fd, const std::vector<int16_t>& samples) {
+  SF_INFO info{};
+  info.samplerate = kWavRate;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE));
+  if (!file) return false;
+  const sf_count_t n = static_cast<sf_count_t>(samples.size());
+  return sf_write_short(file.get(), samples.data(), n) == n;
 }
 
 void Answer(const RefPtr<Browser>& browser, const std::string& name, bool ok,
@@ -145,19 +137,15 @@ int64_t SaveRawAsWav(const std::string& raw_path, int sample_rate, const std::st
     if (n <= 0) return -1;
     got += static_cast<size_t>(n);
   }
-  samples = Resample(samples, sample_rate);
-  const uint64_t data_bytes = static_cast<uint64_t>(samples.size()) * 2;
-  if (data_bytes > 0xFFFFFFFFULL - 36) return -1;
+  if (!Resample(&samples, sample_rate)) return -1;
+  if (static_cast<uint64_t>(samples.size()) * 2 > 0xFFFFFFFFULL - 36) return -1;
 
   const std::string fresh = wav_path + "." + NewUuidText() + ".part";
   {
     platform::UniqueFd out(
         open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (out.get() < 0) return -1;
-    const std::vector<unsigned char> header = WavHeader(static_cast<uint32_t>(data_bytes));
-    if (!WriteAll(out.get(), header.data(), header.size()) ||
-        !WriteAll(out.get(), samples.data(), static_cast<size_t>(data_bytes)) ||
-        fsync(out.get()) != 0) {
+    if (!WriteWav(out.get(), samples) || fsync(out.get()) != 0) {
       unlink(fresh.c_str());
       return -1;
     }
