@@ -61,6 +61,13 @@
   }
 
   document.querySelectorAll('.unit').forEach(function(unit) {
+    // A picture that cannot be shown leaves an empty frame in its place.
+    var picture = unit.querySelector('img.unit-pic');
+    if (picture) picture.addEventListener('error', function() {
+      var frame = document.createElement('span');
+      frame.className = 'unit-pic';
+      picture.replaceWith(frame);
+    });
     setState(unit, unit.classList.contains('already_zipfile'));
     unit.querySelector('.go').addEventListener('click', function() {
       if (unit.classList.contains('none_zipfile')) return download(unit);
