@@ -541,8 +541,8 @@ gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
   // The program's own pages play a word as soon as it shows, without a click first; pages
   // of any other origin keep WebKit's default, which refuses a scripted play with sound.
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && IsProgramPage(url)) {
-    WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies(
-        "autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+    WebKitWebsitePolicies* policies =
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
     webkit_policy_decision_use_with_policies(decision, policies);
     g_object_unref(policies);
     return TRUE;

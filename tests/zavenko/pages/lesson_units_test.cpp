@@ -75,7 +75,8 @@ TEST_F(LessonUnits, LessonChoiceAndEvaluationState) {
       {"bookType=0&bookId=3&lessonId=4", true, "E=0;T=0;M=0;B=3;L=4;N=Lesson 4;A=;B=;"},
       // Two lessons with one id: both add their units, the later number shows.
       {"bookType=1&bookId=8&lessonId=5", false, "E=1;T=1;M=0;B=8;L=5;N=Lesson 5b;A=;B=;"},
-      {"bookType=0&bookId=3&lessonId=6", false, "E=1;T=0;M=0;B=3;L=6;N=Lesson 6;A=noresult;B=noresult;"},
+      {"bookType=0&bookId=3&lessonId=6", false,
+       "E=1;T=0;M=0;B=3;L=6;N=Lesson 6;A=noresult;B=noresult;"},
       {"bookType=0&bookId=3&lessonId=99", false, "E=1;T=0;M=0;B=3;L=99;N=;A=noresult;B=noresult;"},
       {"bookType=2&bookId=3&lessonId=4", false, "E=1;T=2;M=0;B=3;L=4;N=;A=noresult;B=noresult;"},
       {"bookType=0&bookId=0&lessonId=4", false, "E=1;T=0;M=0;B=0;L=4;N=;A=noresult;B=noresult;"},
@@ -96,7 +97,9 @@ TEST_F(LessonUnits, LessonChoiceAndEvaluationState) {
 TEST_F(LessonUnits, HostileLessonListsGiveEmptyLoops) {
   SignIn();
   const std::string hostile[] = {
-      "not json", "{}", std::string(100000, '[') + std::string(100000, ']'),
+      "not json",
+      "{}",
+      std::string(100000, '[') + std::string(100000, ']'),
       R"([{"lessonId": 1, "unitList": [{"unitId": 1, "unitType": 0, "unitName": ")" +
           std::string(100000, 'x') + R"("}]}])",
       R"([{"lessonId": 1, "unitList": [{"unitId": 1, "unitType": 0, "unitName": "</script>'\""}]}])",
@@ -142,9 +145,12 @@ TEST(WordExerciseZipPath, DropsTheArchiveEndingAsTheDownloadDoes) {
     const char* zip_file;
     const char* path;
   } cases[] = {
-      {"/WordExLib/7/u1.zip", "/WordExLib/7/u1"}, {"a.zip.bak", "a.zip"},
-      {"b.Zip", "b.Zip"},                         {".zip", ".zip"},
-      {"C.ZIP", "C"},                             {"", ""},
+      {"/WordExLib/7/u1.zip", "/WordExLib/7/u1"},
+      {"a.zip.bak", "a.zip"},
+      {"b.Zip", "b.Zip"},
+      {".zip", ".zip"},
+      {"C.ZIP", "C"},
+      {"", ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(zavenko::MainTrainingExtIfmController::ZipPath(c.zip_file), c.path) << c.zip_file;
@@ -173,7 +179,8 @@ TEST_F(LessonUnits, WordExerciseUnitsAreReadyByTheirMarkerFile) {
             "/../../outside|none_zipfile]");
   EXPECT_EQ(Render("main_trainingExt_ifm.tpl", kExTemplate, "bookId=7&lessonId=3"),
             "T=0;B=7;L=3;N=;A=noresult;");
-  EXPECT_EQ(Render("main_trainingExt_ifm.tpl", kExTemplate, "bookId=0"), "T=0;B=0;L=0;N=;A=noresult;");
+  EXPECT_EQ(Render("main_trainingExt_ifm.tpl", kExTemplate, "bookId=0"),
+            "T=0;B=0;L=0;N=;A=noresult;");
   EXPECT_EQ(zavenko::MainTrainingExtIfmController::IsUnitPresent(dir_.path(), "/../outside"),
             false);
 }

@@ -1,7 +1,6 @@
 // The listen-and-say pages: the frame of a unit (words, play data, task result, neighbouring
 // units), the outer page and level 2 (one word and its neighbours), over fixture units.
 #include <gtest/gtest.h>
-
 #include <rapidjson/document.h>
 
 #include <string>
@@ -65,16 +64,20 @@ TEST_F(ListenAndSay, FrameListsTheWordsWithTheirPlayData) {
   EXPECT_EQ(Cut(page, "W=", "J="),
             "set;[1|apple|[ˈæpl]|注释|lh_style1|b_style1][0|exactly13byte||注释|lh_style1|b_style1]"
             "[3|fourteen bytes||注释|lh_style1|b_style2]"
-            "[4|w|" + std::string(34, 'p') + "|注释|lh_style1|b_style1]"
-            "[5|v|" + std::string(35, 'p') + "|注释|lh_style2|b_style1]");
+            "[4|w|" +
+                std::string(34, 'p') +
+                "|注释|lh_style1|b_style1]"
+                "[5|v|" +
+                std::string(35, 'p') + "|注释|lh_style2|b_style1]");
   // A play file outside the unit folder gets no address.
-  EXPECT_EQ(Cut(page, "J=", "\x01"),
-            R"({"xml":{"unitId":11,"data":"d","items":[)"
-            R"({"itemId":1,"playUrl":"../unit_zip_dl/0/11/a1.wav","itemWavUrl":"","itemScore":0.0},)"
-            R"({"itemId":0,"playUrl":"","itemWavUrl":"","itemScore":0.0},)"
-            R"({"itemId":3,"playUrl":"","itemWavUrl":"","itemScore":0.0},)"
-            R"({"itemId":4,"playUrl":"","itemWavUrl":"","itemScore":0.0},)"
-            R"({"itemId":5,"playUrl":"","itemWavUrl":"","itemScore":0.0}]}})");
+  EXPECT_EQ(
+      Cut(page, "J=", "\x01"),
+      R"({"xml":{"unitId":11,"data":"d","items":[)"
+      R"({"itemId":1,"playUrl":"../unit_zip_dl/0/11/a1.wav","itemWavUrl":"","itemScore":0.0},)"
+      R"({"itemId":0,"playUrl":"","itemWavUrl":"","itemScore":0.0},)"
+      R"({"itemId":3,"playUrl":"","itemWavUrl":"","itemScore":0.0},)"
+      R"({"itemId":4,"playUrl":"","itemWavUrl":"","itemScore":0.0},)"
+      R"({"itemId":5,"playUrl":"","itemWavUrl":"","itemScore":0.0}]}})");
 }
 
 TEST_F(ListenAndSay, FrameWithoutAUnitShowsItsDefaults) {
@@ -100,9 +103,9 @@ TEST_F(ListenAndSay, FrameWithoutAUnitShowsItsDefaults) {
 
 TEST_F(ListenAndSay, HostileTextsReachThePageOnlyAsText) {
   const std::string long_text(100000, 'x');
-  WriteUnit(11, Item("1", "&lt;/script&gt;&lt;img src=x&gt;", "'\"", "a.wav") +
-                    Item("2", long_text, ""),
-            "&lt;/script&gt;");
+  WriteUnit(
+      11, Item("1", "&lt;/script&gt;&lt;img src=x&gt;", "'\"", "a.wav") + Item("2", long_text, ""),
+      "&lt;/script&gt;");
   const std::string page = Frame("unitId=11&unitType=0&objId=</script>");
   const std::string json = Cut(page, "J=", "\x01");
   EXPECT_EQ(json.find('<'), std::string::npos);
@@ -126,13 +129,15 @@ class ListenAndSayDb : public ListenAndSay {
                        {"lessonId": 2, "unitList": [{"unitId": 30, "unitType": 0},
                        {"unitId": 31, "unitType": 0}]}])") +
              ", 0)");
-    ExecUser("insert into zav_tasklist (taskId, ftime, etime, sendDat, isSubmit) values "
-             "(5, '', '', 'Y', 0), (6, '', '', 'y', 0), (7, '', '', 'Y ', 0)");
-    ExecUser("insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, fraction, "
-             "taskTime, isLocalOnly, isReady, state, fileNo) values "
-             "('u-first', 5, 11, 0, 1, 85.5, '', 0, 1, 0, 0), "
-             "('u-second', 5, 11, 0, 1, 20, '', 0, 1, 0, 0), "
-             "('u-dictation', 5, 11, 0, 2, 70, '', 0, 1, 0, 0)");
+    ExecUser(
+        "insert into zav_tasklist (taskId, ftime, etime, sendDat, isSubmit) values "
+        "(5, '', '', 'Y', 0), (6, '', '', 'y', 0), (7, '', '', 'Y ', 0)");
+    ExecUser(
+        "insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, fraction, "
+        "taskTime, isLocalOnly, isReady, state, fileNo) values "
+        "('u-first', 5, 11, 0, 1, 85.5, '', 0, 1, 0, 0), "
+        "('u-second', 5, 11, 0, 1, 20, '', 0, 1, 0, 0), "
+        "('u-dictation', 5, 11, 0, 2, 70, '', 0, 1, 0, 0)");
   }
 };
 
@@ -199,7 +204,8 @@ TEST_F(ListenAndSayDb, OuterPageEchoesTheQueryAndListsThePlayLists) {
       "caller=c&unitId=007&unitType=0&objId=5&bookType=1&bookId=3&lessonId=2&integralType=007";
   EXPECT_EQ(Render("pop_listenandsay.tpl", kOuter, query),
             "E=0;C=c;U=007;T=0;O=5;BT=1;B=3;L=2;I=7;");
-  ExecUser("insert into zav_playlist (playListId, playListName) values ('p1', '晨读'), ('p2', 'b')");
+  ExecUser(
+      "insert into zav_playlist (playListId, playListName) values ('p1', '晨读'), ('p2', 'b')");
   EXPECT_EQ(Render("listenandsay.tpl", kOuter, query + "&evalState=1"),
             "E=1;C=c;U=007;T=0;O=5;BT=1;B=3;L=2;I=7;rows[p1|晨读][p2|b]");
 }
@@ -215,22 +221,27 @@ const char kLevel2[] =
     "D=<TMPL_VAR XML_DATA>";
 
 TEST_F(ListenAndSay, LevelTwoShowsOneWordAndItsNeighbours) {
-  WriteUnit(11, Item("3", "cat", "[kæt]", "3.wav") + Item("5", "dog", "null", "5.wav") +
-                    Item("8", "pig", "[pɪɡ]", "8.wav"),
+  WriteUnit(11,
+            Item("3", "cat", "[kæt]", "3.wav") + Item("5", "dog", "null", "5.wav") +
+                Item("8", "pig", "[pɪɡ]", "8.wav"),
             "D1");
   const std::string common = "E=1;U=11;T=0;";
   const struct {
     const char* wid;
     const char* page;
   } cases[] = {
-      {"5", "W=5;P=/3;N=/8;LN=Lesson 1;UN=Words;X=0;C=dog;PH=;AN=注释;"
-            "PU=../unit_zip_dl/0/11/5.wav;D=D1"},
-      {"05", "W=5;P=/3;N=/8;LN=Lesson 1;UN=Words;X=0;C=dog;PH=;AN=注释;"
-             "PU=../unit_zip_dl/0/11/5.wav;D=D1"},
-      {"3", "W=3;P=go_hidden/-1;N=/5;LN=Lesson 1;UN=Words;X=0;C=cat;PH=[kæt];AN=注释;"
-            "PU=../unit_zip_dl/0/11/3.wav;D=D1"},
-      {"8", "W=8;P=/5;N=go_hidden/-1;LN=Lesson 1;UN=Words;X=0;C=pig;PH=[pɪɡ];AN=注释;"
-            "PU=../unit_zip_dl/0/11/8.wav;D=D1"},
+      {"5",
+       "W=5;P=/3;N=/8;LN=Lesson 1;UN=Words;X=0;C=dog;PH=;AN=注释;"
+       "PU=../unit_zip_dl/0/11/5.wav;D=D1"},
+      {"05",
+       "W=5;P=/3;N=/8;LN=Lesson 1;UN=Words;X=0;C=dog;PH=;AN=注释;"
+       "PU=../unit_zip_dl/0/11/5.wav;D=D1"},
+      {"3",
+       "W=3;P=go_hidden/-1;N=/5;LN=Lesson 1;UN=Words;X=0;C=cat;PH=[kæt];AN=注释;"
+       "PU=../unit_zip_dl/0/11/3.wav;D=D1"},
+      {"8",
+       "W=8;P=/5;N=go_hidden/-1;LN=Lesson 1;UN=Words;X=0;C=pig;PH=[pɪɡ];AN=注释;"
+       "PU=../unit_zip_dl/0/11/8.wav;D=D1"},
       {"", "W=;P=/8;N=go_hidden/-1;LN=Lesson 1;UN=Words;X=0;C=;PH=;AN=;PU=;D="},
   };
   for (const auto& c : cases)
@@ -244,8 +255,9 @@ TEST_F(ListenAndSay, LevelTwoShowsOneWordAndItsNeighbours) {
                 "P=", ";"),
             "/0");
   // No unit: defaults and the echoed word id only.
-  EXPECT_EQ(Render("listenandsay_level2_ifm.tpl", kLevel2, "unitId=404&unitType=0&wId=7&evalState=0"),
-            "A=0;E=0;U=404;T=0;W=7;P=go_hidden/-1;N=go_hidden/-1;LN=;UN=;X=0;C=;PH=;AN=;PU=;D=");
+  EXPECT_EQ(
+      Render("listenandsay_level2_ifm.tpl", kLevel2, "unitId=404&unitType=0&wId=7&evalState=0"),
+      "A=0;E=0;U=404;T=0;W=7;P=go_hidden/-1;N=go_hidden/-1;LN=;UN=;X=0;C=;PH=;AN=;PU=;D=");
 }
 
 TEST_F(ListenAndSay, LevelTwoOuterPageEchoesTheQuery) {

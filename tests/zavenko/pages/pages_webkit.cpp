@@ -81,24 +81,30 @@ class PagesWebkit : public ::testing::Test {
       quoted += c;
       if (c == '\'') quoted += '\'';
     }
-    Exec(db, "insert into zav_bookcatalog (bookId, bookName, picurl, gradeName, lessonList, isDel)"
-             " values (3, '英语三年级上册 <i>x</i>', '', '三年级', '" + quoted + "', 0),"
+    Exec(db,
+         "insert into zav_bookcatalog (bookId, bookName, picurl, gradeName, lessonList, isDel)"
+         " values (3, '英语三年级上册 <i>x</i>', '', '三年级', '" +
+             quoted +
+             "', 0),"
              " (4, '英语三年级下册', '/c/b.png', '三年级', '[]', 0)");
-    Exec(db, "insert into zav_playlist (playListId, playListName) values ('p1', '晨读 <b>'), "
-             "('p2', '复习')");
-    Exec(db, "insert into zav_playwavlist (playListId, unitId, type, wavUrl) values "
-             "('p1', 11, 0, 'r1.wav'), ('p1', 11, 0, 'gone.wav')");
-    dir_->WriteFile("unit_zip_dl/0/11/list.xml",
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xml><lessonNo>Lesson 1</lessonNo>"
-                    "<unitName>Words</unitName><data>d</data><items>"
-                    "<item><itemId>1</itemId><content>apple</content><phonogram>[ˈæpl]</phonogram>"
-                    "<annotate>苹果</annotate><playUrl>a1.mp3</playUrl></item>"
-                    "<item><itemId>2</itemId><content>&lt;/script&gt;&lt;img src=x onerror=alert(1)&gt;"
-                    "</content><phonogram>null</phonogram><annotate>'\"</annotate>"
-                    "<playUrl>a2.mp3</playUrl></item>"
-                    "<item><itemId>3</itemId><content>banana</content><phonogram>[bəˈnɑːnə]"
-                    "</phonogram><annotate>香蕉</annotate><playUrl>a3.mp3</playUrl></item>"
-                    "</items></xml>");
+    Exec(db,
+         "insert into zav_playlist (playListId, playListName) values ('p1', '晨读 <b>'), "
+         "('p2', '复习')");
+    Exec(db,
+         "insert into zav_playwavlist (playListId, unitId, type, wavUrl) values "
+         "('p1', 11, 0, 'r1.wav'), ('p1', 11, 0, 'gone.wav')");
+    dir_->WriteFile(
+        "unit_zip_dl/0/11/list.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xml><lessonNo>Lesson 1</lessonNo>"
+        "<unitName>Words</unitName><data>d</data><items>"
+        "<item><itemId>1</itemId><content>apple</content><phonogram>[ˈæpl]</phonogram>"
+        "<annotate>苹果</annotate><playUrl>a1.mp3</playUrl></item>"
+        "<item><itemId>2</itemId><content>&lt;/script&gt;&lt;img src=x onerror=alert(1)&gt;"
+        "</content><phonogram>null</phonogram><annotate>'\"</annotate>"
+        "<playUrl>a2.mp3</playUrl></item>"
+        "<item><itemId>3</itemId><content>banana</content><phonogram>[bəˈnɑːnə]"
+        "</phonogram><annotate>香蕉</annotate><playUrl>a3.mp3</playUrl></item>"
+        "</items></xml>");
     zavtest::MakeWav(dir_->Join("unit_zip_dl/0/11/a1.wav"), 16000, 8000);
     zavtest::MakeWav(dir_->Join("unit_zip_dl/0/11/r1.wav"), 16000, 8000);
     dir_->WriteFile("unit_zip_dl/0/11/__zav__", "");
@@ -117,15 +123,16 @@ class PagesWebkit : public ::testing::Test {
   // Loads `address` in a frame of a harness page; once it has loaded, `check` (a function
   // body run with `doc` and `win` of the frame) answers a text, which this returns. The
   // window is photographed into page-shots/<shot>.png.
-  std::string Check(const std::string& address, const std::string& check,
-                    const std::string& shot) {
-    dir_->WriteFile("rorivivozu/harness_" + shot + ".html",
-                    R"(<!DOCTYPE html><meta charset="utf-8"><style>html,body,iframe{margin:0;border:0;width:100%;height:100%;display:block}</style>
-<iframe id="f" src=")" + address + R"("></iframe><script>
+  std::string Check(const std::string& address, const std::string& check, const std::string& shot) {
+    dir_->WriteFile(
+        "rorivivozu/harness_" + shot + ".html",
+        R"(<!DOCTYPE html><meta charset="utf-8"><style>html,body,iframe{margin:0;border:0;width:100%;height:100%;display:block}</style>
+<iframe id="f" src=")" +
+            address + R"("></iframe><script>
 document.getElementById('f').addEventListener('load', function() {
   var win = document.getElementById('f').contentWindow, doc = win.document;
   Promise.resolve().then(function() { return (function(doc, win) {)" +
-                        check + R"(})(doc, win); })
+            check + R"(})(doc, win); })
     .then(function(text) { app.sendMessage('Test.Done', [String(text)]); },
           function(e) { app.sendMessage('Test.Done', ['error: ' + e]); });
 });
@@ -170,34 +177,39 @@ ZavRunner* PagesWebkit::runner_ = nullptr;
 bool PagesWebkit::ok_ = false;
 
 TEST_F(PagesWebkit, TextbookSelectionShowsTheGradesBooks) {
-  EXPECT_EQ(Check("right_selectmaterial.tpl?stageId=3&gradeId=3",
-                  "var names = [].map.call(doc.querySelectorAll('.book-card .name'),"
-                  "  function(n) { return n.textContent; });"
-                  "return doc.querySelectorAll('.book-card').length + '|' + names.join(',') + '|' +"
-                  "  doc.querySelectorAll('.book-card i').length + '|' +"
-                  "  doc.querySelector('.grade-tabs a.current').textContent + '|' +"
-                  "  doc.querySelectorAll('img.cover').length + '|' + doc.getElementById('empty').hidden;",
-                  "right_selectmaterial"),
-            "2|英语三年级上册 <i>x</i>,英语三年级下册|0|三年级|1|true");
+  EXPECT_EQ(
+      Check(
+          "right_selectmaterial.tpl?stageId=3&gradeId=3",
+          "var names = [].map.call(doc.querySelectorAll('.book-card .name'),"
+          "  function(n) { return n.textContent; });"
+          "return doc.querySelectorAll('.book-card').length + '|' + names.join(',') + '|' +"
+          "  doc.querySelectorAll('.book-card i').length + '|' +"
+          "  doc.querySelector('.grade-tabs a.current').textContent + '|' +"
+          "  doc.querySelectorAll('img.cover').length + '|' + doc.getElementById('empty').hidden;",
+          "right_selectmaterial"),
+      "2|英语三年级上册 <i>x</i>,英语三年级下册|0|三年级|1|true");
 }
 
 TEST_F(PagesWebkit, LessonUnitsShowTheirStateAndEscapeTheirTexts) {
-  EXPECT_EQ(Check("main_training_ifm.tpl?bookType=0&mode=0&bookId=3&lessonId=1",
-                  "var units = doc.querySelectorAll('.unit');"
-                  "var go = [].map.call(units, function(u) { return u.querySelector('.go').textContent; });"
-                  "return units.length + '|' + go.join(',') + '|' +"
-                  "  units[0].querySelector('.name').textContent + '|' +"
-                  "  doc.querySelectorAll('.unit b').length + '|' +"
-                  "  doc.querySelector('.remark').textContent + '|' + doc.querySelector('h1').textContent;",
-                  "main_training_ifm"),
-            "3|练习,下载,下载|Words </script><b>1</b>|0|短文|Lesson 1");
+  EXPECT_EQ(
+      Check(
+          "main_training_ifm.tpl?bookType=0&mode=0&bookId=3&lessonId=1",
+          "var units = doc.querySelectorAll('.unit');"
+          "var go = [].map.call(units, function(u) { return u.querySelector('.go').textContent; });"
+          "return units.length + '|' + go.join(',') + '|' +"
+          "  units[0].querySelector('.name').textContent + '|' +"
+          "  doc.querySelectorAll('.unit b').length + '|' +"
+          "  doc.querySelector('.remark').textContent + '|' + doc.querySelector('h1').textContent;",
+          "main_training_ifm"),
+      "3|练习,下载,下载|Words </script><b>1</b>|0|短文|Lesson 1");
 }
 
 TEST_F(PagesWebkit, PlayListPopupAndPanel) {
   EXPECT_EQ(Check("pop_playlist.tpl?caller=x&playListId=p1",
                   "var tracks = doc.querySelectorAll('.track');"
                   "return tracks.length + '|' + tracks[0].textContent + '|' +"
-                  "  doc.getElementById('list-name').textContent + '|' + doc.querySelectorAll('h2 b').length;",
+                  "  doc.getElementById('list-name').textContent + '|' + doc.querySelectorAll('h2 "
+                  "b').length;",
                   "pop_playlist"),
             "1|[单词]Words </script><b>1</b>-apple \"pear\"|晨读 <b>|0");
   EXPECT_EQ(Check("right_playlist.tpl",
@@ -208,35 +220,40 @@ TEST_F(PagesWebkit, PlayListPopupAndPanel) {
 }
 
 TEST_F(PagesWebkit, ListenAndSayFrameShowsTheWordsAndMayPlayAtOnce) {
-  EXPECT_EQ(Check("listenandsay_ifm.tpl?unitId=11&unitType=0&objId=0&bookType=0&bookId=3&lessonId=1",
-                  "var words = doc.querySelectorAll('.word');"
-                  "var texts = [].map.call(words, function(w) { return w.querySelector('.learner').textContent; });"
-                  "var player = win.zavListenAndSay.player;"
-                  "return new Promise(function(resolve) {"
-                  "  player.src = win.zavListenAndSay.playable('../unit_zip_dl/0/11/a1.mp3');"
-                  "  var answer = function(t) { resolve(words.length + '|' + texts.join(',') + '|' +"
-                  "    doc.querySelectorAll('.word img').length + '|' + doc.getElementById('title').textContent +"
-                  "    '|' + player.src.split('/').pop() + '|' + t); };"
-                  "  setTimeout(function() { answer('undecided'); }, 5000);"
-                  "  player.play().then(function() { answer('allowed'); },"
-                  "    function(e) { answer(e.name === 'NotAllowedError' ? 'refused' : 'allowed'); });"
-                  "});",
-                  "listenandsay_ifm")
-                .substr(0, 200),
-            "3|apple,</script><img src=x onerror=alert(1)>,banana|0|Lesson 1 [Words]|a1.wav|allowed");
+  EXPECT_EQ(
+      Check("listenandsay_ifm.tpl?unitId=11&unitType=0&objId=0&bookType=0&bookId=3&lessonId=1",
+            "var words = doc.querySelectorAll('.word');"
+            "var texts = [].map.call(words, function(w) { return "
+            "w.querySelector('.learner').textContent; });"
+            "var player = win.zavListenAndSay.player;"
+            "return new Promise(function(resolve) {"
+            "  player.src = win.zavListenAndSay.playable('../unit_zip_dl/0/11/a1.mp3');"
+            "  var answer = function(t) { resolve(words.length + '|' + texts.join(',') + '|' +"
+            "    doc.querySelectorAll('.word img').length + '|' + "
+            "doc.getElementById('title').textContent +"
+            "    '|' + player.src.split('/').pop() + '|' + t); };"
+            "  setTimeout(function() { answer('undecided'); }, 5000);"
+            "  player.play().then(function() { answer('allowed'); },"
+            "    function(e) { answer(e.name === 'NotAllowedError' ? 'refused' : 'allowed'); });"
+            "});",
+            "listenandsay_ifm")
+          .substr(0, 200),
+      "3|apple,</script><img src=x onerror=alert(1)>,banana|0|Lesson 1 [Words]|a1.wav|allowed");
 }
 
 TEST_F(PagesWebkit, ListenAndSayOuterAndLevelTwo) {
-  EXPECT_EQ(Check("listenandsay.tpl?caller=c&unitId=11&unitType=0&objId=0&bookType=0&bookId=3&lessonId=1",
-                  "return doc.querySelectorAll('#playlists option').length + '|' +"
-                  "  doc.getElementById('frame').getAttribute('src').split('?')[0];",
-                  "listenandsay"),
-            "3|listenandsay_ifm.tpl");
+  EXPECT_EQ(
+      Check("listenandsay.tpl?caller=c&unitId=11&unitType=0&objId=0&bookType=0&bookId=3&lessonId=1",
+            "return doc.querySelectorAll('#playlists option').length + '|' +"
+            "  doc.getElementById('frame').getAttribute('src').split('?')[0];",
+            "listenandsay"),
+      "3|listenandsay_ifm.tpl");
   EXPECT_EQ(Check("listenandsay_level2_ifm.tpl?unitId=11&unitType=0&wId=2",
                   "return doc.querySelector('.learner').textContent + '|' +"
                   "  doc.getElementById('previous-word').className + '|' +"
                   "  doc.getElementById('previous-word').dataset.word + '|' +"
-                  "  doc.getElementById('next-word').dataset.word + '|' + doc.querySelectorAll('img').length;",
+                  "  doc.getElementById('next-word').dataset.word + '|' + "
+                  "doc.querySelectorAll('img').length;",
                   "listenandsay_level2_ifm"),
             "</script><img src=x onerror=alert(1)>|btn |1|3|0");
 }

@@ -1,7 +1,6 @@
 // The play-list popup and panel: which list and recordings they show, the titles and
 // addresses of the recordings, and hostile ids and names.
 #include <gtest/gtest.h>
-
 #include <rapidjson/document.h>
 
 #include <string>
@@ -43,8 +42,7 @@ class PlayListPages : public PageFixture {
              Quoted(list) + ", " + std::to_string(unit) + ", " + std::to_string(type) + ", " +
              Quoted(wav) + ")");
     if (file)
-      dir_.WriteFile("unit_zip_dl/" + std::to_string(type) + "/" + std::to_string(unit) + "/" +
-                         wav,
+      dir_.WriteFile("unit_zip_dl/" + std::to_string(type) + "/" + std::to_string(unit) + "/" + wav,
                      "RIFF");
   }
 };
@@ -102,8 +100,7 @@ TEST_F(PlayListPages, TitlesThatCouldCloseTheScriptStayInside) {
   EXPECT_EQ(data.find('<'), std::string::npos) << data;
   rapidjson::Document entries;
   ASSERT_TRUE(zavenko::ParseJsonText(data, entries));
-  EXPECT_STREQ(entries[0]["title"].GetString(),
-               "[单词]</script><script>alert(1)</script>-\"q\"");
+  EXPECT_STREQ(entries[0]["title"].GetString(), "[单词]</script><script>alert(1)</script>-\"q\"");
 }
 
 TEST_F(PlayListPages, PanelListsEveryListWhateverTheQuery) {

@@ -18,9 +18,11 @@ const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
 class SelectMaterial : public PageFixture {
  protected:
   void AddBook(int id, const std::string& grade, int deleted = 0, const std::string& pic = "") {
-    ExecUser("insert into zav_bookcatalog (bookId, bookName, picurl, gradeName, lessonList, isDel)"
-             " values (" + std::to_string(id) + ", 'B" + std::to_string(id) + "', " + Quoted(pic) +
-             ", " + Quoted(grade) + ", '[]', " + std::to_string(deleted) + ")");
+    ExecUser(
+        "insert into zav_bookcatalog (bookId, bookName, picurl, gradeName, lessonList, isDel)"
+        " values (" +
+        std::to_string(id) + ", 'B" + std::to_string(id) + "', " + Quoted(pic) + ", " +
+        Quoted(grade) + ", '[]', " + std::to_string(deleted) + ")");
   }
   std::string Page(const std::string& query) {
     return Render("right_selectmaterial.tpl", kTemplate, query);
@@ -89,7 +91,8 @@ TEST_F(SelectMaterial, CoversComeFromTheCacheOrTheWeb) {
             "[1|B1|一年级|1|../activity_img_dl/book/a.jpg|]"
             "[2|B2|一年级|0||]"
             "[3|B3|一年级|0|../activity_img_dl/book/junk.png|" +
-                std::string(kServer) + "/upload/junk.png]"
+                std::string(kServer) +
+                "/upload/junk.png]"
                 "[4|B4|一年级|0|../activity_img_dl/book/c.png|https://cdn.example/c.png]");
 }
 

@@ -6,8 +6,7 @@
 namespace zavenko {
 namespace page_kit {
 
-void ForEachWantedLesson(const rapidjson::Value& lessons, const char* key_member,
-                         int32_t& wanted,
+void ForEachWantedLesson(const rapidjson::Value& lessons, const char* key_member, int32_t& wanted,
                          const std::function<void(const rapidjson::Value& lesson)>& visit) {
   if (!lessons.IsArray()) return;
   for (const rapidjson::Value& lesson : lessons.GetArray()) {

@@ -13,8 +13,7 @@ namespace page_kit {
 
 // Visits each selected lesson with its key; `wanted` ends as the key that was selected.
 // A `lessons` that is not an array selects nothing.
-void ForEachWantedLesson(const rapidjson::Value& lessons, const char* key_member,
-                         int32_t& wanted,
+void ForEachWantedLesson(const rapidjson::Value& lessons, const char* key_member, int32_t& wanted,
                          const std::function<void(const rapidjson::Value& lesson)>& visit);
 
 // The units of `lesson` ("unitList"), or null when it is no array.

@@ -89,7 +89,8 @@ std::string MainTrainingExtIfmController::render(const std::string& query) {
                 cells["UNIT_ZIPFILE"] = base + zip_file;
                 const std::string zip_path = ZipPath(zip_file);
                 cells["DOWNLOAD_ZIPPATH"] = zip_path;
-                cells["UNIT_ZIP_STATUS"] = page_kit::UnitZipStatus(IsUnitPresent(app_dir, zip_path));
+                cells["UNIT_ZIP_STATUS"] =
+                    page_kit::UnitZipStatus(IsUnitPresent(app_dir, zip_path));
                 units.push_back(std::move(cells));
               }
             });

@@ -91,12 +91,11 @@ std::string MainTrainingIfmController::render(const std::string& query) {
       std::unique_ptr<sql::TableHandle> table =
           book_type == 0 ? std::make_unique<sql::TableHandle>(db->getHandle(), "zav_bookcatalog",
                                                               sql::zav_bookcatalog_def)
-                         : std::make_unique<sql::TableHandle>(
-                               db->getHandle(), "zav_bookextcatalog", sql::zav_bookextcatalog_def);
+                         : std::make_unique<sql::TableHandle>(db->getHandle(), "zav_bookextcatalog",
+                                                              sql::zav_bookextcatalog_def);
       table->open("bookId == " + std::to_string(book_id) + " AND isDel <> 1");
       const std::string lesson_list =
-          table->recordCount() > 0 ? page_kit::RecordText(table->getTopRecord(), "lessonList")
-                                   : "";
+          table->recordCount() > 0 ? page_kit::RecordText(table->getTopRecord(), "lessonList") : "";
       rapidjson::Document lessons;
       if (!lesson_list.empty() && ParseJsonText(lesson_list, lessons)) {
         page_kit::ForEachWantedLesson(

@@ -66,8 +66,7 @@ page_kit::Neighbours BookNeighbours(ZavRunner* runner, int32_t book_type, int32_
 page_kit::LastResult TaskResult(ZavRunner* runner, int32_t obj_id, int32_t unit_id,
                                 int32_t unit_type) {
   try {
-    return page_kit::FindLastResult(runner->GetUserDb(), obj_id, unit_id, unit_type,
-                                    kListenAndSay);
+    return page_kit::FindLastResult(runner->GetUserDb(), obj_id, unit_id, unit_type, kListenAndSay);
   } catch (const sql::Exception&) {
     return {};
   }
