@@ -19,6 +19,7 @@
 #include "engine/impl/offscreen_view.h"
 #include "engine/impl/page_reports.h"
 #include "engine/impl/protocol.h"
+#include "engine/program_page.h"
 #include "engine/renderer_start.h"
 #include "engine/resource.h"
 #include "engine/thread.h"
@@ -538,6 +539,15 @@ gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
   });
   if (cancel) {
     webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  // The program's own pages play a word as soon as it shows, without a click first; pages
+  // of any other origin keep WebKit's default, which refuses a scripted play with sound.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && IsProgramPage(url)) {
+    WebKitWebsitePolicies* policies =
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+    webkit_policy_decision_use_with_policies(decision, policies);
+    g_object_unref(policies);
     return TRUE;
   }
   return FALSE;

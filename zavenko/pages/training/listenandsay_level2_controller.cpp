@@ -1,0 +1,95 @@
+// Level 2 of the listen-and-say training (listenandsay_level2_controller.h).
+#include "zavenko/pages/training/listenandsay_level2_controller.h"
+
+#include <map>
+
+#include "zavenko/pages/catalog/page_kit.h"
+#include "zavenko/pages/training/listenandsay_controller.h"
+#include "zavenko/pages/training/unit_list_xml.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/tmpl/page_controller_factory.h"
+#include "zavenko/tmpl/template.h"
+
+namespace zavenko {
+namespace {
+
+ZAV_REGISTER_PAGE_CONTROLLER(ListenandsayLevel2Controller);
+ZAV_REGISTER_PAGE_CONTROLLER(ListenandsayLevel2IfmController);
+
+// The word id that stands for no word.
+constexpr int32_t kNoWord = -1;
+
+}  // namespace
+
+std::string ListenandsayLevel2Controller::render(const std::string& query) {
+  std::map<std::string, std::string> params = parseQueryString(query);
+  tmpl::Template page(templatePath);
+  page["EVAL_STATE"] = QueryEvalState(params);
+  page["_CALLER_"] = params["caller"];
+  page["UNIT_ID"] = params["unitId"];
+  page["UNIT_TYPE"] = params["unitType"];
+  page["BOOK_TYPE"] = params["bookType"];
+  page["OBJ_ID"] = params["objId"];
+  page["BOOK_ID"] = params["bookId"];
+  page["LESSON_ID"] = params["lessonId"];
+  page["INTEGRAL_TYPE"] = page_kit::ReadDecimal(params["integralType"]);
+  page["WORD_ID"] = params["wId"];
+  return page.process();
+}
+
+std::string ListenandsayLevel2IfmController::render(const std::string& query) {
+  std::map<std::string, std::string> params = parseQueryString(query);
+  ZavRunner* runner = ZavRunner::Get();
+  tmpl::Template page(templatePath);
+  page["SHOW_ANIMAL"] = page_kit::ShowAnimal(runner ? runner->GetCurUserGradeName() : "");
+  page["EVAL_STATE"] = QueryEvalState(params);
+  page["UNIT_ID"] = params["unitId"];
+  page["UNIT_TYPE"] = params["unitType"];
+  page["WORD_ID"] = params["wId"];
+  const int32_t word_id = page_kit::ReadDecimal(params["wId"]);
+  const int32_t unit_id = page_kit::ReadDecimal(params["unitId"]);
+  const int32_t unit_type = page_kit::ReadDecimal(params["unitType"]);
+  page["PRE_GO_HIDDEN"] = page_kit::kGoHidden;
+  page["PRE_GO_WORDID"] = kNoWord;
+  page["NEXT_GO_HIDDEN"] = page_kit::kGoHidden;
+  page["NEXT_GO_WORDID"] = kNoWord;
+  page["LESSON_NO"] = "";
+  page["UNIT_NAME"] = "";
+  page["IFLY_TRAINING_ENABLE"] = runner && runner->IsXfSpeechEvaluationForTrainingEnable();
+
+  UnitList list;
+  if (runner && LoadUnitList(runner->GetAppDir(), unit_type, unit_id, &list)) {
+    page["LESSON_NO"] = list.lesson_no;
+    page["UNIT_NAME"] = list.unit_name;
+    int32_t previous = kNoWord, next = kNoWord;
+    bool found = false;
+    for (const UnitListItem& item : list.items) {
+      if (found) {
+        next = item.item_id;
+        break;
+      }
+      if (item.item_id != word_id) {
+        previous = item.item_id;
+        continue;
+      }
+      found = true;
+      page["WORD_ID"] = item.item_id;
+      page["WORD_CONTENT"] = item.content;
+      page["WORD_PHONOGRAM"] = ShownPhonogram(item.phonogram);
+      page["WORD_ANNOTATE"] = item.annotate;
+      page["WORD_PLAYURL"] = ItemPlayAddress(unit_type, unit_id, item.play_url);
+      page["XML_DATA"] = list.data;
+    }
+    if (previous >= 0) {
+      page["PRE_GO_HIDDEN"] = "";
+      page["PRE_GO_WORDID"] = previous;
+    }
+    if (next >= 0) {
+      page["NEXT_GO_HIDDEN"] = "";
+      page["NEXT_GO_WORDID"] = next;
+    }
+  }
+  return page.process();
+}
+
+}  // namespace zavenko

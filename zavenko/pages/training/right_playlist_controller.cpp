@@ -1,0 +1,52 @@
+// The play-list panel (right_playlist_controller.h).
+#include "zavenko/pages/training/right_playlist_controller.h"
+
+#include "zavenko/db/database.h"
+#include "zavenko/db/schema.h"
+#include "zavenko/db/table_handle.h"
+#include "zavenko/pages/catalog/page_kit.h"
+#include "zavenko/pages/catalog/record_cells.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/tmpl/page_controller_factory.h"
+#include "zavenko/tmpl/template.h"
+
+namespace zavenko {
+namespace {
+
+ZAV_REGISTER_PAGE_CONTROLLER(RightPlaylistController);
+
+}  // namespace
+
+void SetPlayListRows(tmpl::Template& page) {
+  ZavRunner* runner = ZavRunner::Get();
+  try {
+    sql::Database* db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
+    if (!db) return;
+    sql::TableHandle table(db->getHandle(), "zav_playlist", sql::zav_playlist_def);
+    if (!table.exists()) return;
+    table.query("select * from zav_playlist");
+    if (table.recordCount() == 0) return;
+    tmpl::Loop rows;
+    for (int i = 0; i < table.recordCount(); ++i) {
+      sql::Record* row = table.getRecord(i);
+      if (!row) continue;
+      tmpl::VarSet cells;
+      cells["PLAYLIST_ID"] = page_kit::RecordText(row, "playListId");
+      cells["PLAYLIST_NAME"] = page_kit::RecordText(row, "playListName");
+      rows.push_back(std::move(cells));
+    }
+    page["PLAYLIST_INFO"] = std::move(rows);
+  } catch (const sql::Exception&) {
+    // The page shows without the lists.
+  }
+}
+
+std::string RightPlaylistController::render(const std::string& query) {
+  // The panel lists every play list whatever the query holds.
+  (void)query;
+  tmpl::Template page(templatePath);
+  SetPlayListRows(page);
+  return page.process();
+}
+
+}  // namespace zavenko

@@ -1,0 +1,48 @@
+// Reading a unit's "list.xml" (unit_list_xml.h).
+#include "zavenko/pages/training/unit_list_xml.h"
+
+#include <pugixml.hpp>
+
+#include "zavenko/pages/catalog/page_kit.h"
+#include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
+#include "zavenko/util/string_util.h"
+
+namespace zavenko {
+
+bool LoadUnitList(const std::string& app_dir, int32_t unit_type, int32_t unit_id, UnitList* list) {
+  *list = UnitList();
+  if (!DirectoryExists(JoinPath(app_dir, kUnitZipFolder))) return false;
+  const std::string path = JoinPath(page_kit::UnitFolder(app_dir, unit_type, unit_id), "list.xml");
+  if (!PathExists(path) || DirectoryExists(path) || GetFileSize64(path) > kMaxUnitListBytes)
+    return false;
+  std::string text;
+  if (!ReadFileToString(path, text) || text.size() > kMaxUnitListBytes) return false;
+  pugi::xml_document doc;
+  if (!doc.load_buffer(text.data(), text.size())) return false;
+  pugi::xml_node root = doc.child("xml");
+  list->lesson_no = root.child("lessonNo").text().get();
+  list->unit_name = root.child("unitName").text().get();
+  list->data = root.child("data").text().get();
+  for (pugi::xml_node item : root.child("items").children("item")) {
+    UnitListItem word;
+    word.item_id = page_kit::ReadDecimal(item.child("itemId").text().get());
+    word.content = item.child("content").text().get();
+    word.phonogram = item.child("phonogram").text().get();
+    word.annotate = item.child("annotate").text().get();
+    word.play_url = item.child("playUrl").text().get();
+    list->items.push_back(std::move(word));
+  }
+  return true;
+}
+
+std::string ItemPlayAddress(int32_t unit_type, int32_t unit_id, const std::string& play_url) {
+  return page_kit::UnitFileAddress(unit_type, unit_id, play_url);
+}
+
+std::string ShownPhonogram(const std::string& phonogram) {
+  const std::string text = Utf8ToAnsi(phonogram);
+  return text == "null" || text == "无" ? std::string() : phonogram;
+}
+
+}  // namespace zavenko
