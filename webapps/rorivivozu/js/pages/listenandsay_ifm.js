@@ -48,13 +48,12 @@
     node.className = 'score ' + zav.scoreClass(score);
   }
 
-  // The first number from 0 to 100 in an evaluation reply.
+  // The local engine answers [score text, detail, error]; a score from 0 to 100 counts when
+  // no error is named.
   function readScore(args) {
-    for (var i = 0; i < args.length; i++) {
-      var n = typeof args[i] === 'number' ? args[i] : Number.NaN;
-      if (isFinite(n) && n >= 0 && n <= 100) return n;
-    }
-    return null;
+    if (typeof args[0] !== 'string' || args[0] === '' || args[2]) return null;
+    var n = Number(args[0]);
+    return isFinite(n) && n >= 0 && n <= 100 ? n : null;
   }
 
   function record(word) {
@@ -89,11 +88,12 @@
             word.querySelector('.mine').disabled = false;
             parent.postMessage({kind: 'zav-recording', unitId: unit.unitId,
                                 unitType: unit.unitType, wav: name + '.wav'}, location.origin);
-            return zav.request('SpeechEval', text, name);
+            return zav.request('SpeechEval', JSON.stringify({wavName: name, refText: text}));
           })
           .then(function(reply) {
             var score = readScore(reply);
-            if (score === null) throw {message: '评测失败，请重试'};
+            if (score === null)
+              throw {message: (typeof reply[2] === 'string' && reply[2]) || '评测失败，请重试'};
             if (item) item.itemScore = score;
             showScore(word.querySelector('.score'), score);
             finish('');
@@ -101,7 +101,7 @@
           })
           .catch(function(e) { finish((e && e.message) || '评测失败，请重试'); });
     });
-    recording.send(recordSeconds(text), recording.key);
+    recording.sendPlain(recordSeconds(text), recording.key);
   }
 
   function scoredItems() {
