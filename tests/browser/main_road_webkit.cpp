@@ -409,7 +409,7 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
   }
 
   // --- Submit: the result reaches the service.
-  screen_.Click(1354, 275);  // 提交成绩
+  screen_.Click(1354, 279);  // 提交成绩
   ASSERT_TRUE(Eventually(
       [&] {
         for (const auto& r : store_.Results())
