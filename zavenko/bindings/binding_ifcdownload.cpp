@@ -11,6 +11,7 @@
 
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/net/host_allow_list.h"
+#include "zavenko/net/pooled_curl.h"
 #include "zavenko/net/unit_download.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
@@ -45,23 +46,6 @@ bool CurrentThread(engine::ThreadId* out) {
 bool IsRedirectStatus(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
-
-// A pooled handle, given back however the transfer ends.
-class PooledHandle {
- public:
-  explicit PooledHandle(ZavRunner* runner)
-      : runner_(runner), curl_(runner->AcquireIfcDownloadCurl()) {}
-  ~PooledHandle() {
-    if (curl_) runner_->ReleaseIfcDownloadCurl(curl_);
-  }
-  PooledHandle(const PooledHandle&) = delete;
-  PooledHandle& operator=(const PooledHandle&) = delete;
-  CURL* get() const { return curl_; }
-
- private:
-  ZavRunner* runner_;
-  CURL* curl_;
-};
 
 struct FileClose {
   void operator()(FILE* f) const {
@@ -127,7 +111,7 @@ void Download(ZavRunner* runner, int group, const std::string& url) {
   const std::string folder =
       JoinPath(JoinPath(runner->GetAppDir(), kInterfaceCacheFolder), std::to_string(group));
   if (!CreateDirectoryTree(folder)) return;
-  PooledHandle handle(runner);
+  IfcDownloadCurl handle(runner);
   if (!handle.get()) return;
   // The body is written beside its place and moved in whole: a failed or cut fetch, or an
   // error page, never takes the place of a good copy.

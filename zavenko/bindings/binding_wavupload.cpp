@@ -20,6 +20,7 @@
 #include "platform/unique_fd.h"
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/net/object_storage.h"
+#include "zavenko/net/pooled_curl.h"
 #include "zavenko/runner/zav_records_upload_names.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/des_cipher.h"
@@ -254,10 +255,12 @@ void do_wavupload_http(void* arg) {
   if (!job) return;
   const std::string name = reply_name_of(*job);
   bool ok = false;
-  if (CURL* curl = runner->AcquireWavUploadCurl()) {
-    ok = engine::CallGuarded<bool>("do_wavupload_http", false,
-                                   [&] { return post_form(curl, job, name); });
-    runner->ReleaseWavUploadCurl(curl);
+  {
+    // Back in the pool before the answer goes out.
+    WavUploadCurl handle(runner);
+    if (CURL* curl = handle.get())
+      ok = engine::CallGuarded<bool>("do_wavupload_http", false,
+                                     [&] { return post_form(curl, job, name); });
   }
   send_answer(job->browser, job->msgName, job->uploadId, name, 0, ok ? kOk : kError);
   runner->RemoveWavUploadJob(job_id);

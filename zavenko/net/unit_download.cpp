@@ -16,6 +16,7 @@
 #include "zavenko/net/download_progress.h"
 #include "zavenko/net/host_allow_list.h"
 #include "zavenko/net/library_package_import.h"
+#include "zavenko/net/pooled_curl.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/build_settings.h"
@@ -273,23 +274,6 @@ class BusyClaim {
   bool claimed_ = false;
 };
 
-// The pool handle, given back on every way out.
-class DownloadHandle {
- public:
-  explicit DownloadHandle(ZavRunner* runner)
-      : runner_(runner), curl_(runner->AcquireUnitDownloadCurl()) {}
-  ~DownloadHandle() {
-    if (curl_) runner_->ReleaseUnitDownloadCurl(curl_);
-  }
-  DownloadHandle(const DownloadHandle&) = delete;
-  DownloadHandle& operator=(const DownloadHandle&) = delete;
-  CURL* get() const { return curl_; }
-
- private:
-  ZavRunner* runner_;
-  CURL* curl_;
-};
-
 // A file or folder removed when the object goes, unless released.
 class Doomed {
  public:
@@ -324,7 +308,7 @@ bool Transfer(ZavRunner* runner, const Plan& plan, const std::string& part_path,
     ZAV_LOG("unit download refused, address not allowed: %s", plan.url.c_str());
     return false;
   }
-  DownloadHandle handle(runner);
+  UnitDownloadCurl handle(runner);
   CURL* curl = handle.get();
   if (!curl) return false;
   int fd = ::open(part_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
