@@ -123,6 +123,30 @@ class ServiceTest : public ::testing::Test {
     return set_.OnProcessMessageReceived(RefPtr<zavenko::engine::Browser>(browser_.get()), m);
   }
 
+  // Sends `name` (with `args` when given), runs the posted tasks and answers the reply's one
+  // bool as "true" or "false", or what else came ("unclaimed", "2 replies", "bad reply").
+  std::string AskBool(const std::string& name,
+                      const std::function<void(zavenko::engine::ListValue*)>& args = nullptr) {
+    browser_->ClearSent();
+    if (!Send(name, args)) return "unclaimed";
+    tasks_.RunUntilIdle();
+    auto sent = browser_->sent();
+    if (sent.size() != 1) return std::to_string(sent.size()) + " replies";
+    if (sent[0]->GetName() != name) return "named " + sent[0]->GetName();
+    if (sent[0]->args().GetSize() != 1 ||
+        sent[0]->args().GetType(0) != zavenko::engine::ValueType::kBool)
+      return "bad reply";
+    return sent[0]->args().GetBool(0) ? "true" : "false";
+  }
+
+  // "page:timestamp" of every request of `route`, in order.
+  std::vector<std::string> Pages(const std::string& route, const char* page_key = "pageNum") {
+    std::vector<std::string> out;
+    for (const auto& r : fake_.RequestsFor(route))
+      out.push_back(r.Param(page_key) + ":" + r.Param("timestamp"));
+    return out;
+  }
+
   TempDir dir_;
   FakeService fake_;
   FakeStore store_;
