@@ -30,7 +30,6 @@ const char kIfcDownload[] = "JsExt.IfcDownload";
 constexpr int kRetryDelayMs = 100;
 constexpr long kConnectTimeoutSeconds = 6;
 constexpr long kTotalTimeoutSeconds = 20;
-constexpr int kMaxRedirects = 10;
 
 bool CurrentThread(engine::ThreadId* out) {
   for (engine::ThreadId t : {engine::ThreadId::UI, engine::ThreadId::IO, engine::ThreadId::FILE,
@@ -41,10 +40,6 @@ bool CurrentThread(engine::ThreadId* out) {
     }
   }
   return false;
-}
-
-bool IsRedirectStatus(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 struct FileClose {
@@ -79,25 +74,9 @@ bool Fetch(CURL* curl, const std::string& url, const std::vector<std::string>& e
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &curl_write_to_file);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
-  std::string at = url;
   long status = 0;
-  CURLcode rc = CURLE_OK;
-  for (int hops = 0;; ++hops) {
-    curl_easy_setopt(curl, CURLOPT_URL, at.c_str());
-    rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK) break;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    char* location = nullptr;
-    if (!IsRedirectStatus(status) ||
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
-      break;
-    const std::string next = location;
-    if (hops == kMaxRedirects || !IsAllowedTransferUrl(next, extra_hosts) || !sink.Restart()) {
-      rc = CURLE_TOO_MANY_REDIRECTS;
-      break;
-    }
-    at = next;
-  }
+  std::string refused;
+  const CURLcode rc = PerformCheckedRedirects(curl, url, extra_hosts, &sink, &status, &refused);
   const bool flushed = std::fflush(file.get()) == 0;
   const bool closed = std::fclose(file.release()) == 0;
   return rc == CURLE_OK && status >= 200 && status <= 299 && !sink.too_large && flushed && closed;
