@@ -31,17 +31,6 @@ constexpr int kRetryDelayMs = 100;
 constexpr long kConnectTimeoutSeconds = 6;
 constexpr long kTotalTimeoutSeconds = 20;
 
-bool CurrentThread(engine::ThreadId* out) {
-  for (engine::ThreadId t : {engine::ThreadId::UI, engine::ThreadId::IO, engine::ThreadId::FILE,
-                             engine::ThreadId::RENDERER}) {
-    if (engine::CurrentlyOn(t)) {
-      *out = t;
-      return true;
-    }
-  }
-  return false;
-}
-
 struct FileClose {
   void operator()(FILE* f) const {
     if (f) std::fclose(f);
