@@ -241,6 +241,22 @@ TEST_F(PagesWebkit, ListenAndSayFrameShowsTheWordsAndMayPlayAtOnce) {
       "3|apple,</script><img src=x onerror=alert(1)>,banana|0|Lesson 1 [Words]|a1.wav|allowed");
 }
 
+// "说" asks the browser for a recording under the request's plain name; without a microphone
+// the failure shows in place.
+TEST_F(PagesWebkit, SayingAWordReachesTheRecorder) {
+  EXPECT_EQ(Check("listenandsay_ifm.tpl?unitId=11&unitType=0",
+                  "var word = doc.querySelector('.word');"
+                  "word.querySelector('.say').click();"
+                  "return new Promise(function(resolve) {"
+                  "  var error = word.querySelector('.error-text');"
+                  "  new win.MutationObserver(function() {"
+                  "    if (error.textContent) resolve(error.textContent);"
+                  "  }).observe(error, {childList: true, characterData: true, subtree: true});"
+                  "});",
+                  "listenandsay_ifm_say"),
+            "录音失败，请检查麦克风");
+}
+
 TEST_F(PagesWebkit, ListenAndSayOuterAndLevelTwo) {
   EXPECT_EQ(
       Check("listenandsay.tpl?caller=c&unitId=11&unitType=0&objId=0&bookType=0&bookId=3&lessonId=1",
