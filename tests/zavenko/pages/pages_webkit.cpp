@@ -257,6 +257,27 @@ TEST_F(PagesWebkit, SayingAWordReachesTheRecorder) {
             "录音失败，请检查麦克风");
 }
 
+// The popup names of the listen-and-say pages show the same pages.
+TEST_F(PagesWebkit, PopupNamesShowTheSamePages) {
+  EXPECT_EQ(Check("pop_listenandsay_ifm.tpl?unitId=11&unitType=0",
+                  "return doc.querySelectorAll('.word').length + '|' + doc.title;",
+                  "pop_listenandsay_ifm"),
+            "3|听说训练");
+  EXPECT_EQ(
+      Check("pop_listenandsay_level2.tpl?unitId=11&unitType=0&wId=3",
+            "var frame = doc.getElementById('frame');"
+            "return new Promise(function(resolve) {"
+            "  var answer = function() {"
+            "    resolve(frame.contentDocument.querySelector('.learner').textContent + '|' +"
+            "            frame.contentDocument.getElementById('next-word').className); };"
+            "  if (frame.contentDocument && frame.contentDocument.readyState === 'complete' &&"
+            "      frame.contentDocument.querySelector('.learner')) answer();"
+            "  else frame.addEventListener('load', answer);"
+            "});",
+            "pop_listenandsay_level2"),
+      "banana|btn go_hidden");
+}
+
 TEST_F(PagesWebkit, ListenAndSayOuterAndLevelTwo) {
   EXPECT_EQ(
       Check("listenandsay.tpl?caller=c&unitId=11&unitType=0&objId=0&bookType=0&bookId=3&lessonId=1",
