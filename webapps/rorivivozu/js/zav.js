@@ -70,6 +70,11 @@
     return {
       key: key,
       send: function() { app.sendMessage(key, Array.prototype.slice.call(arguments)); },
+      // For handlers that take only their plain name and get the key as an argument
+      // ("JsExt.Recording" [seconds, key]).
+      sendPlain: function() {
+        app.sendMessage('JsExt.' + name, Array.prototype.slice.call(arguments));
+      },
       stop: function() { app.removeMessageCallback(key); }
     };
   };

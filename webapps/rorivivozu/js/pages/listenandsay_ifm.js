@@ -101,7 +101,7 @@
           })
           .catch(function(e) { finish((e && e.message) || '评测失败，请重试'); });
     });
-    recording.send(recordSeconds(text), recording.key);
+    recording.sendPlain(recordSeconds(text), recording.key);
   }
 
   function scoredItems() {
