@@ -96,6 +96,18 @@ gboolean OnDrop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guin
   return TRUE;
 }
 
+// Emits `signal` ("drag-motion" or "drag-drop") of the running drag at the event's point, in
+// the view's own pixels.
+void EmitAtEvent(OffscreenView* osr, const char* signal, const MouseEvent& event) {
+  DropState& s = StateOf(osr);
+  if (!s.context) return;
+  gboolean handled = FALSE;
+  int gdk_scale = std::max(1, gtk_widget_get_scale_factor(osr->offscreen));
+  g_signal_emit_by_name(osr->view, signal, s.context,
+                        static_cast<gint>(event.x * osr->scale / gdk_scale),
+                        static_cast<gint>(event.y * osr->scale / gdk_scale), s.time, &handled);
+}
+
 }  // namespace
 
 void ConnectDropTarget(OffscreenView* osr) {
@@ -121,13 +133,7 @@ void DragTargetDragEnter(RefPtr<Browser> browser, const DragData&, const MouseEv
 void DragTargetDragOver(RefPtr<Browser> browser, const MouseEvent& event, uint32_t) {
   OffscreenView* osr = FindOffscreen(browser);
   if (!osr) return;
-  DropState& s = StateOf(osr);
-  if (!s.context) return;
-  gboolean handled = FALSE;
-  int gdk_scale = std::max(1, gtk_widget_get_scale_factor(osr->offscreen));
-  g_signal_emit_by_name(osr->view, "drag-motion", s.context,
-                        static_cast<gint>(event.x * osr->scale / gdk_scale),
-                        static_cast<gint>(event.y * osr->scale / gdk_scale), s.time, &handled);
+  EmitAtEvent(osr, "drag-motion", event);
 }
 
 void DragTargetDragLeave(RefPtr<Browser> browser) {
@@ -140,13 +146,7 @@ void DragTargetDragLeave(RefPtr<Browser> browser) {
 void DragTargetDrop(RefPtr<Browser> browser, const MouseEvent& event) {
   OffscreenView* osr = FindOffscreen(browser);
   if (!osr) return;
-  DropState& s = StateOf(osr);
-  if (!s.context) return;
-  gboolean handled = FALSE;
-  int gdk_scale = std::max(1, gtk_widget_get_scale_factor(osr->offscreen));
-  g_signal_emit_by_name(osr->view, "drag-drop", s.context,
-                        static_cast<gint>(event.x * osr->scale / gdk_scale),
-                        static_cast<gint>(event.y * osr->scale / gdk_scale), s.time, &handled);
+  EmitAtEvent(osr, "drag-drop", event);
 }
 
 // Drags that the page starts are WebKit's own GTK drags from the off-screen window; they end

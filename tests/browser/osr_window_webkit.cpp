@@ -16,6 +16,7 @@
 #include "engine/app.h"
 #include "engine/window.h"
 #include "platform/window_message.h"
+#include "tests/browser/window_test_context.h"
 #include "tests/support/exam_window_receiver.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/bridge/zav_scheme.h"
@@ -35,26 +36,7 @@ namespace zavenko {
 namespace {
 
 using engine::RefPtr;
-
-class TestContext : public MainContext {
- public:
-  explicit TestContext(std::string dir) : dir_(std::move(dir)) {}
-  std::string GetConsoleLogPath() override { return dir_ + "console.log"; }
-  std::string GetDownloadPath(const std::string& name) override { return dir_ + name; }
-  std::string GetAppWorkingDirectory() override { return dir_; }
-  std::string GetAppDirectory() override { return dir_; }
-  std::string GetMainURL() override { return "http://webapps/rorivivozu/index.html"; }
-  uint32_t GetBackgroundColor() override { return 0xFFFFFFFF; }
-  void PopulateSettings(engine::Settings*) override {}
-  void PopulateBrowserSettings(engine::BrowserSettings*) override {}
-  void PopulateOsrSettings(OsrRendererSettings* s) override { *s = osr; }
-  OsrRendererSettings osr;
-  RootWindowManager* GetRootWindowManager() override { return manager.get(); }
-  std::unique_ptr<RootWindowManager> manager;
-
- private:
-  const std::string dir_;
-};
+using TestContext = WindowTestContext;
 
 void Pump(int ms) {
   engine::RunMessageLoopUntil([] { return false; }, ms);
@@ -119,22 +101,13 @@ uint32_t ScreenPixel(int x, int y) {
 class OsrWindowWebkit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
     exam_ = new zavtest::ExamWindowReceiver();
     dir_ = new zavtest::TempDir();
     runner_ = new ZavRunner();
     runner_->SetAppDir(dir_->path());
     context_ = new TestContext(dir_->path());
-    engine::Settings settings;
-    settings.extension_dir = ZAV_WEBEXT_DIR;
-    settings.extension_init_data = dir_->path();
-    // Not ephemeral: the pages report through their console.
-    settings.cache_path = dir_->Join("cache");
-    ok_ = engine::Initialize(nullptr, nullptr, settings);
+    ok_ = StartWindowEngine(ZAV_WEBEXT_DIR, *dir_);
     if (!ok_) return;
-    RegisterSchemeHandlers(dir_->path());
-    for (int i = 0; i < 400 && platform::WindowExists(kMainWindowClass, kMainWindowTitle); ++i)
-      usleep(50 * 1000);
     context_->manager = std::make_unique<RootWindowManager>(true);
   }
   static void TearDownTestSuite() {

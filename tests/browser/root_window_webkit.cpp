@@ -26,6 +26,7 @@
 #include "engine/app.h"
 #include "engine/window.h"
 #include "platform/window_message.h"
+#include "tests/browser/window_test_context.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/support/exam_window_receiver.h"
 #include "tests/support/temp_dir.h"
@@ -50,26 +51,7 @@ using engine::RefPtr;
 using zavtest::FakeReply;
 using zavtest::FakeRequest;
 using zavtest::FakeService;
-
-class TestContext : public MainContext {
- public:
-  explicit TestContext(std::string dir) : dir_(std::move(dir)) {}
-  std::string GetConsoleLogPath() override { return dir_ + "console.log"; }
-  std::string GetDownloadPath(const std::string& name) override { return dir_ + name; }
-  std::string GetAppWorkingDirectory() override { return dir_; }
-  std::string GetAppDirectory() override { return dir_; }
-  std::string GetMainURL() override { return "http://webapps/rorivivozu/index.html"; }
-  uint32_t GetBackgroundColor() override { return background; }
-  void PopulateSettings(engine::Settings*) override {}
-  void PopulateBrowserSettings(engine::BrowserSettings*) override {}
-  void PopulateOsrSettings(OsrRendererSettings*) override {}
-  RootWindowManager* GetRootWindowManager() override { return manager.get(); }
-  std::unique_ptr<RootWindowManager> manager;
-  uint32_t background = 0xFFFFFFFF;
-
- private:
-  const std::string dir_;
-};
+using TestContext = WindowTestContext;
 
 class TestLoop : public MainMessageLoop {
  public:
@@ -208,7 +190,6 @@ const char kPageHead[] =
 class RootWindowWebkit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
     // Every closed root window tells the exam-lockdown window; holding its name for the
     // whole program keeps those notices away from other tests' receivers.
     exam_ = new zavtest::ExamWindowReceiver();
@@ -217,18 +198,10 @@ class RootWindowWebkit : public ::testing::Test {
     runner_->SetAppDir(dir_->path());
     context_ = new TestContext(dir_->path());
     loop_ = new TestLoop();
-    engine::Settings settings;
-    settings.extension_dir = ZAV_WEBEXT_DIR;
-    settings.extension_init_data = dir_->path();
-    // Not ephemeral: WebKit hands no console record of an ephemeral session to the web
-    // process's console signal, and the pages here report through their console.
-    settings.cache_path = dir_->Join("cache");
-    ok_ = engine::Initialize(nullptr, nullptr, settings);
+    // The pages report through their console; other tests listen under the main window's
+    // name for a moment, and the manager takes it.
+    ok_ = StartWindowEngine(ZAV_WEBEXT_DIR, *dir_);
     if (!ok_) return;
-    RegisterSchemeHandlers(dir_->path());
-    // Other tests listen under the main window's name for a moment; the manager takes it.
-    for (int i = 0; i < 400 && platform::WindowExists(kMainWindowClass, kMainWindowTitle); ++i)
-      usleep(50 * 1000);
     context_->manager = std::make_unique<RootWindowManager>(true);
   }
   static void TearDownTestSuite() {

@@ -18,10 +18,10 @@
 #include "engine/app.h"
 #include "engine/renderer_start.h"
 #include "tests/fake_service/fake_service.h"
+#include "tests/renderer/program_client.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
-#include "zavenko/bridge/zav_resource_manager.h"
+#include "tests/support/test_core.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
@@ -32,28 +32,7 @@ using engine::ListValue;
 using engine::ProcessMessage;
 using engine::RefPtr;
 
-class LoginClient : public engine::ClientHandler {
- public:
-  explicit LoginClient(const std::string& app_dir) : manager_(new engine::ResourceManager()) {
-    SetupResourceManager(manager_, app_dir);
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (set_.OnProcessMessageReceived(browser, m)) return true;
-    own.push_back(m);
-    return true;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
-  RefPtr<ProcessMessage> Find(const std::string& name) const {
-    for (auto& m : own)
-      if (m->GetName() == name) return m;
-    return nullptr;
-  }
-  std::vector<RefPtr<ProcessMessage>> own;
-
- private:
-  MessageDelegateSet set_;  // every handler file's delegate
-  RefPtr<engine::ResourceManager> manager_;
-};
+using LoginClient = zavtest::ProgramClient;
 
 // The web processes this test program started ("WebKitWebProcess" children of ours).
 std::vector<pid_t> WebProcesses() {
@@ -112,11 +91,7 @@ class LoginWebkit : public ::testing::Test {
     a.area = "区 \"一\" \\";
     fake_.AddAccount(a);
     mkdir(dir_->Join("temp").c_str(), 0700);
-    runner_ = std::make_unique<ZavRunner>();
-    runner_->SetAppDir(dir_->path());
-    runner_->SetServerUrl(fake_.BaseUrl());
-    runner_->SetApiUrl(fake_.BaseUrl());
-    runner_->CreateJobPools();
+    runner_ = zavtest::MakeTestCore(*dir_, fake_.BaseUrl());
   }
   void TearDown() override {
     engine::ClearKeptRendererMessages();

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "tests/renderer/program_client.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/audio/fifo_microphone.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
-#include "zavenko/bridge/zav_resource_manager.h"
 #include "zavenko/bridge/zav_scheme.h"
 #include "zavenko/runner/zav_runner.h"
 
@@ -25,36 +25,18 @@ using engine::Browser;
 using engine::ProcessMessage;
 using engine::RefPtr;
 
-// The program's delegate set first; "JsExt.NetOnline" is answered by the test (its handler
-// is not what this test is about), and "Test." messages are kept.
-class RecordingClient : public engine::ClientHandler {
+// "JsExt.NetOnline" is answered by the test: its handler is not what this test is about.
+bool answer_online(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
+  if (!ClaimsRequest(m->GetName(), "JsExt.NetOnline", false)) return false;
+  RefPtr<ProcessMessage> reply = ProcessMessage::Create(m->GetName());
+  reply->GetArgumentList()->SetString(0, "ZAV_OK");
+  browser->SendProcessMessage(reply);
+  return true;
+}
+
+class RecordingClient : public zavtest::ProgramClient {
  public:
-  explicit RecordingClient(const std::string& app_dir) : manager_(new engine::ResourceManager()) {
-    SetupResourceManager(manager_, app_dir);
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (set.OnProcessMessageReceived(browser, m)) return true;
-    if (ClaimsRequest(m->GetName(), "JsExt.NetOnline", false)) {
-      RefPtr<ProcessMessage> reply = ProcessMessage::Create(m->GetName());
-      reply->GetArgumentList()->SetString(0, "ZAV_OK");
-      browser->SendProcessMessage(reply);
-      return true;
-    }
-    own.push_back(m);
-    return true;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
-  RefPtr<ProcessMessage> Find(const std::string& name) const {
-    for (auto& m : own)
-      if (m->GetName() == name) return m;
-    return nullptr;
-  }
-
-  MessageDelegateSet set;
-  std::vector<RefPtr<ProcessMessage>> own;
-
- private:
-  RefPtr<engine::ResourceManager> manager_;
+  explicit RecordingClient(const std::string& app_dir) : ProgramClient(app_dir, &answer_online) {}
 };
 
 long WavFrames(const std::string& path, int* rate, int* channels) {

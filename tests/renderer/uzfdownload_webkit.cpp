@@ -8,11 +8,10 @@
 
 #include "engine/app.h"
 #include "tests/fake_service/fake_service.h"
+#include "tests/renderer/program_client.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_maker.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
-#include "zavenko/bridge/zav_resource_manager.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/string_util.h"
@@ -24,30 +23,7 @@ using engine::Browser;
 using engine::ProcessMessage;
 using engine::RefPtr;
 
-// The program's delegate set first; "Test." messages are kept.
-class DownloadClient : public engine::ClientHandler {
- public:
-  explicit DownloadClient(const std::string& app_dir) : manager_(new engine::ResourceManager()) {
-    SetupResourceManager(manager_, app_dir);
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (set.OnProcessMessageReceived(browser, m)) return true;
-    own.push_back(m);
-    return true;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
-  RefPtr<ProcessMessage> Find(const std::string& name) const {
-    for (auto& m : own)
-      if (m->GetName() == name) return m;
-    return nullptr;
-  }
-
-  MessageDelegateSet set;
-  std::vector<RefPtr<ProcessMessage>> own;
-
- private:
-  RefPtr<engine::ResourceManager> manager_;
-};
+using DownloadClient = zavtest::ProgramClient;
 
 class UzfDownloadWebkit : public ::testing::Test {
  protected:

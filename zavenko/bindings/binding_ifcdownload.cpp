@@ -11,6 +11,7 @@
 
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/net/host_allow_list.h"
+#include "zavenko/net/pooled_curl.h"
 #include "zavenko/net/unit_download.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
@@ -29,39 +30,6 @@ const char kIfcDownload[] = "JsExt.IfcDownload";
 constexpr int kRetryDelayMs = 100;
 constexpr long kConnectTimeoutSeconds = 6;
 constexpr long kTotalTimeoutSeconds = 20;
-constexpr int kMaxRedirects = 10;
-
-bool CurrentThread(engine::ThreadId* out) {
-  for (engine::ThreadId t : {engine::ThreadId::UI, engine::ThreadId::IO, engine::ThreadId::FILE,
-                             engine::ThreadId::RENDERER}) {
-    if (engine::CurrentlyOn(t)) {
-      *out = t;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool IsRedirectStatus(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-// A pooled handle, given back however the transfer ends.
-class PooledHandle {
- public:
-  explicit PooledHandle(ZavRunner* runner)
-      : runner_(runner), curl_(runner->AcquireIfcDownloadCurl()) {}
-  ~PooledHandle() {
-    if (curl_) runner_->ReleaseIfcDownloadCurl(curl_);
-  }
-  PooledHandle(const PooledHandle&) = delete;
-  PooledHandle& operator=(const PooledHandle&) = delete;
-  CURL* get() const { return curl_; }
-
- private:
-  ZavRunner* runner_;
-  CURL* curl_;
-};
 
 struct FileClose {
   void operator()(FILE* f) const {
@@ -95,25 +63,9 @@ bool Fetch(CURL* curl, const std::string& url, const std::vector<std::string>& e
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &curl_write_to_file);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
-  std::string at = url;
   long status = 0;
-  CURLcode rc = CURLE_OK;
-  for (int hops = 0;; ++hops) {
-    curl_easy_setopt(curl, CURLOPT_URL, at.c_str());
-    rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK) break;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    char* location = nullptr;
-    if (!IsRedirectStatus(status) ||
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
-      break;
-    const std::string next = location;
-    if (hops == kMaxRedirects || !IsAllowedTransferUrl(next, extra_hosts) || !sink.Restart()) {
-      rc = CURLE_TOO_MANY_REDIRECTS;
-      break;
-    }
-    at = next;
-  }
+  std::string refused;
+  const CURLcode rc = PerformCheckedRedirects(curl, url, extra_hosts, &sink, &status, &refused);
   const bool flushed = std::fflush(file.get()) == 0;
   const bool closed = std::fclose(file.release()) == 0;
   return rc == CURLE_OK && status >= 200 && status <= 299 && !sink.too_large && flushed && closed;
@@ -127,7 +79,7 @@ void Download(ZavRunner* runner, int group, const std::string& url) {
   const std::string folder =
       JoinPath(JoinPath(runner->GetAppDir(), kInterfaceCacheFolder), std::to_string(group));
   if (!CreateDirectoryTree(folder)) return;
-  PooledHandle handle(runner);
+  IfcDownloadCurl handle(runner);
   if (!handle.get()) return;
   // The body is written beside its place and moved in whole: a failed or cut fetch, or an
   // error page, never takes the place of a good copy.

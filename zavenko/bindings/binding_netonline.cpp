@@ -14,18 +14,6 @@ using namespace handler_frame;
 
 const char kNetOnline[] = "JsExt.NetOnline";
 
-// The thread the dispatcher runs on, so a delayed start waits there.
-bool CurrentThread(engine::ThreadId* out) {
-  for (engine::ThreadId t : {engine::ThreadId::UI, engine::ThreadId::IO, engine::ThreadId::FILE,
-                             engine::ThreadId::RENDERER}) {
-    if (engine::CurrentlyOn(t)) {
-      *out = t;
-      return true;
-    }
-  }
-  return false;
-}
-
 class MessageRouterDelegate : public BrowserMessageDelegate {
  public:
   bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {

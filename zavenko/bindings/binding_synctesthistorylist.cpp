@@ -1,62 +1,53 @@
-// Test history sync. Requests arrive on UI and move to FILE, where every page is fetched and
-// stored in turn and the reply is sent.
+// The test history sync. Dispatch on UI; every page is fetched and stored on FILE, where the reply
+// is sent.
 #include "zavenko/bindings/binding_synctesthistorylist.h"
 
 #include <string>
 
-#include "engine/process_message.h"
-#include "engine/thread.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
-#include "zavenko/net/paged_sync.h"
+#include "zavenko/bindings/handler_frame.h"
+#include "zavenko/bindings/staged_list_sync.h"
 #include "zavenko/net/result_list_requests.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
-
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
-
 namespace binding_synctesthistorylist {
 namespace {
 
+using namespace handler_frame;
+
 const char kSyncTestHistoryList[] = "JsExt.SyncTestHistoryList";
 
-class SyncTestHistoryListDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public BrowserMessageDelegate {
  public:
   bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !ClaimsRequest(m->GetName(), kSyncTestHistoryList, false)) return false;
-    On_SyncTestHistoryList(browser, m->GetName());
+    if (!m || !Claims(m->GetName(), kSyncTestHistoryList)) return false;
+    On_SyncTestHistoryList(browser, m);
     return true;
   }
 
- private:
-  static void On_SyncTestHistoryList(const RefPtr<Browser>& browser, const std::string& name) {
-    if (!engine::CurrentlyOn(engine::ThreadId::FILE)) {
-      engine::PostTask(engine::ThreadId::FILE,
-                       [browser, name] { On_SyncTestHistoryList(browser, name); });
+  void On_SyncTestHistoryList(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
+    if (!OnFileThread(this, &MessageRouterDelegate::On_SyncTestHistoryList, browser, m,
+                      Carry::kNone))
       return;
-    }
     ZavRunner* runner = ZavRunner::Get();
     if (!runner) return;
     std::string stamp;
-    const bool complete = SyncPagedList<GetPaperResultListRequest>(
-        runner->GetServerUrl(), UInt64ToString(runner->GetSessionKey()),
+    const bool complete = RunPlainListSync<GetPaperResultListRequest>(
+        runner->GetUserDb(), runner->GetServerUrl(), UInt64ToString(runner->GetSessionKey()),
         runner->GetTestHistoryTimeStamp(),
         [](GetPaperResultListRequest& r, bool first) { return r.Parse(first); }, &stamp);
     if (complete) runner->SetTestHistoryTimeStamp(stamp);
-    if (!browser) return;
-    RefPtr<ProcessMessage> reply = ProcessMessage::Create(name);
-    reply->GetArgumentList()->SetBool(0, complete);
-    browser->SendProcessMessage(reply);
+    ListValue reply;
+    reply.SetBool(0, complete);
+    Reply(browser, m->GetName(), reply);
   }
 };
 
 }  // namespace
 
 void createBindingDelegates(MessageDelegateSet* set) {
-  set->Insert(RefPtr<BrowserMessageDelegate>(new SyncTestHistoryListDelegate()));
+  set->Insert(RefPtr<BrowserMessageDelegate>(new MessageRouterDelegate()));
 }
 
 }  // namespace binding_synctesthistorylist

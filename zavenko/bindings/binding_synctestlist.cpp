@@ -1,61 +1,52 @@
-// Test list sync. Requests arrive on UI and move to FILE, where every page is fetched and
-// stored in turn and the reply is sent.
+// The test list sync. Dispatch on UI; every page is fetched and stored on FILE, where the reply
+// is sent.
 #include "zavenko/bindings/binding_synctestlist.h"
 
 #include <string>
 
-#include "engine/process_message.h"
-#include "engine/thread.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
-#include "zavenko/net/paged_sync.h"
+#include "zavenko/bindings/handler_frame.h"
+#include "zavenko/bindings/staged_list_sync.h"
 #include "zavenko/net/task_test_requests.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
-
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
-
 namespace binding_synctestlist {
 namespace {
 
+using namespace handler_frame;
+
 const char kSyncTestList[] = "JsExt.SyncTestList";
 
-class SyncTestListDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public BrowserMessageDelegate {
  public:
   bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !ClaimsRequest(m->GetName(), kSyncTestList, false)) return false;
-    On_SyncTestList(browser, m->GetName());
+    if (!m || !Claims(m->GetName(), kSyncTestList)) return false;
+    On_SyncTestList(browser, m);
     return true;
   }
 
- private:
-  static void On_SyncTestList(const RefPtr<Browser>& browser, const std::string& name) {
-    if (!engine::CurrentlyOn(engine::ThreadId::FILE)) {
-      engine::PostTask(engine::ThreadId::FILE, [browser, name] { On_SyncTestList(browser, name); });
+  void On_SyncTestList(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
+    if (!OnFileThread(this, &MessageRouterDelegate::On_SyncTestList, browser, m, Carry::kNone))
       return;
-    }
     ZavRunner* runner = ZavRunner::Get();
     if (!runner) return;
     std::string stamp;
-    const bool complete = SyncPagedList<TestListRequest>(
-        runner->GetServerUrl(), UInt64ToString(runner->GetSessionKey()),
+    const bool complete = RunPlainListSync<TestListRequest>(
+        runner->GetUserDb(), runner->GetServerUrl(), UInt64ToString(runner->GetSessionKey()),
         runner->GetTestCatalogTimeStamp(),
         [](TestListRequest& r, bool first) { return r.Parse(first); }, &stamp);
     if (complete) runner->SetTestCatalogTimeStamp(stamp);
-    if (!browser) return;
-    RefPtr<ProcessMessage> reply = ProcessMessage::Create(name);
-    reply->GetArgumentList()->SetBool(0, complete);
-    browser->SendProcessMessage(reply);
+    ListValue reply;
+    reply.SetBool(0, complete);
+    Reply(browser, m->GetName(), reply);
   }
 };
 
 }  // namespace
 
 void createBindingDelegates(MessageDelegateSet* set) {
-  set->Insert(RefPtr<BrowserMessageDelegate>(new SyncTestListDelegate()));
+  set->Insert(RefPtr<BrowserMessageDelegate>(new MessageRouterDelegate()));
 }
 
 }  // namespace binding_synctestlist

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "engine/call_guarded.h"
-#include "engine/process_message.h"
 #include "platform/unique_fd.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
+#include "zavenko/bindings/handler_frame.h"
 #include "zavenko/net/object_storage.h"
+#include "zavenko/net/pooled_curl.h"
 #include "zavenko/runner/zav_records_upload_names.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/des_cipher.h"
@@ -30,15 +30,10 @@
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
-
-using engine::Browser;
-using engine::ListValue;
-using engine::ProcessMessage;
-using engine::RefPtr;
-using engine::ValueType;
-
 namespace binding_wavupload {
 namespace {
+
+using namespace handler_frame;
 
 const char kWavUpload[] = "JsExt.WavUpload";
 const char kOk[] = "ZAV_OK";
@@ -87,14 +82,12 @@ struct MemoryBuffer {
 
 void send_answer(const RefPtr<Browser>& browser, const std::string& msg_name, int32_t upload_id,
                  const std::string& name, int32_t speed, const std::string& status) {
-  if (!browser) return;
-  RefPtr<ProcessMessage> m = ProcessMessage::Create(msg_name);
-  ListValue* a = m->GetArgumentList();
-  a->SetInt(0, upload_id);
-  a->SetString(1, name);
-  a->SetInt(2, speed);
-  a->SetString(3, status);
-  browser->SendProcessMessage(m);
+  ListValue reply;
+  reply.SetInt(0, upload_id);
+  reply.SetString(1, name);
+  reply.SetInt(2, speed);
+  reply.SetString(3, status);
+  Reply(browser, msg_name, reply);
 }
 
 bool is_http_success(long status) { return status > 0 && status / 100 == 2; }
@@ -262,10 +255,12 @@ void do_wavupload_http(void* arg) {
   if (!job) return;
   const std::string name = reply_name_of(*job);
   bool ok = false;
-  if (CURL* curl = runner->AcquireWavUploadCurl()) {
-    ok = engine::CallGuarded<bool>("do_wavupload_http", false,
-                                   [&] { return post_form(curl, job, name); });
-    runner->ReleaseWavUploadCurl(curl);
+  {
+    // Back in the pool before the answer goes out.
+    WavUploadCurl handle(runner);
+    if (CURL* curl = handle.get())
+      ok = engine::CallGuarded<bool>("do_wavupload_http", false,
+                                     [&] { return post_form(curl, job, name); });
   }
   send_answer(job->browser, job->msgName, job->uploadId, name, 0, ok ? kOk : kError);
   runner->RemoveWavUploadJob(job_id);
@@ -314,19 +309,19 @@ bool check_upload_name(const std::string& name, int32_t user_id, std::vector<std
          id.find_first_not_of("0123456789") == std::string::npos && id == std::to_string(user_id);
 }
 
-class WavUploadDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public BrowserMessageDelegate {
  public:
   bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !ClaimsRequest(m->GetName(), kWavUpload, false)) return false;
-    On_WavUpload(browser, m->GetName(), m->args());
+    if (!m || !Claims(m->GetName(), kWavUpload)) return false;
+    On_WavUpload(browser, m);
     return true;
   }
 
- private:
-  static void On_WavUpload(const RefPtr<Browser>& browser, const std::string& msg_name,
-                           const ListValue& a) {
-    if (a.GetSize() != 2 || a.GetType(0) != ValueType::kString || a.GetType(1) != ValueType::kInt)
-      return;
+  // Checked here on UI; the upload itself runs as a job of the upload pool.
+  void On_WavUpload(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
+    const ListValue& a = m->args();
+    if (!HasLayout(a, {ValueType::kString, ValueType::kInt})) return;
+    const std::string msg_name = m->GetName();
     const std::string name = a.GetString(0);
     const int32_t upload_id = a.GetInt(1);
     ZavRunner* runner = ZavRunner::Get();
@@ -366,7 +361,7 @@ int32_t ObjectStorageSpeed(uint64_t bytes, int64_t elapsed_ms) {
 }
 
 void createBindingDelegates(MessageDelegateSet* set) {
-  set->Insert(RefPtr<BrowserMessageDelegate>(new WavUploadDelegate()));
+  set->Insert(RefPtr<BrowserMessageDelegate>(new MessageRouterDelegate()));
 }
 
 }  // namespace binding_wavupload

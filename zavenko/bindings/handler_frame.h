@@ -62,6 +62,19 @@ bool OnFileThread(Delegate* self, void (Delegate::*method)(RefPtr<Browser>, RefP
   return false;
 }
 
+// The engine's named thread the caller runs on, so that work can be posted back to it;
+// false on any other thread.
+inline bool CurrentThread(engine::ThreadId* out) {
+  for (engine::ThreadId t : {engine::ThreadId::UI, engine::ThreadId::IO, engine::ThreadId::FILE,
+                             engine::ThreadId::RENDERER}) {
+    if (engine::CurrentlyOn(t)) {
+      *out = t;
+      return true;
+    }
+  }
+  return false;
+}
+
 // Sends `args` under `name` (the "#" key included) to the renderer of `browser`; with no
 // browser the work was done and nothing is sent.
 inline void Reply(const RefPtr<Browser>& browser, const std::string& name, const ListValue& args) {

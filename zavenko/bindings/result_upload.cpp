@@ -263,17 +263,9 @@ template <typename Request>
 bool DownloadList(ZavRunner* runner, const std::string& stamp, std::string* new_stamp) {
   const std::string server = runner->GetServerUrl();
   const std::string session = UInt64ToString(runner->GetSessionKey());
-  StagedListPlan<Request> plan;
-  plan.fetch = [&](int index) -> std::unique_ptr<Request> {
-    auto page = std::make_unique<Request>(server);
-    page->SetParams(session, stamp, std::to_string(index));
-    if (!page->ExecuteGet() || !page->IsResultOk()) return nullptr;
-    return page;
-  };
-  plan.total = [](Request& r) { return r.GetTotalPage(); };
-  plan.parse = [](Request& r, bool) { return r.Parse(); };
-  plan.stamp = [](Request& r) { return r.GetTimestamp(); };
-  return RunStagedListSync(runner->GetUserDb(), plan, new_stamp);
+  return RunPlainListSync<Request>(
+      runner->GetUserDb(), server, session, stamp, [](Request& r, bool) { return r.Parse(); },
+      new_stamp);
 }
 
 }  // namespace

@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "zavenko/net/paged_list_request.h"
-#include "zavenko/net/paged_sync.h"
 
 namespace sql {
 class Database;
 }  // namespace sql
 
 namespace zavenko {
+
+// A page count past this is no list of one user: the sync refuses it rather than walk it.
+constexpr int kMaxSyncPages = 1000;
 
 // The pages of one sync are held until they are stored; past this many reply bytes in all
 // the sync gives up rather than hold more.
@@ -38,6 +40,20 @@ struct StagedListPlan {
   std::function<std::string(Request&)> stamp;
 };
 
+// A fetch of the plain paged form: session, stamp and page number (from 0) sent, "result"
+// true accepted.
+template <typename Request>
+std::function<std::unique_ptr<Request>(int)> PlainListFetch(const std::string& base,
+                                                            const std::string& session,
+                                                            const std::string& stamp) {
+  return [base, session, stamp](int index) -> std::unique_ptr<Request> {
+    auto page = std::make_unique<Request>(base);
+    page->SetParams(session, stamp, std::to_string(index));
+    if (!page->ExecuteGet() || !page->IsResultOk()) return nullptr;
+    return page;
+  };
+}
+
 // True, with the last page's stamp in `new_stamp`, when every page was fetched and stored.
 template <typename Request>
 bool RunStagedListSync(sql::Database* db, const StagedListPlan<Request>& plan,
@@ -50,11 +66,12 @@ bool RunStagedListSync(sql::Database* db, const StagedListPlan<Request>& plan,
     std::unique_ptr<Request> page = plan.fetch(index);
     if (!page) break;
     if (index == 0 || plan.total_from_every_page) total = plan.total(*page);
+    // The page announcing a count past the cap is not stored and the walk ends there.
+    if (total > kMaxSyncPages) break;
     bytes += page->GetResponse().size();
     if (bytes > kMaxStagedListBytes) break;
     pages.push_back(std::move(page));
-    // A count past the cap is no list of one user; a count below one ends after this page.
-    if (total > kMaxSyncPages) break;
+    // A count below one ends after this page.
     if (index + 1 >= total) {
       complete = index + 1 == total;
       break;
@@ -69,6 +86,19 @@ bool RunStagedListSync(sql::Database* db, const StagedListPlan<Request>& plan,
   if (!complete) return false;
   *new_stamp = plan.stamp(*pages.back());
   return true;
+}
+
+// The plain paged form from the first fetch to the new stamp: the count read from page 0,
+// `parse(request, first)` storing one page.
+template <typename Request, typename Parse>
+bool RunPlainListSync(sql::Database* db, const std::string& base, const std::string& session,
+                      const std::string& stamp, Parse parse, std::string* new_stamp) {
+  StagedListPlan<Request> plan;
+  plan.fetch = PlainListFetch<Request>(base, session, stamp);
+  plan.total = [](Request& r) { return r.GetTotalPage(); };
+  plan.parse = parse;
+  plan.stamp = [](Request& r) { return r.GetTimestamp(); };
+  return RunStagedListSync(db, plan, new_stamp);
 }
 
 }  // namespace zavenko

@@ -26,32 +26,17 @@ std::string NowStamp14() {
                            t.tm_sec);
 }
 
-// A fetch of the plain paged form: stamp and page number sent, "result" true accepted.
-template <typename Request>
-std::function<std::unique_ptr<Request>(int)> PlainFetch(const std::string& base,
-                                                        const std::string& session,
-                                                        const std::string& stamp) {
-  return [base, session, stamp](int index) -> std::unique_ptr<Request> {
-    auto page = std::make_unique<Request>(base);
-    page->SetParams(session, stamp, std::to_string(index));
-    if (!page->ExecuteGet() || !page->IsResultOk()) return nullptr;
-    return page;
-  };
-}
-
 }  // namespace
 
 bool SyncPartAbcList() {
   ZavRunner* runner = ZavRunner::Get();
   if (!runner) return false;
-  StagedListPlan<PartListRequest> plan;
-  plan.fetch = PlainFetch<PartListRequest>(runner->GetServerUrl(), Session(runner),
-                                           runner->GetPartAbcCatalogTimeStamp());
-  plan.total = [](PartListRequest& r) { return r.GetTotalPage(); };
-  plan.parse = [](PartListRequest& r, bool first) { return r.Parse(first); };
-  plan.stamp = [](PartListRequest& r) { return r.GetTimestamp(); };
   std::string stamp;
-  if (!RunStagedListSync(runner->GetUserDb(), plan, &stamp)) return false;
+  if (!RunPlainListSync<PartListRequest>(
+          runner->GetUserDb(), runner->GetServerUrl(), Session(runner),
+          runner->GetPartAbcCatalogTimeStamp(),
+          [](PartListRequest& r, bool first) { return r.Parse(first); }, &stamp))
+    return false;
   runner->SetPartAbcCatalogTimeStamp(stamp);
   return true;
 }
@@ -60,8 +45,8 @@ bool SyncEvaluationList() {
   ZavRunner* runner = ZavRunner::Get();
   if (!runner) return false;
   StagedListPlan<PaperListRequest> plan;
-  plan.fetch = PlainFetch<PaperListRequest>(runner->GetServerUrl(), Session(runner),
-                                            runner->GetEvaluationTimeStamp());
+  plan.fetch = PlainListFetch<PaperListRequest>(runner->GetServerUrl(), Session(runner),
+                                                runner->GetEvaluationTimeStamp());
   plan.total = [](PaperListRequest& r) { return r.GetTotalPage(); };
   plan.total_from_every_page = true;
   plan.parse = [](PaperListRequest& r, bool) { return r.Parse(true); };

@@ -125,8 +125,25 @@ void unregisterConnection(sqlite3* db) {
   r.guards.erase(db);
 }
 
+namespace {
+
+struct RememberedHandle {
+  sqlite3* db = nullptr;
+  std::shared_ptr<ConnectionGuard> guard;
+};
+
+thread_local RememberedHandle t_last_handle;
+
+}  // namespace
+
+void rememberHandle(sqlite3* db, std::shared_ptr<ConnectionGuard> guard) {
+  t_last_handle.db = db;
+  t_last_handle.guard = db != nullptr ? std::move(guard) : nullptr;
+}
+
 std::shared_ptr<ConnectionGuard> findConnection(sqlite3* db) {
   if (db == nullptr) return nullptr;
+  if (db == t_last_handle.db && t_last_handle.guard) return t_last_handle.guard;
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   auto it = r.guards.find(db);

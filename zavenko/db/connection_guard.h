@@ -55,7 +55,11 @@ void unregisterConnection(sqlite3* db);
 // The guard of the open connection `db`; null when `db` is none. SQLite may hand a new
 // connection the address of one closed before, so whoever keeps a handle keeps the guard
 // found with it, which stays closed, rather than looking the address up again later.
+// The last handle this thread took from its database is found with the guard it had then,
+// not looked up again: between taking a handle and finding its guard, the connection may
+// be closed and its address given to another connection.
 std::shared_ptr<ConnectionGuard> findConnection(sqlite3* db);
+void rememberHandle(sqlite3* db, std::shared_ptr<ConnectionGuard> guard);
 
 // Holds the guard of an open connection for the life of the object. Throws
 // `sql::Exception` (`context` + ": database is not open") when `db` is not an open

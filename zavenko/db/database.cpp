@@ -90,6 +90,13 @@ void Database::close() {
   if (guard) guard->release();
 }
 
+sqlite3* Database::getHandle() const {
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  sqlite3* db = handle_.load();
+  detail::rememberHandle(db, guard_);
+  return db;
+}
+
 std::string Database::errMsg() const {
   std::lock_guard<std::mutex> lock(stateMutex_);
   return errMsg_;

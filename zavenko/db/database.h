@@ -49,8 +49,11 @@ class Database {
   void close();
   bool isOpen() const { return result_.load() == 0; }
   std::string errMsg() const;
-  // The raw connection that record sets and table handles run on; null when none.
-  sqlite3* getHandle() const { return handle_.load(); }
+  // The raw connection that record sets and table handles run on; null when none. The
+  // calling thread also remembers which connection this was, so a record set or table
+  // handle it makes from the pointer next keeps to it even when the connection is closed
+  // meanwhile and SQLite hands its address to another one (then the set fails cleanly).
+  sqlite3* getHandle() const;
 
   // A transaction is the calling thread's from begin to commit or rollback (or to the
   // thread's end, which rolls it back); statements of other threads on this connection wait

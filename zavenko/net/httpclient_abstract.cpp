@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "zavenko/net/pooled_curl.h"
 #include "zavenko/net/query_value.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/build_settings.h"
@@ -58,23 +59,6 @@ size_t WriteToFileCallback(char* data, size_t size, size_t count, void* user) {
   sink->written += static_cast<int64_t>(put);
   return put;
 }
-
-// Gives the pooled handle back (the pool resets it) on every path out of the transfer.
-class PooledHandle {
- public:
-  explicit PooledHandle(ZavRunner* runner)
-      : runner_(runner), curl_(runner ? runner->AcquireCurlHandle() : nullptr) {}
-  ~PooledHandle() {
-    if (curl_) runner_->ReleaseCurlHandle(curl_);
-  }
-  PooledHandle(const PooledHandle&) = delete;
-  PooledHandle& operator=(const PooledHandle&) = delete;
-  CURL* get() const { return curl_; }
-
- private:
-  ZavRunner* runner_;
-  CURL* curl_;
-};
 
 // The reply file: closed and removed when the exchange ends.
 class ReplyFile {
@@ -215,7 +199,7 @@ bool httpclient_abstract::Transfer(bool post) {
   ZavRunner* runner = ZavRunner::Get();
   if (!post && runner && runner->IsDebugMode()) url = AppendUrlParam(url, "debug", "true");
 
-  PooledHandle handle(runner);
+  ExchangeCurl handle(runner);
   CURL* curl = handle.get();
   if (!curl) return false;  // every pooled handle busy: fail at once, never wait
 

@@ -5,12 +5,11 @@
 
 namespace zavenko {
 
-std::string EncodeQueryValue(const std::string& text) {
+std::string PercentEncode(const std::string& bytes) {
   static const char kHex[] = "0123456789ABCDEF";
-  const std::string gbk = Utf8ToGbk(text);
   std::string out;
-  out.reserve(gbk.size() * 3);
-  for (unsigned char c : gbk) {
+  out.reserve(bytes.size() * 3);
+  for (unsigned char c : bytes) {
     const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                             (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
     if (unreserved) {
@@ -23,6 +22,8 @@ std::string EncodeQueryValue(const std::string& text) {
   }
   return out;
 }
+
+std::string EncodeQueryValue(const std::string& text) { return PercentEncode(Utf8ToGbk(text)); }
 
 std::string NewRequestUuid() { return NewUuidText(); }
 

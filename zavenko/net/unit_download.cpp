@@ -16,6 +16,7 @@
 #include "zavenko/net/download_progress.h"
 #include "zavenko/net/host_allow_list.h"
 #include "zavenko/net/library_package_import.h"
+#include "zavenko/net/pooled_curl.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/build_settings.h"
@@ -37,7 +38,6 @@ constexpr char kSentenceFile[] = "allSen.dat";
 constexpr char kWordExTemplateFolder[] = "wordex_template";
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kDnsCacheSeconds = 60;
-constexpr long kMaxRedirects = 10;
 // A transfer that moves less than one byte in 30 s is given up instead of holding its pool
 // thread for good.
 constexpr long kLowSpeedBytes = 1;
@@ -273,23 +273,6 @@ class BusyClaim {
   bool claimed_ = false;
 };
 
-// The pool handle, given back on every way out.
-class DownloadHandle {
- public:
-  explicit DownloadHandle(ZavRunner* runner)
-      : runner_(runner), curl_(runner->AcquireUnitDownloadCurl()) {}
-  ~DownloadHandle() {
-    if (curl_) runner_->ReleaseUnitDownloadCurl(curl_);
-  }
-  DownloadHandle(const DownloadHandle&) = delete;
-  DownloadHandle& operator=(const DownloadHandle&) = delete;
-  CURL* get() const { return curl_; }
-
- private:
-  ZavRunner* runner_;
-  CURL* curl_;
-};
-
 // A file or folder removed when the object goes, unless released.
 class Doomed {
  public:
@@ -311,10 +294,6 @@ struct FileClose {
   }
 };
 
-bool IsRedirectStatus(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 // Fetches `url` into `part_path` (made afresh, never through a link). True only for a
 // complete 2xx body within the size cap; every redirect must lead to an allowed address.
 bool Transfer(ZavRunner* runner, const Plan& plan, const std::string& part_path,
@@ -324,7 +303,7 @@ bool Transfer(ZavRunner* runner, const Plan& plan, const std::string& part_path,
     ZAV_LOG("unit download refused, address not allowed: %s", plan.url.c_str());
     return false;
   }
-  DownloadHandle handle(runner);
+  UnitDownloadCurl handle(runner);
   CURL* curl = handle.get();
   if (!curl) return false;
   int fd = ::open(part_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
@@ -355,26 +334,11 @@ bool Transfer(ZavRunner* runner, const Plan& plan, const std::string& part_path,
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
 
-  std::string url = plan.url;
   long status = 0;
-  CURLcode rc = CURLE_OK;
-  for (long hops = 0;; ++hops) {
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK) break;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    char* location = nullptr;
-    if (!IsRedirectStatus(status) ||
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
-      break;
-    const std::string next = location;
-    if (hops == kMaxRedirects || !IsAllowedTransferUrl(next, extra_hosts) || !sink.Restart()) {
-      ZAV_LOG("unit download redirect refused: %s", next.c_str());
-      rc = CURLE_TOO_MANY_REDIRECTS;
-      break;
-    }
-    url = next;
-  }
+  std::string refused;
+  const CURLcode rc =
+      PerformCheckedRedirects(curl, plan.url, extra_hosts, &sink, &status, &refused);
+  if (!refused.empty()) ZAV_LOG("unit download redirect refused: %s", refused.c_str());
   progress->curl = nullptr;
   const bool flushed = std::fflush(file.get()) == 0 && ::fsync(::fileno(file.get())) == 0;
   const bool closed = std::fclose(file.release()) == 0;
@@ -528,6 +492,32 @@ bool DownloadSink::Restart() {
   written = 0;
   return file && std::fflush(file) == 0 && ::ftruncate(::fileno(file), 0) == 0 &&
          std::fseek(file, 0, SEEK_SET) == 0;
+}
+
+CURLcode PerformCheckedRedirects(CURL* curl, const std::string& url,
+                                 const std::vector<std::string>& extra_hosts, DownloadSink* sink,
+                                 long* status, std::string* refused) {
+  constexpr int kMaxRedirects = 10;
+  std::string at = url;
+  *status = 0;
+  for (int hops = 0;; ++hops) {
+    curl_easy_setopt(curl, CURLOPT_URL, at.c_str());
+    const CURLcode rc = curl_easy_perform(curl);
+    if (rc != CURLE_OK) return rc;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, status);
+    const long s = *status;
+    const bool redirect = s == 301 || s == 302 || s == 303 || s == 307 || s == 308;
+    char* location = nullptr;
+    if (!redirect || curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
+        !location)
+      return CURLE_OK;
+    const std::string next = location;
+    if (hops == kMaxRedirects || !IsAllowedTransferUrl(next, extra_hosts) || !sink->Restart()) {
+      *refused = next;
+      return CURLE_TOO_MANY_REDIRECTS;
+    }
+    at = next;
+  }
 }
 
 size_t curl_write_to_file(char* data, size_t size, size_t count, void* user) {

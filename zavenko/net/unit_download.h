@@ -33,6 +33,8 @@
 // Runs on a unit-download pool thread.
 #pragma once
 
+#include <curl/curl.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -70,6 +72,15 @@ struct DownloadSink {
 // CURLOPT_WRITEFUNCTION with a DownloadSink as data: a short count stops the transfer (a
 // failed write or a body past the limit).
 size_t curl_write_to_file(char* data, size_t size, size_t count, void* sink);
+
+// Performs the transfer set up on `curl` (its write callback on `sink`, its own redirect
+// following off) from `url`, following redirects here hop by hop: each next address must be
+// an allowed transfer address (`extra_hosts` besides the built-in ones), there are at most 10
+// hops, and the sink is emptied before each. The last hop's HTTP status goes to `status`; a
+// refused redirect ends with CURLE_TOO_MANY_REDIRECTS and its address in `refused`.
+CURLcode PerformCheckedRedirects(CURL* curl, const std::string& url,
+                                 const std::vector<std::string>& extra_hosts, DownloadSink* sink,
+                                 long* status, std::string* refused);
 
 // Appends the MP3 files of `folder` (and, when recursive, of its sub-folders; links are not
 // followed) as relative names without their last four characters.

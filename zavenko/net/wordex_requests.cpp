@@ -4,6 +4,7 @@
 
 #include "zavenko/db/sql.h"
 #include "zavenko/net/list_table.h"
+#include "zavenko/net/query_value.h"
 #include "zavenko/net/resource_xml.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/log_helper.h"
@@ -15,22 +16,6 @@ const char kWordExLibPath[] = "/WordExLib/";
 const char kWordExVersionPath[] = "/WordExLib/version.xml";
 
 namespace {
-
-std::string EscapePathText(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 using Allocator = rapidjson::Document::AllocatorType;
 
@@ -95,7 +80,7 @@ WordExBookCatalogRequest::WordExBookCatalogRequest(const std::string& base_url)
 
 std::string WordExBookCatalogRequest::BuildUrl() {
   return JoinResourceUrl(
-      baseUrl, std::string(kWordExLibPath) + "bookCatalog@" + EscapePathText(version_) + ".xml");
+      baseUrl, std::string(kWordExLibPath) + "bookCatalog@" + PercentEncode(version_) + ".xml");
 }
 
 bool WordExBookCatalogRequest::LoadXml() {

@@ -42,27 +42,9 @@ class CatalogSyncTest : public ServiceTest {
     ServiceTest::TearDown();
   }
 
-  std::string Sync(const std::string& name) {
-    browser_->ClearSent();
-    if (!Send(name, nullptr)) return "unclaimed";
-    tasks_.RunUntilIdle();
-    auto sent = browser_->sent();
-    if (sent.size() != 1) return std::to_string(sent.size()) + " replies";
-    if (sent[0]->GetName() != name) return "named " + sent[0]->GetName();
-    if (sent[0]->args().GetSize() != 1 ||
-        sent[0]->args().GetType(0) != zavenko::engine::ValueType::kBool)
-      return "bad reply";
-    return sent[0]->args().GetBool(0) ? "true" : "false";
-  }
   std::string Stamp(const std::string& table, const std::string& column) {
     auto rows = SysRows("select " + column + " from " + table + " where userId = 7");
     return rows.empty() ? "" : rows[0];
-  }
-  std::vector<std::string> Pages(const std::string& route, const char* page_key = "pageNum") {
-    std::vector<std::string> out;
-    for (const auto& r : fake_.RequestsFor(route))
-      out.push_back(r.Param(page_key) + ":" + r.Param("timestamp"));
-    return out;
   }
   void AddBooks(int count) {
     store_.SetPageSize(1);
@@ -112,7 +94,7 @@ TEST_P(BookListPages, EveryPageIsAskedWithTheOldStampAndTheNewOneIsKeptAfterTheL
   const int pages = GetParam();
   AddBooks(pages);
   ExecSys(std::string("update zav_user set bookCatalogTimeStamp = '") + kOldStamp + "'");
-  EXPECT_EQ(Sync("JsExt.SyncBookList"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncBookList"), "true");
   std::vector<std::string> expected;
   for (int i = 0; i < pages; ++i) expected.push_back(std::to_string(i) + ":" + kOldStamp);
   EXPECT_EQ(Pages(kBookList), expected);
@@ -144,7 +126,7 @@ TEST_F(CatalogSyncTest, ACatalogIsReplacedOnlyWhenItsLastPageArrived) {
     ExecUser("insert into zav_bookcatalog (bookId, bookName) values (999, 'old')");
     ExecSys("update zav_user set bookCatalogTimeStamp = ''");
     ServeBookPages(kBookList, c.total, c.refused);
-    EXPECT_EQ(Sync("JsExt.SyncBookList"), "false");
+    EXPECT_EQ(AskBool("JsExt.SyncBookList"), "false");
     EXPECT_EQ(Pages(kBookList), c.asked);
     EXPECT_EQ(UserRows("select bookId from zav_bookcatalog order by bookId"),
               (std::vector<std::string>{"1", "999"}));
@@ -153,7 +135,7 @@ TEST_F(CatalogSyncTest, ACatalogIsReplacedOnlyWhenItsLastPageArrived) {
   // A whole list replaces the catalogue.
   fake_.ClearScripts();
   ServeBookPages(kBookList, "2", -1);
-  EXPECT_EQ(Sync("JsExt.SyncBookList"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncBookList"), "true");
   EXPECT_EQ(UserRows("select bookId from zav_bookcatalog order by bookId"),
             (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(Stamp("zav_user", "bookCatalogTimeStamp"), "20990101000000");
@@ -161,18 +143,18 @@ TEST_F(CatalogSyncTest, ACatalogIsReplacedOnlyWhenItsLastPageArrived) {
 
 TEST_F(CatalogSyncTest, ResourceCatalogsAreFetchedOncePerRun) {
   AddBooks(1);
-  EXPECT_EQ(Sync("JsExt.SyncBookList"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncBookList"), "true");
   // Version file and the three library catalogues (the fake has none of them).
   EXPECT_EQ(ResourceRequests(), 4u);
   EXPECT_TRUE(runner_->IsBookListSynced());
   fake_.ClearRequests();
-  EXPECT_EQ(Sync("JsExt.SyncBookList"), "true");
-  EXPECT_EQ(Sync("JsExt.SyncBookListTeacher"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncBookList"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncBookListTeacher"), "true");
   EXPECT_EQ(ResourceRequests(), 0u);
   EXPECT_EQ(fake_.RequestsFor(kBookList).size(), 1u);
   // Clearing the flag brings them back.
   runner_->SetBookListSynced(false);
-  EXPECT_EQ(Sync("JsExt.SyncBookListTeacher"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncBookListTeacher"), "true");
   EXPECT_EQ(ResourceRequests(), 4u);
 }
 
@@ -202,7 +184,7 @@ TEST_F(CatalogSyncTest, TheTeacherListTriesAgainWithAFreshRequest) {
     fake_.ClearRequests();
     waits_.clear();
     for (const FakeReply& r : c.scripted) fake_.Script(kTeacherList, r);
-    EXPECT_EQ(Sync("JsExt.SyncBookListTeacher"), c.reply);
+    EXPECT_EQ(AskBool("JsExt.SyncBookListTeacher"), c.reply);
     EXPECT_EQ(fake_.RequestsFor(kTeacherList).size(), c.requests);
     EXPECT_EQ(waits_, c.waits);
   }
@@ -211,7 +193,7 @@ TEST_F(CatalogSyncTest, TheTeacherListTriesAgainWithAFreshRequest) {
   fake_.ClearRequests();
   waits_.clear();
   fake_.Script(kBookList, refused);
-  EXPECT_EQ(Sync("JsExt.SyncBookList"), "false");
+  EXPECT_EQ(AskBool("JsExt.SyncBookList"), "false");
   EXPECT_EQ(fake_.RequestsFor(kBookList).size(), 1u);
   EXPECT_TRUE(waits_.empty());
 }
@@ -225,7 +207,7 @@ TEST_F(CatalogSyncTest, PartListAndPapersPageByPage) {
     store_.AddPartUnit(u);
   }
   ExecSys(std::string("update zav_user set partAbcCatalogTimeStamp = '") + kOldStamp + "'");
-  EXPECT_EQ(Sync("JsExt.SyncPartList"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncPartList"), "true");
   EXPECT_EQ(
       Pages("index.do?action=partlist"),
       (std::vector<std::string>{std::string("0:") + kOldStamp, std::string("1:") + kOldStamp}));
@@ -243,14 +225,14 @@ TEST_F(CatalogSyncTest, PartListAndPapersPageByPage) {
     });
   };
   paper_pages({"2", "3", "3"});
-  EXPECT_EQ(Sync("JsExt.SyncEvaluation"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncEvaluation"), "true");
   EXPECT_EQ(fake_.RequestsFor("index.do?action=paperlist").size(), 3u);
   EXPECT_EQ(Stamp("zav_user", "evaluationTimeStamp"), "20990101000000");
   // A count that runs away is not walked: the pages so far are kept, the stamp is not moved.
   fake_.ClearRequests();
   ExecSys("update zav_user set evaluationTimeStamp = 'x'");
   paper_pages({"2", "5000"});
-  EXPECT_EQ(Sync("JsExt.SyncEvaluation"), "false");
+  EXPECT_EQ(AskBool("JsExt.SyncEvaluation"), "false");
   EXPECT_EQ(fake_.RequestsFor("index.do?action=paperlist").size(), 2u);
   EXPECT_EQ(Stamp("zav_user", "evaluationTimeStamp"), "x");
 }
@@ -264,7 +246,7 @@ TEST_F(CatalogSyncTest, CartoonPagesGoOutOneASecondFromPageOne) {
     c.name = "cartoon";
     store_.AddCartoon(c);
   }
-  EXPECT_EQ(Sync("JsExt.SyncFilmTrackList"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncFilmTrackList"), "true");
   auto requests = fake_.RequestsFor("zavGate/api/data/cartoon/getCartoonList");
   ASSERT_EQ(requests.size(), 3u);
   for (size_t i = 0; i < requests.size(); ++i) {
@@ -282,10 +264,10 @@ TEST_F(CatalogSyncTest, ExerciseBooksComeAsOneArray) {
   ExecSys("update zav_user_ext set bookExerciseTimeStamp = 'old' where userId = 7");
   ExecUser("insert into zav_bookexercise (bookId, isDel) values (50, 0)");
   fake_.Script(route, FakeReply::Json(R"({"result":true})"));
-  EXPECT_EQ(Sync("JsExt.SyncBookExerciseList"), "false");
+  EXPECT_EQ(AskBool("JsExt.SyncBookExerciseList"), "false");
   EXPECT_EQ(UserRows("select bookId from zav_bookexercise"), std::vector<std::string>{"50"});
   fake_.Script(route, FakeReply::Json("[3,4]"));
-  EXPECT_EQ(Sync("JsExt.SyncBookExerciseList"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncBookExerciseList"), "true");
   EXPECT_EQ(UserRows("select bookId from zav_bookexercise order by bookId"),
             (std::vector<std::string>{"3", "4"}));
   EXPECT_EQ(fake_.RequestsFor(route).size(), 2u);

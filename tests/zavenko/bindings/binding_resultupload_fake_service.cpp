@@ -26,14 +26,7 @@ class ResultUploadTest : public ServiceTest {
   }
 
   std::string Sync(const std::function<void(zavenko::engine::ListValue*)>& args) {
-    browser_->ClearSent();
-    if (!Send("JsExt.SyncResultList#7", args)) return "unclaimed";
-    tasks_.RunUntilIdle();
-    auto sent = browser_->sent();
-    if (sent.size() != 1 || sent[0]->GetName() != "JsExt.SyncResultList#7" ||
-        sent[0]->args().GetSize() != 1)
-      return "bad reply";
-    return sent[0]->args().GetBool(0) ? "true" : "false";
+    return AskBool("JsExt.SyncResultList#7", args);
   }
   std::string Sync(int download) {
     return Sync([download](zavenko::engine::ListValue* a) { a->SetInt(0, download); });

@@ -31,21 +31,6 @@ class SyncListsTest : public ServiceTest {
     store_.SetStamp(kNewStamp);
   }
 
-  // Sends the request, runs the file thread and answers the reply's one bool as "true",
-  // "false", or what else came.
-  std::string Sync(const std::string& name) {
-    browser_->ClearSent();
-    if (!Send(name, nullptr)) return "unclaimed";
-    tasks_.RunUntilIdle();
-    auto sent = browser_->sent();
-    if (sent.size() != 1) return std::to_string(sent.size()) + " replies";
-    if (sent[0]->GetName() != name) return "named " + sent[0]->GetName();
-    if (sent[0]->args().GetSize() != 1 ||
-        sent[0]->args().GetType(0) != zavenko::engine::ValueType::kBool)
-      return "bad reply";
-    return sent[0]->args().GetBool(0) ? "true" : "false";
-  }
-
   std::string Stamp(const char* column) {
     auto rows = SysRows(std::string("select ") + column + " from zav_user where userId = 7");
     return rows.empty() ? "" : rows[0];
@@ -57,13 +42,6 @@ class SyncListsTest : public ServiceTest {
   size_t Count(const std::string& table) {
     auto rows = UserRows("select count(*) from " + table);
     return rows.empty() ? 0 : std::stoul(rows[0]);
-  }
-  // "page:timestamp" of every request of `route`, in order.
-  std::vector<std::string> Pages(const std::string& route) {
-    std::vector<std::string> out;
-    for (const auto& r : fake_.RequestsFor(route))
-      out.push_back(r.Param("pageNum") + ":" + r.Param("timestamp"));
-    return out;
   }
   static std::vector<std::string> PagesFrom0(int count, const std::string& stamp) {
     std::vector<std::string> out;
@@ -122,9 +100,9 @@ class SyncListsPages : public SyncListsTest, public ::testing::WithParamInterfac
 TEST_P(SyncListsPages, EveryPageIsStoredAndTheStampMovesAfterTheLast) {
   const int pages = GetParam();
   FillStore(pages);
-  EXPECT_EQ(Sync("JsExt.SyncTaskList"), "true");
-  EXPECT_EQ(Sync("JsExt.SyncTestList"), "true");
-  EXPECT_EQ(Sync("JsExt.SyncTestHistoryList"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncTaskList"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncTestList"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncTestHistoryList"), "true");
   // No stamp stored yet: every request carries an empty one.
   EXPECT_EQ(Pages("index.do?action=tasklist"), PagesFrom0(pages, ""));
   EXPECT_EQ(Pages("index.do?action=taskremark"), PagesFrom0(pages, ""));
@@ -141,7 +119,7 @@ TEST_P(SyncListsPages, EveryPageIsStoredAndTheStampMovesAfterTheLast) {
 
   // The next sync goes on from the stored stamp.
   fake_.ClearRequests();
-  EXPECT_EQ(Sync("JsExt.SyncTestList"), "true");
+  EXPECT_EQ(AskBool("JsExt.SyncTestList"), "true");
   EXPECT_EQ(Pages("index.do?action=testlist"), PagesFrom0(pages, kNewStamp));
 }
 
@@ -176,7 +154,7 @@ TEST_F(SyncListsTest, AFailedPageKeepsEarlierPagesAndTheOldStamp) {
     SetStamps(kOldStamp);
     ExecUser(std::string("delete from ") + c.table);
     ServePages(c.route, c.member, c.item, "3", 1);
-    EXPECT_EQ(Sync(c.request), "false");
+    EXPECT_EQ(AskBool(c.request), "false");
     EXPECT_EQ(Count(c.table), 1u);
     EXPECT_EQ(Stamp(c.held), kOldStamp);
     if (*c.moved) EXPECT_EQ(Stamp(c.moved), kNewStamp);
@@ -199,7 +177,7 @@ TEST_F(SyncListsTest, PageCountsThatEndNoListLeaveTheStamp) {
     SetStamps(kOldStamp);
     ExecUser("delete from zav_testTimeInfo");
     ServePages("index.do?action=testlist", "taskList", R"({"testId":#})", c.total, -1);
-    EXPECT_EQ(Sync("JsExt.SyncTestList"), "false");
+    EXPECT_EQ(AskBool("JsExt.SyncTestList"), "false");
     EXPECT_EQ(Count("zav_testTimeInfo"), c.rows);
     EXPECT_EQ(Stamp("testCatalogTimeStamp"), kOldStamp);
     EXPECT_EQ(Pages("index.do?action=testlist").size(), 1u);
@@ -217,13 +195,13 @@ TEST_F(SyncListsTest, RefusedOrUnreadableRepliesStoreNothing) {
   SetStamps(kOldStamp);
   for (const FakeReply& reply : replies) {
     fake_.Script("index.do?action=testlist", reply);
-    EXPECT_EQ(Sync("JsExt.SyncTestList"), "false");
+    EXPECT_EQ(AskBool("JsExt.SyncTestList"), "false");
   }
   EXPECT_EQ(Count("zav_testTimeInfo"), 0u);
   EXPECT_EQ(Stamp("testCatalogTimeStamp"), kOldStamp);
   // A server that cannot be reached ends the sync the same way.
   runner_->SetServerUrl("http://127.0.0.1:9/");
-  EXPECT_EQ(Sync("JsExt.SyncTestHistoryList"), "false");
+  EXPECT_EQ(AskBool("JsExt.SyncTestHistoryList"), "false");
   EXPECT_EQ(Stamp("testHistoryTimeStamp"), kOldStamp);
 }
 

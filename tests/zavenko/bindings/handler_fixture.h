@@ -4,9 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "engine/testing/test_layer.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_core.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 #include "zavenko/runner/zav_runner.h"
 
@@ -73,14 +71,9 @@ ListValue Args(T... values) {
 class HandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("XDG_CONFIG_HOME", dir_.Join("config").c_str(), 1);
-    std::filesystem::create_directories(dir_.Join("temp"));
+    PrepareProgramFolder(dir_);
     ASSERT_TRUE(fake_.Start());
-    runner_ = std::make_unique<zavenko::ZavRunner>();
-    runner_->SetAppDir(dir_.path());
-    runner_->SetServerUrl(fake_.BaseUrl());
-    runner_->SetApiUrl(fake_.BaseUrl());
-    runner_->CreateJobPools();
+    runner_ = MakeTestCore(dir_, fake_.BaseUrl());
     set_ = std::make_unique<zavenko::MessageDelegateSet>();
     browser_ =
         RefPtr<zavenko::engine::testing::TestBrowser>(new zavenko::engine::testing::TestBrowser(3));

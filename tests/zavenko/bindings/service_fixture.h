@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +20,7 @@
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_core.h"
 #include "tests/zavenko/db/raw_sqlite.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 #include "zavenko/db/database.h"
@@ -78,8 +77,7 @@ class ServiceTest : public ::testing::Test {
   static constexpr uint64_t kSessionKey = 900007;
 
   void SetUp() override {
-    setenv("XDG_CONFIG_HOME", dir_.Join("config").c_str(), 1);
-    mkdir(dir_.Join("temp").c_str(), 0700);
+    PrepareProgramFolder(dir_);
     store_.Attach(fake_);
     objects_.Attach(fake_);
     FakeAccount a;
@@ -89,11 +87,7 @@ class ServiceTest : public ::testing::Test {
     a.sessionKey = kSessionKey;
     fake_.AddAccount(a);
     ASSERT_TRUE(fake_.Start());
-    runner_ = std::make_unique<zavenko::ZavRunner>();
-    runner_->SetAppDir(dir_.path());
-    runner_->SetServerUrl(fake_.BaseUrl());
-    runner_->SetApiUrl(fake_.BaseUrl());
-    runner_->CreateJobPools();
+    runner_ = MakeTestCore(dir_, fake_.BaseUrl());
     runner_->SetCurUserId(kUserId);
     runner_->SetSessionKey(kSessionKey);
     ASSERT_TRUE(runner_->GetUserDb()->isOpen());
@@ -127,6 +121,30 @@ class ServiceTest : public ::testing::Test {
     RefPtr<ProcessMessage> m = ProcessMessage::Create(name);
     if (args) args(m->GetArgumentList());
     return set_.OnProcessMessageReceived(RefPtr<zavenko::engine::Browser>(browser_.get()), m);
+  }
+
+  // Sends `name` (with `args` when given), runs the posted tasks and answers the reply's one
+  // bool as "true" or "false", or what else came ("unclaimed", "2 replies", "bad reply").
+  std::string AskBool(const std::string& name,
+                      const std::function<void(zavenko::engine::ListValue*)>& args = nullptr) {
+    browser_->ClearSent();
+    if (!Send(name, args)) return "unclaimed";
+    tasks_.RunUntilIdle();
+    auto sent = browser_->sent();
+    if (sent.size() != 1) return std::to_string(sent.size()) + " replies";
+    if (sent[0]->GetName() != name) return "named " + sent[0]->GetName();
+    if (sent[0]->args().GetSize() != 1 ||
+        sent[0]->args().GetType(0) != zavenko::engine::ValueType::kBool)
+      return "bad reply";
+    return sent[0]->args().GetBool(0) ? "true" : "false";
+  }
+
+  // "page:timestamp" of every request of `route`, in order.
+  std::vector<std::string> Pages(const std::string& route, const char* page_key = "pageNum") {
+    std::vector<std::string> out;
+    for (const auto& r : fake_.RequestsFor(route))
+      out.push_back(r.Param(page_key) + ":" + r.Param("timestamp"));
+    return out;
   }
 
   TempDir dir_;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -13,6 +12,7 @@
 
 #include "tests/fake_service/fake_service.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_core.h"
 #include "zavenko/net/httpclient_abstract.h"
 #include "zavenko/runner/zav_runner.h"
 
@@ -39,9 +39,7 @@ class TestRequest : public zavenko::httpclient_abstract {
 class NetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The remembered-password secret goes to the test's own configuration folder.
-    setenv("XDG_CONFIG_HOME", dir_.Join("config").c_str(), 1);
-    std::filesystem::create_directories(dir_.Join("temp"));
+    PrepareProgramFolder(dir_);
     ASSERT_TRUE(fake_.Start());
     NewRunner();
   }
@@ -56,11 +54,7 @@ class NetTest : public ::testing::Test {
   // A fresh core: its clock is unset again.
   void NewRunner() {
     runner_.reset();
-    runner_ = std::make_unique<zavenko::ZavRunner>();
-    runner_->SetAppDir(dir_.path());
-    runner_->SetServerUrl(fake_.BaseUrl());
-    runner_->SetApiUrl(fake_.BaseUrl());
-    runner_->CreateJobPools();
+    runner_ = MakeTestCore(dir_, fake_.BaseUrl());
   }
 
   std::vector<std::string> TempFiles() const {

@@ -241,6 +241,43 @@ TEST_F(PagesWebkit, ListenAndSayFrameShowsTheWordsAndMayPlayAtOnce) {
       "3|apple,</script><img src=x onerror=alert(1)>,banana|0|Lesson 1 [Words]|a1.wav|allowed");
 }
 
+// "说" asks the browser for a recording under the request's plain name; without a microphone
+// the failure shows in place.
+TEST_F(PagesWebkit, SayingAWordReachesTheRecorder) {
+  EXPECT_EQ(Check("listenandsay_ifm.tpl?unitId=11&unitType=0",
+                  "var word = doc.querySelector('.word');"
+                  "word.querySelector('.say').click();"
+                  "return new Promise(function(resolve) {"
+                  "  var error = word.querySelector('.error-text');"
+                  "  new win.MutationObserver(function() {"
+                  "    if (error.textContent) resolve(error.textContent);"
+                  "  }).observe(error, {childList: true, characterData: true, subtree: true});"
+                  "});",
+                  "listenandsay_ifm_say"),
+            "录音失败，请检查麦克风");
+}
+
+// The popup names of the listen-and-say pages show the same pages.
+TEST_F(PagesWebkit, PopupNamesShowTheSamePages) {
+  EXPECT_EQ(Check("pop_listenandsay_ifm.tpl?unitId=11&unitType=0",
+                  "return doc.querySelectorAll('.word').length + '|' + doc.title;",
+                  "pop_listenandsay_ifm"),
+            "3|听说训练");
+  EXPECT_EQ(
+      Check("pop_listenandsay_level2.tpl?unitId=11&unitType=0&wId=3",
+            "var frame = doc.getElementById('frame');"
+            "return new Promise(function(resolve) {"
+            "  var answer = function() {"
+            "    resolve(frame.contentDocument.querySelector('.learner').textContent + '|' +"
+            "            frame.contentDocument.getElementById('next-word').className); };"
+            "  if (frame.contentDocument && frame.contentDocument.readyState === 'complete' &&"
+            "      frame.contentDocument.querySelector('.learner')) answer();"
+            "  else frame.addEventListener('load', answer);"
+            "});",
+            "pop_listenandsay_level2"),
+      "banana|btn go_hidden");
+}
+
 TEST_F(PagesWebkit, ListenAndSayOuterAndLevelTwo) {
   EXPECT_EQ(
       Check("listenandsay.tpl?caller=c&unitId=11&unitType=0&objId=0&bookType=0&bookId=3&lessonId=1",
