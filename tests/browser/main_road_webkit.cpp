@@ -9,9 +9,9 @@
 // The pointer goes to where the pages put their controls on the test display's 1600 x 1000
 // screen with the main window maximised; a step whose control moved fails with its screen.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sndfile.h>
 #include <sqlite3.h>
-#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,9 +36,9 @@
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
-#include <X11/keysym.h>
 
 #include "tests/browser/program_process.h"
 
@@ -314,7 +314,8 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
       },
       seconds(30)))
       << "the demo textbooks did not reach the user's database";
-  // The navigation is the demo menu's: its second entry is the textbook selection.
+  // The shell's navigation is drawn, its current entry in the primary colour; the demo
+  // menu's second entry is the textbook selection (what the next step clicks).
   ASSERT_TRUE(Eventually([&] { return screen_.CountColour(0, 60, 180, 200, kPrimary) > 500; },
                          seconds(10)));
   screen_.Shot("shell");
@@ -352,9 +353,13 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
   ASSERT_TRUE(Eventually([&] { return fs::exists(unit_folder + "/list.xml"); }, seconds(60)))
       << "the unit was not unpacked";
   // Ready: the unit's button turns into the filled primary 练习.
-  ASSERT_TRUE(Eventually([&] { return screen_.CountColour(466, 208, 64, 36, 0x1F5FB8) +
-                                          screen_.CountColour(466, 208, 64, 36, kPrimary) > 600; },
-                         seconds(30)))
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return screen_.CountColour(466, 208, 64, 36, 0x1F5FB8) +
+                   screen_.CountColour(466, 208, 64, 36, kPrimary) >
+               600;
+      },
+      seconds(30)))
       << "the unit did not become ready";
   screen_.Shot("downloaded");
 

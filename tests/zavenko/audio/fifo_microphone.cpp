@@ -31,10 +31,9 @@ FifoMicrophone::FifoMicrophone(const std::string& dir, int16_t amplitude, const 
   UseAlsaConfig(dir + "asound.conf", "pcm.!default { type plug slave.pcm \"" + name +
                                          "\" }\n"
                                          "pcm." +
-                                         name +
-                                         " { type file slave.pcm { type null } file \"" +
-                                         playback_file + "\" infile \"" +
-                                         fifo_ + "\" format \"raw\" }\n");
+                                         name + " { type file slave.pcm { type null } file \"" +
+                                         playback_file + "\" infile \"" + fifo_ +
+                                         "\" format \"raw\" }\n");
   feeder_ = std::thread([this] { Feed(); });
 }
 

@@ -24,8 +24,7 @@ class FifoMicrophone {
 
   // `dir` ends in "/"; the feeder writes a square wave of peak `amplitude` (0 for silence)
   // under the device name `name`; what is played goes to `playback_file`.
-  FifoMicrophone(const std::string& dir, int16_t amplitude,
-                 const std::string& name = "zavtest_mic",
+  FifoMicrophone(const std::string& dir, int16_t amplitude, const std::string& name = "zavtest_mic",
                  const std::string& playback_file = "/dev/null");
   ~FifoMicrophone();
   FifoMicrophone(const FifoMicrophone&) = delete;
