@@ -322,6 +322,28 @@ TEST_F(DemoData, LibraryWordExerciseAndDubbingFilesParseAndNameRealFiles) {
   }
 }
 
+// The shell builds its navigation from the menu: <item url="page?query">label</item>, where
+// the page is a plain name of one of the program's own pages.
+TEST_F(DemoData, TheMenuNamesPagesOfTheProgram) {
+  pugi::xml_document menu;
+  ASSERT_TRUE(menu.load_string(("<menu>" + store_.Menu() + "</menu>").c_str())) << store_.Menu();
+  std::set<std::string> labels;
+  for (pugi::xml_node item : menu.child("menu").children("item")) {
+    const std::string label = item.text().get(), url = item.attribute("url").value();
+    SCOPED_TRACE(label + " " + url);
+    EXPECT_FALSE(label.empty());
+    EXPECT_TRUE(labels.insert(label).second) << "two entries of one label";
+    const std::string page = url.substr(0, url.find('?'));
+    const bool plain = !page.empty() && std::all_of(page.begin(), page.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+    });
+    EXPECT_TRUE(plain);
+    EXPECT_TRUE(IsFile(std::string(ZAV_WEBAPPS_DIR) + "/" + page)) << "no such page";
+  }
+  EXPECT_GE(labels.size(), 3u);
+  EXPECT_EQ(labels.count("选择教材"), 1u);
+}
+
 TEST_F(DemoData, TheDemoAccountSignsInAndTheClientsRequestsSyncItsBooksAndTask) {
   // A newcomer signs in with the seeded account and lists the books under its session.
   ASSERT_EQ(accounts_.size(), 1u);
