@@ -16,7 +16,7 @@ if [[ ! -x "$exe" ]]; then
   exit 1
 fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  echo "run: no display; on a headless machine use: xvfb-run -a $exe" >&2
+  echo "run: no display; on a headless machine use: xvfb-run -a make run" >&2
   exit 1
 fi
 
