@@ -48,13 +48,12 @@
     node.className = 'score ' + zav.scoreClass(score);
   }
 
-  // The first number from 0 to 100 in an evaluation reply.
+  // An evaluation reply is [score, detail, error]: the score a text with one decimal, the
+  // error empty on success (a silent recording names its reason there).
   function readScore(args) {
-    for (var i = 0; i < args.length; i++) {
-      var n = typeof args[i] === 'number' ? args[i] : Number.NaN;
-      if (isFinite(n) && n >= 0 && n <= 100) return n;
-    }
-    return null;
+    if (args[2]) throw {message: String(args[2])};
+    var n = Number.parseFloat(args[0]);
+    return isFinite(n) && n >= 0 && n <= 100 ? n : null;
   }
 
   function record(word) {
@@ -89,7 +88,9 @@
             word.querySelector('.mine').disabled = false;
             parent.postMessage({kind: 'zav-recording', unitId: unit.unitId,
                                 unitType: unit.unitType, wav: name + '.wav'}, location.origin);
-            return zav.request('SpeechEval', text, name);
+            return zav.request('SpeechEval', JSON.stringify({
+              wavName: name, refText: text, fullMark: 100,
+              unitType: unit.unitType, unitId: unit.unitId}));
           })
           .then(function(reply) {
             var score = readScore(reply);
