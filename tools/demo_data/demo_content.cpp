@@ -157,7 +157,13 @@ DemoSet Build() {
                {{"Amy", "Good morning, Tom.", "00:00.20", "00:01.80", "00:01.60"},
                 {"Tom", "Good morning, Amy.", "00:02.20", "00:03.80", "00:01.60"}}};
   s.trackText = "Good morning, everyone. This is my dubbing.";
-  s.menu = "<item id=\"1\">课本</item><item id=\"2\">作业</item><item id=\"3\">练习库</item>";
+  // The shell's navigation: each item names one of the program's pages.
+  s.menu =
+      "<item id=\"1\" url=\"main_afterlogin.tpl\">首页</item>"
+      "<item id=\"2\" url=\"right_selectmaterial.tpl?stageId=3&amp;gradeId=3\">选择教材</item>"
+      "<item id=\"3\" url=\"main_training.tpl?bookType=0&amp;mode=0\">同步训练</item>"
+      "<item id=\"4\" url=\"main_trainingUnit.tpl?bookType=0&amp;mode=0\">单元练习</item>"
+      "<item id=\"5\" url=\"main_trainingSpecial.tpl?bookType=0&amp;mode=0\">专项训练</item>";
   return s;
 }
 

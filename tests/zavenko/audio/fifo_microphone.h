@@ -2,13 +2,16 @@
 // configuration whose "default" and "zavtest_mic" PCMs read a FIFO through ALSA's file
 // plug-in, and a feeder thread that writes 16 kHz mono samples into it at real-time pace,
 // so that PortAudio records for the time asked. The configuration is put in place through
-// ALSA_CONFIG_PATH, which ALSA reads whenever PortAudio starts.
+// ALSA_CONFIG_PATH, which ALSA reads whenever PortAudio starts. Sound played to "default"
+// goes to the playback file (raw samples as the player sent them).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace zavtest {
 
@@ -20,9 +23,9 @@ class FifoMicrophone {
   static constexpr int kRate = 16000;
 
   // `dir` ends in "/"; the feeder writes a square wave of peak `amplitude` (0 for silence)
-  // under the device name `name`.
-  FifoMicrophone(const std::string& dir, int16_t amplitude,
-                 const std::string& name = "zavtest_mic");
+  // under the device name `name`; what is played goes to `playback_file`.
+  FifoMicrophone(const std::string& dir, int16_t amplitude, const std::string& name = "zavtest_mic",
+                 const std::string& playback_file = "/dev/null");
   ~FifoMicrophone();
   FifoMicrophone(const FifoMicrophone&) = delete;
   FifoMicrophone& operator=(const FifoMicrophone&) = delete;
@@ -32,6 +35,12 @@ class FifoMicrophone {
   // Closes the FIFO; readers then see its end.
   void Close();
 
+  // The next samples a reader takes are `samples` (16 kHz mono), then the wave again. They
+  // wait in the feeder while nobody reads, so a recording that starts later hears them whole.
+  void Say(std::vector<int16_t> samples);
+  // True once a reader has taken every sample given to Say.
+  bool Said() const;
+
  private:
   void Feed();
 
@@ -40,6 +49,9 @@ class FifoMicrophone {
   int fd_ = -1;
   std::atomic<bool> stalled_{false};
   std::atomic<bool> quit_{false};
+  mutable std::mutex speech_mutex_;  // guards speech_ and speech_at_
+  std::vector<int16_t> speech_;
+  size_t speech_at_ = 0;
   std::thread feeder_;
 };
 

@@ -94,7 +94,8 @@
           })
           .then(function(reply) {
             var score = readScore(reply);
-            if (score === null) throw {message: '评测失败，请重试'};
+            if (score === null)
+              throw {message: (typeof reply[2] === 'string' && reply[2]) || '评测失败，请重试'};
             if (item) item.itemScore = score;
             showScore(word.querySelector('.score'), score);
             finish('');
@@ -125,21 +126,23 @@
                 scored.length;
     var uuid = unit.resultUuid || '';
     try { if (!uuid) uuid = app.createUuid(); } catch (e) { uuid = ''; }
-    var kept = '';
-    try {
-      kept = app.saveEvalScore(uuid, Number(unit.objId) || 0, Number(unit.unitId) || 0,
-                               Number(unit.unitType) || 0, kListenAndSay, score, 1, 0);
-    } catch (e) { kept = ''; }
-    if (!kept) { $('status').textContent = '成绩保存失败，请重试'; return; }
-    unit.resultUuid = uuid;
-    $('status').textContent = '正在上传…';
+    var failed = function() { $('status').textContent = '成绩保存失败，请重试'; };
+    if (!uuid) return failed();
+    // The browser keeps the result: the page's own process holds no user database.
     $('submit').disabled = true;
-    zav.request('SyncResultList', 0)
-        .then(function(reply) {
-          $('status').textContent = reply[0] === true ? '成绩已上传' : '上传失败，稍后会再次上传';
-        })
-        .catch(function() { $('status').textContent = '网络连接失败，稍后会再次上传'; })
-        .then(function() { $('submit').disabled = false; });
+    zav.query('Score.SaveEvalScore', {
+      resultUuid: uuid, objId: Number(unit.objId) || 0, unitId: Number(unit.unitId) || 0,
+      unitType: Number(unit.unitType) || 0, actionType: kListenAndSay,
+      score: Math.round(score * 10) / 10, state: 1, fileNo: 0
+    }).then(function(kept) {
+      if (!kept) throw {message: ''};
+      unit.resultUuid = uuid;
+      $('status').textContent = '正在上传…';
+      return zav.request('SyncResultList', 0)
+          .then(function(reply) {
+            $('status').textContent = reply[0] === true ? '成绩已上传' : '上传失败，稍后会再次上传';
+          }, function() { $('status').textContent = '网络连接失败，稍后会再次上传'; });
+    }).catch(failed).then(function() { $('submit').disabled = false; });
   }
 
   function goUnit(link) {

@@ -130,6 +130,14 @@
       show(entries[0].url);
     }
   }, function() {});
+  // The user's textbooks come down once the shell is up; a page that lists books and was
+  // shown before they arrived is shown again.
+  var booksReady = zav.request('SyncBookListTeacher').then(function(reply) {
+    if (reply[0] !== true) return;
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    if (/^(main_training|right_selectmaterial)/.test(page)) content.src = content.getAttribute('src');
+  }, function() {});
+  booksReady.then(function() { document.documentElement.dataset.books = '1'; });
   Promise.all([userReady, refreshMessages()]).then(function() {
     document.documentElement.dataset.ready = '1';
   });

@@ -23,11 +23,11 @@
   books.forEach(function(button) {
     button.addEventListener('click', function() {
       var id = Number(button.dataset.bookId);
-      var ok = false;
-      try { ok = app.setUserCurBook(id); } catch (e) { ok = false; }
-      if (!ok) { $('message').textContent = '保存失败，请重试'; return; }
-      var shell = zav.shell();
-      if (shell) { shell.close(); shell.show('main_training.tpl?bookType=0&mode=0'); }
+      // The choice is kept by the browser: the page's own process holds no user rows.
+      zav.query('Book.SetUserCurBook', {bookId: id}).then(function() {
+        var shell = zav.shell();
+        if (shell) { shell.close(); shell.show('main_training.tpl?bookType=0&mode=0'); }
+      }, function() { $('message').textContent = '保存失败，请重试'; });
     });
   });
 })();

@@ -21,7 +21,8 @@
       var all = lessons.querySelectorAll('.lesson');
       for (var i = 0; i < all.length; i++) all[i].classList.toggle('active', all[i] === button);
       var page = bookType === 1 ? 'main_trainingExt_ifm.tpl' : 'main_training_ifm.tpl';
-      go(page + '?bookType=' + bookType + '&mode=' + mode + '&lessonId=' + id);
+      var book = parseInt(root.dataset.bookId, 10) || 0;
+      go(page + '?bookType=' + bookType + '&mode=' + mode + '&bookId=' + book + '&lessonId=' + id);
     });
   }
   document.getElementById('choose-book').addEventListener('click', function() {

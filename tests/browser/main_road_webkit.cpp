@@ -1,0 +1,435 @@
+// The main road through the real program: a copy of zavclient, the fake service on 127.0.0.1
+// seeded with the demo data (API and resource server in one), and a microphone of the test's
+// own that says the word with espeak-ng. Real X key and pointer events sign in as demo/demo,
+// choose a textbook, open a lesson, download a unit, train it (listen, say, score) and
+// submit; each step is seen from outside: the fake's request log, the program's files
+// (user rows, unit_zip_dl, recordings) and the screen. The screen of every step is kept as
+// page-shots/e2e_<step>.png in the build folder.
+//
+// The pointer goes to where the pages put their controls on the test display's 1600 x 1000
+// screen with the main window maximised; a step whose control moved fails with its screen.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sndfile.h>
+#include <sqlite3.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/process_runner.h"
+#include "tests/fake_service/fake_seed.h"
+#include "tests/fake_service/fake_service.h"
+#include "tests/fake_service/fake_store.h"
+#include "tests/support/speech_maker.h"
+#include "tests/support/temp_dir.h"
+#include "tests/zavenko/audio/fifo_microphone.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+
+#include "tests/browser/program_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::seconds;
+
+constexpr char kWindowTitle[] = "扎文柯教师端";
+constexpr unsigned long kPrimary = 0x2F7DE1;
+constexpr int kDemoUserId = 1001;
+
+void CopyProgram(const std::string& to) {
+  const fs::path from = fs::path(ZAV_PROGRAM_PATH).parent_path();
+  fs::copy_file(from / "zavclient", fs::path(to) / "zavclient");
+  for (const char* folder : {"webext", "rorivivozu"})
+    fs::copy(from / folder, fs::path(to) / folder, fs::copy_options::recursive);
+}
+
+pid_t Start(const std::string& program_folder) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(program_folder.c_str()) != 0) _exit(127);
+    std::string program = program_folder + "zavclient";
+    char* argv[] = {&program[0], nullptr};
+    execv(program.c_str(), argv);
+    _exit(127);
+  }
+  return pid;
+}
+
+// True once `done` holds, asked every 50 ms until `timeout`.
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = Clock::now() + timeout;
+  while (Clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+// The first number of an SQL query's first row in a database the program writes; -1 when the
+// file, the table or the row is not there (yet).
+int64_t QueryNumber(const std::string& path, const std::string& sql) {
+  if (access(path.c_str(), R_OK) != 0) return -1;
+  sqlite3* db = nullptr;
+  int64_t value = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+// 16 kHz mono samples of `text` read by espeak-ng; empty when it cannot.
+std::vector<int16_t> Speech(const zavtest::TempDir& dir, const std::string& text) {
+  const std::string raw = dir.Join("said.wav"), wav = dir.Join("said16.wav");
+  if (!zavtest::MakeSpeech(raw, text, {"espeak-ng", "en-us", 130}) ||
+      !zavtest::ConvertWav(raw, wav, zavtest::FifoMicrophone::kRate, 1))
+    return {};
+  SF_INFO info = {};
+  SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
+  if (!f) return {};
+  std::vector<int16_t> samples(static_cast<size_t>(info.frames));
+  samples.resize(static_cast<size_t>(sf_readf_short(f, samples.data(), info.frames)));
+  sf_close(f);
+  // A little quiet before the word, as a learner takes a breath.
+  samples.insert(samples.begin(), zavtest::FifoMicrophone::kRate / 4, 0);
+  return samples;
+}
+
+// Reports files opened in one folder (inotify), so a test sees the program read them.
+class FileOpenWatch {
+ public:
+  explicit FileOpenWatch(const std::string& folder)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+        wd_(fd_ >= 0 ? inotify_add_watch(fd_, folder.c_str(), IN_OPEN) : -1) {}
+  ~FileOpenWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool watching() const { return wd_ >= 0; }
+  // True once a file whose name ends in `suffix` was opened, before `timeout`.
+  bool WaitOpened(const std::string& suffix, std::chrono::milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    alignas(inotify_event) char buffer[4096];
+    while (Clock::now() < end) {
+      pollfd p = {fd_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      ssize_t n = read(fd_, buffer, sizeof buffer);
+      for (ssize_t at = 0; n > 0 && at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        const std::string name = e->len ? e->name : "";
+        if (name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+          return true;
+        at += sizeof(inotify_event) + e->len;
+      }
+    }
+    return false;
+  }
+
+ private:
+  int fd_;
+  int wd_;
+};
+
+class Screen {
+ public:
+  Screen() : d_(XOpenDisplay(nullptr)) {}
+  ~Screen() {
+    if (d_) XCloseDisplay(d_);
+  }
+  Display* display() const { return d_; }
+
+  unsigned long Pixel(Window w, int x, int y) const {
+    XImage* image = XGetImage(d_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+  }
+  // How many pixels of the screen's rectangle have exactly the colour `rgb`.
+  int CountColour(int x, int y, int width, int height, unsigned long rgb) const {
+    XImage* image = XGetImage(d_, DefaultRootWindow(d_), x, y, width, height, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    int n = 0;
+    for (int j = 0; j < height; ++j)
+      for (int i = 0; i < width; ++i) n += (XGetPixel(image, i, j) & 0xFFFFFF) == rgb;
+    XDestroyImage(image);
+    return n;
+  }
+  // Keeps the whole screen as page-shots/e2e_<step>.png.
+  void Shot(const std::string& step) const {
+    fs::create_directories(ZAV_PAGE_SHOTS_DIR);
+    const int screen = DefaultScreen(d_);
+    cairo_surface_t* s =
+        cairo_xlib_surface_create(d_, DefaultRootWindow(d_), DefaultVisual(d_, screen),
+                                  DisplayWidth(d_, screen), DisplayHeight(d_, screen));
+    const std::string path = std::string(ZAV_PAGE_SHOTS_DIR) + "/e2e_" + step + ".png";
+    cairo_surface_write_to_png(s, path.c_str());
+    cairo_surface_destroy(s);
+  }
+
+  void Key(KeySym sym) const {
+    const KeyCode code = XKeysymToKeycode(d_, sym);
+    XTestFakeKeyEvent(d_, code, True, 0);
+    XTestFakeKeyEvent(d_, code, False, 0);
+    XSync(d_, False);
+  }
+  void Type(const std::string& ascii) const {
+    for (char c : ascii) Key(XStringToKeysym(std::string(1, c).c_str()));
+  }
+  void Click(int x, int y) const {
+    XTestFakeMotionEvent(d_, -1, x, y, 0);
+    XTestFakeButtonEvent(d_, 1, True, 0);
+    XTestFakeButtonEvent(d_, 1, False, 0);
+    XSync(d_, False);
+  }
+
+ private:
+  Display* d_;
+};
+
+class MainRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", runtime_.Join("config").c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    ASSERT_TRUE(screen_.display()) << "no display: run under xvfb-run with openbox";
+
+    store_.Attach(service_);
+    ASSERT_TRUE(service_.Start());
+    const std::string demo = work_.Join("demo");
+    platform::ProcessResult made = platform::RunProcess(
+        {ZAV_DEMO_DATA_PATH, "--out", demo, "--resource-url", service_.BaseUrl()}, "", 120000);
+    ASSERT_EQ(made.outcome, platform::ProcessResult::Outcome::kExited);
+    ASSERT_EQ(made.exit_code, 0);
+    std::vector<zavtest::FakeAccount> accounts;
+    std::string error;
+    ASSERT_TRUE(zavtest::LoadFakeSeed(demo + "/seed.json", store_, &accounts, &error)) << error;
+    for (const auto& a : accounts) service_.AddAccount(a);
+    service_.SetStaticRoot(demo + "/resources");
+
+    // Before the program starts, so that it reads the test's ALSA configuration.
+    mic_ = std::make_unique<zavtest::FifoMicrophone>(work_.path(), 0);
+
+    CopyProgram(program_.path());
+    const std::string url = service_.BaseUrl();
+    program_.WriteFile("zavclient.ini", "[zavclient]\nserverBase=" + url + "\ninterfaceBase=" +
+                                            url + "\nwebSite=" + url + "\nresourceServer=" + url +
+                                            "\nossEndpoint=" + url + "\n");
+  }
+
+  void TearDown() override {
+    if (HasFailure()) screen_.Shot("failed");
+    if (pid_ > 0) {
+      if (window_) zavtest::CloseByTheDesktop(screen_.display(), window_);
+      EXPECT_EQ(zavtest::WaitExit(pid_, seconds(30)), 0);
+    }
+  }
+
+  // The routes the fake was asked, in order: what a failed step shows.
+  std::string Routes() const {
+    std::string all;
+    for (const auto& r : service_.Requests()) all += "\n  " + r.route;
+    return all;
+  }
+  size_t Logged(const std::string& route) const { return service_.RequestsFor(route).size(); }
+  bool WaitLogged(const std::string& route, size_t more_than, seconds timeout) {
+    return Eventually([&] { return Logged(route) > more_than; }, timeout);
+  }
+  std::string UserDb() const { return program_.Join(std::to_string(kDemoUserId) + ".db"); }
+  std::string SysDb() const { return program_.Join("sys.db"); }
+
+  zavtest::TempDir runtime_, work_, program_;
+  zavtest::FakeService service_;
+  zavtest::FakeStore store_;
+  std::unique_ptr<zavtest::FifoMicrophone> mic_;
+  Screen screen_;
+  pid_t pid_ = -1;
+  Window window_ = 0;
+};
+
+TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheService) {
+  Display* d = screen_.display();
+  pid_ = Start(program_.path());
+
+  // --- Sign-in window: its page is ready once the user name field has the focus ring.
+  ASSERT_TRUE(Eventually(
+      [&] { return (window_ = zavtest::FindWindowTitled(d, DefaultRootWindow(d), kWindowTitle)); },
+      seconds(60)))
+      << "no main window";
+  ASSERT_TRUE(Eventually([&] { return screen_.Pixel(window_, 450, 195) == kPrimary; }, seconds(30)))
+      << "the user name field never had the focus";
+  screen_.Shot("signin");
+  screen_.Type("demo");
+  screen_.Key(XK_Tab);
+  screen_.Type("demo");
+  screen_.Key(XK_Return);
+  ASSERT_TRUE(WaitLogged("index.do?action=checkTeacherLogin", 0, seconds(30)));
+  EXPECT_EQ(service_.RequestsFor("index.do?action=checkTeacherLogin").front().Param("userName"),
+            "demo");
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return QueryNumber(SysDb(), "select userId from zav_user where username = 'demo'") ==
+               kDemoUserId;
+      },
+      seconds(30)))
+      << "the signed-in user has no row in sys.db";
+
+  // --- The shell: maximised, the menu asked for, the textbooks brought down.
+  ASSERT_TRUE(Eventually(
+      [&] {
+        XWindowAttributes a{};
+        XGetWindowAttributes(d, window_, &a);
+        return a.width > 1200;
+      },
+      seconds(30)))
+      << "the shell did not fill the screen";
+  ASSERT_TRUE(WaitLogged("zavInterface/teacherAction/getPCMenu.do", 0, seconds(30)));
+  ASSERT_TRUE(WaitLogged("index.do?action=booklist_teacher", 0, seconds(30))) << Routes();
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return QueryNumber(UserDb(), "select count(*) from zav_bookcatalog where bookId = 3001") ==
+               1;
+      },
+      seconds(30)))
+      << "the demo textbooks did not reach the user's database";
+  // The shell's navigation is drawn, its current entry in the primary colour; the demo
+  // menu's second entry is the textbook selection (what the next step clicks).
+  ASSERT_TRUE(Eventually([&] { return screen_.CountColour(0, 60, 180, 200, kPrimary) > 500; },
+                         seconds(10)));
+  screen_.Shot("shell");
+
+  // --- Choose a book: the selection page shows the grade's covers, fetched from the service.
+  screen_.Click(52, 114);  // navigation: 选择教材
+  ASSERT_TRUE(WaitLogged("pic/books/3001.png", 0, seconds(30))) << "no textbook selection";
+  ASSERT_TRUE(Eventually([&] { return Logged("pic/books/3002.png") > 0; }, seconds(10)));
+  screen_.Shot("selectbook");
+  screen_.Click(300, 311);  // the first cover: 快乐英语 三年级上册
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return QueryNumber(SysDb(), "select curBookId from zav_user where userId = 1001") == 3001;
+      },
+      seconds(20)))
+      << "the chosen book was not kept";
+
+  // --- Open a lesson: the training home lists the book's lessons; the first opens its units.
+  const size_t unit_pictures = Logged("pic/units/300111.png");
+  screen_.Shot("training");
+  ASSERT_TRUE(Eventually(
+      [&] {
+        screen_.Click(553, 365);  // Lesson 1 Hello (again until the training home is there)
+        return Eventually([&] { return Logged("pic/units/300111.png") > unit_pictures; },
+                          seconds(2));
+      },
+      seconds(20)))
+      << "the lesson's units did not show";
+  screen_.Shot("lesson");
+
+  // --- Download the words unit: the archive is fetched, unpacked into unit_zip_dl.
+  const std::string unit_folder = program_.Join("unit_zip_dl/0/300111");
+  screen_.Click(498, 226);  // 下载
+  ASSERT_TRUE(WaitLogged("zip/0/300111.zip", 0, seconds(20))) << "the download did not start";
+  ASSERT_TRUE(Eventually([&] { return fs::exists(unit_folder + "/list.xml"); }, seconds(60)))
+      << "the unit was not unpacked";
+  // Ready: the unit's button turns into the filled primary 练习.
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return screen_.CountColour(466, 208, 64, 36, 0x1F5FB8) +
+                   screen_.CountColour(466, 208, 64, 36, kPrimary) >
+               600;
+      },
+      seconds(30)))
+      << "the unit did not become ready";
+  screen_.Shot("downloaded");
+
+  // --- Listen and say: the training opens in the popup over the shell.
+  screen_.Click(498, 226);  // 练习
+  ASSERT_TRUE(Eventually([&] { return screen_.CountColour(250, 440, 120, 50, kPrimary) > 300; },
+                         seconds(30)))
+      << "the listen-and-say page did not open";
+  screen_.Shot("listenandsay");
+  // Listen to the second word (the first one plays as the page opens): the program reads
+  // its sound from the unit's folder. (This machine's GStreamer has no sink that the test
+  // device could catch, so the reading is what is seen.)
+  {
+    FileOpenWatch watch(unit_folder);
+    ASSERT_TRUE(watch.watching());
+    screen_.Click(536, 463);  // 听: goodbye
+    EXPECT_TRUE(watch.WaitOpened(".wav", seconds(20))) << "the word's sound was not read";
+  }
+
+  // Say each word: the microphone speaks it once the recording takes sound; the page saves
+  // the take, has it scored, and shows the score in its colour on the word's card.
+  const std::string temp = program_.Join("temp");
+  auto recordings = [&] {
+    size_t n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(temp, ec)) n += e.path().extension() == ".wav";
+    return n;
+  };
+  auto scored = [&](int card_x) {
+    int n = 0;
+    for (unsigned long colour : {0x16A34Aul, 0xD97706ul, 0xDC2626ul})
+      n += screen_.CountColour(card_x, 330, 295, 60, colour);
+    return n > 20;
+  };
+  struct Word {
+    const char* text;
+    int card_x, say_x;
+  } const words[] = {{"hello", 184, 279}, {"goodbye", 496, 591}, {"teacher", 808, 903}};
+  for (const Word& w : words) {
+    std::vector<int16_t> said = Speech(work_, w.text);
+    ASSERT_FALSE(said.empty());
+    const size_t before = recordings();
+    mic_->Say(said);
+    screen_.Click(w.say_x, 463);  // 说
+    ASSERT_TRUE(Eventually([&] { return mic_->Said(); }, seconds(20)))
+        << w.text << ": nobody recorded";
+    ASSERT_TRUE(Eventually([&] { return recordings() > before; }, seconds(40)))
+        << w.text << ": the recording was not saved";
+    ASSERT_TRUE(Eventually([&] { return scored(w.card_x); }, seconds(60)))
+        << w.text << ": no score on the word";
+    if (w.card_x == words[0].card_x) screen_.Shot("scored");
+  }
+
+  // --- Submit: the result reaches the service.
+  screen_.Click(1354, 279);  // 提交成绩
+  ASSERT_TRUE(Eventually(
+      [&] {
+        for (const auto& r : store_.Results())
+          if (r.unitId == 300111) return true;
+        return false;
+      },
+      seconds(60)))
+      << "the unit's result did not reach the service";
+  screen_.Shot("submitted");
+  for (const auto& r : store_.Results()) {
+    if (r.unitId != 300111) continue;
+    EXPECT_EQ(r.actionType, 1);
+    EXPECT_GT(r.fraction, 0);
+    EXPECT_LE(r.fraction, 100);
+  }
+}
+
+}  // namespace
