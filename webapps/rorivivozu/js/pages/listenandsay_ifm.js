@@ -48,11 +48,11 @@
     node.className = 'score ' + zav.scoreClass(score);
   }
 
-  // The local engine answers [score text, detail, error]; a score from 0 to 100 counts when
-  // no error is named.
+  // An evaluation reply is [score, detail, error]: the score a text with one decimal, the
+  // error empty on success (a silent recording names its reason there).
   function readScore(args) {
-    if (typeof args[0] !== 'string' || args[0] === '' || args[2]) return null;
-    var n = Number(args[0]);
+    if (args[2]) throw {message: String(args[2])};
+    var n = Number.parseFloat(args[0]);
     return isFinite(n) && n >= 0 && n <= 100 ? n : null;
   }
 
@@ -88,7 +88,9 @@
             word.querySelector('.mine').disabled = false;
             parent.postMessage({kind: 'zav-recording', unitId: unit.unitId,
                                 unitType: unit.unitType, wav: name + '.wav'}, location.origin);
-            return zav.request('SpeechEval', JSON.stringify({wavName: name, refText: text}));
+            return zav.request('SpeechEval', JSON.stringify({
+              wavName: name, refText: text, fullMark: 100,
+              unitType: unit.unitType, unitId: unit.unitId}));
           })
           .then(function(reply) {
             var score = readScore(reply);
