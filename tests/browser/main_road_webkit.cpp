@@ -20,7 +20,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -50,6 +52,7 @@ using std::chrono::seconds;
 
 constexpr char kWindowTitle[] = "扎文柯教师端";
 constexpr unsigned long kPrimary = 0x2F7DE1;
+constexpr unsigned long kLine = 0xE5E7EB;
 constexpr int kDemoUserId = 1001;
 
 void CopyProgram(const std::string& to) {
@@ -347,9 +350,29 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
   screen_.Shot("lesson");
 
   // --- Download the words unit: the archive is fetched, unpacked into unit_zip_dl.
+  // The resource server answers slowly, so the unit's progress bar stays in sight a while.
   const std::string unit_folder = program_.Join("unit_zip_dl/0/300111");
+  std::string zip;
+  {
+    std::ifstream in(work_.Join("demo/resources/zip/0/300111.zip"), std::ios::binary);
+    zip.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_FALSE(zip.empty());
+  service_.Override("zip/0/300111.zip", [zip](const zavtest::FakeRequest&, zavtest::FakeService&) {
+    zavtest::FakeReply r;
+    r.body = zip;
+    r.contentType = "application/zip";
+    r.paceMs = 3000;
+    return r;
+  });
+  // The bar's track is drawn in the line colour across the unit's card.
+  auto track = [&] { return screen_.CountColour(184, 173, 362, 106, kLine); };
+  const int track_before = track();
   screen_.Click(498, 226);  // 下载
   ASSERT_TRUE(WaitLogged("zip/0/300111.zip", 0, seconds(20))) << "the download did not start";
+  EXPECT_TRUE(Eventually([&] { return track() > track_before + 300; }, seconds(3)))
+      << "no progress bar while the unit came down";
+  screen_.Shot("downloading");
   ASSERT_TRUE(Eventually([&] { return fs::exists(unit_folder + "/list.xml"); }, seconds(60)))
       << "the unit was not unpacked";
   // Ready: the unit's button turns into the filled primary 练习.
