@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace zavtest {
@@ -48,14 +49,27 @@ void FifoMicrophone::Close() {
   fd_ = -1;
 }
 
+void FifoMicrophone::Play(std::vector<int16_t> samples) {
+  std::lock_guard<std::mutex> hold(play_lock_);
+  playing_ = std::move(samples);
+  played_ = 0;
+}
+
 void FifoMicrophone::Feed() {
   constexpr int kChunkFrames = kRate / 100;  // 10 ms
-  std::vector<int16_t> chunk(kChunkFrames);
+  std::vector<int16_t> wave(kChunkFrames);
   for (int i = 0; i < kChunkFrames; ++i) {
-    chunk[i] = static_cast<int16_t>((i / 20) % 2 ? amplitude_ : -amplitude_);  // 400 Hz
+    wave[i] = static_cast<int16_t>((i / 20) % 2 ? amplitude_ : -amplitude_);  // 400 Hz
   }
+  std::vector<int16_t> chunk = wave;
   auto next = std::chrono::steady_clock::now();
   while (!quit_.load()) {
+    chunk = wave;
+    {
+      std::lock_guard<std::mutex> hold(play_lock_);
+      for (int i = 0; i < kChunkFrames && played_ < playing_.size(); ++i)
+        chunk[i] = playing_[played_++];
+    }
     if (!stalled_.load()) {
       // A full pipe means nobody reads right now: that sound is simply dropped.
       ssize_t n = write(fd_, chunk.data(), chunk.size() * sizeof(int16_t));

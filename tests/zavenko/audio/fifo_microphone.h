@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace zavtest {
 
@@ -27,6 +29,9 @@ class FifoMicrophone {
   FifoMicrophone(const FifoMicrophone&) = delete;
   FifoMicrophone& operator=(const FifoMicrophone&) = delete;
 
+  // From the next 10 ms on the device delivers `samples` (16 kHz mono) once, then the
+  // square wave again: a speaker talking into the microphone while it records.
+  void Play(std::vector<int16_t> samples);
   // Keeps the FIFO open but writes nothing more, as a device that stops delivering.
   void Stall() { stalled_.store(true); }
   // Closes the FIFO; readers then see its end.
@@ -40,6 +45,9 @@ class FifoMicrophone {
   int fd_ = -1;
   std::atomic<bool> stalled_{false};
   std::atomic<bool> quit_{false};
+  std::mutex play_lock_;
+  std::vector<int16_t> playing_;  // guarded by play_lock_
+  size_t played_ = 0;             // guarded by play_lock_
   std::thread feeder_;
 };
 
