@@ -136,8 +136,8 @@ class SpeechEvalWebkit : public ::testing::Test {
     RefPtr<SpeakingClient> client(new SpeakingClient(dir_->path(), mic_, speech_));
     // The speech plus a second for the level that starts it and a pause after it.
     const int seconds = static_cast<int>(speech_->size() / FifoMicrophone::kRate) + 2;
-    std::string url = "http://webapps/rorivivozu/speak.html?seconds=" + std::to_string(seconds) +
-                      "&ref=";
+    std::string url =
+        "http://webapps/rorivivozu/speak.html?seconds=" + std::to_string(seconds) + "&ref=";
     for (char c : ref) {
       const char* hex = "0123456789ABCDEF";
       const unsigned char u = static_cast<unsigned char>(c);
@@ -176,23 +176,27 @@ bool SpeechEvalWebkit::ok_ = false;
 bool SpeechEvalWebkit::spoken_ = false;
 
 // The sentence spoken is the page's reference: a high score; the same speech against another
-// sentence: a low one. Both are what the page shows.
+// sentence: a low one, well below it. Both are what the page shows.
 TEST_F(SpeechEvalWebkit, PageShowsHighScoreForTheSentenceSpokenAndLowForAnother) {
   struct Case {
     const char* ref;
     double low, high;
   } cases[] = {{kSentence, 70.0, 100.0}, {kOther, 0.0, 45.0}};
-  for (const Case& k : cases) {
+  double shown_scores[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    const Case& k = cases[i];
     SCOPED_TRACE(k.ref);
     std::string score, error, detail;
     ASSERT_TRUE(SpeakAndScore(k.ref, &score, &error, &detail)) << "the page did not finish";
     EXPECT_EQ("", error) << detail;
     ASSERT_FALSE(score.empty()) << detail;
     const double shown = std::stod(score);
-    RecordProperty(k.ref == kSentence ? "matched_score" : "other_score", score);
+    RecordProperty(i == 0 ? "matched_score" : "other_score", score);
     EXPECT_GE(shown, k.low) << detail;
     EXPECT_LE(shown, k.high) << detail;
+    shown_scores[i] = shown;
   }
+  EXPECT_GE(shown_scores[0] - shown_scores[1], 25.0);
 }
 
 }  // namespace
