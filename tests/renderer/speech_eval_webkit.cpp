@@ -176,12 +176,14 @@ bool SpeechEvalWebkit::ok_ = false;
 bool SpeechEvalWebkit::spoken_ = false;
 
 // The sentence spoken is the page's reference: a high score; the same speech against another
-// sentence: a low one, well below it. Both are what the page shows.
+// sentence: a low one, well below it. Both are what the page shows. The wrong sentence's
+// score moves by some ten points with where the speech starts in the take (about 38 or 48
+// seen), hence its wider bound beside the gap.
 TEST_F(SpeechEvalWebkit, PageShowsHighScoreForTheSentenceSpokenAndLowForAnother) {
   struct Case {
     const char* ref;
     double low, high;
-  } cases[] = {{kSentence, 70.0, 100.0}, {kOther, 0.0, 45.0}};
+  } cases[] = {{kSentence, 70.0, 100.0}, {kOther, 0.0, 55.0}};
   double shown_scores[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
     const Case& k = cases[i];

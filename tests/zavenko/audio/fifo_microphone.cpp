@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +54,7 @@ void FifoMicrophone::Play(std::vector<int16_t> samples) {
   std::lock_guard<std::mutex> hold(play_lock_);
   playing_ = std::move(samples);
   played_ = 0;
+  due_ = 0;
 }
 
 void FifoMicrophone::Feed() {
@@ -61,19 +63,25 @@ void FifoMicrophone::Feed() {
   for (int i = 0; i < kChunkFrames; ++i) {
     wave[i] = static_cast<int16_t>((i / 20) % 2 ? amplitude_ : -amplitude_);  // 400 Hz
   }
-  std::vector<int16_t> chunk = wave;
   auto next = std::chrono::steady_clock::now();
   while (!quit_.load()) {
-    chunk = wave;
-    {
-      std::lock_guard<std::mutex> hold(play_lock_);
-      for (int i = 0; i < kChunkFrames && played_ < playing_.size(); ++i)
-        chunk[i] = playing_[played_++];
-    }
     if (!stalled_.load()) {
-      // A full pipe means nobody reads right now: that sound is simply dropped.
-      ssize_t n = write(fd_, chunk.data(), chunk.size() * sizeof(int16_t));
-      (void)n;
+      std::lock_guard<std::mutex> hold(play_lock_);
+      if (played_ < playing_.size()) {
+        // The speech is never dropped: what a full pipe refuses now goes out with the
+        // next tick, so a loaded machine delays it a little but records all of it.
+        due_ = std::min(playing_.size(), std::max(due_, played_) + kChunkFrames);
+        while (played_ < due_) {
+          const size_t count = std::min<size_t>(kChunkFrames, due_ - played_);
+          const ssize_t n = write(fd_, playing_.data() + played_, count * sizeof(int16_t));
+          if (n != static_cast<ssize_t>(count * sizeof(int16_t))) break;
+          played_ += count;
+        }
+      } else {
+        // A full pipe means nobody reads right now: that sound is simply dropped.
+        ssize_t n = write(fd_, wave.data(), wave.size() * sizeof(int16_t));
+        (void)n;
+      }
     }
     next += std::chrono::milliseconds(10);
     std::this_thread::sleep_until(next);

@@ -29,8 +29,9 @@ class FifoMicrophone {
   FifoMicrophone(const FifoMicrophone&) = delete;
   FifoMicrophone& operator=(const FifoMicrophone&) = delete;
 
-  // From the next 10 ms on the device delivers `samples` (16 kHz mono) once, then the
-  // square wave again: a speaker talking into the microphone while it records.
+  // From the next 10 ms on the device delivers `samples` (16 kHz mono) once, at real-time
+  // pace and without losing any, then the square wave again: a speaker talking into the
+  // microphone while it records.
   void Play(std::vector<int16_t> samples);
   // Keeps the FIFO open but writes nothing more, as a device that stops delivering.
   void Stall() { stalled_.store(true); }
@@ -48,6 +49,7 @@ class FifoMicrophone {
   std::mutex play_lock_;
   std::vector<int16_t> playing_;  // guarded by play_lock_
   size_t played_ = 0;             // guarded by play_lock_
+  size_t due_ = 0;                // guarded by play_lock_: what real time has asked for so far
   std::thread feeder_;
 };
 
