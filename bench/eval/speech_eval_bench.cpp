@@ -8,6 +8,9 @@
 //   speech_eval_bench --calibrate   the same figures on the calibration half, on which the
 //                                   engine's garbage and skip penalties were chosen
 //   speech_eval_bench --quick       two voices, clean only (a smoke run)
+//   --dump FILE                     also writes every scoring as a line (voice, condition,
+//                                   sentence, kind, then the scoring), for fitting the
+//                                   word score on the calibration half
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,12 +87,14 @@ std::string WavName(const std::string& dir, const Item& it, const char* kind) {
          Conditions()[it.condition] + "_" + kind + ".wav";
 }
 
-// One scoring as a line: overall, then per word "score:gop:short:read:kind".
+// One scoring as a line: overall, accuracy, completeness, fluency, then per word
+// "score:gop:short:read:min_gop".
 std::string Describe(const SpeechScore& s) {
   std::ostringstream out;
-  out << (s.ok ? s.overall : -1);
+  out << (s.ok ? s.overall : -1) << " " << s.accuracy << " " << s.completeness << " " << s.fluency;
   for (const auto& w : s.words)
-    out << " " << w.score << ":" << w.gop << ":" << w.short_share << ":" << w.read;
+    out << " " << w.score << ":" << w.gop << ":" << w.short_share << ":" << w.read << ":"
+        << w.min_gop;
   return out.str();
 }
 
@@ -101,11 +106,12 @@ struct Parsed {
 Parsed Parse(const std::string& line) {
   Parsed p;
   std::istringstream in(line);
-  in >> p.overall;
+  double accuracy = 0, completeness = 0, fluency = 0;
+  in >> p.overall >> accuracy >> completeness >> fluency;
   std::string word;
   while (in >> word) {
-    double v[4] = {0, 0, 0, 0};
-    std::sscanf(word.c_str(), "%lf:%lf:%lf:%lf", &v[0], &v[1], &v[2], &v[3]);
+    double v[5] = {0, 0, 0, 0, 0};
+    std::sscanf(word.c_str(), "%lf:%lf:%lf:%lf:%lf", &v[0], &v[1], &v[2], &v[3], &v[4]);
     p.scores.push_back(v[0]);
     p.gops.push_back(v[1]);
     p.shorts.push_back(v[2]);
@@ -143,11 +149,13 @@ int MeasureProcess(const std::string& wav, const std::string& text) {
 
 int main(int argc, char** argv) {
   bool calibrate = false, quick = false;
+  std::string dump;
   int workers = 4;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--calibrate") calibrate = true;
     if (a == "--quick") quick = true;
+    if (a == "--dump" && i + 1 < argc) dump = argv[++i];
     if (a == "--workers" && i + 1 < argc) workers = std::max(1, std::atoi(argv[++i]));
     if (a == "--measure" && i + 2 < argc) return MeasureProcess(argv[i + 1], argv[i + 2]);
   }
@@ -204,6 +212,17 @@ int main(int argc, char** argv) {
             return Describe(zavenko::ScoreSpeechFile(WavName(base, it, "dropped"), s.text));
         }
       });
+
+  if (!dump.empty()) {
+    const char* const kScorings[] = {"read", "other", "replaced", "dropped"};
+    std::ofstream out(dump);
+    for (size_t j = 0; j < lines.size(); ++j) {
+      const Item& it = items[j / 4];
+      out << Voices()[it.voice].first << "\t" << Conditions()[it.condition] << "\t" << it.sentence
+          << "\t" << Sentences()[it.sentence].changed_word << "\t" << kScorings[j % 4] << "\t"
+          << lines[j] << "\n";
+    }
+  }
 
   std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> by_condition;
   std::vector<double> matched, replaced, dropped;

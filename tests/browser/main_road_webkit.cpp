@@ -425,9 +425,9 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
     std::vector<int16_t> said = Speech(work_, w.text);
     ASSERT_FALSE(said.empty());
     const size_t before = recordings();
-    mic_->Say(said);
+    mic_->Play(said);
     screen_.Click(w.say_x, 463);  // 说
-    ASSERT_TRUE(Eventually([&] { return mic_->Said(); }, seconds(20)))
+    ASSERT_TRUE(Eventually([&] { return mic_->Played(); }, seconds(20)))
         << w.text << ": nobody recorded";
     ASSERT_TRUE(Eventually([&] { return recordings() > before; }, seconds(40)))
         << w.text << ": the recording was not saved";

@@ -34,7 +34,10 @@ namespace {
 // of this model. The garbage and skip penalties were then swept with bench/eval
 // (speech_eval_bench --calibrate, on the calibration half of its set): cheaper paths let
 // well read words fall into the garbage loop or be skipped; -150 and -180 gave the best
-// separation of replaced and dropped words from read ones.
+// separation of replaced and dropped words from read ones. Refitted there with a word's
+// lowest phone GOP as a further input (speech_eval_bench --calibrate --dump), the weights
+// came back to these as soon as readings of another sentence were kept from scoring
+// higher; freer fits ranked substitutions better but gave a wrong sentence 80 and more.
 constexpr double kGopWeight = 1.05;
 constexpr double kBias = 5.0;
 constexpr double kShortWeight = -2.2;
@@ -98,7 +101,9 @@ Config MakeConfig(const SpeechModelPaths& paths, bool loop) {
   // the others; a recording the narrower beam cannot align is tried again at kWideBeam,
   // since the search reads its beams when it is made); noise removal stays on but silence removal
   // is off so no frame is dropped; every senone is scored in both searches so both normalise frames
-  // alike.
+  // alike. The Gaussians' default top 4 stays: they are nine tenths of a scoring's time and
+  // -topn 2 cuts it by a third, but then speech recorded through a device (leading and
+  // trailing silence) scored about 10 points lower when right and 15 higher when wrong.
   if (loop) {
     return Config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", paths.acoustic_model.c_str(),
                               "-dict", "/dev/null", "-allphone_ci", "yes", "-beam", "1e-20",
@@ -439,19 +444,22 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
       last_frame = phones[p.first + p.count - 1].ef;
     }
     if (p.kind == WordPath::kRead) {
-      double gop_sum = 0;
+      double gop_sum = 0, gop_min = 0;
       int shorts = 0;
       for (size_t i = p.first; i < p.first + p.count; ++i) {
         const Segment& s = phones[i];
         const int len = s.ef - s.sf + 1;
         double loop_score = 0;
         for (int f = s.sf; f <= s.ef; ++f) loop_score += loop_frame[f];
-        gop_sum += (static_cast<double>(s.ascr) - loop_score) * to_nats / len;
+        const double phone_gop = (static_cast<double>(s.ascr) - loop_score) * to_nats / len;
+        gop_sum += phone_gop;
+        gop_min = i == p.first ? phone_gop : std::min(gop_min, phone_gop);
         if (len <= 3) ++shorts;
       }
       const double gop = gop_sum / p.count;
       const double short_share = static_cast<double>(shorts) / p.count;
       w.gop = gop;
+      w.min_gop = gop_min;
       w.short_share = short_share;
       w.score = 100.0 * Sigmoid(kGopWeight * gop + kShortWeight * short_share + kBias);
     } else if (p.kind == WordPath::kReplaced) {

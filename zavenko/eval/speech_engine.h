@@ -32,8 +32,9 @@ struct SpeechWordScore {
   bool read = false;  // false: dropped or replaced by another word
   int start_ms = 0, end_ms = 0;
   // What the score was made of, for a read word: the mean goodness of pronunciation of its
-  // phones (natural log per frame) and the share of its phones of at most 3 frames.
-  double gop = 0, short_share = 0;
+  // phones (natural log per frame), the lowest of them and the share of its phones of at
+  // most 3 frames.
+  double gop = 0, min_gop = 0, short_share = 0;
 };
 
 struct SpeechScore {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace zavtest {
@@ -49,41 +50,42 @@ void FifoMicrophone::Close() {
   fd_ = -1;
 }
 
-void FifoMicrophone::Say(std::vector<int16_t> samples) {
-  std::lock_guard<std::mutex> lock(speech_mutex_);
-  speech_ = std::move(samples);
-  speech_at_ = 0;
+void FifoMicrophone::Play(std::vector<int16_t> samples) {
+  std::lock_guard<std::mutex> hold(play_lock_);
+  playing_ = std::move(samples);
+  played_ = 0;
+  due_ = 0;
 }
 
-bool FifoMicrophone::Said() const {
-  std::lock_guard<std::mutex> lock(speech_mutex_);
-  return speech_at_ >= speech_.size();
+bool FifoMicrophone::Played() const {
+  std::lock_guard<std::mutex> hold(play_lock_);
+  return played_ >= playing_.size();
 }
 
 void FifoMicrophone::Feed() {
   constexpr int kChunkFrames = kRate / 100;  // 10 ms
-  std::vector<int16_t> wave(kChunkFrames), chunk(kChunkFrames);
+  std::vector<int16_t> wave(kChunkFrames);
   for (int i = 0; i < kChunkFrames; ++i) {
     wave[i] = static_cast<int16_t>((i / 20) % 2 ? amplitude_ : -amplitude_);  // 400 Hz
   }
   auto next = std::chrono::steady_clock::now();
   while (!quit_.load()) {
     if (!stalled_.load()) {
-      size_t taken = 0;
-      {
-        std::lock_guard<std::mutex> lock(speech_mutex_);
-        taken = std::min<size_t>(kChunkFrames, speech_.size() - speech_at_);
-        std::copy(speech_.begin() + speech_at_, speech_.begin() + speech_at_ + taken,
-                  chunk.begin());
-      }
-      if (taken) std::fill(chunk.begin() + taken, chunk.end(), 0);
-      const std::vector<int16_t>& out = taken ? chunk : wave;
-      // A full pipe means nobody reads right now: the wave is simply dropped, speech waits.
-      // A write this small into a pipe goes whole or not at all.
-      ssize_t n = write(fd_, out.data(), out.size() * sizeof(int16_t));
-      if (taken && n == static_cast<ssize_t>(out.size() * sizeof(int16_t))) {
-        std::lock_guard<std::mutex> lock(speech_mutex_);
-        speech_at_ += taken;
+      std::lock_guard<std::mutex> hold(play_lock_);
+      if (played_ < playing_.size()) {
+        // The speech is never dropped: what a full pipe refuses now goes out with the
+        // next tick, so a loaded machine delays it a little but records all of it.
+        due_ = std::min(playing_.size(), std::max(due_, played_) + kChunkFrames);
+        while (played_ < due_) {
+          const size_t count = std::min<size_t>(kChunkFrames, due_ - played_);
+          const ssize_t n = write(fd_, playing_.data() + played_, count * sizeof(int16_t));
+          if (n != static_cast<ssize_t>(count * sizeof(int16_t))) break;
+          played_ += count;
+        }
+      } else {
+        // A full pipe means nobody reads right now: that sound is simply dropped.
+        ssize_t n = write(fd_, wave.data(), wave.size() * sizeof(int16_t));
+        (void)n;
       }
     }
     next += std::chrono::milliseconds(10);

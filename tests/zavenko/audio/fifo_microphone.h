@@ -30,16 +30,18 @@ class FifoMicrophone {
   FifoMicrophone(const FifoMicrophone&) = delete;
   FifoMicrophone& operator=(const FifoMicrophone&) = delete;
 
+  // From the next 10 ms on the device delivers `samples` (16 kHz mono) once, at real-time
+  // pace and without losing any, then the square wave again: a speaker talking into the
+  // microphone while it records.
+  void Play(std::vector<int16_t> samples);
   // Keeps the FIFO open but writes nothing more, as a device that stops delivering.
   void Stall() { stalled_.store(true); }
   // Closes the FIFO; readers then see its end.
   void Close();
 
-  // The next samples a reader takes are `samples` (16 kHz mono), then the wave again. They
-  // wait in the feeder while nobody reads, so a recording that starts later hears them whole.
-  void Say(std::vector<int16_t> samples);
-  // True once a reader has taken every sample given to Say.
-  bool Said() const;
+  // True once every sample given to Play went into the device (a recording that starts
+  // later still hears what the FIFO holds).
+  bool Played() const;
 
  private:
   void Feed();
@@ -49,9 +51,10 @@ class FifoMicrophone {
   int fd_ = -1;
   std::atomic<bool> stalled_{false};
   std::atomic<bool> quit_{false};
-  mutable std::mutex speech_mutex_;  // guards speech_ and speech_at_
-  std::vector<int16_t> speech_;
-  size_t speech_at_ = 0;
+  mutable std::mutex play_lock_;
+  std::vector<int16_t> playing_;  // guarded by play_lock_
+  size_t played_ = 0;             // guarded by play_lock_
+  size_t due_ = 0;                // guarded by play_lock_: what real time has asked for so far
   std::thread feeder_;
 };
 
