@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -164,7 +165,8 @@ int main(int argc, char** argv) {
   }
   XSetErrorHandler(IgnoreXErrors);
 
-  // A private folder: the runtime folder (single-instance lock) and the page's byte copy.
+  // A private folder: the runtime folder (single-instance lock) and a byte copy of the
+  // start page's folder, since the page loads its stylesheet and scripts beside it.
   char folder_template[] = "/tmp/zav-cold-start-XXXXXX";
   const char* folder_made = mkdtemp(folder_template);
   if (!folder_made) {
@@ -172,15 +174,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = folder_made;
-  const std::string copy = folder + "/index.html";
-  {
-    std::ifstream in(page, std::ios::binary);
-    std::ofstream out(copy, std::ios::binary);
-    out << in.rdbuf();
-    if (!in || !out) {
-      std::fprintf(stderr, "cannot copy %s\n", page.c_str());
-      return 2;
-    }
+  const std::filesystem::path source(page);
+  const std::filesystem::path pages = std::filesystem::path(folder) / "pages";
+  std::error_code copied;
+  std::filesystem::copy(source.parent_path(), pages, std::filesystem::copy_options::recursive,
+                        copied);
+  const std::string copy = (pages / source.filename()).string();
+  if (copied || !std::filesystem::is_regular_file(copy)) {
+    std::fprintf(stderr, "cannot copy %s\n", page.c_str());
+    return 2;
   }
   setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 
@@ -209,8 +211,8 @@ int main(int argc, char** argv) {
         i, a, a_mapped, b, b_mapped, a / b);
     std::fflush(stdout);
   }
-  std::remove(copy.c_str());
-  rmdir(folder.c_str());
+  std::error_code removed;
+  std::filesystem::remove_all(folder, removed);
   XCloseDisplay(d);
   if (ratios.empty()) {
     std::printf("ratio cold-start: none (goal <= 1.2)\n");
