@@ -138,6 +138,8 @@
     if (/^(main_training|right_selectmaterial)/.test(page)) content.src = content.getAttribute('src');
   }, function() {});
   booksReady.then(function() { document.documentElement.dataset.books = '1'; });
+  // The server's notices come down once as well; the unread count follows them.
+  zav.request('NoticeList').then(refreshMessages, function() {});
   Promise.all([userReady, refreshMessages()]).then(function() {
     document.documentElement.dataset.ready = '1';
   });
