@@ -154,9 +154,13 @@ class FileOpenWatch {
   int wd_;
 };
 
+// A window being mapped, framed or resized can refuse a read of its pixels (BadMatch); the
+// read then finds nothing and the waits look again, instead of Xlib ending the test.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
 class Screen {
  public:
-  Screen() : d_(XOpenDisplay(nullptr)) {}
+  Screen() : d_(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreXErrors); }
   ~Screen() {
     if (d_) XCloseDisplay(d_);
   }
