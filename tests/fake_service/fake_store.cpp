@@ -447,7 +447,7 @@ FakeReply PointsValues(const FakeStore& store, const FakeService& svc, const Fak
 FakeReply SendPoints(FakeStore& store, const FakeService& svc, const FakeRequest& req) {
   const std::string json = FakeGbkToUtf8(svc.Decipher(req.Param("data")));
   rapidjson::Document doc;
-  doc.Parse(json.c_str(), json.size());
+  doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
   if (doc.HasParseError() || !doc.IsObject()) return ResultRefusal("bad data");
   FakeSubmission s;
   s.route = req.route;
@@ -510,7 +510,7 @@ FakeReply SendBatch(FakeStore& store, const FakeService& svc, const FakeRequest&
   for (const auto& p : FakeParseForm(req.body))
     if (p.first == "data") data = FakeGbkToUtf8(p.second);
   rapidjson::Document doc;
-  doc.Parse(data.c_str(), data.size());
+  doc.Parse<rapidjson::kParseIterativeFlag>(data.c_str(), data.size());
   if (doc.HasParseError() || !doc.IsArray()) return ResultRefusal("bad data");
   std::vector<FakeSubmission> items;
   std::vector<FakeResult> results;
