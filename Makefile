@@ -1,10 +1,12 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install missing Debian packages first (scripts/setup.sh), then build with CMake.
 BUILD_DIR ?= build
+# The ThreadSanitizer tree of the tests that run threads against each other.
+TSAN_DIR ?= build-tsan
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build test run bench clean
+.PHONY: all setup configure build test tsan run bench clean
 
 all: build
 
@@ -17,9 +19,14 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Tests that need a display get a private Xvfb with a window manager.
+# Tests that need a display get a private Xvfb with a window manager. Then the threaded
+# tests again, built with ThreadSanitizer in a tree of their own.
 test: build
 	@cd $(BUILD_DIR) && ../scripts/with-display.sh ctest -j $(JOBS) --output-on-failure --timeout 300
+	@JOBS=$(JOBS) bash scripts/tsan-tests.sh $(TSAN_DIR)
+
+tsan: setup
+	@JOBS=$(JOBS) bash scripts/tsan-tests.sh $(TSAN_DIR)
 
 run: build
 	@bash scripts/run.sh $(BUILD_DIR)
@@ -28,4 +35,4 @@ bench: build
 	@bash scripts/bench.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(TSAN_DIR)
