@@ -57,6 +57,7 @@ class BrowserFrame : public Frame {
   RefPtr<Browser> GetBrowser() const override;
   void LoadURL(const std::string& url) override;
   void LoadString(const std::string& html, const std::string& url) override;
+  void ExecuteJavaScript(const std::string& code) override;
 
  private:
   const int browser_id_;
@@ -244,6 +245,16 @@ void BrowserFrame::LoadString(const std::string& html, const std::string& url) {
     m->GetArgumentList()->SetString(0, std::to_string(fid));
     m->GetArgumentList()->SetString(1, html);
     b->SendNow(m);
+  });
+}
+void BrowserFrame::ExecuteJavaScript(const std::string& code) {
+  int bid = browser_id_;
+  int64_t fid = id_;
+  PostTask(ThreadId::UI, [bid, fid, code] {
+    RefPtr<BrowserImpl> b = FindBrowser(bid);
+    if (!b || !b->view() || fid != b->main_frame_id()) return;
+    webkit_web_view_evaluate_javascript(b->view(), code.data(), static_cast<gssize>(code.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
   });
 }
 
