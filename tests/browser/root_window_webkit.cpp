@@ -190,6 +190,10 @@ const char kPageHead[] =
 class RootWindowWebkit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // A runtime folder of this program's own: the hand-overs and notices that other tests
+    // send under the main window's name never reach this one's windows, nor its theirs.
+    runtime_ = new zavtest::TempDir();
+    setenv("XDG_RUNTIME_DIR", runtime_->path().c_str(), 1);
     // Every closed root window tells the exam-lockdown window; holding its name for the
     // whole program keeps those notices away from other tests' receivers.
     exam_ = new zavtest::ExamWindowReceiver();
@@ -214,6 +218,7 @@ class RootWindowWebkit : public ::testing::Test {
     delete runner_;
     delete dir_;
     delete exam_;
+    delete runtime_;
   }
   void SetUp() override {
     ASSERT_TRUE(ok_) << "no display: run under xvfb-run with openbox";
@@ -272,6 +277,7 @@ class RootWindowWebkit : public ::testing::Test {
   }
 
   static zavtest::ExamWindowReceiver* exam_;
+  static zavtest::TempDir* runtime_;
   static zavtest::TempDir* dir_;
   static ZavRunner* runner_;
   static TestContext* context_;
@@ -279,6 +285,7 @@ class RootWindowWebkit : public ::testing::Test {
   static bool ok_;
 };
 zavtest::ExamWindowReceiver* RootWindowWebkit::exam_ = nullptr;
+zavtest::TempDir* RootWindowWebkit::runtime_ = nullptr;
 zavtest::TempDir* RootWindowWebkit::dir_ = nullptr;
 ZavRunner* RootWindowWebkit::runner_ = nullptr;
 TestContext* RootWindowWebkit::context_ = nullptr;
