@@ -250,12 +250,17 @@ void BrowserFrame::LoadString(const std::string& html, const std::string& url) {
 void BrowserFrame::ExecuteJavaScript(const std::string& code) {
   int bid = browser_id_;
   int64_t fid = id_;
-  PostTask(ThreadId::UI, [bid, fid, code] {
+  auto run = [bid, fid, code] {
     RefPtr<BrowserImpl> b = FindBrowser(bid);
     if (!b || !b->view() || fid != b->main_frame_id()) return;
     webkit_web_view_evaluate_javascript(b->view(), code.data(), static_cast<gssize>(code.size()),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
-  });
+  };
+  // On UI at once, so the script meets the document the caller just looked at.
+  if (CurrentlyOn(ThreadId::UI))
+    run();
+  else
+    PostTask(ThreadId::UI, run);
 }
 
 // ---- scheme requests ----
