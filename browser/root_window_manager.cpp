@@ -5,6 +5,7 @@
 
 #include "browser/main_context.h"
 #include "browser/main_message_loop.h"
+#include "engine/program_page.h"
 #include "engine/thread.h"
 #include "platform/window_message.h"
 #include "zavenko/runner/zav_runner.h"
@@ -15,6 +16,20 @@ namespace zavenko {
 namespace {
 // The live manager, for tasks posted from the hand-over thread. Main thread.
 RootWindowManager* g_manager = nullptr;
+
+// What the sign-in page does with a token that arrives while it shows. The token itself
+// stays in the core: the page only learns that one is held and signs in with it.
+constexpr char kHandedOverScript[] =
+    "if (window.zavSignIn && typeof window.zavSignIn.handedOver === 'function') "
+    "window.zavSignIn.handedOver();";
+
+// True when `url` is the served document of the sign-in page `sign_in_url` (query and
+// fragment aside). Only our own document is asked to act.
+bool ShowsSignInPage(const std::string& url, const std::string& sign_in_url) {
+  if (!engine::IsServedProgramPage(url)) return false;
+  const std::string page = engine::ToPageAddress(url);
+  return page.substr(0, page.find_first_of("?#")) == sign_in_url;
+}
 }  // namespace
 
 RootWindowManager::RootWindowManager(bool terminate_when_all_windows_closed)
@@ -67,12 +82,20 @@ void RootWindowManager::OnTokenHandOver(const std::string& bytes) {
   // Receiver thread. The token is the core's (its setter may wait on the clock check); the
   // window is the main thread's.
   std::u16string token = TokenFromHandOver(bytes);
-  if (!token.empty())
-    if (ZavRunner* runner = ZavRunner::Get()) runner->SetArgToken(WideToAnsi(token));
-  engine::PostTask(engine::ThreadId::UI, [this] {
+  const bool held = !token.empty() && ZavRunner::Get();
+  if (held) ZavRunner::Get()->SetArgToken(WideToAnsi(token));
+  engine::PostTask(engine::ThreadId::UI, [this, held] {
     if (g_manager != this) return;
     engine::RefPtr<RootWindow> main = GetMainWindow();
-    if (main && main->GetBrowser()) engine::PresentWindow(main->GetBrowser());
+    engine::RefPtr<engine::Browser> browser = main ? main->GetBrowser() : nullptr;
+    if (!browser) return;
+    engine::PresentWindow(browser);
+    // A sign-in page that is already showing signs in with the new token; one still loading
+    // finds it when its script asks.
+    MainContext* context = MainContext::Get();
+    engine::RefPtr<engine::Frame> frame = browser->GetMainFrame();
+    if (held && context && frame && ShowsSignInPage(frame->GetURL(), context->GetMainURL()))
+      frame->ExecuteJavaScript(kHandedOverScript);
   });
 }
 

@@ -1,7 +1,8 @@
 // The root window manager: creates root windows, keeps them alive while they exist, ends the
 // main message loop when the last one is gone, and takes the start-up token a second start of
-// the program hands over (raising the main window). Main thread, except the hand-over, which
-// arrives on the receiver's thread and moves itself to the main thread.
+// the program hands over (raising the main window, and asking the sign-in page to sign in with
+// it when that page shows). Main thread, except the hand-over, which arrives on the receiver's
+// thread and moves itself to the main thread.
 #pragma once
 
 #include <memory>

@@ -28,6 +28,9 @@ class Frame : public RefCounted {
   virtual void LoadURL(const std::string& url) = 0;
   // Shows `html` as if it had been loaded from `url`.
   virtual void LoadString(const std::string& html, const std::string& url) = 0;
+  // Browser side: runs `code` in this frame's document as the page's own script, on the UI
+  // thread, and drops its result. Only the main frame runs it; the base does nothing.
+  virtual void ExecuteJavaScript(const std::string& code) { (void)code; }
 };
 
 class Browser : public RefCounted {

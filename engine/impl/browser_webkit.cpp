@@ -57,6 +57,7 @@ class BrowserFrame : public Frame {
   RefPtr<Browser> GetBrowser() const override;
   void LoadURL(const std::string& url) override;
   void LoadString(const std::string& html, const std::string& url) override;
+  void ExecuteJavaScript(const std::string& code) override;
 
  private:
   const int browser_id_;
@@ -245,6 +246,21 @@ void BrowserFrame::LoadString(const std::string& html, const std::string& url) {
     m->GetArgumentList()->SetString(1, html);
     b->SendNow(m);
   });
+}
+void BrowserFrame::ExecuteJavaScript(const std::string& code) {
+  int bid = browser_id_;
+  int64_t fid = id_;
+  auto run = [bid, fid, code] {
+    RefPtr<BrowserImpl> b = FindBrowser(bid);
+    if (!b || !b->view() || fid != b->main_frame_id()) return;
+    webkit_web_view_evaluate_javascript(b->view(), code.data(), static_cast<gssize>(code.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+  };
+  // On UI at once, so the script meets the document the caller just looked at.
+  if (CurrentlyOn(ThreadId::UI))
+    run();
+  else
+    PostTask(ThreadId::UI, run);
 }
 
 // ---- scheme requests ----

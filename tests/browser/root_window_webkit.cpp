@@ -190,6 +190,10 @@ const char kPageHead[] =
 class RootWindowWebkit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // A runtime folder of this program's own: the hand-overs and notices that other tests
+    // send under the main window's name never reach this one's windows, nor its theirs.
+    runtime_ = new zavtest::TempDir();
+    setenv("XDG_RUNTIME_DIR", runtime_->path().c_str(), 1);
     // Every closed root window tells the exam-lockdown window; holding its name for the
     // whole program keeps those notices away from other tests' receivers.
     exam_ = new zavtest::ExamWindowReceiver();
@@ -214,6 +218,7 @@ class RootWindowWebkit : public ::testing::Test {
     delete runner_;
     delete dir_;
     delete exam_;
+    delete runtime_;
   }
   void SetUp() override {
     ASSERT_TRUE(ok_) << "no display: run under xvfb-run with openbox";
@@ -272,6 +277,7 @@ class RootWindowWebkit : public ::testing::Test {
   }
 
   static zavtest::ExamWindowReceiver* exam_;
+  static zavtest::TempDir* runtime_;
   static zavtest::TempDir* dir_;
   static ZavRunner* runner_;
   static TestContext* context_;
@@ -279,6 +285,7 @@ class RootWindowWebkit : public ::testing::Test {
   static bool ok_;
 };
 zavtest::ExamWindowReceiver* RootWindowWebkit::exam_ = nullptr;
+zavtest::TempDir* RootWindowWebkit::runtime_ = nullptr;
 zavtest::TempDir* RootWindowWebkit::dir_ = nullptr;
 ZavRunner* RootWindowWebkit::runner_ = nullptr;
 TestContext* RootWindowWebkit::context_ = nullptr;
@@ -619,6 +626,60 @@ TEST_F(RootWindowWebkit, HandedOverTokenReachesTheCoreAndRaisesTheMainWindow) {
                               5000);
   Pump(100);
   EXPECT_EQ(runner_->GetArgToken(), "tok-42");
+}
+
+TEST_F(RootWindowWebkit, HandedOverTokenStartsTheSignInPageThatShows) {
+  ASSERT_TRUE(manager()->listening_for_hand_over());
+  // Stand-ins for the sign-in page and another page of the program: each counts the calls.
+  const std::string counter =
+      "<script>var calls = 0; window.zavSignIn = {handedOver: function() {"
+      "console.log('%s:' + (++calls)); }};</script>";
+  auto page = [&](const char* marker, const char* ready) {
+    std::string script = counter;
+    script.replace(script.find("%s"), 2, marker);
+    return std::string(kPageHead) + "<body onload=\"console.log('" + ready + "')\">" + script +
+           "</body></html>";
+  };
+  dir_->WriteFile("rorivivozu/index.html", page("handed-over", "index-ready"));
+  dir_->WriteFile("rorivivozu/other.html", page("wrong-page", "other-ready"));
+  WritePlainPage();
+  auto hand_over = [](const std::string& token) {
+    std::string bytes;
+    for (char c : token) bytes += c, bytes += '\0';
+    bytes += std::string(2, '\0');
+    return platform::SendWindowMessage(kMainWindowClass, kMainWindowTitle, kTokenHandOverCode,
+                                       bytes.data(), bytes.size(), 15000);
+  };
+
+  RefPtr<RootWindow> window = OpenMain("index.html?first", "index-ready");
+  RefPtr<engine::Browser> b = window->GetBrowser();
+  // Only raising the window asks nothing of the page; each token does.
+  EXPECT_EQ(hand_over(""), platform::SendResult::kDelivered);
+  EXPECT_EQ(hand_over("tok-7"), platform::SendResult::kDelivered);
+  EXPECT_TRUE(WaitConsole("handed-over:1")) << Console();
+  EXPECT_EQ(runner_->GetArgToken(), "tok-7");
+  EXPECT_EQ(hand_over("\"'</script>"), platform::SendResult::kDelivered);
+  EXPECT_TRUE(WaitConsole("handed-over:2")) << Console();
+  EXPECT_EQ(runner_->GetArgToken(), "\"'</script>");
+
+  // Another page of the program is not the sign-in page: it is not asked.
+  b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/other.html");
+  ASSERT_TRUE(WaitConsole("other-ready"));
+  // The window comes back up in the same task that would ask the page.
+  engine::ShowWindow(b, engine::ShowState::kMinimized);
+  ASSERT_TRUE(engine::RunMessageLoopUntil(
+      [&] { return engine::GetShowState(b) == engine::ShowState::kMinimized; }, 3000));
+  EXPECT_EQ(hand_over("tok-8"), platform::SendResult::kDelivered);
+  EXPECT_TRUE(engine::RunMessageLoopUntil(
+      [&] { return engine::GetShowState(b) == engine::ShowState::kNormal; }, 3000));
+  EXPECT_EQ(runner_->GetArgToken(), "tok-8");
+  // What the page logged before the next load has reached the log by the time it loads.
+  b->GetMainFrame()->LoadURL("http://webapps/rorivivozu/plain.html?end");
+  ASSERT_TRUE(WaitConsole("plain-ready:?end"));
+  EXPECT_EQ(Count(Console(), "handed-over:"), 2u) << Console();
+  EXPECT_EQ(Count(Console(), "wrong-page:"), 0u) << Console();
+  runner_->ClearArgToken();
+  DeleteDirectoryTree(dir_->Join("rorivivozu/index.html"));
 }
 
 TEST_F(RootWindowWebkit, LinkWindowHasAFrameAndLoadsWhatIsTypedIntoItsAddressField) {

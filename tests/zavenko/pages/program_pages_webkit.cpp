@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,10 @@ const char kMenu[] =
     "<item id=\"5\" url=\"../sys.db\">库</item>";
 
 // The shell's wiring of the router and the dispatcher, with the sign-in and menu requests
-// answered here: the password "right" (or the stored form `remembered`) signs user 7 in.
+// answered here: the password "right" (or the stored form `remembered`) signs user 7 in. As
+// the real handler does, a held hand-over token, else a sign-on token, wins over the typed
+// name and password and is forgotten, used or refused; a token starting "bad" is refused.
+// "Test.HandOver" hands `hand_over` to the runner, as a second start of the program does.
 class PagesClient : public engine::ClientHandler {
  public:
   PagesClient(const std::string& app_dir, ZavRunner* runner)
@@ -62,14 +66,27 @@ class PagesClient : public engine::ClientHandler {
     if (name == "Test.Done") done = m;
     if (name.rfind("JsExt.NetLoginTeacher#", 0) == 0) {
       logins.push_back(m->args());
+      const std::string arg_token = runner_->GetArgToken();
+      const std::string dov_token = runner_->GetDovToken();
+      const std::string token = arg_token.empty() ? dov_token : arg_token;
+      if (!arg_token.empty())
+        runner_->ClearArgToken();
+      else
+        runner_->ClearDovToken();
+      tokens.push_back(token);
       ListValue reply;
       const std::string password = m->args().GetString(1);
-      const bool ok = password == "right" || (!remembered.empty() && password == remembered);
+      bool ok = password == "right" || (!remembered.empty() && password == remembered);
+      if (!token.empty()) ok = token.rfind("bad", 0) != 0;
       reply.SetBool(0, ok);
-      reply.SetString(1, ok ? "" : "用户名或密码错误");
+      reply.SetString(1, ok ? "" : token.empty() ? "用户名或密码错误" : "登录凭证已失效");
       if (ok) runner_->SetCurUserId(7);
       Send(browser, name, reply);
+    } else if (name.rfind("Test.HandOver#", 0) == 0) {
+      runner_->SetArgToken(hand_over);
+      Send(browser, name, ListValue());
     } else if (name.rfind("JsExt.GetMenu#", 0) == 0) {
+      ++menu_requests;
       ListValue reply;
       reply.SetBool(0, true);
       reply.SetString(1, kMenu);
@@ -87,8 +104,11 @@ class PagesClient : public engine::ClientHandler {
   RefPtr<MessageRouterBrowserSide> router;
   RefPtr<ProcessMessage> done;
   std::vector<ListValue> logins;
+  std::vector<std::string> tokens;  // the token each sign-in used ("" for a typed one)
   std::vector<int> window_states;
   std::string remembered;
+  std::string hand_over;
+  int menu_requests = 0;  // the shell asks once it shows
 
  private:
   static void Send(RefPtr<Browser> browser, const std::string& name, const ListValue& args) {
@@ -122,6 +142,16 @@ function ready() { return doc().documentElement.dataset.ready === '1'; }
 function text(sel) { var n = doc().querySelector(sel); return n ? n.textContent.trim() : '<none>'; }
 function count(sel) { return doc().querySelectorAll(sel).length; }
 function done(values) { app.sendMessage('Test.Done', values.map(String)); }
+// A second start of the program hands its token over; then() runs once the runner holds it.
+function handOver(then) {
+  var key = app.setMessageCallback('Test.HandOver', function() {
+    app.removeMessageCallback(key);
+    then();
+    return true;
+  });
+  app.sendMessage(key, []);
+}
+function onShell() { return /main\.html$/.test(win().location.href); }
 )" + checks +
          "\n</script></body></html>";
 }
@@ -155,6 +185,8 @@ class ProgramPagesWebkit : public ::testing::Test {
     runner_.SetAppDir(dir_->path());
     runner_.SetServerUrl("http://127.0.0.1:1/");
     runner_.SetCurUserId(0);
+    runner_.ClearArgToken();
+    runner_.ClearDovToken();
   }
   void Exec(const std::string& db, const std::string& sql) {
     zavtest::RawSqlite raw(dir_->Join(db));
@@ -163,14 +195,17 @@ class ProgramPagesWebkit : public ::testing::Test {
         << (error ? error : "") << " in " << sql;
   }
 
-  // Opens the harness of `page` in a window of the given size, waits for its report and
-  // keeps the screenshot as `shot`.png. The report's texts, or none when it never came.
+  // Opens the harness of `page` in a window of the given size, waits for its report (or
+  // for `finished`) and keeps the screenshot as `shot`.png. The report's texts, or none when
+  // it never came.
   std::vector<std::string> Run(const std::string& shot, const std::string& page,
                                const std::string& checks, int width, int height,
-                               RefPtr<PagesClient>* client_out = nullptr) {
+                               RefPtr<PagesClient>* client_out = nullptr,
+                               std::function<bool(const PagesClient&)> finished = nullptr) {
     dir_->WriteFile("rorivivozu/harness_" + shot + ".html", Harness(page, checks));
     RefPtr<PagesClient> client(new PagesClient(dir_->path(), &runner_));
     client->remembered = remembered_;
+    client->hand_over = hand_over_;
     if (client_out) *client_out = client;
     engine::WindowInfo window;
     window.width = width;
@@ -181,7 +216,8 @@ class ProgramPagesWebkit : public ::testing::Test {
     // The shell's size rules stand in for this window: it keeps its size.
     engine::SetSizeLimits(b, width, height, width, height);
     PagesClient* c = client.get();
-    engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 30000);
+    if (!finished) finished = [](const PagesClient& pc) { return pc.done != nullptr; };
+    engine::RunMessageLoopUntil([c, &finished] { return finished(*c); }, 30000);
     std::vector<std::string> out;
     if (c->done)
       for (size_t i = 0; i < c->done->args().GetSize(); ++i)
@@ -209,6 +245,7 @@ class ProgramPagesWebkit : public ::testing::Test {
   static bool ok_;
   ZavRunner runner_;
   std::string remembered_;
+  std::string hand_over_;
 };
 zavtest::TempDir* ProgramPagesWebkit::dir_ = nullptr;
 bool ProgramPagesWebkit::ok_ = false;
@@ -273,19 +310,169 @@ when(ready, function() {
   var list = doc().getElementById('accounts');
   var box = doc().querySelector('.login-window').getBoundingClientRect();
   done([doc().getElementById('username').value, list.hidden, box.width + 'x' + box.height,
-        doc().activeElement.id, doc().characterSet]);
+        doc().activeElement.id, doc().characterSet, doc().getElementById('submit').disabled]);
 });
 )",
                                               700, 450, &client);
-  ASSERT_EQ(report.size(), 5u);
+  ASSERT_EQ(report.size(), 6u);
   EXPECT_EQ(report[0], "zhang");
   EXPECT_EQ(report[1], "false");
   EXPECT_EQ(report[2], "700x450");
   EXPECT_EQ(report[3], "password");
   EXPECT_EQ(report[4], "UTF-8");
+  // No token is held: the form waits for the user, and nothing signed in.
+  EXPECT_EQ(report[5], "false");
+  EXPECT_TRUE(client->logins.empty());
   // The window's own minimise button reaches the window.
   EXPECT_EQ(client->window_states,
             std::vector<int>{static_cast<int>(engine::ShowState::kMinimized)});
+}
+
+// What the sign-in page did after it loaded: "shell" when it signed in and opened the shell by
+// itself; else the error it shows, whether its button works, the elements of markup the
+// token could have made, and then "shell" once a typed sign-in went through.
+const char kSignInOutcome[] = R"(
+when(function() { return onShell() || (ready() && text('#message') !== ''); }, function() {
+  if (onShell()) { done(['shell']); return; }
+  var d = doc();
+  var got = [text('#message'), d.getElementById('submit').disabled, count('b') + count('i')];
+  d.getElementById('username').value = 'teacher';
+  d.getElementById('password').value = 'right';
+  d.getElementById('submit').click();
+  when(onShell, function() { got.push('shell'); done(got); });
+});
+)";
+
+TEST_F(ProgramPagesWebkit, HeldStartUpTokenSignsInByItself) {
+  const std::string quotes = "\"'</script><b>x</b><i>";
+  const struct {
+    const char* shot;
+    std::string token;
+    bool accepted;
+  } cases[] = {
+      {"index_token", "tok-1", true},
+      {"index_token_long", quotes + std::string(100000, 'x'), true},
+      {"index_token_refused", "bad-token", false},
+      {"index_token_refused_long", "bad" + std::string(100000, 'y'), false},
+      {"index_token_refused_quotes", "bad" + quotes, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shot);
+    runner_.SetCurUserId(0);
+    runner_.SetArgToken(c.token);
+    RefPtr<PagesClient> client;
+    const std::vector<std::string> report =
+        Run(c.shot, "index.html", kSignInOutcome, 700, 450, &client);
+    // The token sign-in sent no typed name or password, and the handler took the token.
+    ASSERT_GE(client->logins.size(), 1u);
+    EXPECT_EQ(client->logins[0].GetString(0), "");
+    EXPECT_EQ(client->logins[0].GetString(1), "");
+    EXPECT_FALSE(client->logins[0].GetBool(2));
+    EXPECT_EQ(client->logins[0].GetInt(3), 2);
+    EXPECT_EQ(client->tokens[0], c.token);
+    EXPECT_EQ(runner_.GetArgToken(), "");
+    if (c.accepted) {
+      EXPECT_EQ(report, std::vector<std::string>{"shell"});
+      EXPECT_EQ(client->logins.size(), 1u);
+    } else {
+      // Refused: the error shows in place and the form signs in as typed.
+      EXPECT_EQ(report, (std::vector<std::string>{"登录凭证已失效", "false", "0", "shell"}));
+      ASSERT_EQ(client->logins.size(), 2u);
+      EXPECT_EQ(client->logins[1].GetString(0), "teacher");
+      EXPECT_EQ(client->tokens[1], "");
+    }
+  }
+}
+
+TEST_F(ProgramPagesWebkit, TokenHandedOverWhileTheSignInPageShowsSignsIn) {
+  const struct {
+    const char* shot;
+    const char* token;
+    bool accepted;
+  } cases[] = {
+      {"index_handed_over", "handed-1", true},
+      {"index_handed_over_refused", "bad-handed", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shot);
+    runner_.SetCurUserId(0);
+    hand_over_ = c.token;
+    RefPtr<PagesClient> client;
+    // The page waits with its form; the browser calls handedOver once the token is held.
+    const std::vector<std::string> report = Run(c.shot, "index.html", R"(
+when(ready, function() {
+  var waited = String(doc().getElementById('submit').disabled);
+  handOver(function() {
+    win().zavSignIn.handedOver();
+    when(function() { return onShell() || text('#message') !== ''; }, function() {
+      done([waited, onShell() ? 'shell' : text('#message'),
+            onShell() ? '' : doc().getElementById('submit').disabled]);
+    });
+  });
+});
+)",
+                                                700, 450, &client);
+    ASSERT_EQ(report.size(), 3u);
+    EXPECT_EQ(report[0], "false");
+    EXPECT_EQ(report[1], c.accepted ? "shell" : "登录凭证已失效");
+    EXPECT_EQ(report[2], c.accepted ? "" : "false");
+    ASSERT_EQ(client->tokens, std::vector<std::string>{c.token});
+    EXPECT_EQ(runner_.GetArgToken(), "");
+  }
+}
+
+TEST_F(ProgramPagesWebkit, SignOnSuccessPageSignsInWithTheSignOnToken) {
+  // Framed by the sign-in page, which shows the sign-in and opens the shell.
+  {
+    runner_.SetDovToken("dov-1");
+    RefPtr<PagesClient> client;
+    const std::vector<std::string> report = Run("sso_success_framed", "index.html", R"(
+when(ready, function() {
+  var frame = doc().createElement('iframe');
+  frame.name = 'popup_boxsso_ifm';
+  frame.src = 'sso_success.html';
+  doc().body.appendChild(frame);
+  when(onShell, function() { done(['shell']); });
+});
+)",
+                                                700, 450, &client);
+    EXPECT_EQ(report, std::vector<std::string>{"shell"});
+    EXPECT_EQ(client->tokens, std::vector<std::string>{"dov-1"});
+    EXPECT_EQ(runner_.GetDovToken(), "");
+  }
+  // On its own, it signs in and the whole window becomes the shell.
+  {
+    runner_.SetCurUserId(0);
+    runner_.SetDovToken("dov-2");
+    RefPtr<PagesClient> client;
+    Run("sso_success_shell", "sso_success.html", "", 700, 450, &client,
+        [](const PagesClient& c) { return c.menu_requests > 0; });
+    EXPECT_GT(client->menu_requests, 0);
+    EXPECT_EQ(client->tokens, std::vector<std::string>{"dov-2"});
+    EXPECT_EQ(client->window_states,
+              std::vector<int>{static_cast<int>(engine::ShowState::kMaximized)});
+  }
+  // A refused token: the error in place and the way back to the sign-in page.
+  {
+    runner_.SetCurUserId(0);
+    runner_.SetDovToken("bad-dov</script><b>x");
+    RefPtr<PagesClient> client;
+    const std::vector<std::string> report = Run("sso_success_refused", "sso_success.html", R"(
+when(ready, function() {
+  var back = doc().getElementById('back');
+  var got = [text('#state'), text('#message'), back.hidden, count('b')];
+  back.click();
+  when(function() { return /index\.html$/.test(win().location.href) && ready(); }, function() {
+    got.push('back');
+    done(got);
+  });
+});
+)",
+                                                700, 450, &client);
+    EXPECT_EQ(report,
+              (std::vector<std::string>{"登录失败", "登录凭证已失效", "false", "0", "back"}));
+    EXPECT_EQ(client->tokens, std::vector<std::string>{"bad-dov</script><b>x"});
+  }
 }
 
 TEST_F(ProgramPagesWebkit, RememberedPasswordGoesBackInItsStoredForm) {
@@ -428,6 +615,53 @@ when(function() { return doc().readyState === 'complete' && doc().getElementById
     EXPECT_EQ(report[3], c.first);
     EXPECT_EQ(report[4], "https://127.0.0.1:1/c/12.png");
     EXPECT_EQ(report[5], c.empty);
+  }
+}
+
+TEST_F(ProgramPagesWebkit, UnitsWithoutAPictureShowTheDefaultOne) {
+  runner_.SetCurUserId(7);
+  Exec("7.db",
+       "insert into zav_bookcatalog (bookId, bookName, lessonList, isDel) values (3, 'b', '"
+       R"([{"lessonId":4,"lessonNo":"Lesson 4","unitList":[)"
+       R"({"unitId":40,"unitType":0,"unitName":"W"},{"unitId":41,"unitType":1,"unitName":"T"},)"
+       R"({"unitId":42,"unitType":10,"unitName":"X","picurl":""}]}])"
+       "', 0)");
+  Exec("sys.db",
+       "insert into zav_wordExBookCatalog (bookId, bookName, lessonList) values (5, 'w', '"
+       R"([{"lessonNo":1,"unitList":[{"unitNo":1,"unitName":"U1"}]}])"
+       "')");
+  // Every picture of the page has finished loading; each as its address and drawn width.
+  const std::string checks = R"(
+function pictures() { return doc().querySelectorAll('img.unit-pic'); }
+when(function() {
+  var list = pictures();
+  if (doc().readyState !== 'complete' || list.length === 0) return false;
+  for (var i = 0; i < list.length; i++) if (!list[i].complete) return false;
+  return true;
+}, function() {
+  var got = [];
+  pictures().forEach(function(img) {
+    got.push(img.getAttribute('src') + ' ' + (img.naturalWidth > 0 ? 'drawn' : 'broken'));
+  });
+  done(got);
+});
+)";
+  const struct {
+    const char* shot;
+    const char* page;
+    std::vector<std::string> pictures;
+  } cases[] = {
+      {"main_training_ifm_pictures",
+       "main_training_ifm.tpl?bookType=0&mode=0&bookId=3&lessonId=4",
+       {"images/muban_shu.png drawn", "images/muban_shu1.png drawn",
+        "images/muban_shu10_xl.png drawn"}},
+      {"main_trainingExt_ifm_pictures",
+       "main_trainingExt_ifm.tpl?bookType=0&bookId=5&lessonId=1",
+       {"images/muban_shu19.jpg drawn"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    EXPECT_EQ(Run(c.shot, c.page, checks, 1024, 640), c.pictures);
   }
 }
 

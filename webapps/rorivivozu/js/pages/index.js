@@ -1,5 +1,6 @@
-// The sign-in window: the remembered accounts, the teacher sign-in, errors in place, and
-// the window's own minimise and close buttons.
+// The sign-in window: the remembered accounts, the teacher sign-in (typed, or by itself with
+// a held start-up, hand-over or sign-on token), errors in place, and the window's own
+// minimise and close buttons.
 (function() {
   'use strict';
   var $ = function(id) { return document.getElementById(id); };
@@ -72,41 +73,81 @@
     zav.query('Window.Destroy').catch(function() { window.close(); });
   });
 
+  // One sign-in at a time. A token handed over while one runs is looked at again when that
+  // one fails (the handler may have read its token before this one came).
+  var signingIn = false, checkAgain = false;
+
   function setBusy(busy) {
+    signingIn = busy;
     submit.disabled = busy;
     submit.textContent = busy ? '正在登录…' : '登录';
+    form.setAttribute('aria-busy', busy ? 'true' : 'false');
   }
 
-  form.addEventListener('submit', function(e) {
-    e.preventDefault();
-    var name = user.value.trim();
-    var password = storedPassword || pwd.value;
-    if (!name) { showMessage('请输入用户名'); user.focus(); return; }
-    if (!password) { showMessage('请输入密码'); pwd.focus(); return; }
+  // Login type 2: the password sign-in; a held hand-over or sign-on token wins over the
+  // name and password in the handler, which also forgets the token, used or refused.
+  function signIn(name, password, rememberIt) {
     showMessage('');
     setBusy(true);
-    // Login type 2: the password sign-in (a hand-over token, when one is held, wins there).
-    zav.request('NetLoginTeacher', name, password, remember.checked, 2).then(function(reply) {
+    zav.request('NetLoginTeacher', name, password, rememberIt, 2).then(function(reply) {
       if (reply[0] === true) {
         zav.query('Window.Maximized').catch(function() {}).then(function() {
           location.href = 'main.html';
         });
         return;
       }
-      setBusy(false);
-      showMessage(typeof reply[1] === 'string' && reply[1] ? reply[1] : '网络连接失败');
+      failed(typeof reply[1] === 'string' && reply[1] ? reply[1] : '网络连接失败');
     }, function(error) {
-      setBusy(false);
-      showMessage(error && error.message ? error.message : '网络连接失败');
+      failed(error && error.message ? error.message : '网络连接失败');
     });
+  }
+
+  function failed(text) {
+    setBusy(false);
+    showMessage(text);
+    if (checkAgain) {
+      checkAgain = false;
+      checkHeldToken();
+    }
+  }
+
+  // A token signs in without typing. The page learns only that one is held; the token
+  // itself never enters the page's markup.
+  function signInWithHeldToken() {
+    if (!signingIn) signIn('', '', false);
+  }
+
+  // Asks whether a start-up or hand-over token is held, and signs in with it.
+  function checkHeldToken() {
+    if (signingIn) {
+      checkAgain = true;
+      return Promise.resolve();
+    }
+    return zav.query('Login.GetAppToken').then(function(token) {
+      if (typeof token === 'string' && token !== '') signInWithHeldToken();
+    }, function() {});
+  }
+
+  form.addEventListener('submit', function(e) {
+    e.preventDefault();
+    if (signingIn) return;
+    var name = user.value.trim();
+    var password = storedPassword || pwd.value;
+    if (!name) { showMessage('请输入用户名'); user.focus(); return; }
+    if (!password) { showMessage('请输入密码'); pwd.focus(); return; }
+    signIn(name, password, remember.checked);
   });
+
+  // The browser calls handedOver when a second start hands a token over while this page
+  // shows; the sign-on success page calls signedOn from a frame of this page.
+  window.zavSignIn = {handedOver: checkHeldToken, signedOn: signInWithHeldToken};
 
   zav.query('Login.GetLoginInfo').then(function(text) {
     var info = null;
     try { info = JSON.parse(text); } catch (e) {}
     fillAccounts(info);
-  }, function() {}).then(function() {
-    (user.value ? pwd : user).focus();
+  }, function() {}).then(checkHeldToken).then(function() {
+    if (!signingIn) (user.value ? pwd : user).focus();
     document.documentElement.dataset.ready = '1';
   });
 })();

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Makes the default pictures of lesson units (a closed book in the pages' colours) that the
+# unit lists show when a unit names no picture of its own. The pictures are committed; run
+# this again only to change them. Needs Debian's ffmpeg.
+set -eu
+out="$(cd "$(dirname "$0")/.." && pwd)/webapps/rorivivozu/images"
+mkdir -p "$out"
+
+# book NAME COVER SPINE: a 128 x 128 picture on the page background, the cover in COVER, its
+# spine in SPINE, white page edges and a white title label.
+book() {
+  ffmpeg -loglevel error -y -f lavfi -i "color=c=0xf5f7fa:s=128x128:d=1" -frames:v 1 -vf "\
+drawbox=x=34:y=22:w=70:h=88:color=0xe5e7eb:t=fill,\
+drawbox=x=30:y=18:w=70:h=88:color=0xffffff:t=fill,\
+drawbox=x=30:y=18:w=66:h=88:color=$2:t=fill,\
+drawbox=x=30:y=18:w=10:h=88:color=$3:t=fill,\
+drawbox=x=50:y=36:w=36:h=12:color=0xffffff:t=fill,\
+drawbox=x=50:y=56:w=28:h=4:color=0xffffff@0.7:t=fill,\
+drawbox=x=50:y=66:w=32:h=4:color=0xffffff@0.7:t=fill" \
+    -fflags +bitexact -flags:v +bitexact $4 "$out/$1"
+}
+
+book muban_shu.png 0x2f7de1 0x1f5fb8 ""           # words
+book muban_shu1.png 0x16a34a 0x11803a ""          # texts
+book muban_shu10_xl.png 0xd97706 0xa85c05 ""      # extension units
+book muban_shu19.jpg 0x1f5fb8 0x174a8f "-q:v 3"   # word-exercise units
