@@ -55,6 +55,11 @@ constexpr double kReplacedWordScore = 5.0;
 constexpr int kPauseFrames = 40;
 constexpr double kPausePenalty = 15.0;
 constexpr double kMinWordsPerMinute = 70.0;
+// Accuracy leans toward the worst word: one word replaced or badly said in a long sentence
+// should cost more than its share of the mean. 0.4 was chosen on the calibration half: from 0
+// to 0.5 the substituted and dropped readings separate better from right ones and readings of
+// another sentence score lower; a right reading's fifth percentile goes from 86 to 75.
+constexpr double kLowestWordWeight = 0.4;
 constexpr double kAccuracyWeight = 0.4, kCompletenessWeight = 0.4, kFluencyWeight = 0.2;
 // Most pronunciations per word, after the readings of a number are multiplied out.
 constexpr size_t kMaxPronunciations = 8;
@@ -63,6 +68,7 @@ constexpr size_t kMaxPronunciations = 8;
 constexpr int kDither = 32;
 constexpr int kFrameMs = 10;
 constexpr double kWideBeam = 1e-200;
+const char kGaussiansPerFrame[] = "3";
 
 struct DecoderDeleter {
   void operator()(ps_decoder_t* ps) const { ps_free(ps); }
@@ -101,20 +107,23 @@ Config MakeConfig(const SpeechModelPaths& paths, bool loop) {
   // the others; a recording the narrower beam cannot align is tried again at kWideBeam,
   // since the search reads its beams when it is made); noise removal stays on but silence removal
   // is off so no frame is dropped; every senone is scored in both searches so both normalise frames
-  // alike. The Gaussians' default top 4 stays: they are nine tenths of a scoring's time and
-  // -topn 2 cuts it by a third, but then speech recorded through a device (leading and
-  // trailing silence) scored about 10 points lower when right and 15 higher when wrong.
+  // alike. The Gaussians are nine tenths of a scoring's time, repeated by both searches: the
+  // best 3 of each codebook are kept instead of the library's 4, which cut a 5 s scoring by a
+  // fifth and moved the calibration half's figures by less than a point. -topn 2 and
+  // -ds 2 cut more, but then speech recorded through a device scored about 10 points lower
+  // when right and 15 higher when wrong.
   if (loop) {
     return Config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", paths.acoustic_model.c_str(),
                               "-dict", "/dev/null", "-allphone_ci", "yes", "-beam", "1e-20",
                               "-pbeam", "1e-20", "-wbeam", "1e-20", "-compallsen", "yes",
-                              "-remove_silence", "no", "-bestpath", "no", nullptr));
+                              "-remove_silence", "no", "-bestpath", "no", "-topn",
+                              kGaussiansPerFrame, nullptr));
   }
   return Config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", paths.acoustic_model.c_str(), "-dict",
                             "/dev/null", "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-80",
-                            "-maxhmmpf", "-1", "-compallsen", "yes", "-remove_silence", "no",
-                            "-bestpath", "no", "-fsgusefiller", "no", "-fsgusealtpron", "no",
-                            nullptr));
+                            "-maxhmmpf", "-1", "-compallsen", "yes", "-topn", kGaussiansPerFrame,
+                            "-remove_silence", "no", "-bestpath", "no", "-fsgusefiller", "no",
+                            "-fsgusealtpron", "no", nullptr));
 }
 
 std::unique_ptr<Model> LoadModel(const SpeechModelPaths& paths) {
@@ -367,7 +376,10 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
     result.error = kSpeechNoWords;
     return result;
   }
-  std::vector<int16_t> samples = input;
+  size_t begin = 0, end = 0;
+  SpeechSpan(input, &begin, &end);
+  const int offset_ms = static_cast<int>(begin * 1000 / kSpeechSampleRate);
+  std::vector<int16_t> samples(input.begin() + begin, input.begin() + end);
   uint32_t seed = 12345;
   for (int16_t& v : samples) {
     seed = seed * 1664525u + 1013904223u;
@@ -430,7 +442,7 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
   }
   const std::vector<WordPath> paths = ParsePath(words, phones);
 
-  double score_sum = 0;
+  double score_sum = 0, lowest = 100;
   int read = 0;
   int first_frame = -1, last_frame = -1;
   for (size_t k = 0; k < words.size(); ++k) {
@@ -438,8 +450,8 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
     w.text = words[k].text;
     const WordPath& p = paths[k];
     if (p.kind != WordPath::kDropped && p.count > 0) {
-      w.start_ms = phones[p.first].sf * kFrameMs;
-      w.end_ms = (phones[p.first + p.count - 1].ef + 1) * kFrameMs;
+      w.start_ms = offset_ms + phones[p.first].sf * kFrameMs;
+      w.end_ms = offset_ms + (phones[p.first + p.count - 1].ef + 1) * kFrameMs;
       if (first_frame < 0) first_frame = phones[p.first].sf;
       last_frame = phones[p.first + p.count - 1].ef;
     }
@@ -468,10 +480,11 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
     w.read = w.score >= kWordFoundScore;
     if (w.read) ++read;
     score_sum += w.score;
+    lowest = std::min(lowest, w.score);
     result.words.push_back(w);
   }
   const double n = static_cast<double>(words.size());
-  result.accuracy = score_sum / n;
+  result.accuracy = (1.0 - kLowestWordWeight) * score_sum / n + kLowestWordWeight * lowest;
   result.completeness = 100.0 * read / n;
   if (read == 0) {
     result.fluency = 0;
