@@ -6,7 +6,9 @@
 // order, optional pauses between them, beside each word a garbage phone loop that catches
 // a substituted word and a skip that catches a dropped one) and a free phone loop. A
 // phone's goodness of pronunciation is its aligned minus its free log-likelihood per
-// frame; a word's score is a logistic of its phones' mean.
+// frame; a word's score is a logistic of its phones' mean. When two neighbouring words
+// both score as not read, the alignment runs once more with a cheaper garbage path for
+// those two, so that a replaced word gives its neighbour back the frames it took.
 //
 // Scores, all 0..100: a word's `score`; `accuracy`, 0.6 the mean word score + 0.4 the
 // lowest; `completeness`, the share of words read (score at least kWordFoundScore);

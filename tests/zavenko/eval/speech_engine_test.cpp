@@ -78,6 +78,25 @@ TEST_F(SpeechEngineTest, DroppedAndReplacedWordsAreFound) {
   EXPECT_FALSE(lowest->read);
 }
 
+// "door" read for "window": forced into the reference's phones, the replaced word took the
+// frames of "the" before it, which then scored lowest; asked again, the replaced word is the
+// lowest and "the" is read.
+TEST_F(SpeechEngineTest, ReplacedWordGivesItsNeighbourBackItsFrames) {
+  const char kReference[] = "Please open the window, it is hot.";
+  for (const char* voice : {"rms", "kal16"}) {
+    SCOPED_TRACE(voice);
+    const std::string wav = dir_.Join(std::string(voice) + ".wav");
+    ASSERT_TRUE(zavtest::MakeSpeech(wav, "Please open the door, it is hot.", {"flite", voice, 0}));
+    const SpeechScore s = ScoreSpeechFile(wav, kReference);
+    ASSERT_TRUE(s.ok) << s.error;
+    const auto lowest = std::min_element(
+        s.words.begin(), s.words.end(),
+        [](const SpeechWordScore& a, const SpeechWordScore& b) { return a.score < b.score; });
+    EXPECT_EQ("window", lowest->text);
+    EXPECT_TRUE(Word(s, "the")->read) << Word(s, "the")->score;
+  }
+}
+
 TEST_F(SpeechEngineTest, NumbersContractionsAndChineseNotesScoreTheEnglishWords) {
   const char kReference[] = "I don't like it. I was born in 1990. (我出生于1990年)";
   const SpeechScore s = ScoreSpeechFile(
