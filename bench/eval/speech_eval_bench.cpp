@@ -260,10 +260,9 @@ int main(int argc, char** argv) {
     std::printf("figure substituted_lowest_noisy: %.1f%% (goal >= 85%%)\n",
                 100.0 * lowest_noisy / n_noisy);
 
-  // Speed, load and memory in a fresh process, on a 5 s reading.
+  // Speed, load and memory in a fresh process, on a 5 s reading (5.1 s in flite's voice).
   const char kLong[] =
-      "Good morning everyone. My name is Li Ming, and I am twelve years old. I like reading "
-      "books with my friends.";
+      "Good morning everyone. My name is Li Ming, I am twelve years old. I like books.";
   const std::string long_wav = dir.Join("long.wav");
   if (!zavtest::MakeSpeech(long_wav, kLong)) return 1;
   const std::string self = platform::FindProgramOnPath(argv[0]);

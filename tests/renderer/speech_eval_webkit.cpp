@@ -1,6 +1,6 @@
 // Scoring a spoken sentence for real: WebKitGTK under a display, a page that records from a
-// microphone of the test's own (an ALSA device fed from a FIFO) while flite speaks a sentence
-// into it, has the browser save the take, asks the local engine for its score with
+// microphone of the test's own (an ALSA device fed from a FIFO) while flite or espeak-ng speaks a
+// sentence into it, has the browser save the take, asks the local engine for its score with
 // "JsExt.SpeechEval" and shows it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -105,8 +105,12 @@ class SpeechEvalWebkit : public ::testing::Test {
     dir_ = new zavtest::TempDir();
     const std::string wav = dir_->Join("spoken.wav");
     std::string error;
+    const std::string espeak_wav = dir_->Join("spoken-espeak.wav");
     speech_ = new std::vector<int16_t>();
-    spoken_ = zavtest::MakeSpeech(wav, kSentence) && ReadSpeechSamples(wav, speech_, &error);
+    espeak_ = new std::vector<int16_t>();
+    spoken_ = zavtest::MakeSpeech(wav, kSentence) && ReadSpeechSamples(wav, speech_, &error) &&
+              zavtest::MakeSpeech(espeak_wav, kSentence, {"espeak-ng", "en-us", 150}) &&
+              ReadSpeechSamples(espeak_wav, espeak_, &error);
     // Before the web process starts, so that it reads the same ALSA configuration; silent
     // until the speaker talks.
     mic_ = new zavtest::FifoMicrophone(dir_->path(), 0);
@@ -122,20 +126,21 @@ class SpeechEvalWebkit : public ::testing::Test {
     delete runner_;
     delete mic_;
     delete speech_;
+    delete espeak_;
     delete dir_;
   }
   void SetUp() override {
     ASSERT_TRUE(ok_) << "no display: run under xvfb-run";
-    ASSERT_TRUE(spoken_) << "flite could not speak the sentence";
+    ASSERT_TRUE(spoken_) << "flite or espeak-ng could not speak the sentence";
   }
 
   // Opens the page with reference `ref`; the shown score and error, or false when the page
   // never finished.
-  bool SpeakAndScore(const std::string& ref, std::string* score, std::string* error,
-                     std::string* detail) {
-    RefPtr<SpeakingClient> client(new SpeakingClient(dir_->path(), mic_, speech_));
+  bool SpeakAndScore(const std::vector<int16_t>* speech, const std::string& ref, std::string* score,
+                     std::string* error, std::string* detail) {
+    RefPtr<SpeakingClient> client(new SpeakingClient(dir_->path(), mic_, speech));
     // The speech plus a second for the level that starts it and a pause after it.
-    const int seconds = static_cast<int>(speech_->size() / FifoMicrophone::kRate) + 2;
+    const int seconds = static_cast<int>(speech->size() / FifoMicrophone::kRate) + 2;
     std::string url =
         "http://webapps/rorivivozu/speak.html?seconds=" + std::to_string(seconds) + "&ref=";
     for (char c : ref) {
@@ -164,41 +169,50 @@ class SpeechEvalWebkit : public ::testing::Test {
   using FifoMicrophone = zavtest::FifoMicrophone;
   static zavtest::TempDir* dir_;
   static FifoMicrophone* mic_;
-  static std::vector<int16_t>* speech_;
+  static std::vector<int16_t>* speech_;  // flite's reading
+  static std::vector<int16_t>* espeak_;  // espeak-ng's
   static ZavRunner* runner_;
   static bool ok_, spoken_;
 };
 zavtest::TempDir* SpeechEvalWebkit::dir_ = nullptr;
 zavtest::FifoMicrophone* SpeechEvalWebkit::mic_ = nullptr;
 std::vector<int16_t>* SpeechEvalWebkit::speech_ = nullptr;
+std::vector<int16_t>* SpeechEvalWebkit::espeak_ = nullptr;
 ZavRunner* SpeechEvalWebkit::runner_ = nullptr;
 bool SpeechEvalWebkit::ok_ = false;
 bool SpeechEvalWebkit::spoken_ = false;
 
 // The sentence spoken is the page's reference: a high score; the same speech against another
-// sentence: a low one, well below it. Both are what the page shows. The wrong sentence's
-// score moves by some ten points with where the speech starts in the take (about 38 or 48
-// seen), hence its wider bound beside the gap.
+// sentence: a low one, well below it, in either voice. Both are what the page shows (about
+// 78 and 43 seen with flite, 78 and 33 with espeak-ng).
 TEST_F(SpeechEvalWebkit, PageShowsHighScoreForTheSentenceSpokenAndLowForAnother) {
   struct Case {
     const char* ref;
     double low, high;
   } cases[] = {{kSentence, 70.0, 100.0}, {kOther, 0.0, 55.0}};
-  double shown_scores[2] = {0, 0};
-  for (int i = 0; i < 2; ++i) {
-    const Case& k = cases[i];
-    SCOPED_TRACE(k.ref);
-    std::string score, error, detail;
-    ASSERT_TRUE(SpeakAndScore(k.ref, &score, &error, &detail)) << "the page did not finish";
-    EXPECT_EQ("", error) << detail;
-    ASSERT_FALSE(score.empty()) << detail;
-    const double shown = std::stod(score);
-    RecordProperty(i == 0 ? "matched_score" : "other_score", score);
-    EXPECT_GE(shown, k.low) << detail;
-    EXPECT_LE(shown, k.high) << detail;
-    shown_scores[i] = shown;
+  const struct {
+    const char* name;
+    const std::vector<int16_t>* speech;
+  } voices[] = {{"flite", speech_}, {"espeak-ng", espeak_}};
+  for (const auto& voice : voices) {
+    SCOPED_TRACE(voice.name);
+    double shown_scores[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+      const Case& k = cases[i];
+      SCOPED_TRACE(k.ref);
+      std::string score, error, detail;
+      ASSERT_TRUE(SpeakAndScore(voice.speech, k.ref, &score, &error, &detail))
+          << "the page did not finish";
+      EXPECT_EQ("", error) << detail;
+      ASSERT_FALSE(score.empty()) << detail;
+      const double shown = std::stod(score);
+      RecordProperty(std::string(voice.name) + (i == 0 ? "_matched_score" : "_other_score"), score);
+      EXPECT_GE(shown, k.low) << detail;
+      EXPECT_LE(shown, k.high) << detail;
+      shown_scores[i] = shown;
+    }
+    EXPECT_GE(shown_scores[0] - shown_scores[1], 25.0);
   }
-  EXPECT_GE(shown_scores[0] - shown_scores[1], 25.0);
 }
 
 }  // namespace

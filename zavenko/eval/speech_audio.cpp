@@ -89,24 +89,58 @@ bool ReadSpeechSamples(const std::string& path, std::vector<int16_t>* samples, s
   return true;
 }
 
-bool HasSpeech(const std::vector<int16_t>& samples) {
-  const size_t frame = kSpeechSampleRate / 100;
+namespace {
+
+constexpr size_t kLevelFrame = kSpeechSampleRate / 100;  // 10 ms
+
+// Each 10 ms frame's RMS and the level above which a frame counts as loud: about -40 dBFS,
+// and four times the quietest tenth of the recording (so steady noise is not speech).
+std::vector<double> FrameLevels(const std::vector<int16_t>& samples, double* threshold) {
   std::vector<double> rms;
-  for (size_t b = 0; b + frame <= samples.size(); b += frame) {
+  for (size_t b = 0; b + kLevelFrame <= samples.size(); b += kLevelFrame) {
     double sum = 0;
-    for (size_t i = b; i < b + frame; ++i) sum += static_cast<double>(samples[i]) * samples[i];
-    rms.push_back(std::sqrt(sum / frame));
+    for (size_t i = b; i < b + kLevelFrame; ++i)
+      sum += static_cast<double>(samples[i]) * samples[i];
+    rms.push_back(std::sqrt(sum / kLevelFrame));
   }
-  if (rms.size() < 20) return false;
+  *threshold = 0;
+  if (rms.empty()) return rms;
   std::vector<double> sorted = rms;
   std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 10, sorted.end());
-  const double floor = sorted[sorted.size() / 10];
-  // About -40 dBFS, and four times the quietest tenth of the recording.
-  const double threshold = std::max(330.0, 4.0 * floor);
+  *threshold = std::max(330.0, 4.0 * sorted[sorted.size() / 10]);
+  return rms;
+}
+
+}  // namespace
+
+bool HasSpeech(const std::vector<int16_t>& samples) {
+  double threshold = 0;
+  const std::vector<double> rms = FrameLevels(samples, &threshold);
+  if (rms.size() < 20) return false;
   size_t loud = 0;
   for (double r : rms)
     if (r > threshold) ++loud;
   return loud >= 15;  // 150 ms: the shortest word
+}
+
+void SpeechSpan(const std::vector<int16_t>& samples, size_t* begin, size_t* end) {
+  double threshold = 0;
+  const std::vector<double> rms = FrameLevels(samples, &threshold);
+  size_t first = rms.size(), last = 0;
+  for (size_t f = 0; f < rms.size(); ++f) {
+    if (rms[f] <= threshold) continue;
+    first = std::min(first, f);
+    last = f;
+  }
+  if (first > last) {
+    *begin = 0;
+    *end = samples.size();
+    return;
+  }
+  const size_t margin = kSpeechSpanMarginMs * kSpeechSampleRate / 1000;
+  const size_t from = first * kLevelFrame, to = (last + 1) * kLevelFrame;
+  *begin = from > margin ? from - margin : 0;
+  *end = std::min(samples.size(), to + margin);
 }
 
 }  // namespace zavenko

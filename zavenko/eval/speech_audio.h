@@ -20,4 +20,11 @@ bool ReadSpeechSamples(const std::string& path, std::vector<int16_t>* samples, s
 // an absolute floor and the recording's own quietest frames (so steady noise is no speech).
 bool HasSpeech(const std::vector<int16_t>& samples);
 
+// The samples [*begin, *end) from kSpeechSpanMarginMs before the first loud frame to as
+// long after the last (all of them when none is loud). The search normalises its features
+// over the whole take, so long silence around a reading (a take through a device) would
+// move its scores.
+constexpr int kSpeechSpanMarginMs = 300;
+void SpeechSpan(const std::vector<int16_t>& samples, size_t* begin, size_t* end);
+
 }  // namespace zavenko

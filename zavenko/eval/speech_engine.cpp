@@ -43,18 +43,28 @@ constexpr double kBias = 5.0;
 constexpr double kShortWeight = -2.2;
 constexpr double kGarbageEnterLogP = -150.0;  // natural log, once per replaced word
 constexpr double kGarbagePhoneLogP = -3.0;    // natural log, per phone of the garbage loop
-constexpr double kSkipLogP = -180.0;          // natural log, per dropped word
+constexpr double kSkipLogP = -180.0;
+// Garbage for the two neighbouring words of a suspect pair (see SuspectPair): swept on the
+// calibration half from -60 to -150, -90 let the most replaced words score lowest.
+constexpr double kSuspectGarbageEnterLogP = -90.0;  // natural log, per dropped word
 constexpr double kSilenceProb = 0.1;
 // The garbage loop says broad classes only (open, front and back vowels, a fricative, a
 // stop, a nasal, a liquid): a full phone loop beside every word would cost more than the
 // whole alignment, and would beat a well read word on acoustics alone.
 const char* const kGarbagePhones[] = {"AH", "IY", "AA", "UW", "S", "T", "N", "L"};
-constexpr double kReplacedWordScore = 5.0;
+// A replaced word was not read: 0, like a dropped one (at 5, a word read very badly scored
+// below the word that was replaced).
+constexpr double kReplacedWordScore = 0.0;
 // Fluency: each pause of 0.4 s or more inside the reading costs kPausePenalty; below
 // kMinWordsPerMinute (three words and more) each missing word per minute costs one point.
 constexpr int kPauseFrames = 40;
 constexpr double kPausePenalty = 15.0;
 constexpr double kMinWordsPerMinute = 70.0;
+// Accuracy leans toward the worst word: one word replaced or badly said in a long sentence
+// should cost more than its share of the mean. 0.4 was chosen on the calibration half: from 0
+// to 0.5 the substituted and dropped readings separate better from right ones and readings of
+// another sentence score lower; a right reading's fifth percentile goes from 86 to 75.
+constexpr double kLowestWordWeight = 0.4;
 constexpr double kAccuracyWeight = 0.4, kCompletenessWeight = 0.4, kFluencyWeight = 0.2;
 // Most pronunciations per word, after the readings of a number are multiplied out.
 constexpr size_t kMaxPronunciations = 8;
@@ -63,6 +73,7 @@ constexpr size_t kMaxPronunciations = 8;
 constexpr int kDither = 32;
 constexpr int kFrameMs = 10;
 constexpr double kWideBeam = 1e-200;
+const char kGaussiansPerFrame[] = "3";
 
 struct DecoderDeleter {
   void operator()(ps_decoder_t* ps) const { ps_free(ps); }
@@ -101,20 +112,23 @@ Config MakeConfig(const SpeechModelPaths& paths, bool loop) {
   // the others; a recording the narrower beam cannot align is tried again at kWideBeam,
   // since the search reads its beams when it is made); noise removal stays on but silence removal
   // is off so no frame is dropped; every senone is scored in both searches so both normalise frames
-  // alike. The Gaussians' default top 4 stays: they are nine tenths of a scoring's time and
-  // -topn 2 cuts it by a third, but then speech recorded through a device (leading and
-  // trailing silence) scored about 10 points lower when right and 15 higher when wrong.
+  // alike. The Gaussians are nine tenths of a scoring's time, repeated by both searches: the
+  // best 3 of each codebook are kept instead of the library's 4, which cut a 5 s scoring by a
+  // fifth and moved the calibration half's figures by less than a point. -topn 2 and
+  // -ds 2 cut more, but then speech recorded through a device scored about 10 points lower
+  // when right and 15 higher when wrong.
   if (loop) {
     return Config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", paths.acoustic_model.c_str(),
                               "-dict", "/dev/null", "-allphone_ci", "yes", "-beam", "1e-20",
                               "-pbeam", "1e-20", "-wbeam", "1e-20", "-compallsen", "yes",
-                              "-remove_silence", "no", "-bestpath", "no", nullptr));
+                              "-remove_silence", "no", "-bestpath", "no", "-topn",
+                              kGaussiansPerFrame, nullptr));
   }
   return Config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", paths.acoustic_model.c_str(), "-dict",
                             "/dev/null", "-beam", "1e-80", "-pbeam", "1e-80", "-wbeam", "1e-80",
-                            "-maxhmmpf", "-1", "-compallsen", "yes", "-remove_silence", "no",
-                            "-bestpath", "no", "-fsgusefiller", "no", "-fsgusealtpron", "no",
-                            nullptr));
+                            "-maxhmmpf", "-1", "-compallsen", "yes", "-topn", kGaussiansPerFrame,
+                            "-remove_silence", "no", "-bestpath", "no", "-fsgusefiller", "no",
+                            "-fsgusealtpron", "no", nullptr));
 }
 
 std::unique_ptr<Model> LoadModel(const SpeechModelPaths& paths) {
@@ -221,7 +235,9 @@ int32 LogP(logmath_t* lmath, double natural_log) {
   return logmath_log(lmath, std::exp(natural_log));
 }
 
-fsg_model_t* BuildGrammar(const std::vector<GrammarWord>& words, logmath_t* lmath) {
+// `garbage_enter[k]`: the cost of reading word k as garbage (natural log).
+fsg_model_t* BuildGrammar(const std::vector<GrammarWord>& words,
+                          const std::vector<double>& garbage_enter, logmath_t* lmath) {
   // States: word boundary k (0..n) is state k; every pronunciation phone and every garbage
   // loop gets states of its own after those.
   int n_state = static_cast<int>(words.size()) + 1;
@@ -248,7 +264,7 @@ fsg_model_t* BuildGrammar(const std::vector<GrammarWord>& words, logmath_t* lmat
     const char* prefix = k % 2 ? "gb_" : "ga_";
     for (const char* ph : kGarbagePhones) {
       const int wid = fsg_model_word_add(fsg, PhoneWord(prefix, ph).c_str());
-      fsg_model_trans_add(fsg, from, garbage, LogP(lmath, kGarbageEnterLogP), wid);
+      fsg_model_trans_add(fsg, from, garbage, LogP(lmath, garbage_enter[k]), wid);
       fsg_model_trans_add(fsg, garbage, garbage, LogP(lmath, kGarbagePhoneLogP), wid);
     }
     fsg_model_null_trans_add(fsg, garbage, to, 0);
@@ -356,70 +372,33 @@ std::vector<WordPath> ParsePath(const std::vector<GrammarWord>& words,
 double Sigmoid(double x) { return 1.0 / (1.0 + std::exp(-x)); }
 double Clamp100(double v) { return std::max(0.0, std::min(100.0, v)); }
 
-SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
-                        const std::vector<SpeechToken>& tokens) {
-  SpeechScore result;
-  result.duration_ms = static_cast<int>(input.size() * 1000 / kSpeechSampleRate);
-  std::vector<GrammarWord> words = GrammarWordsOf(tokens, *model->lexicon);
-  bool any = false;
-  for (const GrammarWord& w : words) any = any || !w.prons.empty();
-  if (!any) {
-    result.error = kSpeechNoWords;
-    return result;
-  }
-  std::vector<int16_t> samples = input;
-  uint32_t seed = 12345;
-  for (int16_t& v : samples) {
-    seed = seed * 1664525u + 1013904223u;
-    const int d = static_cast<int>((seed >> 16) % (2 * kDither + 1)) - kDither;
-    v = static_cast<int16_t>(std::max(-32768, std::min(32767, v + d)));
-  }
-
+// Aligns the reference words with the alignment decoder; false when no path is found even
+// with the widest beams.
+bool Align(Model* model, const std::vector<int16_t>& samples, const std::vector<GrammarWord>& words,
+           const std::vector<double>& garbage_enter, std::vector<Segment>* segs, int* frames) {
   ps_decoder_t* align = model->align.get();
-  logmath_t* lmath = ps_get_logmath(align);
   // A fresh search per recording, made with the beams its configuration holds now.
   auto set_grammar = [&]() {
-    std::unique_ptr<fsg_model_t, FsgDeleter> fsg(BuildGrammar(words, lmath));
+    std::unique_ptr<fsg_model_t, FsgDeleter> fsg(
+        BuildGrammar(words, garbage_enter, ps_get_logmath(align)));
     return ps_set_fsg(align, "align", fsg.get()) == 0 && ps_set_search(align, "align") == 0;
   };
-  if (!set_grammar()) {
-    result.error = kSpeechNotAligned;
-    return result;
-  }
+  if (!set_grammar()) return false;
+  if (Decode(align, samples, segs, frames) && *frames > 0) return true;
+  cmd_ln_t* config = model->align_config.get();
+  const double narrow = cmd_ln_float_r(config, "-beam");
+  for (const char* beam : {"-beam", "-pbeam", "-wbeam"})
+    cmd_ln_set_float_r(config, beam, kWideBeam);
+  const bool ok = set_grammar() && Decode(align, samples, segs, frames) && *frames > 0;
+  for (const char* beam : {"-beam", "-pbeam", "-wbeam"}) cmd_ln_set_float_r(config, beam, narrow);
+  return ok;
+}
 
-  // The free loop runs beside the alignment on a second decoder.
-  std::vector<Segment> loop_segs;
-  int loop_frames = 0;
-  bool loop_ok = false;
-  std::thread loop_thread(
-      [&] { loop_ok = Decode(model->loop.get(), samples, &loop_segs, &loop_frames); });
-  std::vector<Segment> align_segs;
-  int frames = 0;
-  bool align_ok = Decode(align, samples, &align_segs, &frames);
-  if (!align_ok) {
-    cmd_ln_t* config = model->align_config.get();
-    const double narrow = cmd_ln_float_r(config, "-beam");
-    for (const char* beam : {"-beam", "-pbeam", "-wbeam"})
-      cmd_ln_set_float_r(config, beam, kWideBeam);
-    align_ok = set_grammar() && Decode(align, samples, &align_segs, &frames);
-    for (const char* beam : {"-beam", "-pbeam", "-wbeam"}) cmd_ln_set_float_r(config, beam, narrow);
-  }
-  loop_thread.join();
-  if (!align_ok || !loop_ok || frames <= 0) {
-    result.error = kSpeechNotAligned;
-    return result;
-  }
-
-  // The loop's score spread over its frames, so any span of frames has a loop score.
-  std::vector<double> loop_frame(static_cast<size_t>(std::max(frames, loop_frames)) + 1, 0.0);
-  for (const Segment& s : loop_segs) {
-    const int len = s.ef - s.sf + 1;
-    for (int f = s.sf; f <= s.ef && f < static_cast<int>(loop_frame.size()); ++f)
-      loop_frame[f] = static_cast<double>(s.ascr) / len;
-  }
-  // Acoustic scores come in the log base of the decoder, shifted down by 10 bits.
-  const double to_nats = std::log(logmath_get_base(lmath)) * 1024.0;
-
+// The scores of one alignment against the free loop's score of every frame.
+SpeechScore ScoreAlignment(const std::vector<GrammarWord>& words,
+                           const std::vector<Segment>& align_segs,
+                           const std::vector<double>& loop_frame, double to_nats, int offset_ms) {
+  SpeechScore result;
   std::vector<Segment> phones;
   std::vector<Segment> pauses;
   for (const Segment& s : align_segs) {
@@ -429,8 +408,11 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
       pauses.push_back(s);
   }
   const std::vector<WordPath> paths = ParsePath(words, phones);
+  auto loop_at = [&](int f) {
+    return f >= 0 && f < static_cast<int>(loop_frame.size()) ? loop_frame[f] : 0.0;
+  };
 
-  double score_sum = 0;
+  double score_sum = 0, lowest = 100;
   int read = 0;
   int first_frame = -1, last_frame = -1;
   for (size_t k = 0; k < words.size(); ++k) {
@@ -438,8 +420,8 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
     w.text = words[k].text;
     const WordPath& p = paths[k];
     if (p.kind != WordPath::kDropped && p.count > 0) {
-      w.start_ms = phones[p.first].sf * kFrameMs;
-      w.end_ms = (phones[p.first + p.count - 1].ef + 1) * kFrameMs;
+      w.start_ms = offset_ms + phones[p.first].sf * kFrameMs;
+      w.end_ms = offset_ms + (phones[p.first + p.count - 1].ef + 1) * kFrameMs;
       if (first_frame < 0) first_frame = phones[p.first].sf;
       last_frame = phones[p.first + p.count - 1].ef;
     }
@@ -450,7 +432,7 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
         const Segment& s = phones[i];
         const int len = s.ef - s.sf + 1;
         double loop_score = 0;
-        for (int f = s.sf; f <= s.ef; ++f) loop_score += loop_frame[f];
+        for (int f = s.sf; f <= s.ef; ++f) loop_score += loop_at(f);
         const double phone_gop = (static_cast<double>(s.ascr) - loop_score) * to_nats / len;
         gop_sum += phone_gop;
         gop_min = i == p.first ? phone_gop : std::min(gop_min, phone_gop);
@@ -468,10 +450,11 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
     w.read = w.score >= kWordFoundScore;
     if (w.read) ++read;
     score_sum += w.score;
+    lowest = std::min(lowest, w.score);
     result.words.push_back(w);
   }
   const double n = static_cast<double>(words.size());
-  result.accuracy = score_sum / n;
+  result.accuracy = (1.0 - kLowestWordWeight) * score_sum / n + kLowestWordWeight * lowest;
   result.completeness = 100.0 * read / n;
   if (read == 0) {
     result.fluency = 0;
@@ -491,6 +474,88 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
       Clamp100(kAccuracyWeight * result.accuracy + kCompletenessWeight * result.completeness +
                kFluencyWeight * result.fluency);
   result.ok = true;
+  return result;
+}
+
+// Two neighbouring words both scored as not read: the lower one and its lower neighbour, or
+// false. A replaced word forced into the reference's phones often takes its neighbour's frames,
+// and then either may score lowest.
+bool SuspectPair(const SpeechScore& s, size_t* a, size_t* b) {
+  const std::vector<SpeechWordScore>& w = s.words;
+  size_t low = w.size();
+  for (size_t k = 0; k < w.size(); ++k)
+    if (w[k].score < kWordFoundScore && (low == w.size() || w[k].score < w[low].score)) low = k;
+  if (low == w.size()) return false;
+  size_t next = w.size();
+  for (size_t k : {low - 1, low + 1})
+    if (k < w.size() && w[k].score < kWordFoundScore &&
+        (next == w.size() || w[k].score < w[next].score))
+      next = k;
+  if (next == w.size()) return false;
+  *a = std::min(low, next);
+  *b = std::max(low, next);
+  return true;
+}
+
+SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
+                        const std::vector<SpeechToken>& tokens) {
+  SpeechScore result;
+  const int duration_ms = static_cast<int>(input.size() * 1000 / kSpeechSampleRate);
+  result.duration_ms = duration_ms;
+  std::vector<GrammarWord> words = GrammarWordsOf(tokens, *model->lexicon);
+  bool any = false;
+  for (const GrammarWord& w : words) any = any || !w.prons.empty();
+  if (!any) {
+    result.error = kSpeechNoWords;
+    return result;
+  }
+  size_t begin = 0, end = 0;
+  SpeechSpan(input, &begin, &end);
+  const int offset_ms = static_cast<int>(begin * 1000 / kSpeechSampleRate);
+  std::vector<int16_t> samples(input.begin() + begin, input.begin() + end);
+  uint32_t seed = 12345;
+  for (int16_t& v : samples) {
+    seed = seed * 1664525u + 1013904223u;
+    const int d = static_cast<int>((seed >> 16) % (2 * kDither + 1)) - kDither;
+    v = static_cast<int16_t>(std::max(-32768, std::min(32767, v + d)));
+  }
+
+  // The free loop runs beside the alignment on a second decoder.
+  std::vector<Segment> loop_segs;
+  int loop_frames = 0;
+  bool loop_ok = false;
+  std::thread loop_thread(
+      [&] { loop_ok = Decode(model->loop.get(), samples, &loop_segs, &loop_frames); });
+  std::vector<double> garbage_enter(words.size(), kGarbageEnterLogP);
+  std::vector<Segment> align_segs;
+  int frames = 0;
+  const bool align_ok = Align(model, samples, words, garbage_enter, &align_segs, &frames);
+  loop_thread.join();
+  if (!align_ok || !loop_ok) {
+    result.error = kSpeechNotAligned;
+    return result;
+  }
+
+  // The loop's score spread over its frames, so any span of frames has a loop score.
+  std::vector<double> loop_frame(static_cast<size_t>(std::max(frames, loop_frames)) + 1, 0.0);
+  for (const Segment& s : loop_segs) {
+    const int len = s.ef - s.sf + 1;
+    for (int f = s.sf; f <= s.ef && f < static_cast<int>(loop_frame.size()); ++f)
+      loop_frame[f] = static_cast<double>(s.ascr) / len;
+  }
+  // Acoustic scores come in the log base of the decoder, shifted down by 10 bits.
+  const double to_nats = std::log(logmath_get_base(ps_get_logmath(model->align.get()))) * 1024.0;
+  result = ScoreAlignment(words, align_segs, loop_frame, to_nats, offset_ms);
+
+  // Which of two neighbouring unread words was replaced is asked once more, with the garbage
+  // path cheaper for just those two: the replaced one then leaves its neighbour's frames.
+  size_t a = 0, b = 0;
+  if (SuspectPair(result, &a, &b)) {
+    garbage_enter[a] = garbage_enter[b] = kSuspectGarbageEnterLogP;
+    if (Align(model, samples, words, garbage_enter, &align_segs, &frames))
+      result = ScoreAlignment(words, align_segs, loop_frame, to_nats, offset_ms);
+  }
+  result.duration_ms = duration_ms;
   return result;
 }
 

@@ -6,12 +6,15 @@
 // order, optional pauses between them, beside each word a garbage phone loop that catches
 // a substituted word and a skip that catches a dropped one) and a free phone loop. A
 // phone's goodness of pronunciation is its aligned minus its free log-likelihood per
-// frame; a word's score is a logistic of its phones' mean.
+// frame; a word's score is a logistic of its phones' mean. When two neighbouring words
+// both score as not read, the alignment runs once more with a cheaper garbage path for
+// those two, so that a replaced word gives its neighbour back the frames it took.
 //
-// Scores, all 0..100: a word's `score`; `accuracy`, the mean word score; `completeness`,
-// the share of words read (score at least kWordFoundScore); `fluency`, from pauses of
-// 0.4 s and more inside the reading and a speaking-rate floor; `overall`, 0.4 accuracy +
-// 0.4 completeness + 0.2 fluency, clamped to 0..100.
+// Scores, all 0..100: a word's `score`; `accuracy`, 0.6 the mean word score + 0.4 the
+// lowest; `completeness`, the share of words read (score at least kWordFoundScore);
+// `fluency`, from pauses of 0.4 s and more inside the reading and a speaking-rate floor;
+// `overall`, 0.4 accuracy + 0.4 completeness + 0.2 fluency, clamped to 0..100. Silence
+// around the reading is left out of the search (see SpeechSpan).
 //
 // The model is loaded once per process, on the first scoring (never on the UI thread:
 // callers score on the file thread or a pool), and released by SpeechEngineShutdown.

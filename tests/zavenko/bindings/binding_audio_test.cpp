@@ -102,7 +102,8 @@ TEST_F(AudioRequestTest, ScoresScalesAndDetailsEveryWord) {
   EXPECT_EQ(12u, detail["words"].Size());
   EXPECT_STREQ("Good", detail["words"][0]["word"].GetString());
   EXPECT_TRUE(detail["words"][0]["read"].GetBool());
-  EXPECT_NEAR(score * 10, detail["overall"].GetDouble(), 0.11);
+  // The overall score scaled to the full mark of 10, to one decimal.
+  EXPECT_NEAR(score, detail["overall"].GetDouble() / 10, 0.0501);
 
   const Reply other = Send("JsExt.SpeechEval",
                            {Request("take", "The weather is nice today, let us go to the park.")});

@@ -78,6 +78,25 @@ TEST_F(SpeechEngineTest, DroppedAndReplacedWordsAreFound) {
   EXPECT_FALSE(lowest->read);
 }
 
+// "door" read for "window": forced into the reference's phones, the replaced word took the
+// frames of "the" before it, which then scored lowest; asked again, the replaced word is the
+// lowest and "the" is read.
+TEST_F(SpeechEngineTest, ReplacedWordGivesItsNeighbourBackItsFrames) {
+  const char kReference[] = "Please open the window, it is hot.";
+  for (const char* voice : {"rms", "kal16"}) {
+    SCOPED_TRACE(voice);
+    const std::string wav = dir_.Join(std::string(voice) + ".wav");
+    ASSERT_TRUE(zavtest::MakeSpeech(wav, "Please open the door, it is hot.", {"flite", voice, 0}));
+    const SpeechScore s = ScoreSpeechFile(wav, kReference);
+    ASSERT_TRUE(s.ok) << s.error;
+    const auto lowest = std::min_element(
+        s.words.begin(), s.words.end(),
+        [](const SpeechWordScore& a, const SpeechWordScore& b) { return a.score < b.score; });
+    EXPECT_EQ("window", lowest->text);
+    EXPECT_TRUE(Word(s, "the")->read) << Word(s, "the")->score;
+  }
+}
+
 TEST_F(SpeechEngineTest, NumbersContractionsAndChineseNotesScoreTheEnglishWords) {
   const char kReference[] = "I don't like it. I was born in 1990. (我出生于1990年)";
   const SpeechScore s = ScoreSpeechFile(
@@ -162,6 +181,53 @@ TEST_F(SpeechEngineTest, SameInputSameResultAcrossReloads) {
     for (size_t i = 0; i < first.words.size(); ++i)
       EXPECT_EQ(first.words[i].score, s->words[i].score) << i;
   }
+}
+
+// A take through a device has silence around the reading: it is left out of the search, so
+// the score hardly moves with it, and word times stay those of the take.
+TEST_F(SpeechEngineTest, SilenceAroundTheReadingIsLeftOut) {
+  std::vector<int16_t> speech;
+  std::string error;
+  ASSERT_TRUE(ReadSpeechSamples(Speech("read.wav", kSentence), &speech, &error)) << error;
+  const SpeechScore base = ScoreSpeech(speech, kSentence);
+  ASSERT_TRUE(base.ok) << base.error;
+  const int lead_ms = 2000;
+  std::vector<int16_t> padded(lead_ms * kSpeechSampleRate / 1000, 0);
+  padded.insert(padded.end(), speech.begin(), speech.end());
+  padded.insert(padded.end(), 3 * kSpeechSampleRate, 0);
+  const SpeechScore s = ScoreSpeech(padded, kSentence);
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_NEAR(base.overall, s.overall, 5.0);
+  ASSERT_EQ(base.words.size(), s.words.size());
+  EXPECT_NEAR(base.words[0].start_ms + lead_ms, s.words[0].start_ms, 40);
+  EXPECT_NEAR(base.words.back().end_ms + lead_ms, s.words.back().end_ms, 40);
+}
+
+TEST(SpeechSpan, FromAMarginBeforeTheFirstLoudFrameToOneAfterTheLast) {
+  const size_t ms = kSpeechSampleRate / 1000, margin = kSpeechSpanMarginMs * ms;
+  struct Case {
+    size_t silent_before_ms, loud_ms, silent_after_ms;
+    size_t begin, end;  // expected, in samples
+  } cases[] = {
+      {1000, 500, 1000, 1000 * ms - margin, 1500 * ms + margin},
+      {100, 500, 100, 0, 700 * ms},  // margins clamped to the take
+      {0, 500, 2000, 0, 500 * ms + margin},
+      {2000, 0, 0, 0, 2000 * ms},  // nothing loud: the whole take
+  };
+  for (const Case& c : cases) {
+    std::vector<int16_t> samples(c.silent_before_ms * ms, 0);
+    for (size_t i = 0; i < c.loud_ms * ms; ++i)
+      samples.push_back(static_cast<int16_t>(i % 32 < 16 ? 8000 : -8000));
+    samples.insert(samples.end(), c.silent_after_ms * ms, 0);
+    size_t begin = 1, end = 1;
+    SpeechSpan(samples, &begin, &end);
+    EXPECT_EQ(c.begin, begin) << c.silent_before_ms << "/" << c.loud_ms;
+    EXPECT_EQ(c.end, end) << c.silent_before_ms << "/" << c.loud_ms;
+  }
+  size_t begin = 1, end = 1;
+  SpeechSpan({}, &begin, &end);
+  EXPECT_EQ(0u, begin);
+  EXPECT_EQ(0u, end);
 }
 
 TEST(SpeechEngine, MissingModelIsAnError) {
