@@ -43,10 +43,11 @@ constexpr double kBias = 5.0;
 constexpr double kShortWeight = -2.2;
 constexpr double kGarbageEnterLogP = -150.0;  // natural log, once per replaced word
 constexpr double kGarbagePhoneLogP = -3.0;    // natural log, per phone of the garbage loop
-constexpr double kSkipLogP = -180.0;
-// Garbage for the two neighbouring words of a suspect pair (see SuspectPair): swept on the
-// calibration half from -60 to -150, -90 let the most replaced words score lowest.
-constexpr double kSuspectGarbageEnterLogP = -90.0;  // natural log, per dropped word
+constexpr double kSkipLogP = -180.0;          // natural log, per dropped word
+// Garbage for the two neighbouring words of a suspect pair (see SuspectPair), natural log:
+// swept on the calibration half from -60 to -150, -90 let the most replaced words score
+// lowest.
+constexpr double kSuspectGarbageEnterLogP = -90.0;
 constexpr double kSilenceProb = 0.1;
 // The garbage loop says broad classes only (open, front and back vowels, a fricative, a
 // stop, a nasal, a liquid): a full phone loop beside every word would cost more than the
