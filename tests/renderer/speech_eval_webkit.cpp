@@ -183,14 +183,13 @@ bool SpeechEvalWebkit::ok_ = false;
 bool SpeechEvalWebkit::spoken_ = false;
 
 // The sentence spoken is the page's reference: a high score; the same speech against another
-// sentence: a low one, well below it, in either voice. Both are what the page shows. Where
-// the speech starts against the recording's 10 ms frames moves a score by up to ten points
-// (flite's reading about 73-78 and 43-53 against another sentence, espeak-ng's 77 and 33).
+// sentence: a low one, well below it, in either voice. Both are what the page shows (about
+// 82 and 42 with flite, 78 and 33 with espeak-ng, wherever the speech starts in the take).
 TEST_F(SpeechEvalWebkit, PageShowsHighScoreForTheSentenceSpokenAndLowForAnother) {
   struct Case {
     const char* ref;
     double low, high;
-  } cases[] = {{kSentence, 65.0, 100.0}, {kOther, 0.0, 55.0}};
+  } cases[] = {{kSentence, 70.0, 100.0}, {kOther, 0.0, 55.0}};
   const struct {
     const char* name;
     const std::vector<int16_t>* speech;
@@ -212,7 +211,7 @@ TEST_F(SpeechEvalWebkit, PageShowsHighScoreForTheSentenceSpokenAndLowForAnother)
       EXPECT_LE(shown, k.high) << detail;
       shown_scores[i] = shown;
     }
-    EXPECT_GE(shown_scores[0] - shown_scores[1], 15.0);
+    EXPECT_GE(shown_scores[0] - shown_scores[1], 25.0);
   }
 }
 

@@ -132,13 +132,25 @@ void SpeechSpan(const std::vector<int16_t>& samples, size_t* begin, size_t* end)
     first = std::min(first, f);
     last = f;
   }
-  if (first > last) {
+  if (first == rms.size()) {  // nothing loud, or no whole frame
     *begin = 0;
     *end = samples.size();
     return;
   }
+  // From the first to the last loud sample, each found from the loud frames by walking out
+  // over loud samples less than a frame apart: a frame is loud by its mean, and the 10 ms grid
+  // decides how much of an onset it holds. So a reading is cut at the same samples wherever
+  // it starts against the grid, and the search's frames fall on the same samples of it.
+  auto loud = [&](size_t i) { return std::abs(static_cast<double>(samples[i])) > threshold; };
+  size_t from = first * kLevelFrame;
+  while (!loud(from)) ++from;
+  for (size_t i = from; i-- > 0 && from - i <= kLevelFrame;)
+    if (loud(i)) from = i;
+  size_t to = (last + 1) * kLevelFrame;
+  while (!loud(to - 1)) --to;
+  for (size_t i = to; i < samples.size() && i + 1 - to <= kLevelFrame; ++i)
+    if (loud(i)) to = i + 1;
   const size_t margin = kSpeechSpanMarginMs * kSpeechSampleRate / 1000;
-  const size_t from = first * kLevelFrame, to = (last + 1) * kLevelFrame;
   *begin = from > margin ? from - margin : 0;
   *end = std::min(samples.size(), to + margin);
 }

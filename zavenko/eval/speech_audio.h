@@ -20,10 +20,11 @@ bool ReadSpeechSamples(const std::string& path, std::vector<int16_t>* samples, s
 // an absolute floor and the recording's own quietest frames (so steady noise is no speech).
 bool HasSpeech(const std::vector<int16_t>& samples);
 
-// The samples [*begin, *end) from kSpeechSpanMarginMs before the first loud frame to as
-// long after the last (all of them when none is loud). The search normalises its features
-// over the whole take, so long silence around a reading (a take through a device) would
-// move its scores.
+// The samples [*begin, *end) from kSpeechSpanMarginMs before the reading's first loud sample
+// to as long after its last, within the take (all of it when no 10 ms frame is loud). The
+// search normalises its features over the whole take, so long silence around a reading (a
+// take through a device) would move its scores; and cutting at samples of the speech, not
+// at the 10 ms grid, gives a reading the same scores wherever it starts in the take.
 constexpr int kSpeechSpanMarginMs = 300;
 void SpeechSpan(const std::vector<int16_t>& samples, size_t* begin, size_t* end);
 

@@ -184,7 +184,8 @@ TEST_F(SpeechEngineTest, SameInputSameResultAcrossReloads) {
 }
 
 // A take through a device has silence around the reading: it is left out of the search, so
-// the score hardly moves with it, and word times stay those of the take.
+// the score hardly moves with it, nor with where the speech starts, and word times stay
+// those of the take.
 TEST_F(SpeechEngineTest, SilenceAroundTheReadingIsLeftOut) {
   std::vector<int16_t> speech;
   std::string error;
@@ -201,6 +202,15 @@ TEST_F(SpeechEngineTest, SilenceAroundTheReadingIsLeftOut) {
   ASSERT_EQ(base.words.size(), s.words.size());
   EXPECT_NEAR(base.words[0].start_ms + lead_ms, s.words[0].start_ms, 40);
   EXPECT_NEAR(base.words.back().end_ms + lead_ms, s.words.back().end_ms, 40);
+
+  // Speech starting a few samples later against the 10 ms grid is cut at the same sample of
+  // the speech: the same scores, not ones some points apart.
+  padded.insert(padded.begin(), 37, 0);
+  const SpeechScore later = ScoreSpeech(padded, kSentence);
+  ASSERT_TRUE(later.ok) << later.error;
+  EXPECT_EQ(s.overall, later.overall);
+  for (size_t i = 0; i < s.words.size(); ++i)
+    EXPECT_EQ(s.words[i].score, later.words[i].score) << i;
 }
 
 TEST(SpeechSpan, FromAMarginBeforeTheFirstLoudFrameToOneAfterTheLast) {
@@ -224,10 +234,14 @@ TEST(SpeechSpan, FromAMarginBeforeTheFirstLoudFrameToOneAfterTheLast) {
     EXPECT_EQ(c.begin, begin) << c.silent_before_ms << "/" << c.loud_ms;
     EXPECT_EQ(c.end, end) << c.silent_before_ms << "/" << c.loud_ms;
   }
-  size_t begin = 1, end = 1;
-  SpeechSpan({}, &begin, &end);
-  EXPECT_EQ(0u, begin);
-  EXPECT_EQ(0u, end);
+  // No whole frame: the whole take, never a read past it.
+  for (const std::vector<int16_t>& take :
+       {std::vector<int16_t>(), std::vector<int16_t>(100, 8000)}) {
+    size_t begin = 1, end = 1;
+    SpeechSpan(take, &begin, &end);
+    EXPECT_EQ(0u, begin);
+    EXPECT_EQ(take.size(), end);
+  }
 }
 
 TEST(SpeechEngine, MissingModelIsAnError) {
