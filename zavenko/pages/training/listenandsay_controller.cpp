@@ -20,9 +20,7 @@ int QueryEvalState(std::map<std::string, std::string>& params) {
   return page_kit::EvalState(runner && runner->IsRealTimeEvalMode());
 }
 
-std::string ListenandsayController::render(const std::string& query) {
-  std::map<std::string, std::string> params = parseQueryString(query);
-  tmpl::Template page(templatePath);
+void SetUnitQueryCells(tmpl::Template& page, std::map<std::string, std::string>& params) {
   page["EVAL_STATE"] = QueryEvalState(params);
   page["_CALLER_"] = params["caller"];
   page["UNIT_ID"] = params["unitId"];
@@ -32,6 +30,12 @@ std::string ListenandsayController::render(const std::string& query) {
   page["BOOK_ID"] = params["bookId"];
   page["LESSON_ID"] = params["lessonId"];
   page["INTEGRAL_TYPE"] = page_kit::ReadDecimal(params["integralType"]);
+}
+
+std::string ListenandsayController::render(const std::string& query) {
+  std::map<std::string, std::string> params = parseQueryString(query);
+  tmpl::Template page(templatePath);
+  SetUnitQueryCells(page, params);
   SetPlayListRows(page);
   return page.process();
 }

@@ -21,4 +21,8 @@ class ListenandsayController : public PageController {
 // when the query holds one. The listen-and-say pages share it.
 int QueryEvalState(std::map<std::string, std::string>& params);
 
+// The cells both outer listen-and-say pages echo from their query for their frame:
+// `EVAL_STATE`, `_CALLER_`, the unit, book and lesson ids and `INTEGRAL_TYPE`.
+void SetUnitQueryCells(tmpl::Template& page, std::map<std::string, std::string>& params);
+
 }  // namespace zavenko

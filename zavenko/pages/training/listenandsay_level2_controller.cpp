@@ -24,15 +24,7 @@ constexpr int32_t kNoWord = -1;
 std::string ListenandsayLevel2Controller::render(const std::string& query) {
   std::map<std::string, std::string> params = parseQueryString(query);
   tmpl::Template page(templatePath);
-  page["EVAL_STATE"] = QueryEvalState(params);
-  page["_CALLER_"] = params["caller"];
-  page["UNIT_ID"] = params["unitId"];
-  page["UNIT_TYPE"] = params["unitType"];
-  page["BOOK_TYPE"] = params["bookType"];
-  page["OBJ_ID"] = params["objId"];
-  page["BOOK_ID"] = params["bookId"];
-  page["LESSON_ID"] = params["lessonId"];
-  page["INTEGRAL_TYPE"] = page_kit::ReadDecimal(params["integralType"]);
+  SetUnitQueryCells(page, params);
   page["WORD_ID"] = params["wId"];
   return page.process();
 }
