@@ -5,10 +5,9 @@
 #include <string>
 
 #include "zavenko/bindings/handler_frame.h"
-#include "zavenko/bindings/staged_list_sync.h"
+#include "zavenko/bindings/timestamped_list_sync.h"
 #include "zavenko/net/result_list_requests.h"
 #include "zavenko/runner/zav_runner.h"
-#include "zavenko/util/string_util.h"
 
 namespace zavenko {
 namespace binding_synctesthistorylist {
@@ -30,14 +29,8 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
     if (!OnFileThread(this, &MessageRouterDelegate::On_SyncTestHistoryList, browser, m,
                       Carry::kNone))
       return;
-    ZavRunner* runner = ZavRunner::Get();
-    if (!runner) return;
-    std::string stamp;
-    const bool complete = RunPlainListSync<GetPaperResultListRequest>(
-        runner->GetUserDb(), runner->GetServerUrl(), UInt64ToString(runner->GetSessionKey()),
-        runner->GetTestHistoryTimeStamp(),
-        [](GetPaperResultListRequest& r, bool first) { return r.Parse(first); }, &stamp);
-    if (complete) runner->SetTestHistoryTimeStamp(stamp);
+    const bool complete = SyncPlainListWithStamp<GetPaperResultListRequest>(
+        &ZavRunner::GetTestHistoryTimeStamp, &ZavRunner::SetTestHistoryTimeStamp);
     ListValue reply;
     reply.SetBool(0, complete);
     Reply(browser, m->GetName(), reply);

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "zavenko/bindings/handler_frame.h"
-#include "zavenko/bindings/staged_list_sync.h"
+#include "zavenko/bindings/timestamped_list_sync.h"
 #include "zavenko/net/task_test_requests.h"
 #include "zavenko/runner/zav_runner.h"
-#include "zavenko/util/string_util.h"
 
 namespace zavenko {
 namespace binding_synctestlist {
@@ -29,14 +28,8 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
   void On_SyncTestList(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
     if (!OnFileThread(this, &MessageRouterDelegate::On_SyncTestList, browser, m, Carry::kNone))
       return;
-    ZavRunner* runner = ZavRunner::Get();
-    if (!runner) return;
-    std::string stamp;
-    const bool complete = RunPlainListSync<TestListRequest>(
-        runner->GetUserDb(), runner->GetServerUrl(), UInt64ToString(runner->GetSessionKey()),
-        runner->GetTestCatalogTimeStamp(),
-        [](TestListRequest& r, bool first) { return r.Parse(first); }, &stamp);
-    if (complete) runner->SetTestCatalogTimeStamp(stamp);
+    const bool complete = SyncPlainListWithStamp<TestListRequest>(
+        &ZavRunner::GetTestCatalogTimeStamp, &ZavRunner::SetTestCatalogTimeStamp);
     ListValue reply;
     reply.SetBool(0, complete);
     Reply(browser, m->GetName(), reply);

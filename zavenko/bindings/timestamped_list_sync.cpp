@@ -29,16 +29,8 @@ std::string NowStamp14() {
 }  // namespace
 
 bool SyncPartAbcList() {
-  ZavRunner* runner = ZavRunner::Get();
-  if (!runner) return false;
-  std::string stamp;
-  if (!RunPlainListSync<PartListRequest>(
-          runner->GetUserDb(), runner->GetServerUrl(), Session(runner),
-          runner->GetPartAbcCatalogTimeStamp(),
-          [](PartListRequest& r, bool first) { return r.Parse(first); }, &stamp))
-    return false;
-  runner->SetPartAbcCatalogTimeStamp(stamp);
-  return true;
+  return SyncPlainListWithStamp<PartListRequest>(&ZavRunner::GetPartAbcCatalogTimeStamp,
+                                                 &ZavRunner::SetPartAbcCatalogTimeStamp);
 }
 
 bool SyncEvaluationList() {
