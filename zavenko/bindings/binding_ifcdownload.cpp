@@ -1,18 +1,18 @@
 #include "zavenko/bindings/binding_ifcdownload.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "zavenko/bindings/handler_frame.h"
+#include "zavenko/net/exclusive_file.h"
+#include "zavenko/net/file_sink.h"
 #include "zavenko/net/host_allow_list.h"
 #include "zavenko/net/pooled_curl.h"
-#include "zavenko/net/unit_download.h"
+#include "zavenko/net/redirect_walk.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/base64.h"
@@ -31,24 +31,13 @@ constexpr int kRetryDelayMs = 100;
 constexpr long kConnectTimeoutSeconds = 6;
 constexpr long kTotalTimeoutSeconds = 20;
 
-struct FileClose {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-
 // Fetches `url` into the new file `part`; true for a complete 2xx body within the cap. Each
 // redirect must lead to an allowed address again.
 bool Fetch(CURL* curl, const std::string& url, const std::vector<std::string>& extra_hosts,
            const std::string& part) {
-  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return false;
-  std::unique_ptr<FILE, FileClose> file(::fdopen(fd, "wb"));
-  if (!file) {
-    ::close(fd);
-    return false;
-  }
-  DownloadSink sink;
+  ExclusiveFile file(part);
+  if (!file.get()) return false;
+  FileSink sink;
   sink.file = file.get();
   sink.limit = GetBuildSettings().max_download_bytes;
   curl_easy_reset(curl);
@@ -58,17 +47,13 @@ bool Fetch(CURL* curl, const std::string& url, const std::vector<std::string>& e
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  // Redirects are followed here, hop by hop, each checked against the allowed hosts.
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &curl_write_to_file);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
+  AttachFileSink(curl, &sink);
+  // Redirects are followed by the walk, hop by hop, each checked against the allowed hosts.
   long status = 0;
   std::string refused;
   const CURLcode rc = PerformCheckedRedirects(curl, url, extra_hosts, &sink, &status, &refused);
-  const bool flushed = std::fflush(file.get()) == 0;
-  const bool closed = std::fclose(file.release()) == 0;
-  return rc == CURLE_OK && status >= 200 && status <= 299 && !sink.too_large && flushed && closed;
+  const bool written = file.Close(/*durable=*/false);
+  return rc == CURLE_OK && status >= 200 && status <= 299 && !sink.too_large && written;
 }
 
 void Download(ZavRunner* runner, int group, const std::string& url) {

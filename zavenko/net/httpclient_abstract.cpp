@@ -13,8 +13,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/unique_fd.h"
+#include "zavenko/net/file_sink.h"
 #include "zavenko/net/pooled_curl.h"
 #include "zavenko/net/query_value.h"
+#include "zavenko/net/redirect_walk.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/build_settings.h"
 #include "zavenko/util/des_cipher.h"
@@ -29,46 +32,16 @@ namespace {
 // Redirects and first requests alike may only use the web's own protocols: a server-given
 // address must not make the client read local files or talk other protocols.
 constexpr const char kWebProtocols[] = "http,https";
-constexpr long kMaxRedirects = 10;  // hops followed; one more fails the exchange
 
-// Where libcurl's write callback puts the reply. libcurl hands over decoded bytes, so a
-// small gzip body that inflates past the limit is stopped as it inflates.
-struct ReplySink {
-  FILE* file = nullptr;  // null: the reply file could not be made
-  int64_t limit = 0;
-  int64_t written = 0;
-  bool too_large = false;
-
-  // Empties the file for the next hop: a redirect's own body is not the reply.
-  bool Restart() {
-    written = 0;
-    return file && std::fflush(file) == 0 && ::ftruncate(::fileno(file), 0) == 0 &&
-           std::fseek(file, 0, SEEK_SET) == 0;
-  }
-};
-
-size_t WriteToFileCallback(char* data, size_t size, size_t count, void* user) {
-  auto* sink = static_cast<ReplySink*>(user);
-  const size_t bytes = size * count;
-  if (!sink->file) return 0;  // libcurl ends with its write error
-  if (static_cast<uint64_t>(bytes) > static_cast<uint64_t>(sink->limit - sink->written)) {
-    sink->too_large = true;
-    return 0;
-  }
-  const size_t put = std::fwrite(data, 1, bytes, sink->file);
-  sink->written += static_cast<int64_t>(put);
-  return put;
-}
-
-// The reply file: closed and removed when the exchange ends.
+// The reply file: closed and removed when the exchange ends. Its name is a fresh UUID, so
+// it is simply made empty, for this process's user only.
 class ReplyFile {
  public:
   explicit ReplyFile(std::string path) : path_(std::move(path)) {
-    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      file_ = ::fdopen(fd, "w+b");
-      if (!file_) ::close(fd);
-    }
+    platform::UniqueFd fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!fd.valid()) return;
+    file_.reset(::fdopen(fd.get(), "w+b"));
+    if (file_) fd.release();  // the stream closes it now
   }
   ~ReplyFile() {
     Close();
@@ -76,16 +49,16 @@ class ReplyFile {
   }
   ReplyFile(const ReplyFile&) = delete;
   ReplyFile& operator=(const ReplyFile&) = delete;
-  FILE* get() const { return file_; }
+  FILE* get() const { return file_.get(); }
   const std::string& path() const { return path_; }
-  void Close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-  }
+  void Close() { file_.reset(); }
 
  private:
+  struct FileClose {
+    void operator()(FILE* f) const { std::fclose(f); }
+  };
   std::string path_;
-  FILE* file_ = nullptr;
+  std::unique_ptr<FILE, FileClose> file_;
 };
 
 struct SlistFree {
@@ -122,11 +95,6 @@ bool ServerOf(const std::string& url, Server* out) {
 }
 
 bool IsWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
-
-// Statuses libcurl followed when it followed redirects itself.
-bool IsRedirectStatus(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
 
 bool IsSecretKey(const std::string& key) {
   static const char* const kSecrets[] = {"pwd", "token", "sessionKey", "zavAccessToken", "data"};
@@ -225,13 +193,10 @@ bool httpclient_abstract::Transfer(bool post) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
   }
-  ReplySink sink;
+  FileSink sink;
   sink.file = file.get();
   sink.limit = GetBuildSettings().max_reply_bytes;
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteToFileCallback);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  // An announced length past the limit is refused before any byte is read.
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
+  AttachFileSink(curl, &sink);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
@@ -242,55 +207,51 @@ bool httpclient_abstract::Transfer(bool post) {
   }
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kWebProtocols);
 
-  // Redirects are followed here rather than by libcurl, which would send the proof headers
-  // to whatever server a redirect names and would follow https down to http.
+  // Redirects are followed by the walk rather than by libcurl, which would send the proof
+  // headers to whatever server a redirect names and would follow https down to http.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(totalTimeout);
-  std::string hop_url = url;
   bool hop_posts = post;
   bool proof_here = headers != nullptr;
-  CURLcode rc = CURLE_OK;
-  for (long hops = 0;; ++hops) {
+  RedirectRules rules;
+  rules.before_request = [&](const std::string&) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      rc = CURLE_OPERATION_TIMEDOUT;
-      break;
-    }
+    if (left.count() <= 0) return CURLE_OPERATION_TIMEDOUT;
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    curl_easy_setopt(curl, CURLOPT_URL, hop_url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, proof_here ? headers.get() : nullptr);
-    rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK) break;
-    long status = 0;
-    char* location = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    httpStatus = status;
-    if (!IsRedirectStatus(status) ||
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
-      break;
-    if (hops == kMaxRedirects) {
-      rc = CURLE_TOO_MANY_REDIRECTS;
-      break;
-    }
-    const std::string next = location;
-    const RedirectHop hop = ClassifyRedirect(url, hop_url, next);
-    if (hop == RedirectHop::kRefused) {
-      LogFormat(&g_LogHelper, __FILE__, "httpclient_abstract::Transfer", __LINE__,
-                "httpclient_abstract redirect refused: %s", BlankSecretsInUrl(next).c_str());
-      rc = CURLE_UNSUPPORTED_PROTOCOL;
-      break;
-    }
+    return CURLE_OK;
+  };
+  rules.follow = [&](long status, const std::string& from, const std::string& to) {
+    const RedirectHop hop = ClassifyRedirect(url, from, to);
+    if (hop == RedirectHop::kRefused) return false;
     // As libcurl does: after 301, 302 and 303 a POST goes on as a GET; 307 and 308 repeat it.
     if (hop_posts && status != 307 && status != 308) {
       curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
       hop_posts = false;
     }
-    if (!sink.Restart()) {
+    proof_here = headers && hop == RedirectHop::kWithProof;
+    return true;
+  };
+  const WalkResult walk = WalkRedirects(curl, url, &sink, rules);
+  httpStatus = walk.status;
+  CURLcode rc = CURLE_OK;
+  switch (walk.end) {
+    case WalkEnd::kAnswered:
+      break;
+    case WalkEnd::kFailed:
+      rc = walk.code;
+      break;
+    case WalkEnd::kTooManyHops:
+      rc = CURLE_TOO_MANY_REDIRECTS;
+      break;
+    case WalkEnd::kRefused:
+      LogFormat(&g_LogHelper, __FILE__, "httpclient_abstract::Transfer", __LINE__,
+                "httpclient_abstract redirect refused: %s", BlankSecretsInUrl(walk.next).c_str());
+      rc = CURLE_UNSUPPORTED_PROTOCOL;
+      break;
+    case WalkEnd::kSinkNotEmptied:
       rc = CURLE_WRITE_ERROR;
       break;
-    }
-    hop_url = next;
-    proof_here = headers && hop == RedirectHop::kWithProof;
   }
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   headers.reset();

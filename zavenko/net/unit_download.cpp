@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <exception>
@@ -13,10 +12,14 @@
 #include <set>
 #include <utility>
 
+#include "platform/unique_fd.h"
 #include "zavenko/net/download_progress.h"
+#include "zavenko/net/exclusive_file.h"
+#include "zavenko/net/file_sink.h"
 #include "zavenko/net/host_allow_list.h"
 #include "zavenko/net/library_package_import.h"
 #include "zavenko/net/pooled_curl.h"
+#include "zavenko/net/redirect_walk.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/build_settings.h"
@@ -288,12 +291,6 @@ class Doomed {
   std::string path_;
 };
 
-struct FileClose {
-  void operator()(FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-
 // Fetches `url` into `part_path` (made afresh, never through a link). True only for a
 // complete 2xx body within the size cap; every redirect must lead to an allowed address.
 bool Transfer(ZavRunner* runner, const Plan& plan, const std::string& part_path,
@@ -306,14 +303,9 @@ bool Transfer(ZavRunner* runner, const Plan& plan, const std::string& part_path,
   UnitDownloadCurl handle(runner);
   CURL* curl = handle.get();
   if (!curl) return false;
-  int fd = ::open(part_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return false;
-  std::unique_ptr<FILE, FileClose> file(::fdopen(fd, "wb"));
-  if (!file) {
-    ::close(fd);
-    return false;
-  }
-  DownloadSink sink;
+  ExclusiveFile file(part_path);
+  if (!file.get()) return false;
+  FileSink sink;
   sink.file = file.get();
   sink.limit = GetBuildSettings().max_download_bytes;
   progress->curl = curl;
@@ -323,26 +315,22 @@ bool Transfer(ZavRunner* runner, const Plan& plan, const std::string& part_path,
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   const std::string referer = runner->GetWebSiteUrl();
   if (!referer.empty()) curl_easy_setopt(curl, CURLOPT_REFERER, referer.c_str());
-  // Redirects are followed below, hop by hop, each checked against the allowed hosts.
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &curl_write_to_file);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
+  AttachFileSink(curl, &sink);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_DNS_CACHE_TIMEOUT, kDnsCacheSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
 
+  // Redirects are followed by the walk, hop by hop, each checked against the allowed hosts.
   long status = 0;
   std::string refused;
   const CURLcode rc =
       PerformCheckedRedirects(curl, plan.url, extra_hosts, &sink, &status, &refused);
   if (!refused.empty()) ZAV_LOG("unit download redirect refused: %s", refused.c_str());
   progress->curl = nullptr;
-  const bool flushed = std::fflush(file.get()) == 0 && ::fsync(::fileno(file.get())) == 0;
-  const bool closed = std::fclose(file.release()) == 0;
-  if (rc != CURLE_OK || status < 200 || status > 299 || sink.too_large || !flushed || !closed) {
+  const bool written = file.Close(/*durable=*/true);
+  if (rc != CURLE_OK || status < 200 || status > 299 || sink.too_large || !written) {
     ZAV_LOG("unit download failed: curl %d, status %ld, %s", static_cast<int>(rc), status,
             plan.url.c_str());
     return false;
@@ -403,10 +391,9 @@ bool ConvertMp3s(ZavRunner* runner, const std::string& folder,
 }
 
 bool MakeMarker(const std::string& folder) {
-  int fd = ::open(JoinPath(folder, kCompleteMarker).c_str(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return false;
-  return ::close(fd) == 0;
+  platform::UniqueFd fd(::open(JoinPath(folder, kCompleteMarker).c_str(),
+                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+  return fd.valid() && fd.Close();
 }
 
 // Archives: unpacks into a staging folder beside the unit, prepares it there and moves it
@@ -487,51 +474,6 @@ std::string Download(ZavRunner* runner, const UnitDownloadRequest& r,
 }
 
 }  // namespace
-
-bool DownloadSink::Restart() {
-  written = 0;
-  return file && std::fflush(file) == 0 && ::ftruncate(::fileno(file), 0) == 0 &&
-         std::fseek(file, 0, SEEK_SET) == 0;
-}
-
-CURLcode PerformCheckedRedirects(CURL* curl, const std::string& url,
-                                 const std::vector<std::string>& extra_hosts, DownloadSink* sink,
-                                 long* status, std::string* refused) {
-  constexpr int kMaxRedirects = 10;
-  std::string at = url;
-  *status = 0;
-  for (int hops = 0;; ++hops) {
-    curl_easy_setopt(curl, CURLOPT_URL, at.c_str());
-    const CURLcode rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK) return rc;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, status);
-    const long s = *status;
-    const bool redirect = s == 301 || s == 302 || s == 303 || s == 307 || s == 308;
-    char* location = nullptr;
-    if (!redirect || curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
-        !location)
-      return CURLE_OK;
-    const std::string next = location;
-    if (hops == kMaxRedirects || !IsAllowedTransferUrl(next, extra_hosts) || !sink->Restart()) {
-      *refused = next;
-      return CURLE_TOO_MANY_REDIRECTS;
-    }
-    at = next;
-  }
-}
-
-size_t curl_write_to_file(char* data, size_t size, size_t count, void* user) {
-  auto* sink = static_cast<DownloadSink*>(user);
-  const size_t bytes = size * count;
-  if (!sink || !sink->file) return 0;
-  if (static_cast<uint64_t>(bytes) > static_cast<uint64_t>(sink->limit - sink->written)) {
-    sink->too_large = true;
-    return 0;
-  }
-  const size_t put = std::fwrite(data, 1, bytes, sink->file);
-  sink->written += static_cast<int64_t>(put);
-  return put;
-}
 
 void collect_mp3_names(const std::string& folder, std::vector<std::string>& names,
                        const std::string& prefix, bool recursive) {

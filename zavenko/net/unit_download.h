@@ -33,10 +33,7 @@
 // Runs on a unit-download pool thread.
 #pragma once
 
-#include <curl/curl.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,29 +55,6 @@ std::string RunUnitDownload(const UnitDownloadRequest& request);
 
 // The pool's job function: runs the job record `job_id_arg` and removes it.
 void do_uzfdownload(void* job_id_arg);
-
-// Where libcurl's write callback puts a body, up to `limit` bytes.
-struct DownloadSink {
-  FILE* file = nullptr;
-  int64_t limit = 0;
-  int64_t written = 0;
-  bool too_large = false;
-  // Empties the file again (a redirect's own body is not the download).
-  bool Restart();
-};
-
-// CURLOPT_WRITEFUNCTION with a DownloadSink as data: a short count stops the transfer (a
-// failed write or a body past the limit).
-size_t curl_write_to_file(char* data, size_t size, size_t count, void* sink);
-
-// Performs the transfer set up on `curl` (its write callback on `sink`, its own redirect
-// following off) from `url`, following redirects here hop by hop: each next address must be
-// an allowed transfer address (`extra_hosts` besides the built-in ones), there are at most 10
-// hops, and the sink is emptied before each. The last hop's HTTP status goes to `status`; a
-// refused redirect ends with CURLE_TOO_MANY_REDIRECTS and its address in `refused`.
-CURLcode PerformCheckedRedirects(CURL* curl, const std::string& url,
-                                 const std::vector<std::string>& extra_hosts, DownloadSink* sink,
-                                 long* status, std::string* refused);
 
 // Appends the MP3 files of `folder` (and, when recursive, of its sub-folders; links are not
 // followed) as relative names without their last four characters.
