@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include <string>
 
@@ -24,9 +23,6 @@ RefPtr<Browser> AdoptBrowser(RefPtr<ClientHandler> client, GtkWidget* win, GtkWi
 
 // The resource manager of the open browser `id`'s client, or null.
 RefPtr<ResourceManager> ResourceManagerOf(int id);
-
-// The web context's handler of the "vidavo" scheme, registered by Initialize.
-void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer);
 
 // Closes every open browser, as Shutdown does first.
 void CloseAllBrowsers();

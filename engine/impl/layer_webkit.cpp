@@ -15,6 +15,7 @@
 #include "engine/impl/glib_support.h"
 #include "engine/impl/layer_state.h"
 #include "engine/impl/protocol.h"
+#include "engine/impl/scheme_requests_webkit.h"
 #include "engine/renderer_start.h"
 #include "engine/thread.h"
 
