@@ -1,45 +1,34 @@
-// Browser side of the layer over WebKitGTK: the web context, the "vidavo" scheme, browsers
-// with their windows, and process messages. Every WebKit and GTK call here runs on the UI
-// thread (the GTK main loop); scheme requests go to the IO thread and come back to be finished.
+// Browsers over WebKitGTK: each web view with its window, its frames as the web process
+// reports them, the view's signals to the client, its process messages, the folder chooser it
+// opens and its snapshots. Every WebKit and GTK call here runs on the UI thread; a browser's
+// frame table, and the table of browsers, may be read from any thread.
+#include "engine/impl/browser_webkit.h"
+
 #include <gtk/gtk.h>
-#include <sys/random.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/call_guarded.h"
 #include "engine/impl/certificate.h"
+#include "engine/impl/dialogs.h"
 #include "engine/impl/glib_support.h"
-#include "engine/impl/handler_stream.h"
-#include "engine/impl/offscreen_view.h"
+#include "engine/impl/layer_state.h"
 #include "engine/impl/page_reports.h"
 #include "engine/impl/protocol.h"
 #include "engine/program_page.h"
-#include "engine/renderer_start.h"
-#include "engine/resource.h"
 #include "engine/thread.h"
 
 namespace zavenko {
 namespace engine {
 namespace impl {
 namespace {
-
-WebKitWebContext* g_context = nullptr;
-bool g_initialized = false;
-std::string g_extension_init_data;
-std::string g_secret;  // set once at start-up, before any web process
-
-class BrowserImpl;
-std::mutex g_browsers_mutex;  // guards Browsers(), read from the IO thread too
-std::map<int, BrowserImpl*>& Browsers() {
-  static auto* m = new std::map<int, BrowserImpl*>();
-  return *m;
-}
 
 struct FrameRecord {
   std::string name, url;
@@ -63,6 +52,8 @@ class BrowserFrame : public Frame {
   const int browser_id_;
   const int64_t id_;
 };
+
+}  // namespace
 
 class BrowserImpl : public Browser {
  public:
@@ -128,9 +119,9 @@ class BrowserImpl : public Browser {
     CallGuarded("close handler", [&] {
       if (client_) client_->OnBeforeClose(RefPtr<Browser>(this));
     });
-    {
-      std::lock_guard<std::mutex> lock(g_browsers_mutex);
-      Browsers().erase(id_);
+    if (std::shared_ptr<LayerState> state = State()) {
+      std::lock_guard<std::mutex> lock(state->browsers_mutex);
+      state->browsers.erase(id_);
     }
     GtkWidget* w = window_;
     window_ = nullptr;
@@ -177,10 +168,14 @@ class BrowserImpl : public Browser {
   std::map<int64_t, FrameRecord> frames_;
 };
 
+namespace {
+
 RefPtr<BrowserImpl> FindBrowser(int id) {
-  std::lock_guard<std::mutex> lock(g_browsers_mutex);
-  auto it = Browsers().find(id);
-  return it == Browsers().end() ? nullptr : RefPtr<BrowserImpl>(it->second);
+  std::shared_ptr<LayerState> state = State();
+  if (!state) return nullptr;
+  std::lock_guard<std::mutex> lock(state->browsers_mutex);
+  auto it = state->browsers.find(id);
+  return it == state->browsers.end() ? nullptr : RefPtr<BrowserImpl>(it->second);
 }
 
 std::string BrowserFrame::GetName() const {
@@ -261,180 +256,6 @@ void BrowserFrame::ExecuteJavaScript(const std::string& code) {
     run();
   else
     PostTask(ThreadId::UI, run);
-}
-
-// ---- scheme requests ----
-
-struct SchemeRoute {
-  std::string scheme, domain;
-  RefPtr<SchemeHandlerFactory> factory;
-};
-std::mutex g_routes_mutex;  // guards g_routes
-std::vector<SchemeRoute> g_routes;
-
-RefPtr<SchemeHandlerFactory> FindFactory(const std::string& scheme, const std::string& host) {
-  std::lock_guard<std::mutex> lock(g_routes_mutex);
-  for (auto& r : g_routes)
-    if (r.scheme == scheme && (r.domain.empty() || r.domain == host)) return r.factory;
-  return nullptr;
-}
-
-// One request of the scheme, from its arrival to its finish. The WebKit request is touched on
-// the UI thread only.
-class SchemeJob : public RefCounted {
- public:
-  SchemeJob(WebKitURISchemeRequest* request) : request_(request) { g_object_ref(request_); }
-  ~SchemeJob() override {
-    // Released on whichever thread drops the last reference; the unref must be the UI's.
-    WebKitURISchemeRequest* r = request_;
-    PostTask(ThreadId::UI, [r] { g_object_unref(r); });
-  }
-  void FinishError(const std::string& text) {
-    RefPtr<SchemeJob> self(this);
-    PostTask(ThreadId::UI, [self, text] {
-      if (self->finished_) return;
-      self->finished_ = true;
-      GErrorPtr e(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, text.c_str()));
-      webkit_uri_scheme_request_finish_error(self->request_, e.get());
-    });
-  }
-  void FinishWith(RefPtr<ResourceHandler> handler, Response response, int64_t length) {
-    RefPtr<SchemeJob> self(this);
-    PostTask(ThreadId::UI, [self, handler, response, length] {
-      if (self->finished_) return;
-      self->finished_ = true;
-      GObjectPtr<GInputStream> stream(NewHandlerStream(handler));
-      GObjectPtr<WebKitURISchemeResponse> owned(
-          webkit_uri_scheme_response_new(stream.get(), length));
-      WebKitURISchemeResponse* r = owned.get();
-      std::string mime = response.mime_type.empty() ? "text/html" : response.mime_type;
-      webkit_uri_scheme_response_set_content_type(r, mime.c_str());
-      const char* text = response.status_text.empty() ? nullptr : response.status_text.c_str();
-      webkit_uri_scheme_response_set_status(r, response.status, text);
-      SoupMessageHeaders* h = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-      for (auto& kv : response.headers)
-        soup_message_headers_append(h, kv.first.c_str(), kv.second.c_str());
-      webkit_uri_scheme_response_set_http_headers(r, h);  // takes the headers
-      webkit_uri_scheme_request_finish_with_response(self->request_, r);
-    });
-  }
-
- private:
-  WebKitURISchemeRequest* request_;
-  bool finished_ = false;  // UI thread
-};
-
-// What the load-error page says of a program file the page server has not got (or refuses).
-constexpr char kFileNotServed[] = "The program has no such file";
-
-class JobCallback : public Callback {
- public:
-  JobCallback(RefPtr<SchemeJob> job, RefPtr<ResourceHandler> handler)
-      : job_(std::move(job)), handler_(std::move(handler)) {}
-  void Continue() override {
-    if (fired_.exchange(true)) return;
-    RefPtr<SchemeJob> job = job_;
-    RefPtr<ResourceHandler> handler = handler_;
-    PostTask(ThreadId::IO, [job, handler] {
-      Response response;
-      int64_t length = -1;
-      std::string redirect;
-      if (!CallGuarded("resource handler headers", false, [&] {
-            handler->GetResponseHeaders(&response, &length, &redirect);
-            return true;
-          })) {
-        job->FinishError("handler failed");
-        return;
-      }
-      job->FinishWith(handler, response, length);
-    });
-  }
-  void Cancel() override {
-    if (fired_.exchange(true)) return;
-    // The page server declines only files it does not have or may not serve.
-    job_->FinishError(kFileNotServed);
-  }
-
- private:
-  RefPtr<SchemeJob> job_;
-  RefPtr<ResourceHandler> handler_;
-  std::atomic<bool> fired_{false};
-};
-
-// IO thread.
-void StartHandler(RefPtr<SchemeJob> job, RefPtr<ResourceHandler> handler, RefPtr<Request> request) {
-  if (!handler) {
-    job->FinishError(kFileNotServed);
-    return;
-  }
-  RefPtr<Callback> cb(new JobCallback(job, handler));
-  bool ok =
-      CallGuarded("resource handler", false, [&] { return handler->ProcessRequest(request, cb); });
-  if (!ok) cb->Cancel();
-}
-
-void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  HeaderMap headers;
-  std::string original;
-  if (SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(request)) {
-    SoupMessageHeadersIter it;
-    soup_message_headers_iter_init(&it, h);
-    const char *name, *value;
-    while (soup_message_headers_iter_next(&it, &name, &value)) {
-      if (g_ascii_strcasecmp(name, kOriginalUrlHeader) == 0) {
-        std::string v = value;
-        if (v.size() > g_secret.size() && v.compare(0, g_secret.size() + 1, g_secret + " ") == 0)
-          original = v.substr(g_secret.size() + 1);
-        continue;
-      }
-      headers.emplace(name, value);
-    }
-  }
-  // The marker must describe this very request, as the web process would have rewritten it.
-  if (!original.empty() && RewriteAddress(original, WatchedAddresses()) != uri) original.clear();
-  RefPtr<ResourceManager> manager;
-  int browser_id = 0;
-  if (WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request)) {
-    browser_id = static_cast<int>(webkit_web_view_get_page_id(view));
-    if (RefPtr<BrowserImpl> b = FindBrowser(browser_id))
-      if (b->client()) manager = b->client()->GetResourceManager();
-  }
-  std::string scheme = webkit_uri_scheme_request_get_scheme(request);
-  std::string host;
-  if (GUriPtr parsed{g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr)}) {
-    if (const char* h = g_uri_get_host(parsed.get())) host = h;
-  }
-  RefPtr<SchemeJob> job(new SchemeJob(request));
-  // Requests the web process rewrote carry the address the page asked for: the resource
-  // manager sees that one, the scheme handlers the rest.
-  bool via_manager = !original.empty();
-  RefPtr<Request> req(new Request(via_manager ? original : std::string(uri),
-                                  method ? method : "GET", std::move(headers)));
-  bool posted = PostTask(ThreadId::IO, [job, req, manager, via_manager, scheme, host, browser_id] {
-    if (via_manager) {
-      if (manager && manager->Handle(req, [job, req](RefPtr<ResourceHandler> handler) {
-            // The provider may continue from any thread; handlers run on the IO thread.
-            PostTask(ThreadId::IO, [job, req, handler] { StartHandler(job, handler, req); });
-          })) {
-        return;
-      }
-      // No provider: fail here rather than let the address reach the network.
-      job->FinishError(kFileNotServed);
-      return;
-    }
-    RefPtr<SchemeHandlerFactory> factory = FindFactory(scheme, host);
-    RefPtr<ResourceHandler> handler;
-    if (factory) {
-      RefPtr<Browser> browser = GetBrowserById(browser_id);
-      RefPtr<Frame> frame = browser ? browser->GetMainFrame() : nullptr;
-      handler = CallGuarded("scheme handler factory", RefPtr<ResourceHandler>(),
-                            [&] { return factory->Create(browser, frame, scheme, req); });
-    }
-    StartHandler(job, handler, req);
-  });
-  if (!posted) job->FinishError("engine stopped");
 }
 
 // ---- web view signals ----
@@ -582,42 +403,7 @@ gboolean OnWindowDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
-GVariant* KeptMessagesVariant() {
-  GVariantBuilder b;
-  g_variant_builder_init(&b, G_VARIANT_TYPE("a(sav)"));
-  for (const auto& m : KeptRendererMessages())
-    g_variant_builder_add(&b, "(s@av)", m->GetName().c_str(), ListToVariant(m->args()));
-  return g_variant_builder_end(&b);
-}
-
-void OnInitializeExtensions(WebKitWebContext* context, gpointer) {
-  // Every new web process learns the current watched addresses, the renderer's text and the
-  // messages kept for every web process (who is signed in).
-  webkit_web_context_set_web_extensions_initialization_user_data(
-      context,
-      MakeInitData(g_extension_init_data, WatchedAddresses(), g_secret, KeptMessagesVariant()));
-}
-
-// What a folder chooser answers once it is gone: the path read when the user answered.
-struct FolderChoice {
-  std::function<void(const std::string& path)> done;
-  std::string path;
-};
-
-void OnFolderChooserResponse(GtkDialog* dialog, gint response, gpointer data) {
-  auto* choice = static_cast<FolderChoice*>(data);
-  if (response == GTK_RESPONSE_ACCEPT) {
-    GCharPtr folder(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
-    if (folder) choice->path = folder.get();
-  }
-  gtk_widget_destroy(GTK_WIDGET(dialog));
-}
-
-// Runs once per chooser however it goes (an answer, or its owner window closing first).
-void OnFolderChooserDestroyed(GtkWidget*, gpointer data) {
-  std::unique_ptr<FolderChoice> choice(static_cast<FolderChoice*>(data));
-  CallGuarded("folder chooser answer", [&] { choice->done(choice->path); });
-}
+}  // namespace
 
 void BrowserImpl::ChooseFolder(const std::string& title,
                                std::function<void(const std::string& path)> done) {
@@ -628,134 +414,34 @@ void BrowserImpl::ChooseFolder(const std::string& title,
       done(std::string());
     return;
   }
-  if (closed_ || !window_ || !gdk_display_get_default()) {
+  if (closed_ || !window_) {
     done(std::string());
     return;
   }
-  GtkWidget* owner = gtk_widget_get_toplevel(window_);
-  GtkWidget* dialog =
-      gtk_file_chooser_dialog_new(title.c_str(), GTK_IS_WINDOW(owner) ? GTK_WINDOW(owner) : nullptr,
-                                  GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
-                                  GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
-  gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
-  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
-  // The main loop keeps running while the chooser is open; the answer comes back through
-  // its signals.
-  auto* choice = new FolderChoice{std::move(done), std::string()};
-  g_signal_connect(dialog, "response", G_CALLBACK(OnFolderChooserResponse), choice);
-  g_signal_connect(dialog, "destroy", G_CALLBACK(OnFolderChooserDestroyed), choice);
-  gtk_widget_show(dialog);
+  ShowFolderChooser(window_, title, std::move(done));
 }
 
-}  // namespace
-
-void PushWatchedAddresses() {
-  PostTask(ThreadId::UI, [] {
-    if (!g_context) return;
-    RefPtr<ProcessMessage> m = ProcessMessage::Create(kMsgWatched);
-    auto watched = WatchedAddresses();
-    for (size_t i = 0; i < watched.size(); ++i) m->GetArgumentList()->SetString(i, watched[i]);
-    webkit_web_context_send_message_to_all_extensions(
-        g_context, webkit_user_message_new(kMsgWatched, ListToVariant(m->args())));
-  });
+RefPtr<ResourceManager> ResourceManagerOf(int id) {
+  RefPtr<BrowserImpl> b = FindBrowser(id);
+  return b && b->client() ? b->client()->GetResourceManager() : nullptr;
 }
 
-}  // namespace impl
-
-using namespace impl;
-
-bool Initialize(int* argc, char*** argv, const Settings& settings) {
-  if (g_initialized) return true;
-  if (!gtk_init_check(argc, argv)) return false;
-  InstallTaskBackend(ThreadId::UI, true);
-  g_extension_init_data = settings.extension_init_data;
-  unsigned char random[16];
-  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
-  g_secret.clear();
-  for (unsigned char c : random)
-    g_secret += "0123456789abcdef"[c >> 4], g_secret += "0123456789abcdef"[c & 15];
-  if (settings.ephemeral) {
-    g_context = webkit_web_context_new_ephemeral();
-  } else if (!settings.cache_path.empty()) {
-    GObjectPtr<WebKitWebsiteDataManager> dm(webkit_website_data_manager_new(
-        "base-cache-directory", settings.cache_path.c_str(), "base-data-directory",
-        settings.cache_path.c_str(), nullptr));
-    g_context = webkit_web_context_new_with_website_data_manager(dm.get());
-  } else {
-    g_context = webkit_web_context_new();
-  }
-  if (!settings.locale.empty()) {
-    const gchar* langs[] = {settings.locale.c_str(), nullptr};
-    webkit_web_context_set_preferred_languages(g_context, langs);
-  }
-  webkit_web_context_set_web_extensions_directory(g_context, settings.extension_dir.c_str());
-  SetWatchedChangedHook(&PushWatchedAddresses);
-  SetAllRenderersSender(&SendProcessMessageToAllRenderers);
-  g_signal_connect(g_context, "initialize-web-extensions", G_CALLBACK(OnInitializeExtensions),
-                   nullptr);
-  webkit_web_context_register_uri_scheme(g_context, kScheme, OnSchemeRequest, nullptr, nullptr);
-  WebKitSecurityManager* sm = webkit_web_context_get_security_manager(g_context);
-  webkit_security_manager_register_uri_scheme_as_secure(sm, kScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(sm, kScheme);
-  // Only documents of the scheme itself may show its pages: no page of another origin can
-  // load, frame or open a program page by its served address.
-  webkit_security_manager_register_uri_scheme_as_display_isolated(sm, kScheme);
-  // Not registered as local: WebKit gives every local document an origin of its own, so a
-  // page could no longer script its own frames; and making local pages share origins would
-  // let them read file: addresses too.
-  g_initialized = true;
-  return true;
-}
-
-bool IsInitialized() { return g_initialized; }
-
-void Shutdown() {
-  if (!g_initialized) return;
+void CloseAllBrowsers() {
+  std::shared_ptr<LayerState> state = State();
+  if (!state) return;
   std::vector<RefPtr<BrowserImpl>> open;
   {
-    std::lock_guard<std::mutex> lock(g_browsers_mutex);
-    for (auto& b : Browsers()) open.push_back(RefPtr<BrowserImpl>(b.second));
+    std::lock_guard<std::mutex> lock(state->browsers_mutex);
+    for (auto& b : state->browsers) open.push_back(RefPtr<BrowserImpl>(b.second));
   }
   for (auto& b : open) b->CloseNow();
-  SetAllRenderersSender(nullptr);
-  StopWorkerThreads();
-  {
-    std::lock_guard<std::mutex> lock(g_routes_mutex);
-    g_routes.clear();
-  }
-  // Let queued UI work (request finishes, unrefs) run before the context goes.
-  RunMessageLoopUntil([] { return false; }, 50);
-  g_object_unref(g_context);
-  g_context = nullptr;
-  g_initialized = false;
 }
-
-void RunMessageLoop() { gtk_main(); }
-void QuitMessageLoop() { gtk_main_quit(); }
-
-bool RunMessageLoopUntil(const std::function<bool()>& done, int timeout_ms) {
-  gint64 end = g_get_monotonic_time() + static_cast<gint64>(timeout_ms) * 1000;
-  bool timed_out = false;
-  guint timer = g_timeout_add(
-      timeout_ms > 0 ? timeout_ms : 1,
-      [](gpointer flag) -> gboolean {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-      },
-      &timed_out);
-  while (!done() && !timed_out && g_get_monotonic_time() < end)
-    g_main_context_iteration(nullptr, TRUE);
-  if (!timed_out) g_source_remove(timer);
-  return done();
-}
-
-namespace impl {
 
 GtkWidget* NewWebView() {
-  if (!g_initialized) return nullptr;
+  std::shared_ptr<LayerState> state = State();
+  if (!state || !state->context) return nullptr;
   GtkWidget* view =
-      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", g_context, nullptr));
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state->context.get(), nullptr));
   // Back and Forward load their page anew: a page kept in WebKit's history cache comes back
   // without a new document, so its frames would get no context and the natives would no
   // longer answer it.
@@ -775,9 +461,9 @@ RefPtr<Browser> AdoptBrowser(RefPtr<ClientHandler> client, GtkWidget* win, GtkWi
                              const std::string& url) {
   auto* b = new BrowserImpl(client, WEBKIT_WEB_VIEW(view), win);
   b->AddRef();  // held by the browser table until closed
-  {
-    std::lock_guard<std::mutex> lock(g_browsers_mutex);
-    Browsers()[b->GetIdentifier()] = b;
+  if (std::shared_ptr<LayerState> state = State()) {
+    std::lock_guard<std::mutex> lock(state->browsers_mutex);
+    state->browsers[b->GetIdentifier()] = b;
   }
   g_signal_connect(view, "user-message-received", G_CALLBACK(OnConsoleUserMessage), nullptr);
   g_signal_connect(view, "user-message-received", G_CALLBACK(OnUserMessage), nullptr);
@@ -799,49 +485,18 @@ RefPtr<Browser> AdoptBrowser(RefPtr<ClientHandler> client, GtkWidget* win, GtkWi
 
 }  // namespace impl
 
+using namespace impl;
+
 RefPtr<Browser> CreateBrowser(RefPtr<ClientHandler> client, const WindowInfo& window,
                               const std::string& url) {
-  if (!g_initialized) return nullptr;
+  if (!IsInitialized()) return nullptr;
   GtkWidget* win = NewTopLevel(window);
   GtkWidget* view = NewWebView();
   gtk_container_add(GTK_CONTAINER(win), view);
   return AdoptBrowser(std::move(client), win, view, url);
 }
 
-float GetScreenScaleFactor() {
-  GdkScreen* screen = gdk_screen_get_default();
-  double dpi = screen ? gdk_screen_get_resolution(screen) : -1.0;
-  return dpi > 0 ? static_cast<float>(dpi / 96.0) : 1.0f;
-}
-
 RefPtr<Browser> GetBrowserById(int id) { return RefPtr<Browser>(FindBrowser(id).get()); }
-
-bool SendProcessMessageToAllRenderers(RefPtr<ProcessMessage> message) {
-  if (!message) return false;
-  return PostTask(ThreadId::UI, [message] {
-    if (!g_context) return;
-    webkit_web_context_send_message_to_all_extensions(
-        g_context,
-        webkit_user_message_new(message->GetName().c_str(), ListToVariant(message->args())));
-  });
-}
-
-bool DeleteAllCookies() {
-  if (!g_context) return false;
-  WebKitWebsiteDataManager* dm = webkit_web_context_get_website_data_manager(g_context);
-  if (!dm) return false;
-  // Time span 0: every cookie, whenever it was set.
-  webkit_website_data_manager_clear(dm, WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr, nullptr, nullptr);
-  return true;
-}
-
-bool RegisterSchemeHandlerFactory(const std::string& scheme, const std::string& domain,
-                                  RefPtr<SchemeHandlerFactory> factory) {
-  if (scheme != kScheme || !factory) return false;
-  std::lock_guard<std::mutex> lock(g_routes_mutex);
-  g_routes.push_back({scheme, domain, std::move(factory)});
-  return true;
-}
 
 void TakeSnapshot(RefPtr<Browser> browser, const std::string& png_path,
                   std::function<void(const Snapshot&)> done) {

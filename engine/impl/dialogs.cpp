@@ -1,12 +1,65 @@
-// The desktop around the windows: a message box, the save dialog and the launcher of
-// addresses. UI thread only.
-#include <gtk/gtk.h>
+// The desktop around the windows: a message box, the save dialog, a browser's folder chooser
+// and the launcher of addresses. UI thread only.
+#include "engine/impl/dialogs.h"
 
+#include <memory>
+#include <utility>
+
+#include "engine/call_guarded.h"
 #include "engine/impl/glib_support.h"
 #include "engine/window.h"
 
 namespace zavenko {
 namespace engine {
+namespace impl {
+namespace {
+
+// What a folder chooser answers once it is gone: the path read when the user answered.
+struct FolderChoice {
+  std::function<void(const std::string& path)> done;
+  std::string path;
+};
+
+void OnFolderChooserResponse(GtkDialog* dialog, gint response, gpointer data) {
+  auto* choice = static_cast<FolderChoice*>(data);
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GCharPtr folder(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
+    if (folder) choice->path = folder.get();
+  }
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+// Runs once per chooser however it goes (an answer, or its owner window closing first).
+void OnFolderChooserDestroyed(GtkWidget*, gpointer data) {
+  std::unique_ptr<FolderChoice> choice(static_cast<FolderChoice*>(data));
+  CallGuarded("folder chooser answer", [&] { choice->done(choice->path); });
+}
+
+}  // namespace
+
+void ShowFolderChooser(GtkWidget* window, const std::string& title,
+                       std::function<void(const std::string& path)> done) {
+  if (!gdk_display_get_default()) {
+    done(std::string());
+    return;
+  }
+  GtkWidget* owner = gtk_widget_get_toplevel(window);
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new(title.c_str(), GTK_IS_WINDOW(owner) ? GTK_WINDOW(owner) : nullptr,
+                                  GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
+                                  GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+  // The main loop keeps running while the chooser is open; the answer comes back through
+  // its signals.
+  auto* choice = new FolderChoice{std::move(done), std::string()};
+  g_signal_connect(dialog, "response", G_CALLBACK(OnFolderChooserResponse), choice);
+  g_signal_connect(dialog, "destroy", G_CALLBACK(OnFolderChooserDestroyed), choice);
+  gtk_widget_show(dialog);
+}
+
+}  // namespace impl
 
 using impl::GCharPtr;
 

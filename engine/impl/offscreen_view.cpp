@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/call_guarded.h"
+#include "engine/impl/browser_webkit.h"
 
 namespace zavenko {
 namespace engine {

@@ -85,13 +85,6 @@ RefPtr<Browser> BrowserOf(const OffscreenView* osr);
 GtkWidget* OffscreenHostOf(GtkWidget* toplevel);
 GtkWidget* OffscreenAreaOf(int id);
 
-// browser_webkit.cpp: a web view of the program's context; a top-level window; a browser of a
-// view already placed in its window (registered, signals connected, shown, loading `url`).
-GtkWidget* NewWebView();
-GtkWidget* NewTopLevel(const WindowInfo& window);
-RefPtr<Browser> AdoptBrowser(RefPtr<ClientHandler> client, GtkWidget* win, GtkWidget* view,
-                             const std::string& url);
-
 // offscreen_area.cpp: the view window's signals, to the view handler.
 GtkWidget* NewViewArea(OffscreenView* osr);
 // offscreen_popup.cpp: option menus of the view.
