@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "engine/call_guarded.h"
-#include "engine/process_message.h"
 #include "engine/thread.h"
 #include "zavenko/bindings/binding_recordsave.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
+#include "zavenko/bindings/handler_frame.h"
 #include "zavenko/eval/score_formula.h"
 #include "zavenko/eval/speech_engine.h"
 #include "zavenko/eval/speech_text.h"
@@ -27,15 +26,10 @@
 #include "zavenko/util/log_helper.h"
 
 namespace zavenko {
-
-using engine::Browser;
-using engine::ListValue;
-using engine::ProcessMessage;
-using engine::RefPtr;
-using engine::ValueType;
-
 namespace binding_audio {
 namespace {
+
+using namespace handler_frame;
 
 const char kSaveAudio[] = "JsExt.SaveAudio";
 const char* const kEvalRequests[] = {"JsExt.SpeechEval",
@@ -47,8 +41,6 @@ const char* const kEvalRequests[] = {"JsExt.SpeechEval",
                                      "JsExt.SpeechEvalListenTest",
                                      "JsExt.SpeechEvalCustom"};
 const char kBadArguments[] = "评测参数错误";
-const char kSaveBadArguments[] = "保存录音参数错误";
-const char kSaveFailed[] = "保存录音失败";
 constexpr size_t kMaxRequestBytes = 64 * 1024;
 
 struct SaveFields {
@@ -90,7 +82,7 @@ bool Int32(const rapidjson::Value& obj, const char* key, int32_t* out) {
 
 // Checks the page's argument once, here; the work further in trusts it.
 bool ParseRequest(const ListValue& args, ZavRunner* runner, EvalRequest* r) {
-  if (args.GetSize() != 1 || args.GetType(0) != ValueType::kString) return false;
+  if (!HasLayout(args, {ValueType::kString})) return false;
   const std::string text = args.GetString(0);
   rapidjson::Document doc;
   if (text.size() > kMaxRequestBytes || !ParseJsonText(text, doc) || !doc.IsObject()) return false;
@@ -198,14 +190,13 @@ double ConvertScore(ZavRunner* runner, const EvalRequest& r, const SpeechScore& 
   return score * r.full_mark / 100.0;
 }
 
-void Reply(const RefPtr<Browser>& browser, const std::string& name, const std::string& score,
-           const std::string& detail, const std::string& error) {
-  if (!browser) return;
-  RefPtr<ProcessMessage> m = ProcessMessage::Create(name);
-  m->GetArgumentList()->SetString(0, score);
-  m->GetArgumentList()->SetString(1, detail);
-  m->GetArgumentList()->SetString(2, error);
-  browser->SendProcessMessage(m);
+// The reply of an evaluation request: [score, detail, error].
+ListValue EvalReply(const std::string& score, const std::string& detail, const std::string& error) {
+  ListValue reply;
+  reply.SetString(0, score);
+  reply.SetString(1, detail);
+  reply.SetString(2, error);
+  return reply;
 }
 
 // UI: stores the result when asked, reports it to the exam window and answers the page.
@@ -216,7 +207,7 @@ void Finish(RefPtr<Browser> browser, const EvalRequest& r, const SpeechScore& s,
   const bool finished = s.ok || s.error == kSpeechNoSpeech;
   if (!finished) {
     ZAV_LOG("%s: %s", r.name.c_str(), s.error.c_str());
-    Reply(browser, r.name, "0.0", "", s.error);
+    Reply(browser, r.name, EvalReply("0.0", "", s.error));
     return;
   }
   const double score = s.ok ? ConvertScore(runner, r, s) : 0.0;
@@ -230,20 +221,21 @@ void Finish(RefPtr<Browser> browser, const EvalRequest& r, const SpeechScore& s,
   }
   runner->SendEvalResultToExamWindowEx(r.unit_type, r.unit_id, r.sen_id, r.wav_path, "",
                                        std::stod(score_text), kLocalEvalType, spend_ms);
-  Reply(browser, r.name, score_text, DetailJson(s, uuid), s.ok ? "" : s.error);
+  Reply(browser, r.name, EvalReply(score_text, DetailJson(s, uuid), s.ok ? "" : s.error));
 }
 
-class AudioDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public BrowserMessageDelegate {
  public:
   bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
     if (!m) return false;
     const std::string& name = m->GetName();
-    if (ClaimsRequest(name, kSaveAudio, false)) {
-      On_SaveAudio(browser, name, m->args());
+    if (Claims(name, kSaveAudio)) {
+      // The same request as "JsExt.RecordSave", under this name.
+      binding_recordsave::SaveRecording(browser, name, m->args());
       return true;
     }
     for (const char* request : kEvalRequests) {
-      if (ClaimsRequest(name, request, false)) {
+      if (Claims(name, request)) {
         On_SpeechEval(browser, name, m->args());
         return true;
       }
@@ -252,40 +244,12 @@ class AudioDelegate : public BrowserMessageDelegate {
   }
 
  private:
-  static void On_SaveAudio(RefPtr<Browser> browser, const std::string& name, const ListValue& a) {
-    ZavRunner* runner = ZavRunner::Get();
-    auto answer = [browser, name](bool ok, const std::string& text, int64_t ms) {
-      if (!browser) return;
-      RefPtr<ProcessMessage> m = ProcessMessage::Create(name);
-      m->GetArgumentList()->SetString(0, ok ? "ZAV_OK" : "ZAV_ERROR");
-      m->GetArgumentList()->SetString(1, text);
-      if (ok) m->GetArgumentList()->SetInt(2, static_cast<int32_t>(ms));
-      browser->SendProcessMessage(m);
-    };
-    if (!runner || a.GetSize() != 3 || a.GetType(0) != ValueType::kString ||
-        a.GetType(1) != ValueType::kInt || a.GetType(2) != ValueType::kString ||
-        !IsPlainFileName(a.GetString(0)) || !IsPlainFileName(a.GetString(2)) ||
-        a.GetInt(1) < 8000 || a.GetInt(1) > 192000) {
-      answer(false, kSaveBadArguments, 0);
-      return;
-    }
-    const std::string temp = JoinPath(runner->GetAppDir(), "temp");
-    const std::string raw = JoinPath(temp, a.GetString(0));
-    const std::string wav = JoinPath(temp, a.GetString(2) + ".wav");
-    const std::string saved = a.GetString(2);
-    const int rate = a.GetInt(1);
-    engine::PostTask(engine::ThreadId::FILE, [answer, raw, wav, saved, rate] {
-      const int64_t ms = binding_recordsave::SaveRawAsWav(raw, rate, wav);
-      answer(ms >= 0, ms >= 0 ? saved : kSaveFailed, ms);
-    });
-  }
-
   static void On_SpeechEval(RefPtr<Browser> browser, const std::string& name, const ListValue& a) {
     ZavRunner* runner = ZavRunner::Get();
     EvalRequest request;
     request.name = name;
     if (!runner || !ParseRequest(a, runner, &request)) {
-      Reply(browser, name, "0.0", "", kBadArguments);
+      Reply(browser, name, EvalReply("0.0", "", kBadArguments));
       return;
     }
     const bool posted = engine::PostTask(engine::ThreadId::FILE, [browser, request] {
@@ -301,14 +265,14 @@ class AudioDelegate : public BrowserMessageDelegate {
         Finish(browser, request, score, spend);
       });
     });
-    if (!posted) Reply(browser, name, "0.0", "", kSpeechNotAligned);
+    if (!posted) Reply(browser, name, EvalReply("0.0", "", kSpeechNotAligned));
   }
 };
 
 }  // namespace
 
 void createBindingDelegates(MessageDelegateSet* set) {
-  set->Insert(RefPtr<BrowserMessageDelegate>(new AudioDelegate()));
+  set->Insert(RefPtr<BrowserMessageDelegate>(new MessageRouterDelegate()));
 }
 
 }  // namespace binding_audio

@@ -1,3 +1,5 @@
+// Dispatch on UI; the library's items are checked against the unit folder on FILE, where the
+// reply is sent.
 #include "zavenko/bindings/binding_checkgrammarlib.h"
 
 #include "zavenko/bindings/handler_frame.h"
@@ -12,22 +14,17 @@ using namespace handler_frame;
 
 const char kCheckGrammarLib[] = "JsExt.CheckGrammarLib";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kCheckGrammarLib)) return false;
-    On_CheckGrammarLib(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kCheckGrammarLib, &MessageRouterDelegate::On_CheckGrammarLib);
   }
 
-  void On_CheckGrammarLib(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_CheckGrammarLib, browser, m, Carry::kNone))
-      return;
+ private:
+  std::optional<ListValue> On_CheckGrammarLib(const RefPtr<Browser>&, const ListValue&) {
     CheckLibraryFiles(kGrammarLibKind,
                       {&ZavRunner::IsGrammarLibChecked, &ZavRunner::SetGrammarLibChecked});
-    ListValue reply;
-    reply.SetBool(0, false);
-    Reply(browser, m->GetName(), reply);
+    return BoolReply(false);
   }
 };
 

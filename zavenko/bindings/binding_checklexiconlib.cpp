@@ -1,3 +1,5 @@
+// Dispatch on UI; the library's items are checked against the unit folder on FILE, where the
+// reply is sent.
 #include "zavenko/bindings/binding_checklexiconlib.h"
 
 #include "zavenko/bindings/handler_frame.h"
@@ -12,22 +14,17 @@ using namespace handler_frame;
 
 const char kCheckLexiconLib[] = "JsExt.CheckLexiconLib";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kCheckLexiconLib)) return false;
-    On_CheckLexiconLib(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kCheckLexiconLib, &MessageRouterDelegate::On_CheckLexiconLib);
   }
 
-  void On_CheckLexiconLib(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_CheckLexiconLib, browser, m, Carry::kNone))
-      return;
+ private:
+  std::optional<ListValue> On_CheckLexiconLib(const RefPtr<Browser>&, const ListValue&) {
     CheckLibraryFiles(kLexiconLibKind,
                       {&ZavRunner::IsLexiconLibChecked, &ZavRunner::SetLexiconLibChecked});
-    ListValue reply;
-    reply.SetBool(0, false);
-    Reply(browser, m->GetName(), reply);
+    return BoolReply(false);
   }
 };
 

@@ -1,3 +1,5 @@
+// Dispatch on UI; the library's items are checked against the unit folder on FILE, where the
+// reply is sent.
 #include "zavenko/bindings/binding_checklistenlib.h"
 
 #include "zavenko/bindings/handler_frame.h"
@@ -12,22 +14,17 @@ using namespace handler_frame;
 
 const char kCheckListenLib[] = "JsExt.CheckListenLib";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kCheckListenLib)) return false;
-    On_CheckListenLib(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kCheckListenLib, &MessageRouterDelegate::On_CheckListenLib);
   }
 
-  void On_CheckListenLib(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_CheckListenLib, browser, m, Carry::kNone))
-      return;
+ private:
+  std::optional<ListValue> On_CheckListenLib(const RefPtr<Browser>&, const ListValue&) {
     CheckLibraryFiles(kListenLibKind,
                       {&ZavRunner::IsListenLibChecked, &ZavRunner::SetListenLibChecked});
-    ListValue reply;
-    reply.SetBool(0, false);
-    Reply(browser, m->GetName(), reply);
+    return BoolReply(false);
   }
 };
 

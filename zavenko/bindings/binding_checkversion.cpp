@@ -1,6 +1,8 @@
 // The exchange and the hand-over to the update checker run on FILE.
 #include "zavenko/bindings/binding_checkversion.h"
 
+#include <string>
+
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/net/settings_requests.h"
 #include "zavenko/runner/zav_runner.h"
@@ -13,17 +15,14 @@ using namespace handler_frame;
 
 const char kCheckVersion[] = "JsExt.CheckVersion";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kCheckVersion)) return false;
-    On_CheckVersion(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kCheckVersion, &MessageRouterDelegate::On_CheckVersion);
   }
 
-  void On_CheckVersion(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_CheckVersion, browser, m, Carry::kNone))
-      return;
+ private:
+  std::optional<ListValue> On_CheckVersion(const RefPtr<Browser>&, const ListValue&) {
     bool ok = false;
     if (ZavRunner* runner = ZavRunner::Get()) {
       // The request class percent-encodes both values.
@@ -41,7 +40,7 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
     reply.SetBool(0, ok);
     for (size_t i = 1; i <= 5; ++i) reply.SetString(i, "");
     reply.SetBool(6, false);
-    Reply(browser, m->GetName(), reply);
+    return reply;
   }
 };
 

@@ -15,16 +15,12 @@ using namespace handler_frame;
 
 const char kGetApply[] = "JsExt.GetApply";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kGetApply)) return false;
-    On_GetApply(browser, m);
-    return true;
-  }
+  MessageRouterDelegate() { AcceptAnyArguments(kGetApply, &MessageRouterDelegate::On_GetApply); }
 
-  void On_GetApply(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_GetApply, browser, m, Carry::kNone)) return;
+ private:
+  std::optional<ListValue> On_GetApply(const RefPtr<Browser>&, const ListValue&) {
     bool ok = false;
     std::string text;
     if (ZavRunner* runner = ZavRunner::Get()) {
@@ -38,7 +34,7 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
     ListValue reply;
     reply.SetBool(0, ok);
     reply.SetString(1, text);
-    Reply(browser, m->GetName(), reply);
+    return reply;
   }
 };
 

@@ -45,32 +45,23 @@ ListValue Answer(bool ok, const std::string& text) {
   return reply;
 }
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m) return false;
-    if (Claims(m->GetName(), kGetIntegrationValue)) {
-      On_GetIntegrationValue(browser, m);
-    } else if (Claims(m->GetName(), kGetSpecialTrainList)) {
-      On_GetSpecialTrainList(browser, m);
-    } else {
-      return false;
-    }
-    return true;
+  MessageRouterDelegate() {
+    Accept(kGetIntegrationValue, {ValueType::kInt, ValueType::kString},
+           &MessageRouterDelegate::On_GetIntegrationValue);
+    Accept(kGetSpecialTrainList, {ValueType::kInt}, &MessageRouterDelegate::On_GetSpecialTrainList);
   }
 
-  void On_GetIntegrationValue(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!HasLayout(m->args(), {ValueType::kInt, ValueType::kString})) return;
-    if (!OnFileThread(this, &MessageRouterDelegate::On_GetIntegrationValue, browser, m,
-                      Carry::kArguments))
-      return;
+ private:
+  std::optional<ListValue> On_GetIntegrationValue(const RefPtr<Browser>&, const ListValue& args) {
     bool ok = false;
     std::string text;
-    const std::string ids = m->args().GetString(1);
+    const std::string ids = args.GetString(1);
     ZavRunner* runner = ZavRunner::Get();
     if (runner && IsRelationIdList(ids)) {
       GetIntegrationValueRequest request(runner->GetApiUrl());
-      request.SetParams(runner->GetCurUserId(), m->args().GetInt(0), ids);
+      request.SetParams(runner->GetCurUserId(), args.GetInt(0), ids);
       try {
         if (request.ExecuteGet() && request.IsCodeOk()) ok = request.Parse(&text);
       } catch (const std::exception&) {
@@ -78,23 +69,19 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
       }
       if (!ok) text.clear();
     }
-    Reply(browser, m->GetName(), Answer(ok, text));
+    return Answer(ok, text);
   }
 
-  void On_GetSpecialTrainList(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!HasLayout(m->args(), {ValueType::kInt})) return;
-    if (!OnFileThread(this, &MessageRouterDelegate::On_GetSpecialTrainList, browser, m,
-                      Carry::kArguments))
-      return;
+  std::optional<ListValue> On_GetSpecialTrainList(const RefPtr<Browser>&, const ListValue& args) {
     bool ok = false;
     std::string text;
     if (ZavRunner* runner = ZavRunner::Get()) {
       GetSpecialTrainingListRequest request(runner->GetApiUrl());
-      request.SetParams(runner->GetCurUserId(), m->args().GetInt(0));
+      request.SetParams(runner->GetCurUserId(), args.GetInt(0));
       if (request.ExecuteGet() && request.IsCodeOk()) ok = request.GetDataJson(&text);
       if (!ok) text.clear();
     }
-    Reply(browser, m->GetName(), Answer(ok, text));
+    return Answer(ok, text);
   }
 };
 

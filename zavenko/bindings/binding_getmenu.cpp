@@ -16,16 +16,12 @@ using namespace handler_frame;
 
 const char kGetMenu[] = "JsExt.GetMenu";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kGetMenu)) return false;
-    On_GetMenu(browser, m);
-    return true;
-  }
+  MessageRouterDelegate() { AcceptAnyArguments(kGetMenu, &MessageRouterDelegate::On_GetMenu); }
 
-  void On_GetMenu(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_GetMenu, browser, m, Carry::kNone)) return;
+ private:
+  std::optional<ListValue> On_GetMenu(const RefPtr<Browser>&, const ListValue&) {
     bool ok = false;
     std::string text;
     if (ZavRunner* runner = ZavRunner::Get()) {
@@ -46,7 +42,7 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
     ListValue reply;
     reply.SetBool(0, ok);
     reply.SetString(1, text);
-    Reply(browser, m->GetName(), reply);
+    return reply;
   }
 };
 

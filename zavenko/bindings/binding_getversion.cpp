@@ -1,6 +1,9 @@
 // The exchange runs on FILE; the update checker is handed the version on UI, after the reply.
 #include "zavenko/bindings/binding_getversion.h"
 
+#include <string>
+
+#include "engine/thread.h"
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/net/settings_requests.h"
 #include "zavenko/runner/zav_runner.h"
@@ -13,17 +16,14 @@ using namespace handler_frame;
 
 const char kGetVersion[] = "JsExt.GetVersion";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kGetVersion)) return false;
-    On_GetVersion(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kGetVersion, &MessageRouterDelegate::On_GetVersion);
   }
 
-  void On_GetVersion(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_GetVersion, browser, m, Carry::kNone))
-      return;
+ private:
+  std::optional<ListValue> On_GetVersion(const RefPtr<Browser>&, const ListValue&) {
     bool ok = false;
     std::string version, remark, update_url;
     int forcibly = 0;
@@ -45,7 +45,7 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
     reply.SetString(2, remark);
     reply.SetString(3, update_url);
     reply.SetInt(4, forcibly);
-    Reply(browser, m->GetName(), reply);
+    return reply;
   }
 };
 

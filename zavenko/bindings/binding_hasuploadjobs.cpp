@@ -1,3 +1,4 @@
+// Dispatch on UI; the upload queue is read on FILE, where the reply is sent.
 #include "zavenko/bindings/binding_hasuploadjobs.h"
 
 #include <string>
@@ -14,40 +15,27 @@ using namespace handler_frame;
 const char kHasUploadJobs[] = "JsExt.HasUploadJobs";
 const char kHasUploadJobsJson[] = "JsExt.HasUploadJobsJson";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m) return false;
-    if (Claims(m->GetName(), kHasUploadJobs)) {
-      On_HasUploadJobs(browser, m);
-      return true;
-    }
-    if (Claims(m->GetName(), kHasUploadJobsJson)) {
-      On_HasUploadJobsJson(browser, m);
-      return true;
-    }
-    return false;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kHasUploadJobs, &MessageRouterDelegate::On_HasUploadJobs);
+    AcceptAnyArguments(kHasUploadJobsJson, &MessageRouterDelegate::On_HasUploadJobsJson);
   }
 
-  void On_HasUploadJobs(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_HasUploadJobs, browser, m, Carry::kNone))
-      return;
+ private:
+  std::optional<ListValue> On_HasUploadJobs(const RefPtr<Browser>&, const ListValue&) {
     ZavRunner* runner = ZavRunner::Get();
-    ListValue reply;
-    reply.SetBool(0, runner && runner->HasUploadJobs());
-    Reply(browser, m->GetName(), reply);
+    return BoolReply(runner && runner->HasUploadJobs());
   }
 
-  void On_HasUploadJobsJson(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_HasUploadJobsJson, browser, m, Carry::kNone))
-      return;
+  std::optional<ListValue> On_HasUploadJobsJson(const RefPtr<Browser>&, const ListValue&) {
     ZavRunner* runner = ZavRunner::Get();
     std::string progress;
     const bool pending = runner && runner->HasUploadJobsJson(progress);
     ListValue reply;
     reply.SetBool(0, pending);
     reply.SetString(1, progress);
-    Reply(browser, m->GetName(), reply);
+    return reply;
   }
 };
 

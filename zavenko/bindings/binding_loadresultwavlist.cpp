@@ -1,3 +1,4 @@
+// Dispatch on UI; the result recordings are listed on FILE, where the reply is sent.
 #include "zavenko/bindings/binding_loadresultwavlist.h"
 
 #include "zavenko/bindings/handler_frame.h"
@@ -11,21 +12,16 @@ using namespace handler_frame;
 
 const char kLoadResultWavList[] = "JsExt.LoadResultWavList";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kLoadResultWavList)) return false;
-    On_LoadResultWavList(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kLoadResultWavList, &MessageRouterDelegate::On_LoadResultWavList);
   }
 
-  void On_LoadResultWavList(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_LoadResultWavList, browser, m, Carry::kNone))
-      return;
+ private:
+  std::optional<ListValue> On_LoadResultWavList(const RefPtr<Browser>&, const ListValue&) {
     ZavRunner* runner = ZavRunner::Get();
-    ListValue reply;
-    reply.SetBool(0, runner && runner->LoadResultWavList());
-    Reply(browser, m->GetName(), reply);
+    return BoolReply(runner && runner->LoadResultWavList());
   }
 };
 

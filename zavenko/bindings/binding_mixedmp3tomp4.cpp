@@ -8,10 +8,9 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "engine/process_message.h"
 #include "engine/program_page.h"
 #include "engine/thread.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
+#include "zavenko/bindings/handler_frame.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/ffmpeg_mixer.h"
@@ -20,15 +19,10 @@
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
-
-using engine::Browser;
-using engine::ListValue;
-using engine::ProcessMessage;
-using engine::RefPtr;
-using engine::ValueType;
-
 namespace binding_mixedmp3tomp4 {
 namespace {
+
+using namespace handler_frame;
 
 const char kMixed[] = "JsExt.MixedMp3ToMp4";
 const char kActivityMixed[] = "JsExt.ActivityMixedMp3ToMp4";
@@ -105,24 +99,17 @@ std::string RunMix(Mix mix) {
   return std::string(engine::kProgramServedPrefix) + "temp/" + name;
 }
 
-void Answer(const RefPtr<Browser>& browser, const std::string& name, const std::string& address,
-            const char* error) {
-  if (!browser) return;
-  RefPtr<ProcessMessage> m = ProcessMessage::Create(name);
-  m->GetArgumentList()->SetString(0, address.empty() ? "ZAV_ERROR" : "ZAV_OK");
-  m->GetArgumentList()->SetString(1, address.empty() ? std::string(error) : address);
-  browser->SendProcessMessage(m);
-}
-
-bool AllStrings(const ListValue& a, size_t from) {
-  for (size_t i = from; i < a.GetSize(); ++i)
-    if (a.GetType(i) != ValueType::kString) return false;
-  return true;
+// ["ZAV_OK", address] or ["ZAV_ERROR", error] when there is no address.
+ListValue MixReply(const std::string& address, const char* error) {
+  ListValue reply;
+  reply.SetString(0, address.empty() ? "ZAV_ERROR" : "ZAV_OK");
+  reply.SetString(1, address.empty() ? std::string(error) : address);
+  return reply;
 }
 
 bool PlainOrEmpty(const std::string& name) { return name.empty() || IsPlainFileName(name); }
 
-class MixDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public BrowserMessageDelegate {
  public:
   bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
     if (!m) return false;
@@ -131,9 +118,9 @@ class MixDelegate : public BrowserMessageDelegate {
     ZavRunner* runner = ZavRunner::Get();
     Mix mix;
     bool ok = false;
-    if (ClaimsRequest(name, kMixed, false)) {
-      ok = runner && a.GetSize() == 5 && a.GetType(0) == ValueType::kInt &&
-           a.GetType(1) == ValueType::kInt && AllStrings(a, 2);
+    if (Claims(name, kMixed)) {
+      ok = runner && HasLayout(a, {ValueType::kInt, ValueType::kInt, ValueType::kString,
+                                   ValueType::kString, ValueType::kString});
       const int32_t type = ok ? a.GetInt(1) : 0;
       ok = ok && (type == 13 || type == 131 || type == 41);
       if (ok) {
@@ -146,8 +133,11 @@ class MixDelegate : public BrowserMessageDelegate {
         mix.music = a.GetString(3);
         mix.video = a.GetString(4);
       }
-    } else if (ClaimsRequest(name, kActivityMixed, false)) {
-      ok = runner && a.GetSize() == 4 && AllStrings(a, 0) && IsPlainFileName(a.GetString(0));
+    } else if (Claims(name, kActivityMixed)) {
+      ok = runner &&
+           HasLayout(a, {ValueType::kString, ValueType::kString, ValueType::kString,
+                         ValueType::kString}) &&
+           IsPlainFileName(a.GetString(0));
       if (ok) {
         mix.folder = JoinPath(
             JoinPath(JoinPath(runner->GetAppDir(), "unit_zip_dl"), "AcitivityRes"), a.GetString(0));
@@ -161,11 +151,12 @@ class MixDelegate : public BrowserMessageDelegate {
     }
     ok = ok && IsPlainFileName(mix.recording) && PlainOrEmpty(mix.music) && PlainOrEmpty(mix.video);
     if (!ok) {
-      Answer(browser, name, "", kBadArguments);
+      Reply(browser, name, MixReply("", kBadArguments));
       return true;
     }
-    engine::PostTask(engine::ThreadId::FILE,
-                     [browser, name, mix] { Answer(browser, name, RunMix(mix), kMixFailed); });
+    engine::PostTask(engine::ThreadId::FILE, [browser, name, mix] {
+      Reply(browser, name, MixReply(RunMix(mix), kMixFailed));
+    });
     return true;
   }
 };
@@ -173,7 +164,7 @@ class MixDelegate : public BrowserMessageDelegate {
 }  // namespace
 
 void createBindingDelegates(MessageDelegateSet* set) {
-  set->Insert(RefPtr<BrowserMessageDelegate>(new MixDelegate()));
+  set->Insert(RefPtr<BrowserMessageDelegate>(new MessageRouterDelegate()));
 }
 
 }  // namespace binding_mixedmp3tomp4

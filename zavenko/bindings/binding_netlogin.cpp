@@ -12,21 +12,16 @@ using namespace handler_frame;
 
 const char kNetLogin[] = "JsExt.NetLogin";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kNetLogin)) return false;
-    On_NetLogin(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    Accept(kNetLogin, {ValueType::kString, ValueType::kString, ValueType::kBool, ValueType::kInt},
+           &MessageRouterDelegate::On_NetLogin);
   }
 
-  void On_NetLogin(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!HasLayout(m->args(),
-                   {ValueType::kString, ValueType::kString, ValueType::kBool, ValueType::kInt}))
-      return;
-    if (!OnFileThread(this, &MessageRouterDelegate::On_NetLogin, browser, m, Carry::kArguments))
-      return;
-    Reply(browser, m->GetName(), RunNetLogin(LoginKind::kUser, browser, m->args()));
+ private:
+  std::optional<ListValue> On_NetLogin(const RefPtr<Browser>& browser, const ListValue& args) {
+    return RunNetLogin(LoginKind::kUser, browser, args);
   }
 };
 

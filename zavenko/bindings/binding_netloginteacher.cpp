@@ -12,22 +12,18 @@ using namespace handler_frame;
 
 const char kNetLoginTeacher[] = "JsExt.NetLoginTeacher";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kNetLoginTeacher)) return false;
-    On_NetLoginTeacher(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    Accept(kNetLoginTeacher,
+           {ValueType::kString, ValueType::kString, ValueType::kBool, ValueType::kInt},
+           &MessageRouterDelegate::On_NetLoginTeacher);
   }
 
-  void On_NetLoginTeacher(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!HasLayout(m->args(),
-                   {ValueType::kString, ValueType::kString, ValueType::kBool, ValueType::kInt}))
-      return;
-    if (!OnFileThread(this, &MessageRouterDelegate::On_NetLoginTeacher, browser, m,
-                      Carry::kArguments))
-      return;
-    Reply(browser, m->GetName(), RunNetLogin(LoginKind::kTeacher, browser, m->args()));
+ private:
+  std::optional<ListValue> On_NetLoginTeacher(const RefPtr<Browser>& browser,
+                                              const ListValue& args) {
+    return RunNetLogin(LoginKind::kTeacher, browser, args);
   }
 };
 

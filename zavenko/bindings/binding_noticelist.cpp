@@ -17,23 +17,15 @@ using namespace handler_frame;
 const char kNoticeList[] = "JsExt.NoticeList";
 const char kReadNotice[] = "JsExt.ReadNotice";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m) return false;
-    if (Claims(m->GetName(), kNoticeList)) {
-      On_NoticeList(browser, m);
-    } else if (Claims(m->GetName(), kReadNotice)) {
-      On_ReadNotice(browser, m);
-    } else {
-      return false;
-    }
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kNoticeList, &MessageRouterDelegate::On_NoticeList);
+    Accept(kReadNotice, {ValueType::kInt}, &MessageRouterDelegate::On_ReadNotice);
   }
 
-  void On_NoticeList(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_NoticeList, browser, m, Carry::kNone))
-      return;
+ private:
+  std::optional<ListValue> On_NoticeList(const RefPtr<Browser>&, const ListValue&) {
     bool ok = false;
     int count = 0;
     std::string text;
@@ -56,22 +48,17 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
     reply.SetBool(0, ok);
     reply.SetInt(1, count);
     reply.SetString(2, text);
-    Reply(browser, m->GetName(), reply);
+    return reply;
   }
 
-  void On_ReadNotice(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!HasLayout(m->args(), {ValueType::kInt})) return;
-    if (!OnFileThread(this, &MessageRouterDelegate::On_ReadNotice, browser, m, Carry::kArguments))
-      return;
+  std::optional<ListValue> On_ReadNotice(const RefPtr<Browser>&, const ListValue& args) {
     bool ok = false;
     if (ZavRunner* runner = ZavRunner::Get()) {
       ReadNoticeRequest request(runner->GetServerUrl());
-      request.SetParams(static_cast<int64_t>(runner->GetSessionKey()), m->args().GetInt(0));
+      request.SetParams(static_cast<int64_t>(runner->GetSessionKey()), args.GetInt(0));
       ok = request.ExecuteGet() && request.IsResultOk();
     }
-    ListValue reply;
-    reply.SetBool(0, ok);
-    Reply(browser, m->GetName(), reply);
+    return BoolReply(ok);
   }
 };
 

@@ -2,23 +2,19 @@
 // recording-pool worker, and its level callback on that worker too.
 #include "zavenko/bindings/binding_recording.h"
 
-#include "engine/process_message.h"
+#include <string>
+
 #include "zavenko/audio/zav_recording.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
+#include "zavenko/bindings/handler_frame.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/file_util.h"
 
 namespace zavenko {
-
-using engine::Browser;
-using engine::ListValue;
-using engine::ProcessMessage;
-using engine::RefPtr;
-using engine::ValueType;
-
 namespace binding_recording {
 namespace {
+
+using namespace handler_frame;
 
 const char kRecording[] = "JsExt.Recording";
 const char kRecordingStop[] = "JsExt.RecordingStop";
@@ -26,28 +22,27 @@ const char kRecordingPrefix[] = "JsExt.Recording#";
 const char kBadArguments[] = "录音参数错误";
 const char kQueueFailed[] = "加入录音线程失败";
 
-void Reply(const RefPtr<Browser>& browser, const std::string& name, const std::string& status,
-           const std::string& key, int32_t browser_id, int32_t level, const std::string& raw,
-           const std::string& error, int32_t rate) {
-  if (!browser) return;
-  RefPtr<ProcessMessage> m = ProcessMessage::Create(name);
-  ListValue* a = m->GetArgumentList();
-  a->SetString(0, status);
-  a->SetString(1, key);
-  a->SetInt(2, browser_id);
-  a->SetInt(3, level);
-  a->SetString(4, raw);
-  a->SetString(5, error);
-  a->SetInt(6, rate);
-  browser->SendProcessMessage(m);
+// Every reply of a recording: [status, key, browser id, level, raw name, error, sample rate].
+ListValue RecordingReply(const std::string& status, const std::string& key, int32_t browser_id,
+                         int32_t level, const std::string& raw, const std::string& error,
+                         int32_t rate) {
+  ListValue reply;
+  reply.SetString(0, status);
+  reply.SetString(1, key);
+  reply.SetInt(2, browser_id);
+  reply.SetInt(3, level);
+  reply.SetString(4, raw);
+  reply.SetString(5, error);
+  reply.SetInt(6, rate);
+  return reply;
 }
 
 void OnLevel(int level, int job_id) {
   ZavRunner* runner = ZavRunner::Get();
   RecordJobInfo* job = runner ? runner->GetRecordJob(job_id) : nullptr;
   if (!job) return;
-  Reply(job->browser, job->msgName, "ZAV_DECIBEL", job->callbackKey, job->browserId, level, "", "",
-        0);
+  Reply(job->browser, job->msgName,
+        RecordingReply("ZAV_DECIBEL", job->callbackKey, job->browserId, level, "", "", 0));
 }
 
 void CaptureJob(void* arg) {
@@ -66,20 +61,21 @@ void CaptureJob(void* arg) {
     ok = recorder->StartRecord(job->seconds, JoinPath(JoinPath(runner->GetAppDir(), "temp"), raw),
                                error, rate, OnLevel, job_id);
   }
-  Reply(job->browser, job->msgName, ok ? "ZAV_OK" : "ZAV_ERROR", job->callbackKey, job->browserId,
-        0, ok ? raw : "", error, rate);
+  Reply(job->browser, job->msgName,
+        RecordingReply(ok ? "ZAV_OK" : "ZAV_ERROR", job->callbackKey, job->browserId, 0,
+                       ok ? raw : "", error, rate));
   runner->RemoveRecordJob(job_id);
 }
 
-class RecordingDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public BrowserMessageDelegate {
  public:
   bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
     if (!m) return false;
-    if (ClaimsRequest(m->GetName(), kRecordingStop, true)) {
+    if (Claims(m->GetName(), kRecordingStop, /*exact_only=*/true)) {
       if (ZavRecording* recorder = ZavRecording::Get()) recorder->StopRecord();
       return true;
     }
-    if (!ClaimsRequest(m->GetName(), kRecording, true)) return false;
+    if (!Claims(m->GetName(), kRecording, /*exact_only=*/true)) return false;
     On_Recording(browser, m->args());
     return true;
   }
@@ -93,18 +89,20 @@ class RecordingDelegate : public BrowserMessageDelegate {
     const bool key_ok =
         key.empty() || key.compare(0, sizeof(kRecordingPrefix) - 1, kRecordingPrefix) == 0;
     const std::string reply_name = key.empty() || !key_ok ? kRecording : key;
-    double seconds = 0;
-    const bool number = args.GetSize() == 2 && (args.GetType(0) == ValueType::kInt ||
-                                                args.GetType(0) == ValueType::kDouble);
-    if (number) seconds = args.GetType(0) == ValueType::kInt ? args.GetInt(0) : args.GetDouble(0);
-    if (!number || !key_ok || args.GetType(1) != ValueType::kString) {
-      Reply(browser, reply_name, "ZAV_ERROR", key, browser_id, 0, "", kBadArguments, 0);
+    // The length in seconds, whole or not.
+    const bool whole = HasLayout(args, {ValueType::kInt, ValueType::kString});
+    const bool fraction = HasLayout(args, {ValueType::kDouble, ValueType::kString});
+    if ((!whole && !fraction) || !key_ok) {
+      Reply(browser, reply_name,
+            RecordingReply("ZAV_ERROR", key, browser_id, 0, "", kBadArguments, 0));
       return;
     }
+    const double seconds = whole ? args.GetInt(0) : args.GetDouble(0);
     ZavRunner* runner = ZavRunner::Get();
     if (!runner ||
         !runner->PostRecordJob(reply_name, browser, CaptureJob, key, browser_id, seconds)) {
-      Reply(browser, reply_name, "ZAV_ERROR", key, browser_id, 0, "", kQueueFailed, 0);
+      Reply(browser, reply_name,
+            RecordingReply("ZAV_ERROR", key, browser_id, 0, "", kQueueFailed, 0));
     }
   }
 };
@@ -112,7 +110,7 @@ class RecordingDelegate : public BrowserMessageDelegate {
 }  // namespace
 
 void createBindingDelegates(MessageDelegateSet* set) {
-  set->Insert(RefPtr<BrowserMessageDelegate>(new RecordingDelegate()));
+  set->Insert(RefPtr<BrowserMessageDelegate>(new MessageRouterDelegate()));
 }
 
 }  // namespace binding_recording

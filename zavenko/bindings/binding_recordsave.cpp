@@ -3,6 +3,8 @@
 #include "zavenko/bindings/binding_recordsave.h"
 
 #include <fcntl.h>
+#include <samplerate.h>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,26 +13,18 @@
 #include <memory>
 #include <vector>
 
-#include <samplerate.h>
-#include <sndfile.h>
-
-#include "engine/process_message.h"
 #include "engine/thread.h"
 #include "platform/unique_fd.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
+#include "zavenko/bindings/handler_frame.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/file_util.h"
 
 namespace zavenko {
-
-using engine::Browser;
-using engine::ListValue;
-using engine::ProcessMessage;
-using engine::RefPtr;
-using engine::ValueType;
-
 namespace binding_recordsave {
+
+using namespace handler_frame;
+
 namespace {
 
 const char kRecordSave[] = "JsExt.RecordSave";
@@ -77,47 +71,43 @@ bool WriteWav(int fd, const std::vector<int16_t>& samples) {
   return sf_write_short(file.get(), samples.data(), n) == n;
 }
 
-void Answer(const RefPtr<Browser>& browser, const std::string& name, bool ok,
-            const std::string& text, int64_t ms) {
-  if (!browser) return;
-  RefPtr<ProcessMessage> m = ProcessMessage::Create(name);
-  m->GetArgumentList()->SetString(0, ok ? "ZAV_OK" : "ZAV_ERROR");
-  m->GetArgumentList()->SetString(1, text);
-  if (ok) m->GetArgumentList()->SetInt(2, static_cast<int32_t>(ms));
-  browser->SendProcessMessage(m);
+ListValue SaveReply(bool ok, const std::string& text, int64_t ms) {
+  ListValue reply;
+  reply.SetString(0, ok ? "ZAV_OK" : "ZAV_ERROR");
+  reply.SetString(1, text);
+  if (ok) reply.SetInt(2, static_cast<int32_t>(ms));
+  return reply;
 }
 
-class RecordSaveDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public BrowserMessageDelegate {
  public:
   bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !ClaimsRequest(m->GetName(), kRecordSave, false)) return false;
-    On_RecordSave(browser, m->GetName(), m->args());
+    if (!m || !Claims(m->GetName(), kRecordSave)) return false;
+    SaveRecording(browser, m->GetName(), m->args());
     return true;
-  }
-
- private:
-  static void On_RecordSave(RefPtr<Browser> browser, const std::string& name, const ListValue& a) {
-    ZavRunner* runner = ZavRunner::Get();
-    if (!runner || a.GetSize() != 3 || a.GetType(0) != ValueType::kString ||
-        a.GetType(1) != ValueType::kInt || a.GetType(2) != ValueType::kString ||
-        !IsPlainFileName(a.GetString(0)) || !IsPlainFileName(a.GetString(2)) ||
-        a.GetInt(1) < 8000 || a.GetInt(1) > 192000) {
-      Answer(browser, name, false, kBadArguments, 0);
-      return;
-    }
-    const std::string temp = JoinPath(runner->GetAppDir(), "temp");
-    const std::string raw = JoinPath(temp, a.GetString(0));
-    const std::string wav = JoinPath(temp, a.GetString(2) + ".wav");
-    const std::string saved = a.GetString(2);
-    const int rate = a.GetInt(1);
-    engine::PostTask(engine::ThreadId::FILE, [browser, name, raw, wav, saved, rate] {
-      const int64_t ms = SaveRawAsWav(raw, rate, wav);
-      Answer(browser, name, ms >= 0, ms >= 0 ? saved : kSaveFailed, ms);
-    });
   }
 };
 
 }  // namespace
+
+void SaveRecording(const RefPtr<Browser>& browser, const std::string& name, const ListValue& args) {
+  ZavRunner* runner = ZavRunner::Get();
+  if (!runner || !HasLayout(args, {ValueType::kString, ValueType::kInt, ValueType::kString}) ||
+      !IsPlainFileName(args.GetString(0)) || !IsPlainFileName(args.GetString(2)) ||
+      args.GetInt(1) < 8000 || args.GetInt(1) > 192000) {
+    Reply(browser, name, SaveReply(false, kBadArguments, 0));
+    return;
+  }
+  const std::string temp = JoinPath(runner->GetAppDir(), "temp");
+  const std::string raw = JoinPath(temp, args.GetString(0));
+  const std::string wav = JoinPath(temp, args.GetString(2) + ".wav");
+  const std::string saved = args.GetString(2);
+  const int rate = args.GetInt(1);
+  engine::PostTask(engine::ThreadId::FILE, [browser, name, raw, wav, saved, rate] {
+    const int64_t ms = SaveRawAsWav(raw, rate, wav);
+    Reply(browser, name, SaveReply(ms >= 0, ms >= 0 ? saved : kSaveFailed, ms));
+  });
+}
 
 int64_t SaveRawAsWav(const std::string& raw_path, int sample_rate, const std::string& wav_path) {
   if (sample_rate <= 0) return -1;
@@ -158,7 +148,7 @@ int64_t SaveRawAsWav(const std::string& raw_path, int sample_rate, const std::st
 }
 
 void createBindingDelegates(MessageDelegateSet* set) {
-  set->Insert(RefPtr<BrowserMessageDelegate>(new RecordSaveDelegate()));
+  set->Insert(RefPtr<BrowserMessageDelegate>(new MessageRouterDelegate()));
 }
 
 }  // namespace binding_recordsave

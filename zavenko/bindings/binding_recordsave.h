@@ -9,7 +9,12 @@
 // The work runs on the file thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "engine/browser.h"
+#include "engine/ref_counted.h"
+#include "engine/values.h"
 
 namespace zavenko {
 
@@ -17,6 +22,12 @@ class MessageDelegateSet;
 
 namespace binding_recordsave {
 void createBindingDelegates(MessageDelegateSet* set);
+
+// The request's work under the message name `name` (key included), shared with
+// "JsExt.SaveAudio": `args` are checked where the request arrived and a wrong list is
+// answered at once; the WAV is then written on FILE, which answers.
+void SaveRecording(const engine::RefPtr<engine::Browser>& browser, const std::string& name,
+                   const engine::ListValue& args);
 
 // Writes `wav_path` from the raw samples at `raw_path`; the length in milliseconds, or -1
 // with nothing left at `wav_path` (an older file there stays as it was).

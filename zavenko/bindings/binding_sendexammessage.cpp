@@ -1,4 +1,8 @@
+// Dispatch on UI; the notice is sent to the exam window from FILE, which waits for it and
+// replies.
 #include "zavenko/bindings/binding_sendexammessage.h"
+
+#include <string>
 
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/util/exam_window_notice.h"
@@ -11,22 +15,17 @@ using namespace handler_frame;
 
 const char kSendExamMessage[] = "JsExt.SendExamMessage";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kSendExamMessage)) return false;
-    if (HasLayout(m->args(), {ValueType::kInt, ValueType::kString})) On_SendExamMessage(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    Accept(kSendExamMessage, {ValueType::kInt, ValueType::kString},
+           &MessageRouterDelegate::On_SendExamMessage);
   }
 
-  void On_SendExamMessage(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_SendExamMessage, browser, m,
-                      Carry::kArguments))
-      return;
-    const std::string bytes = BuildDirectExamMessage(m->args().GetString(1), m->args().GetInt(0));
-    ListValue reply;
-    reply.SetBool(0, SendExamNotice(kExamNoticeMessage, bytes, kExamNoticeTimeoutMs));
-    Reply(browser, m->GetName(), reply);
+ private:
+  std::optional<ListValue> On_SendExamMessage(const RefPtr<Browser>&, const ListValue& args) {
+    const std::string bytes = BuildDirectExamMessage(args.GetString(1), args.GetInt(0));
+    return BoolReply(SendExamNotice(kExamNoticeMessage, bytes, kExamNoticeTimeoutMs));
   }
 };
 

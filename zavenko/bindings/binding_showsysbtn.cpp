@@ -1,7 +1,7 @@
+// Dispatch on UI; the answer is sent from FILE.
 #include "zavenko/bindings/binding_showsysbtn.h"
 
 #include "zavenko/bindings/handler_frame.h"
-#include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace binding_showsysbtn {
@@ -11,20 +11,15 @@ using namespace handler_frame;
 
 const char kShowSysBtn[] = "JsExt.ShowSysBtn";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kShowSysBtn)) return false;
-    if (HasLayout(m->args(), {ValueType::kBool})) On_ShowSysBtn(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    Accept(kShowSysBtn, {ValueType::kBool}, &MessageRouterDelegate::On_ShowSysBtn);
   }
 
-  void On_ShowSysBtn(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_ShowSysBtn, browser, m, Carry::kArguments))
-      return;
-    ListValue reply;
-    reply.SetBool(0, false);
-    Reply(browser, m->GetName(), reply);
+ private:
+  std::optional<ListValue> On_ShowSysBtn(const RefPtr<Browser>&, const ListValue&) {
+    return BoolReply(false);
   }
 };
 

@@ -1,8 +1,8 @@
+// Dispatch on UI; the book exercise list is fetched and stored on FILE, where the reply is sent.
 #include "zavenko/bindings/binding_syncbookexerciselist.h"
 
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/bindings/timestamped_list_sync.h"
-#include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace binding_syncbookexerciselist {
@@ -12,21 +12,15 @@ using namespace handler_frame;
 
 const char kSyncBookExerciseList[] = "JsExt.SyncBookExerciseList";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kSyncBookExerciseList)) return false;
-    On_SyncBookExerciseList(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kSyncBookExerciseList, &MessageRouterDelegate::On_SyncBookExerciseList);
   }
 
-  void On_SyncBookExerciseList(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_SyncBookExerciseList, browser, m,
-                      Carry::kNone))
-      return;
-    ListValue reply;
-    reply.SetBool(0, SyncBookExerciseList());
-    Reply(browser, m->GetName(), reply);
+ private:
+  std::optional<ListValue> On_SyncBookExerciseList(const RefPtr<Browser>&, const ListValue&) {
+    return BoolReply(SyncBookExerciseList());
   }
 };
 

@@ -1,8 +1,9 @@
+// Dispatch on UI; the book catalog and the resource catalogs are synced on FILE, where the
+// reply is sent.
 #include "zavenko/bindings/binding_syncbooklist.h"
 
 #include "zavenko/bindings/book_list_sync.h"
 #include "zavenko/bindings/handler_frame.h"
-#include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace binding_syncbooklist {
@@ -12,22 +13,17 @@ using namespace handler_frame;
 
 const char kSyncBookList[] = "JsExt.SyncBookList";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kSyncBookList)) return false;
-    On_SyncBookList(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kSyncBookList, &MessageRouterDelegate::On_SyncBookList);
   }
 
-  void On_SyncBookList(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_SyncBookList, browser, m, Carry::kNone))
-      return;
+ private:
+  std::optional<ListValue> On_SyncBookList(const RefPtr<Browser>&, const ListValue&) {
     const bool done = SyncBookCatalog(false);
     SyncResourceCatalogsOnce();
-    ListValue reply;
-    reply.SetBool(0, done);
-    Reply(browser, m->GetName(), reply);
+    return BoolReply(done);
   }
 };
 

@@ -1,8 +1,9 @@
+// Dispatch on UI; the book catalog and the resource catalogs are synced on FILE, where the
+// reply is sent.
 #include "zavenko/bindings/binding_syncbooklistteacher.h"
 
 #include "zavenko/bindings/book_list_sync.h"
 #include "zavenko/bindings/handler_frame.h"
-#include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace binding_syncbooklistteacher {
@@ -12,23 +13,17 @@ using namespace handler_frame;
 
 const char kSyncBookListTeacher[] = "JsExt.SyncBookListTeacher";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kSyncBookListTeacher)) return false;
-    On_SyncBookListTeacher(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kSyncBookListTeacher, &MessageRouterDelegate::On_SyncBookListTeacher);
   }
 
-  void On_SyncBookListTeacher(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_SyncBookListTeacher, browser, m,
-                      Carry::kNone))
-      return;
+ private:
+  std::optional<ListValue> On_SyncBookListTeacher(const RefPtr<Browser>&, const ListValue&) {
     const bool done = SyncBookCatalog(true);
     SyncResourceCatalogsOnce();
-    ListValue reply;
-    reply.SetBool(0, done);
-    Reply(browser, m->GetName(), reply);
+    return BoolReply(done);
   }
 };
 

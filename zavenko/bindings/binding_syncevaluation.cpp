@@ -1,8 +1,8 @@
+// Dispatch on UI; the evaluation paper list is fetched and stored on FILE, where the reply is sent.
 #include "zavenko/bindings/binding_syncevaluation.h"
 
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/bindings/timestamped_list_sync.h"
-#include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace binding_syncevaluation {
@@ -12,20 +12,15 @@ using namespace handler_frame;
 
 const char kSyncEvaluation[] = "JsExt.SyncEvaluation";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kSyncEvaluation)) return false;
-    On_SyncEvaluation(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kSyncEvaluation, &MessageRouterDelegate::On_SyncEvaluation);
   }
 
-  void On_SyncEvaluation(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_SyncEvaluation, browser, m, Carry::kNone))
-      return;
-    ListValue reply;
-    reply.SetBool(0, SyncEvaluationList());
-    Reply(browser, m->GetName(), reply);
+ private:
+  std::optional<ListValue> On_SyncEvaluation(const RefPtr<Browser>&, const ListValue&) {
+    return BoolReply(SyncEvaluationList());
   }
 };
 

@@ -1,8 +1,8 @@
+// Dispatch on UI; the film track list is fetched and stored on FILE, where the reply is sent.
 #include "zavenko/bindings/binding_syncfilmtracklist.h"
 
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/bindings/timestamped_list_sync.h"
-#include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace binding_syncfilmtracklist {
@@ -12,20 +12,15 @@ using namespace handler_frame;
 
 const char kSyncFilmTrackList[] = "JsExt.SyncFilmTrackList";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kSyncFilmTrackList)) return false;
-    On_SyncFilmTrackList(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kSyncFilmTrackList, &MessageRouterDelegate::On_SyncFilmTrackList);
   }
 
-  void On_SyncFilmTrackList(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_SyncFilmTrackList, browser, m, Carry::kNone))
-      return;
-    ListValue reply;
-    reply.SetBool(0, SyncFilmTrackList());
-    Reply(browser, m->GetName(), reply);
+ private:
+  std::optional<ListValue> On_SyncFilmTrackList(const RefPtr<Browser>&, const ListValue&) {
+    return BoolReply(SyncFilmTrackList());
   }
 };
 

@@ -1,8 +1,8 @@
+// Dispatch on UI; the lettered-unit list is fetched and stored on FILE, where the reply is sent.
 #include "zavenko/bindings/binding_syncpartlist.h"
 
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/bindings/timestamped_list_sync.h"
-#include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace binding_syncpartlist {
@@ -12,20 +12,15 @@ using namespace handler_frame;
 
 const char kSyncPartList[] = "JsExt.SyncPartList";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kSyncPartList)) return false;
-    On_SyncPartList(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kSyncPartList, &MessageRouterDelegate::On_SyncPartList);
   }
 
-  void On_SyncPartList(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_SyncPartList, browser, m, Carry::kNone))
-      return;
-    ListValue reply;
-    reply.SetBool(0, SyncPartAbcList());
-    Reply(browser, m->GetName(), reply);
+ private:
+  std::optional<ListValue> On_SyncPartList(const RefPtr<Browser>&, const ListValue&) {
+    return BoolReply(SyncPartAbcList());
   }
 };
 

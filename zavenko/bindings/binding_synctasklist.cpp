@@ -18,19 +18,16 @@ using namespace handler_frame;
 
 const char kSyncTaskList[] = "JsExt.SyncTaskList";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kSyncTaskList)) return false;
-    On_SyncTaskList(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kSyncTaskList, &MessageRouterDelegate::On_SyncTaskList);
   }
 
-  void On_SyncTaskList(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_SyncTaskList, browser, m, Carry::kNone))
-      return;
+ private:
+  std::optional<ListValue> On_SyncTaskList(const RefPtr<Browser>&, const ListValue&) {
     ZavRunner* runner = ZavRunner::Get();
-    if (!runner) return;
+    if (!runner) return std::nullopt;
     const std::string server = runner->GetServerUrl();
     const std::string session = UInt64ToString(runner->GetSessionKey());
     std::string stamp;
@@ -42,9 +39,7 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
         runner->GetUserDb(), server, session, runner->GetTaskRemarkTimeStamp(),
         [](TaskRemarkRequest& r, bool) { return r.Parse(); }, &stamp);
     if (remarks) runner->SetTaskRemarkTimeStamp(stamp);
-    ListValue reply;
-    reply.SetBool(0, tasks && remarks);
-    Reply(browser, m->GetName(), reply);
+    return BoolReply(tasks && remarks);
   }
 };
 

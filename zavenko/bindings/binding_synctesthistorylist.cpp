@@ -2,8 +2,6 @@
 // is sent.
 #include "zavenko/bindings/binding_synctesthistorylist.h"
 
-#include <string>
-
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/bindings/timestamped_list_sync.h"
 #include "zavenko/net/result_list_requests.h"
@@ -17,23 +15,16 @@ using namespace handler_frame;
 
 const char kSyncTestHistoryList[] = "JsExt.SyncTestHistoryList";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kSyncTestHistoryList)) return false;
-    On_SyncTestHistoryList(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kSyncTestHistoryList, &MessageRouterDelegate::On_SyncTestHistoryList);
   }
 
-  void On_SyncTestHistoryList(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_SyncTestHistoryList, browser, m,
-                      Carry::kNone))
-      return;
-    const bool complete = SyncPlainListWithStamp<GetPaperResultListRequest>(
-        &ZavRunner::GetTestHistoryTimeStamp, &ZavRunner::SetTestHistoryTimeStamp);
-    ListValue reply;
-    reply.SetBool(0, complete);
-    Reply(browser, m->GetName(), reply);
+ private:
+  std::optional<ListValue> On_SyncTestHistoryList(const RefPtr<Browser>&, const ListValue&) {
+    return BoolReply(SyncPlainListWithStamp<GetPaperResultListRequest>(
+        &ZavRunner::GetTestHistoryTimeStamp, &ZavRunner::SetTestHistoryTimeStamp));
   }
 };
 

@@ -2,8 +2,6 @@
 // is sent.
 #include "zavenko/bindings/binding_synctestlist.h"
 
-#include <string>
-
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/bindings/timestamped_list_sync.h"
 #include "zavenko/net/task_test_requests.h"
@@ -17,22 +15,16 @@ using namespace handler_frame;
 
 const char kSyncTestList[] = "JsExt.SyncTestList";
 
-class MessageRouterDelegate : public BrowserMessageDelegate {
+class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
  public:
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (!m || !Claims(m->GetName(), kSyncTestList)) return false;
-    On_SyncTestList(browser, m);
-    return true;
+  MessageRouterDelegate() {
+    AcceptAnyArguments(kSyncTestList, &MessageRouterDelegate::On_SyncTestList);
   }
 
-  void On_SyncTestList(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) {
-    if (!OnFileThread(this, &MessageRouterDelegate::On_SyncTestList, browser, m, Carry::kNone))
-      return;
-    const bool complete = SyncPlainListWithStamp<TestListRequest>(
-        &ZavRunner::GetTestCatalogTimeStamp, &ZavRunner::SetTestCatalogTimeStamp);
-    ListValue reply;
-    reply.SetBool(0, complete);
-    Reply(browser, m->GetName(), reply);
+ private:
+  std::optional<ListValue> On_SyncTestList(const RefPtr<Browser>&, const ListValue&) {
+    return BoolReply(SyncPlainListWithStamp<TestListRequest>(&ZavRunner::GetTestCatalogTimeStamp,
+                                                             &ZavRunner::SetTestCatalogTimeStamp));
   }
 };
 

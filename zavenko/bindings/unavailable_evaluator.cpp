@@ -1,7 +1,11 @@
+// Claims and answers on the thread the request arrives on (UI); nothing is posted.
 #include "zavenko/bindings/unavailable_evaluator.h"
 
-#include "engine/process_message.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zavenko/bindings/handler_frame.h"
 #include "zavenko/util/log_helper.h"
 
 namespace zavenko {
@@ -10,9 +14,7 @@ const char kEvaluatorUnavailable[] = "评测服务不可用";
 
 namespace {
 
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
+using namespace handler_frame;
 
 class UnavailableEvaluator : public BrowserMessageDelegate {
  public:
@@ -23,19 +25,18 @@ class UnavailableEvaluator : public BrowserMessageDelegate {
     if (!m) return false;
     const std::string& name = m->GetName();
     for (const std::string& request : requests_) {
-      if (!ClaimsRequest(name, request, false)) continue;
+      if (!Claims(name, request.c_str())) continue;
       ZAV_LOG("%s: %s", name.c_str(), why_.c_str());
-      if (!browser) return true;
-      RefPtr<ProcessMessage> reply = ProcessMessage::Create(name);
+      ListValue reply;
       if (!save_audio_.empty() && request == save_audio_) {
-        reply->GetArgumentList()->SetString(0, "ZAV_ERROR");
-        reply->GetArgumentList()->SetString(1, kEvaluatorUnavailable);
+        reply.SetString(0, "ZAV_ERROR");
+        reply.SetString(1, kEvaluatorUnavailable);
       } else {
-        reply->GetArgumentList()->SetString(0, "0.0");
-        reply->GetArgumentList()->SetString(1, "");
-        reply->GetArgumentList()->SetString(2, kEvaluatorUnavailable);
+        reply.SetString(0, "0.0");
+        reply.SetString(1, "");
+        reply.SetString(2, kEvaluatorUnavailable);
       }
-      browser->SendProcessMessage(reply);
+      Reply(browser, name, reply);
       return true;
     }
     return false;

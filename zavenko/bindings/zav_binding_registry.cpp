@@ -9,6 +9,10 @@
 //   exportexamrecord, recording, recordsave, getapply, speechevaluation,
 //   stspeechevaluation.
 // Until a file exists its requests are claimed by nobody, and the page gets no reply.
+//
+// The bridge's delegate set declares registerAllBindings and calls it once, when it is built
+// (UI); the function lives here, beside the handler files, so that no bridge source names
+// one of them.
 #include "zavenko/bindings/binding_activitylist.h"
 #include "zavenko/bindings/binding_audio.h"
 #include "zavenko/bindings/binding_checkgrammarlib.h"
