@@ -1,6 +1,7 @@
 // What every query request of the dispatcher shares: the reader of the "parameters" object
-// by argument kind, the one-decimal cut of scores, the number format of built answers, and
-// the once-only answer of one query. Used by the dispatcher's own sources only.
+// by argument kind, the one-decimal cut of scores, the number format of built answers, the
+// once-only answer of one query and what a request's work is handed. Used by the
+// dispatcher's own sources only.
 #pragma once
 
 #include <rapidjson/document.h>
@@ -10,6 +11,7 @@
 
 #include "engine/browser.h"
 #include "zavenko/bridge/zav_message_router.h"
+#include "zavenko/bridge/zav_query_message.h"
 
 namespace zavenko {
 
@@ -68,15 +70,19 @@ class Answer {
 
 constexpr int kFailureCode = -1;
 
+// What one request's work is handed. UI thread.
 struct Request {
   engine::RefPtr<engine::Browser> browser;
-  const std::string& parameters;
-  ZavRunner* runner;
+  const Args& args;
+  const WindowShower& shower;
+  ZavRunner* runner;  // null for the requests that need no runner
   Answer* answer;
 };
 
-// Requests of records, tasks and settings; false when `name` is none of them.
-bool HandleRecordsRequest(const std::string& name, const Request& q);
+// False once the browser's window is gone, so that a window request is refused.
+bool HasWindowHost(const engine::RefPtr<engine::Browser>& browser);
+// The shell's close handling decides what follows, as for the title bar's button.
+void PostClose(const engine::RefPtr<engine::Browser>& browser);
 
 }  // namespace query
 }  // namespace zavenko

@@ -1,6 +1,7 @@
-// The dispatcher's own part: the origin test, the window and account requests, and the
-// argument reader every request shares. Records, tasks and settings are in
-// zav_query_requests_records.cpp.
+// The dispatcher itself: the origin test, the lookup of a request in the table and the one
+// answer of every query it takes; the argument reader every request shares; and the window
+// operations behind the window requests and messages. The requests and their work are in
+// zav_query_table.cpp.
 #include "zavenko/bridge/zav_query_message.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -15,10 +16,10 @@
 #include "engine/thread.h"
 #include "zavenko/bridge/zav_app_natives.h"
 #include "zavenko/bridge/zav_query_args.h"
+#include "zavenko/bridge/zav_query_table.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/json_text.h"
 #include "zavenko/util/log_helper.h"
-#include "zavenko/util/string_util.h"
 
 namespace zavenko {
 
@@ -125,24 +126,8 @@ void Answer::Failure(const std::string& message) {
   callback_->Failure(kFailureCode, message);
 }
 
-}  // namespace query
-
-namespace {
-
-using query::Answer;
-using query::Args;
-using query::FormatFlag;
-
-const char kBookParamFailure[] = "参数错误，请重试";
-
 bool HasWindowHost(const RefPtr<engine::Browser>& browser) {
   return browser && !browser->IsClosed();
-}
-
-// Only the program's own documents may ask. The prefixes are exact: no letter-case folding.
-bool IsOwnDocument(const std::string& url) {
-  return url.compare(0, sizeof engine::kProgramPagePrefix - 1, engine::kProgramPagePrefix) == 0 ||
-         url.compare(0, sizeof engine::kProgramServedPrefix - 1, engine::kProgramServedPrefix) == 0;
 }
 
 void PostClose(const RefPtr<engine::Browser>& browser) {
@@ -150,180 +135,19 @@ void PostClose(const RefPtr<engine::Browser>& browser) {
   engine::PostTask(engine::ThreadId::UI, [b] { engine::RequestClose(b); });
 }
 
-// Rows 1 to 4: the window's own buttons. Answered at once; the change follows on UI.
-bool HandleWindowRequest(const std::string& name, const RefPtr<engine::Browser>& browser,
-                         const WindowShower& shower, Answer* answer) {
-  WindowCommand command;
-  if (name == "Window.Minimize") {
-    command = WindowCommand::kMinimize;
-  } else if (name == "Window.Normal") {
-    command = WindowCommand::kNormal;
-  } else if (name == "Window.Maximized") {
-    command = WindowCommand::kMaximize;
-  } else if (name == "Window.Destroy") {
-    if (!HasWindowHost(browser)) {
-      answer->Failure(kRouterCanceledMessage);
-      return true;
-    }
-    // The shell's close handling decides what follows, as for the title bar's button.
-    PostClose(browser);
-    answer->Success("");
-    return true;
-  } else {
-    return false;
-  }
-  if (!HasWindowHost(browser)) {
-    answer->Failure(kRouterCanceledMessage);
-    return true;
-  }
-  RefPtr<engine::Browser> b = browser;
-  if (!engine::PostTask(engine::ThreadId::UI,
-                        [b, command, shower] { ApplyWindowShowState(b, command, shower); })) {
-    answer->Failure(kRouterCanceledMessage);
-    return true;
-  }
-  answer->Success("");
-  return true;
-}
+}  // namespace query
 
-bool HandleBookSetter(const std::string& name, const Args& args, ZavRunner* runner,
-                      Answer* answer) {
-  struct Setter {
-    const char* request;
-    const char* key;
-    bool (ZavRunner::*set)(int32_t);
-  };
-  static const Setter kSetters[] = {
-      {"Book.SetUserCurBook", "bookId", &ZavRunner::SetUserCurBook},
-      {"Book.SetUserCurBookExt", "bookIdExt", &ZavRunner::SetUserCurBookExt},
-      {"Book.SetUserCurBookPhonics", "bookIdPhonics", &ZavRunner::SetUserCurBookPhonics},
-      {"Book.SetUserCurBookExercise", "bookIdExercise", &ZavRunner::SetUserCurBookExercise},
-  };
-  for (const Setter& s : kSetters) {
-    if (name != s.request) continue;
-    int32_t id = 0;
-    if (!args.Int(s.key, &id)) {
-      answer->Failure(kBookParamFailure);
-      return true;
-    }
-    (runner->*s.set)(id);
-    answer->Success("");
-    return true;
-  }
-  return false;
-}
+namespace {
 
-// Rows 5 to 22 apart from the windows and the cookies.
-bool HandleAccountRequest(const std::string& name, const query::Request& q) {
-  ZavRunner* r = q.runner;
-  Answer* a = q.answer;
-  if (name == "Login.GetLoginInfo") {
-    a->Success(AnsiToUtf8(r->GetLoginInfo()));
-  } else if (name == "Version.HasNewVersion") {
-    a->Success(std::string("{\"hasNewVersion\":") + FormatFlag(r->HasNewVersion()) + "}");
-  } else if (name == "Version.CheckUpdateWithoutUi") {
-    r->CheckUpdateWithoutUi();
-    a->Success("");
-  } else if (name == "Login.GetAppToken") {
-    a->Success(AnsiToUtf8(r->GetArgToken()));
-  } else if (name == "User.GetCurUserInfo") {
-    a->Success(AnsiToUtf8(r->GetCurUserInfo()));
-  } else if (name == "User.PasswordChange") {
-    r->ClearCurUserPassword();
-    a->Success("");
-  } else if (name == "User.GetCurUserOrderType") {
-    a->Success("{\"userOrderType\":" + std::to_string(r->GetCurUserOrderType()) + "}");
-  } else if (name == "Menu.GetTaskListNum") {
-    int32_t today = 0, history = 0;
-    r->GetTaskListNums(&today, &history);
-    a->Success("{\"todayNum\":" + std::to_string(today) +
-               ", \"historyNum\":" + std::to_string(history) + "}");
-  } else if (name == "Menu.GetPqbkListNum") {
-    a->Success("{\"pqbkListNum\":" + std::to_string(r->CheckHasPqbk()) + "}");
-  } else if (name == "Notice.GetUnreadCount") {
-    a->Success("{\"unreadCount\":" + std::to_string(r->GetUnreadNoticeCount()) + "}");
-  } else if (name == "getUserCurBook") {
-    a->Success("{\"bookId\":" + std::to_string(r->GetUserCurBook()) + "}");
-  } else if (name == "Book.GetCurUserBookInfo") {
-    const int32_t w = r->GetUserCurBook();
-    const int32_t x = r->GetUserCurBookExt();
-    const int32_t y = r->GetUserCurBookPhonics();
-    const int32_t z = r->GetUserCurBookExercise();
-    a->Success("{\"bookId\": " + std::to_string(w) + ", \"bookIdExt\": " + std::to_string(x) +
-               ", \"bookIdPhonics\": " + std::to_string(y) +
-               ", \"bookIdExercise\": " + std::to_string(z) + "}");
-  } else if (name == "Setting.ClearResourceAndRecord") {
-    r->ClearResourceAndRecord();
-    a->Success("");
-  } else {
-    return HandleBookSetter(name, Args(q.parameters), r, a);
-  }
-  return true;
-}
+using query::Answer;
+using query::Args;
+using query::HasWindowHost;
+using query::PostClose;
 
-// The names this handler takes, so that one it does not know is left to the router.
-bool IsKnownRequest(const std::string& name) {
-  static const char* const kNames[] = {
-      "Window.Minimize",
-      "Window.Normal",
-      "Window.Maximized",
-      "Window.Destroy",
-      "Login.GetLoginInfo",
-      "Version.HasNewVersion",
-      "Version.CheckUpdateWithoutUi",
-      "Cookies.DeleteAllCookies",
-      "Login.GetAppToken",
-      "User.GetCurUserInfo",
-      "User.PasswordChange",
-      "User.GetCurUserOrderType",
-      "Menu.GetTaskListNum",
-      "Menu.GetPqbkListNum",
-      "Notice.GetUnreadCount",
-      "getUserCurBook",
-      "Book.GetCurUserBookInfo",
-      "Book.SetUserCurBook",
-      "Book.SetUserCurBookExt",
-      "Book.SetUserCurBookPhonics",
-      "Book.SetUserCurBookExercise",
-      "Setting.ClearResourceAndRecord",
-      "Exam.SendEvaluationScore",
-      "Exam.SendEvaluationScoreEx",
-      "Upload.GetNextUploadResultWavJson",
-      "Score.SaveEvalScore",
-      "Score.SaveEvalScoreEx",
-      "Score.SaveIntegrationValue",
-      "Score.AddIntegration",
-      "Score.PublishDubbingData",
-      "Result.LoadUnitTypeContentMap",
-      "Exam.IsShowTestingJump",
-      "Exam.UpdateAnswerStr",
-      "Exam.UpdateAnswerStrByActivity",
-      "Exam.UpdateAnswerStrByTask",
-      "Task.AddTaskAnswerStr",
-      "Menu.IsShowPrizeNewIcon",
-      "Menu.AlreadyShowPrizeNewIcon",
-      "Tpl.GetInnerTplFmtHtml",
-      "Tpl.GetInnerTplFmtHtml_L2",
-      "Tpl.GetActivityInnerTplFmtHtml",
-      "Tpl.GetActivityInnerTplFmtHtml_L2",
-      "Task.SubmitTask",
-      "User.LoginOut",
-      "Activity.SubmitActivityTask",
-      "Activity.SetUserJoined",
-      "Activity.HasActivity",
-      "Notice.SetReadNotice",
-      "Train.addTrainSpecial",
-      "Dubbing.UpdatePublishDubbingData",
-      "Task.GetTaskUploadStatus",
-      "Exam.SavePqbkScore",
-      "Exam.AlreadyTestingOnce",
-      "Exam.SendExamMessage",
-      "Eval.GetConfig",
-      "Eval.GetConfigNew",
-  };
-  for (const char* n : kNames)
-    if (name == n) return true;
-  return false;
+// Only the program's own documents may ask. The prefixes are exact: no letter-case folding.
+bool IsOwnDocument(const std::string& url) {
+  return url.compare(0, sizeof engine::kProgramPagePrefix - 1, engine::kProgramPagePrefix) == 0 ||
+         url.compare(0, sizeof engine::kProgramServedPrefix - 1, engine::kProgramServedPrefix) == 0;
 }
 
 }  // namespace
@@ -338,33 +162,28 @@ bool QueryMessageHandler::OnQuery(RefPtr<engine::Browser> browser, RefPtr<engine
                                   RefPtr<MessageRouterBrowserSide::Callback> callback) {
   // A frame that was gone when the query arrived is not asked for.
   if (!frame || !callback || !IsOwnDocument(frame->GetURL())) return false;
-  if (!IsKnownRequest(request)) return false;
+  const query::Row* row = query::FindRequest(request);
+  if (!row) return false;
 
   Answer answer(callback);
   try {
-    if (HandleWindowRequest(request, browser, shower_, &answer)) return true;
-    if (request == "Cookies.DeleteAllCookies") {
-      // Answered at once; the store finishes the deletion on its own.
-      if (engine::DeleteAllCookies())
-        answer.Success("");
-      else
+    ZavRunner* runner = nullptr;
+    if (row->needs == query::Needs::kRunner) {
+      runner = ZavRunner::Get();
+      if (!runner) {
+        // Claimed, so answered: a page must never wait for an answer that cannot come.
         answer.Failure(kRouterCanceledMessage);
-      return true;
+        return true;
+      }
     }
-    ZavRunner* runner = ZavRunner::Get();
-    if (!runner) {
-      // Claimed, so answered: a page must never wait for an answer that cannot come.
-      answer.Failure(kRouterCanceledMessage);
-      return true;
-    }
-    query::Request q{browser, parameters, runner, &answer};
-    if (!HandleAccountRequest(request, q)) query::HandleRecordsRequest(request, q);
+    const Args args(parameters);
+    row->work({browser, args, shower_, runner, &answer});
   } catch (const std::exception& e) {
     ZAV_LOG("query %s failed: %s", request.c_str(), e.what());
   } catch (...) {
     ZAV_LOG("query %s failed", request.c_str());
   }
-  // A request that threw still answers, once.
+  // A request that threw, or whose work answered nothing, still answers, once.
   answer.Failure(kRouterCanceledMessage);
   return true;
 }

@@ -3,6 +3,8 @@
 // the evaluation settings. UI thread, except the requests that wait on an encoder or the
 // network: those run one after another on FILE, so they answer in the order they came and
 // the window never freezes behind them.
+#include "zavenko/bridge/zav_query_requests_records.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,7 +12,6 @@
 #include "engine/process_message.h"
 #include "engine/thread.h"
 #include "zavenko/bridge/zav_login_info.h"
-#include "zavenko/bridge/zav_query_args.h"
 #include "zavenko/net/settings_requests.h"
 #include "zavenko/runner/zav_eval_params.h"
 #include "zavenko/runner/zav_integral.h"
@@ -108,180 +109,31 @@ void FetchEvalConfig(bool extended, const std::string& api_url, int32_t user_id,
   answer->Success(text + "}");
 }
 
-bool HandleScores(const std::string& name, const Request& q) {
-  ZavRunner* r = q.runner;
-  Answer* a = q.answer;
-  Args args(q.parameters);
-  if (name == "Exam.SendEvaluationScore") {
-    int32_t paper = 0;
-    double paper_score = 0, eval_score = 0;
-    std::string detail, report;
-    if (!(args.Int("paperId", &paper) && args.Score("paperScore", &paper_score) &&
-          args.Score("evalScore", &eval_score) && args.Text("evalScoreDetail", &detail) &&
-          args.Text("reportContent", &report))) {
-      a->Failure("考试参数错误，写入成绩失败！");
-    } else if (r->SendEvaluationScore(paper, paper_score, eval_score, detail, report)) {
-      a->Success("");
-    } else {
-      a->Failure("写入成绩失败！");
-    }
-  } else if (name == "Exam.SendEvaluationScoreEx") {
-    int32_t test = 0, paper = 0;
-    double paper_score = 0, eval_score = 0;
-    std::string detail, report, result, answer;
-    if (!(args.Int("testId", &test) && args.Int("paperId", &paper) &&
-          args.Score("paperScore", &paper_score) && args.Score("evalScore", &eval_score) &&
-          args.Text("evalScoreDetail", &detail) && args.Text("reportContent", &report) &&
-          args.Text("resultContent", &result) && args.Text("answer", &answer))) {
-      a->Failure("参数错误，写入考试成绩失败！");
-    } else if (r->SendEvaluationScoreEx(test, paper, paper_score, eval_score, detail, report,
-                                        result, answer)) {
-      a->Success("");
-    } else {
-      a->Failure("写入考试成绩失败！");
-    }
-  } else if (name == "Upload.GetNextUploadResultWavJson") {
-    int32_t upload_id = 0;
-    std::string wav;
-    if (!(args.Int("uploadId", &upload_id) && args.Text("uploadResultWav", &wav)))
-      a->Failure(kParamFailure);
-    else
-      a->Success(r->GetNextUploadResultWavJson(upload_id, wav));
-  } else if (name == "Score.SaveEvalScore" || name == "Score.SaveEvalScoreEx") {
-    ResultArgs v;
-    const bool ex = name == "Score.SaveEvalScoreEx";
-    if (!v.Read(args, ex)) {
-      a->Failure(kScoreParamFailure);
-    } else if (ex) {
-      a->Success(r->SaveEvalScoreEx(v.uuid, v.obj_id, v.unit_id, v.unit_type, v.action_type,
-                                    v.score, v.state, v.file_no, v.send_data));
-    } else {
-      a->Success(r->SaveEvalScore(v.uuid, v.obj_id, v.unit_id, v.unit_type, v.action_type, v.score,
-                                  v.state, v.file_no));
-    }
-  } else if (name == "Exam.SavePqbkScore") {
-    ResultArgs v;
-    if (!v.Read(args, true)) {
-      a->Failure(kScoreParamFailure);
-    } else {
-      // Converts every listed recording to MP3 before it answers.
-      RunInOrder(q, kScoreParamFailure, [v](Answer* answer) {
-        // Looked up again: the runner may have gone while the task waited.
-        ZavRunner* runner = ZavRunner::Get();
-        if (!runner) return;
-        answer->Success(runner->SavePqbkScore(v.uuid, v.obj_id, v.unit_id, v.unit_type,
-                                              v.action_type, v.score, v.state, v.file_no,
-                                              v.send_data));
-      });
-    }
-  } else if (name == "Score.SaveIntegrationValue") {
-    int32_t action = 0, relation = 0, level = 0;
-    double fraction = 0;
-    if (!(args.Int("actionType", &action) && args.Int("relationId", &relation) &&
-          args.Int("level", &level) && args.Score("fraction", &fraction))) {
-      a->Failure("参数错误，积分写入失败");
-    } else if (r->SaveIntegrationValue(action, relation, level, fraction)) {
-      a->Success("");
-    } else {
-      a->Failure("写入积分失败");
-    }
-  } else if (name == "Score.AddIntegration") {
-    int32_t type = 0, obj = 0;
-    double fraction = 0;
-    if (!(args.Int("type", &type) && args.Int("objId", &obj) &&
-          args.Number("fraction", &fraction))) {
-      a->Failure("参数错误，积分写入失败");
-      return true;
-    }
-    ZavIntegral* integral = ZavIntegral::Get();
-    double points = 0.0;
-    bool ok = false;
-    try {
-      ok = integral && integral->AddIntegration(type, obj, fraction, &points);
-    } catch (const std::exception& e) {
-      ZAV_LOG("points of action %d not written: %s", type, e.what());
-    }
-    if (ok)
-      a->Success("{\"integralValue\": " + FormatDouble(points) + "}");
-    else
-      a->Failure("写入积分失败");
-  } else if (name == "Score.PublishDubbingData") {
-    int32_t unit = 0, type = 0;
-    double fraction = 0;
-    std::string public_name, mp3;
-    if (!(args.Int("unitId", &unit) && args.Text("publicName", &public_name) &&
-          args.Int("publicType", &type) && args.Text("mp3File", &mp3) &&
-          args.Score("fraction", &fraction)))
-      a->Failure("参数错误，分享失败");
-    else if (r->PublishDubbingData(unit, Utf8ToAnsi(public_name), type, mp3,
-                                   static_cast<float>(fraction)))
-      a->Success("");
-    else
-      a->Failure("写入分享信息失败，请重试");
-  } else if (name == "Result.LoadUnitTypeContentMap") {
-    r->LoadUnitTypeContentMap();
-    a->Success("");
+// The two result-row writes; the Ex form also takes the row's recording list.
+void SaveEvalScore(const Request& q, bool ex) {
+  ResultArgs v;
+  if (!v.Read(q.args, ex)) return q.answer->Failure(kScoreParamFailure);
+  if (ex) {
+    q.answer->Success(q.runner->SaveEvalScoreEx(v.uuid, v.obj_id, v.unit_id, v.unit_type,
+                                                v.action_type, v.score, v.state, v.file_no,
+                                                v.send_data));
   } else {
-    return false;
+    q.answer->Success(q.runner->SaveEvalScore(v.uuid, v.obj_id, v.unit_id, v.unit_type,
+                                              v.action_type, v.score, v.state, v.file_no));
   }
-  return true;
 }
 
-bool HandleExams(const std::string& name, const Request& q) {
-  ZavRunner* r = q.runner;
-  Answer* a = q.answer;
-  Args args(q.parameters);
+// The exam's and the activity's answer texts take the same four arguments.
+void UpdateAnswerStr(const Request& q, bool by_activity) {
   int32_t test = 0, paper = 0;
   std::string answer, result;
-  if (name == "Exam.IsShowTestingJump") {
-    if (!args.Int("testId", &test)) return a->Failure(kParamFailure), true;
-    a->Success(std::string("{\"isShowJump\": ") + FormatFlag(r->IsShowTestingJump(test)) + "}");
-  } else if (name == "Exam.UpdateAnswerStr" || name == "Exam.UpdateAnswerStrByActivity") {
-    if (!(args.Int("testId", &test) && args.Int("paperId", &paper) &&
-          args.Text("answer", &answer) && args.Text("resultContent", &result))) {
-      return a->Failure(kParamFailure), true;
-    }
-    a->Success(IsSuccess(name == "Exam.UpdateAnswerStr"
-                             ? r->UpdateAnswerStr(test, paper, answer, result)
-                             : r->UpdateAnswerStrByActivity(test, paper, answer, result)));
-  } else if (name == "Exam.UpdateAnswerStrByTask") {
-    int32_t task = 0, unit = 0, type = 0, action = 0;
-    double paper_score = 0, eval_score = 0;
-    std::string detail;
-    bool report_empty = false;
-    if (!(args.Int("taskId", &task) && args.Int("unitId", &unit) && args.Int("unitType", &type) &&
-          args.Int("actionType", &action) && args.Number("paperScore", &paper_score) &&
-          args.Number("evalScore", &eval_score) && args.Text("evalScoreDetail", &detail) &&
-          args.Text("answer", &answer) && args.Text("resultContent", &result) &&
-          args.Flag("isReportEmpty", &report_empty))) {
-      return a->Failure(kParamFailure), true;
-    }
-    a->Success(IsSuccess(r->UpdateAnswerStrByTask(task, unit, type, action, paper_score, eval_score,
-                                                  detail, answer, result, report_empty)));
-  } else if (name == "Task.AddTaskAnswerStr") {
-    int32_t task = 0, unit = 0, type = 0, action = 0;
-    double paper_score = 0, eval_score = 0;
-    if (!(args.Int("taskId", &task) && args.Int("unitId", &unit) && args.Int("unitType", &type) &&
-          args.Int("actionType", &action) && args.Number("paperScore", &paper_score) &&
-          args.Number("evalScore", &eval_score) && args.Array("answer", &answer))) {
-      return a->Failure(kParamFailure), true;
-    }
-    a->Success(
-        IsSuccess(r->AddTaskAnswerStr(task, unit, type, action, paper_score, eval_score, answer)));
-  } else if (name == "Exam.AlreadyTestingOnce") {
-    if (!args.Int("testId", &test)) return a->Failure(kParamFailure), true;
-    a->Success(IsSuccess(r->AlreadyTestingOnce(test)));
-  } else if (name == "Exam.SendExamMessage") {
-    int32_t msg_id = 0;
-    std::string content;
-    if (!(args.Int("msgId", &msg_id) && args.Object("msgContent", &content)))
-      return a->Failure(kParamFailure), true;
-    r->SendExamMessage(msg_id, content);
-    a->Success("");
-  } else {
-    return false;
+  if (!(q.args.Int("testId", &test) && q.args.Int("paperId", &paper) &&
+        q.args.Text("answer", &answer) && q.args.Text("resultContent", &result))) {
+    return q.answer->Failure(kParamFailure);
   }
-  return true;
+  q.answer->Success(IsSuccess(by_activity
+                                  ? q.runner->UpdateAnswerStrByActivity(test, paper, answer, result)
+                                  : q.runner->UpdateAnswerStr(test, paper, answer, result)));
 }
 
 // Who was signed in is forgotten in this process and in the page's renderer, so no page
@@ -304,103 +156,305 @@ void ClearIdentity(const Request& q) {
   PublishLoginInfo(nullptr, LoginInfoJson(LoginInfoFields()));
 }
 
-bool HandleTasks(const std::string& name, const Request& q) {
-  ZavRunner* r = q.runner;
-  Answer* a = q.answer;
-  Args args(q.parameters);
-  int32_t task = 0, activity = 0, stage = 0, unit = 0;
-  if (name == "Task.SubmitTask") {
-    if (!args.Int("taskId", &task)) return a->Failure(kParamRetryFailure), true;
-    a->Success(IsSuccess(r->SubmitTask(task)));
-  } else if (name == "Task.GetTaskUploadStatus") {
-    if (!args.Int("taskId", &task)) return a->Failure(kParamFailure), true;
-    a->Success(r->GetTaskUploadStatus(task));
-  } else if (name == "Activity.SubmitActivityTask") {
-    int32_t group = 0;
-    if (!(args.Int("activityId", &activity) && args.Int("stageId", &stage) &&
-          args.Int("resGroupId", &group))) {
-      return a->Failure(kParamRetryFailure), true;
-    }
-    a->Success(IsSuccess(r->SubmitActivityTask(activity, stage, group)));
-  } else if (name == "Activity.SetUserJoined") {
-    if (!(args.Int("activityId", &activity) && args.Int("stageId", &stage)))
-      return a->Failure(kParamFailure), true;
-    a->Success(IsSuccess(r->SetUserJoined(activity, stage)));
-  } else if (name == "Activity.HasActivity") {
-    if (!(args.Int("activityId", &activity) && args.Int("stageId", &stage)))
-      return a->Failure(kParamFailure), true;
-    bool loaded = false;
-    const bool has = r->HasActivity(activity, stage, &loaded);
-    a->Success(std::string("{\"hasActivity\": ") + FormatFlag(has) +
-               ", \"isLoaded\": " + FormatFlag(loaded) + "}");
-  } else if (name == "Train.addTrainSpecial") {
-    int32_t done = 0;
-    if (!(args.Int("unitId", &unit) && args.Int("onceDoneNum", &done)))
-      return a->Failure(kParamFailure), true;
-    a->Success("{\"hadDoneNum\": " + std::to_string(r->AddTrainSpecial(unit, done)) + "}");
-  } else if (name == "Notice.SetReadNotice") {
-    int32_t notice = 0;
-    if (!args.Int("noticeId", &notice)) return a->Failure(kParamFailure), true;
-    a->Success(IsSuccess(r->SetReadNotice(notice)));
-  } else if (name == "Menu.IsShowPrizeNewIcon") {
-    a->Success(std::string("{\"result\": ") + FormatFlag(r->IsShowPrizeNewIcon()) + "}");
-  } else if (name == "Menu.AlreadyShowPrizeNewIcon") {
-    a->Success(std::string("{\"result\": ") + FormatFlag(r->AlreadyShowPrizeNewIcon()) + "}");
-  } else if (name == "Dubbing.UpdatePublishDubbingData") {
-    std::string public_name;
-    int32_t type = 0;
-    if (!(args.Int("unitId", &unit) && args.Text("publicName", &public_name) &&
-          args.Int("publicType", &type)))
-      return a->Failure(kParamFailure), true;
-    a->Success(IsSuccess(r->UpdatePublishDubbingData(unit, Utf8ToAnsi(public_name), type)));
-  } else if (name == "Tpl.GetInnerTplFmtHtml") {
-    int32_t unit = 0;
-    int32_t type = 0;
-    if (!(args.Int("unitId", &unit) && args.Int("unitType", &type)))
-      return a->Failure(kParamFailure), true;
-    a->Success(AnsiToUtf8(r->GetInnerTplFmtHtml(unit, type)));
-  } else if (name == "Tpl.GetInnerTplFmtHtml_L2") {
-    int32_t unit = 0;
-    int32_t clause = 0;
-    int32_t type = 0;
-    if (!(args.Int("unitId", &unit) && args.Int("clauseId", &clause) &&
-          args.Int("unitType", &type)))
-      return a->Failure(kParamFailure), true;
-    a->Success(AnsiToUtf8(r->GetInnerTplFmtHtml_L2(unit, clause, type)));
-  } else if (name == "Tpl.GetActivityInnerTplFmtHtml") {
-    std::string file;
-    if (!args.Text("fileId", &file)) return a->Failure(kParamFailure), true;
-    a->Success(AnsiToUtf8(r->GetActivityInnerTplFmtHtml(file)));
-  } else if (name == "Tpl.GetActivityInnerTplFmtHtml_L2") {
-    std::string file;
-    int32_t clause = 0;
-    if (!(args.Text("fileId", &file) && args.Int("clauseId", &clause)))
-      return a->Failure(kParamFailure), true;
-    a->Success(AnsiToUtf8(r->GetActivityInnerTplFmtHtml_L2(file, clause)));
-  } else if (name == "User.LoginOut") {
-    r->SendExamMessage(2, "{\"userId\": " + std::to_string(r->GetCurUserId()) + "}");
-    ClearIdentity(q);
-    a->Success("");
-  } else if (name == "Eval.GetConfig" || name == "Eval.GetConfigNew") {
-    // The address and the user are read here, so the request never races a sign-in or a
-    // log-out that the UI thread handles while it waits on the network.
-    const bool extended = name == "Eval.GetConfigNew";
-    const std::string api_url = r->GetApiUrl();
-    const int32_t user_id = r->GetCurUserId();
-    RunInOrder(q, kConfigFailure, [extended, api_url, user_id](Answer* answer) {
-      FetchEvalConfig(extended, api_url, user_id, answer);
-    });
-  } else {
-    return false;
-  }
-  return true;
+void GetEvalConfig(const Request& q, bool extended) {
+  // The address and the user are read here, so the request never races a sign-in or a
+  // log-out that the UI thread handles while it waits on the network.
+  const std::string api_url = q.runner->GetApiUrl();
+  const int32_t user_id = q.runner->GetCurUserId();
+  RunInOrder(q, kConfigFailure, [extended, api_url, user_id](Answer* answer) {
+    FetchEvalConfig(extended, api_url, user_id, answer);
+  });
 }
 
 }  // namespace
 
-bool HandleRecordsRequest(const std::string& name, const Request& q) {
-  return HandleScores(name, q) || HandleExams(name, q) || HandleTasks(name, q);
+// Scores and points.
+
+void OnExamSendEvaluationScore(const Request& q) {
+  int32_t paper = 0;
+  double paper_score = 0, eval_score = 0;
+  std::string detail, report;
+  if (!(q.args.Int("paperId", &paper) && q.args.Score("paperScore", &paper_score) &&
+        q.args.Score("evalScore", &eval_score) && q.args.Text("evalScoreDetail", &detail) &&
+        q.args.Text("reportContent", &report))) {
+    q.answer->Failure("考试参数错误，写入成绩失败！");
+  } else if (q.runner->SendEvaluationScore(paper, paper_score, eval_score, detail, report)) {
+    q.answer->Success("");
+  } else {
+    q.answer->Failure("写入成绩失败！");
+  }
 }
+
+void OnExamSendEvaluationScoreEx(const Request& q) {
+  int32_t test = 0, paper = 0;
+  double paper_score = 0, eval_score = 0;
+  std::string detail, report, result, answer;
+  if (!(q.args.Int("testId", &test) && q.args.Int("paperId", &paper) &&
+        q.args.Score("paperScore", &paper_score) && q.args.Score("evalScore", &eval_score) &&
+        q.args.Text("evalScoreDetail", &detail) && q.args.Text("reportContent", &report) &&
+        q.args.Text("resultContent", &result) && q.args.Text("answer", &answer))) {
+    q.answer->Failure("参数错误，写入考试成绩失败！");
+  } else if (q.runner->SendEvaluationScoreEx(test, paper, paper_score, eval_score, detail, report,
+                                             result, answer)) {
+    q.answer->Success("");
+  } else {
+    q.answer->Failure("写入考试成绩失败！");
+  }
+}
+
+void OnScoreSaveEvalScore(const Request& q) { SaveEvalScore(q, false); }
+void OnScoreSaveEvalScoreEx(const Request& q) { SaveEvalScore(q, true); }
+
+void OnExamSavePqbkScore(const Request& q) {
+  ResultArgs v;
+  if (!v.Read(q.args, true)) return q.answer->Failure(kScoreParamFailure);
+  // Converts every listed recording to MP3 before it answers.
+  RunInOrder(q, kScoreParamFailure, [v](Answer* answer) {
+    // Looked up again: the runner may have gone while the task waited.
+    ZavRunner* runner = ZavRunner::Get();
+    if (!runner) return;
+    answer->Success(runner->SavePqbkScore(v.uuid, v.obj_id, v.unit_id, v.unit_type, v.action_type,
+                                          v.score, v.state, v.file_no, v.send_data));
+  });
+}
+
+void OnScoreSaveIntegrationValue(const Request& q) {
+  int32_t action = 0, relation = 0, level = 0;
+  double fraction = 0;
+  if (!(q.args.Int("actionType", &action) && q.args.Int("relationId", &relation) &&
+        q.args.Int("level", &level) && q.args.Score("fraction", &fraction))) {
+    q.answer->Failure("参数错误，积分写入失败");
+  } else if (q.runner->SaveIntegrationValue(action, relation, level, fraction)) {
+    q.answer->Success("");
+  } else {
+    q.answer->Failure("写入积分失败");
+  }
+}
+
+void OnScoreAddIntegration(const Request& q) {
+  int32_t type = 0, obj = 0;
+  double fraction = 0;
+  if (!(q.args.Int("type", &type) && q.args.Int("objId", &obj) &&
+        q.args.Number("fraction", &fraction))) {
+    return q.answer->Failure("参数错误，积分写入失败");
+  }
+  ZavIntegral* integral = ZavIntegral::Get();
+  double points = 0.0;
+  bool ok = false;
+  try {
+    ok = integral && integral->AddIntegration(type, obj, fraction, &points);
+  } catch (const std::exception& e) {
+    ZAV_LOG("points of action %d not written: %s", type, e.what());
+  }
+  if (ok)
+    q.answer->Success("{\"integralValue\": " + FormatDouble(points) + "}");
+  else
+    q.answer->Failure("写入积分失败");
+}
+
+void OnUploadGetNextUploadResultWavJson(const Request& q) {
+  int32_t upload_id = 0;
+  std::string wav;
+  if (!(q.args.Int("uploadId", &upload_id) && q.args.Text("uploadResultWav", &wav)))
+    q.answer->Failure(kParamFailure);
+  else
+    q.answer->Success(q.runner->GetNextUploadResultWavJson(upload_id, wav));
+}
+
+void OnResultLoadUnitTypeContentMap(const Request& q) {
+  q.runner->LoadUnitTypeContentMap();
+  q.answer->Success("");
+}
+
+// Tests and exams.
+
+void OnExamIsShowTestingJump(const Request& q) {
+  int32_t test = 0;
+  if (!q.args.Int("testId", &test)) return q.answer->Failure(kParamFailure);
+  q.answer->Success(std::string("{\"isShowJump\": ") +
+                    FormatFlag(q.runner->IsShowTestingJump(test)) + "}");
+}
+
+void OnExamUpdateAnswerStr(const Request& q) { UpdateAnswerStr(q, false); }
+void OnExamUpdateAnswerStrByActivity(const Request& q) { UpdateAnswerStr(q, true); }
+
+void OnExamUpdateAnswerStrByTask(const Request& q) {
+  int32_t task = 0, unit = 0, type = 0, action = 0;
+  double paper_score = 0, eval_score = 0;
+  std::string detail, answer, result;
+  bool report_empty = false;
+  if (!(q.args.Int("taskId", &task) && q.args.Int("unitId", &unit) &&
+        q.args.Int("unitType", &type) && q.args.Int("actionType", &action) &&
+        q.args.Number("paperScore", &paper_score) && q.args.Number("evalScore", &eval_score) &&
+        q.args.Text("evalScoreDetail", &detail) && q.args.Text("answer", &answer) &&
+        q.args.Text("resultContent", &result) && q.args.Flag("isReportEmpty", &report_empty))) {
+    return q.answer->Failure(kParamFailure);
+  }
+  q.answer->Success(IsSuccess(q.runner->UpdateAnswerStrByTask(
+      task, unit, type, action, paper_score, eval_score, detail, answer, result, report_empty)));
+}
+
+void OnExamAlreadyTestingOnce(const Request& q) {
+  int32_t test = 0;
+  if (!q.args.Int("testId", &test)) return q.answer->Failure(kParamFailure);
+  q.answer->Success(IsSuccess(q.runner->AlreadyTestingOnce(test)));
+}
+
+void OnExamSendExamMessage(const Request& q) {
+  int32_t msg_id = 0;
+  std::string content;
+  if (!(q.args.Int("msgId", &msg_id) && q.args.Object("msgContent", &content)))
+    return q.answer->Failure(kParamFailure);
+  q.runner->SendExamMessage(msg_id, content);
+  q.answer->Success("");
+}
+
+// Tasks, activities, training and notices.
+
+void OnTaskSubmitTask(const Request& q) {
+  int32_t task = 0;
+  if (!q.args.Int("taskId", &task)) return q.answer->Failure(kParamRetryFailure);
+  q.answer->Success(IsSuccess(q.runner->SubmitTask(task)));
+}
+
+void OnTaskGetTaskUploadStatus(const Request& q) {
+  int32_t task = 0;
+  if (!q.args.Int("taskId", &task)) return q.answer->Failure(kParamFailure);
+  q.answer->Success(q.runner->GetTaskUploadStatus(task));
+}
+
+void OnTaskAddTaskAnswerStr(const Request& q) {
+  int32_t task = 0, unit = 0, type = 0, action = 0;
+  double paper_score = 0, eval_score = 0;
+  std::string answer;
+  if (!(q.args.Int("taskId", &task) && q.args.Int("unitId", &unit) &&
+        q.args.Int("unitType", &type) && q.args.Int("actionType", &action) &&
+        q.args.Number("paperScore", &paper_score) && q.args.Number("evalScore", &eval_score) &&
+        q.args.Array("answer", &answer))) {
+    return q.answer->Failure(kParamFailure);
+  }
+  q.answer->Success(IsSuccess(
+      q.runner->AddTaskAnswerStr(task, unit, type, action, paper_score, eval_score, answer)));
+}
+
+void OnActivitySubmitActivityTask(const Request& q) {
+  int32_t activity = 0, stage = 0, group = 0;
+  if (!(q.args.Int("activityId", &activity) && q.args.Int("stageId", &stage) &&
+        q.args.Int("resGroupId", &group))) {
+    return q.answer->Failure(kParamRetryFailure);
+  }
+  q.answer->Success(IsSuccess(q.runner->SubmitActivityTask(activity, stage, group)));
+}
+
+void OnActivitySetUserJoined(const Request& q) {
+  int32_t activity = 0, stage = 0;
+  if (!(q.args.Int("activityId", &activity) && q.args.Int("stageId", &stage)))
+    return q.answer->Failure(kParamFailure);
+  q.answer->Success(IsSuccess(q.runner->SetUserJoined(activity, stage)));
+}
+
+void OnActivityHasActivity(const Request& q) {
+  int32_t activity = 0, stage = 0;
+  if (!(q.args.Int("activityId", &activity) && q.args.Int("stageId", &stage)))
+    return q.answer->Failure(kParamFailure);
+  bool loaded = false;
+  const bool has = q.runner->HasActivity(activity, stage, &loaded);
+  q.answer->Success(std::string("{\"hasActivity\": ") + FormatFlag(has) +
+                    ", \"isLoaded\": " + FormatFlag(loaded) + "}");
+}
+
+void OnTrainAddTrainSpecial(const Request& q) {
+  int32_t unit = 0, done = 0;
+  if (!(q.args.Int("unitId", &unit) && q.args.Int("onceDoneNum", &done)))
+    return q.answer->Failure(kParamFailure);
+  q.answer->Success("{\"hadDoneNum\": " + std::to_string(q.runner->AddTrainSpecial(unit, done)) +
+                    "}");
+}
+
+void OnNoticeSetReadNotice(const Request& q) {
+  int32_t notice = 0;
+  if (!q.args.Int("noticeId", &notice)) return q.answer->Failure(kParamFailure);
+  q.answer->Success(IsSuccess(q.runner->SetReadNotice(notice)));
+}
+
+void OnMenuIsShowPrizeNewIcon(const Request& q) {
+  q.answer->Success(std::string("{\"result\": ") + FormatFlag(q.runner->IsShowPrizeNewIcon()) +
+                    "}");
+}
+
+void OnMenuAlreadyShowPrizeNewIcon(const Request& q) {
+  q.answer->Success(std::string("{\"result\": ") + FormatFlag(q.runner->AlreadyShowPrizeNewIcon()) +
+                    "}");
+}
+
+// Dubbing.
+
+void OnScorePublishDubbingData(const Request& q) {
+  int32_t unit = 0, type = 0;
+  double fraction = 0;
+  std::string public_name, mp3;
+  if (!(q.args.Int("unitId", &unit) && q.args.Text("publicName", &public_name) &&
+        q.args.Int("publicType", &type) && q.args.Text("mp3File", &mp3) &&
+        q.args.Score("fraction", &fraction)))
+    q.answer->Failure("参数错误，分享失败");
+  else if (q.runner->PublishDubbingData(unit, Utf8ToAnsi(public_name), type, mp3,
+                                        static_cast<float>(fraction)))
+    q.answer->Success("");
+  else
+    q.answer->Failure("写入分享信息失败，请重试");
+}
+
+void OnDubbingUpdatePublishDubbingData(const Request& q) {
+  int32_t unit = 0, type = 0;
+  std::string public_name;
+  if (!(q.args.Int("unitId", &unit) && q.args.Text("publicName", &public_name) &&
+        q.args.Int("publicType", &type)))
+    return q.answer->Failure(kParamFailure);
+  q.answer->Success(
+      IsSuccess(q.runner->UpdatePublishDubbingData(unit, Utf8ToAnsi(public_name), type)));
+}
+
+// A unit's or an activity's page fragments.
+
+void OnTplGetInnerTplFmtHtml(const Request& q) {
+  int32_t unit = 0, type = 0;
+  if (!(q.args.Int("unitId", &unit) && q.args.Int("unitType", &type)))
+    return q.answer->Failure(kParamFailure);
+  q.answer->Success(AnsiToUtf8(q.runner->GetInnerTplFmtHtml(unit, type)));
+}
+
+void OnTplGetInnerTplFmtHtmlL2(const Request& q) {
+  int32_t unit = 0, clause = 0, type = 0;
+  if (!(q.args.Int("unitId", &unit) && q.args.Int("clauseId", &clause) &&
+        q.args.Int("unitType", &type)))
+    return q.answer->Failure(kParamFailure);
+  q.answer->Success(AnsiToUtf8(q.runner->GetInnerTplFmtHtml_L2(unit, clause, type)));
+}
+
+void OnTplGetActivityInnerTplFmtHtml(const Request& q) {
+  std::string file;
+  if (!q.args.Text("fileId", &file)) return q.answer->Failure(kParamFailure);
+  q.answer->Success(AnsiToUtf8(q.runner->GetActivityInnerTplFmtHtml(file)));
+}
+
+void OnTplGetActivityInnerTplFmtHtmlL2(const Request& q) {
+  std::string file;
+  int32_t clause = 0;
+  if (!(q.args.Text("fileId", &file) && q.args.Int("clauseId", &clause)))
+    return q.answer->Failure(kParamFailure);
+  q.answer->Success(AnsiToUtf8(q.runner->GetActivityInnerTplFmtHtml_L2(file, clause)));
+}
+
+// The log-out and the evaluation settings.
+
+void OnUserLoginOut(const Request& q) {
+  q.runner->SendExamMessage(2, "{\"userId\": " + std::to_string(q.runner->GetCurUserId()) + "}");
+  ClearIdentity(q);
+  q.answer->Success("");
+}
+
+void OnEvalGetConfig(const Request& q) { GetEvalConfig(q, false); }
+void OnEvalGetConfigNew(const Request& q) { GetEvalConfig(q, true); }
 
 }  // namespace query
 }  // namespace zavenko

@@ -1,9 +1,11 @@
 // The query dispatcher over the layer's test double and a runner on real SQLite files: which
-// frames and names it takes, how arguments are read by kind, the one-decimal cut of scores,
-// the exact answer texts, and that every query it takes is answered once.
+// frames and names it takes, that every request of its table answers from the row's thread,
+// how arguments are read by kind, the one-decimal cut of scores, the exact answer texts, and
+// that every query it takes is answered once.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "zavenko/bridge/zav_app_natives.h"
 #include "zavenko/bridge/zav_query_args.h"
 #include "zavenko/bridge/zav_query_message.h"
+#include "zavenko/bridge/zav_query_table.h"
 
 namespace zavenko {
 namespace {
@@ -121,6 +124,57 @@ TEST_F(QueryDispatcherTest, NamesMatchExactly) {
     EXPECT_TRUE(o.answers.empty()) << name;
   }
   EXPECT_EQ(QuerySys("select curBookId from zav_user where userId = 7"), "7");
+}
+
+// The thread each answer of one query came on, by name.
+class ThreadRecordingCallback : public MessageRouterBrowserSide::Callback {
+ public:
+  void Success(const std::string&) override { Add(); }
+  void Failure(int, const std::string&) override { Add(); }
+  std::vector<std::string> threads;
+
+ private:
+  void Add() {
+    const std::pair<engine::ThreadId, const char*> kThreads[] = {
+        {engine::ThreadId::UI, "UI"},
+        {engine::ThreadId::IO, "IO"},
+        {engine::ThreadId::FILE, "FILE"},
+        {engine::ThreadId::RENDERER, "RENDERER"}};
+    for (const auto& t : kThreads)
+      if (engine::CurrentlyOn(t.first)) return threads.push_back(t.second);
+    threads.push_back("none");
+  }
+};
+
+TEST_F(QueryDispatcherTest, EveryRowOfTheTableAnswersFromItsThread) {
+  // Where a request's thread depends on its arguments (a bad one is refused on UI at once),
+  // arguments good enough to reach the work; every other request is asked without any.
+  const struct {
+    const char* request;
+    const char* parameters;
+  } good[] = {
+      {"Exam.SavePqbkScore",
+       "{\"resultUuid\": \"\", \"objId\": 1, \"unitId\": 2, \"unitType\": 3, \"actionType\": 4,"
+       " \"score\": 50, \"state\": 0, \"fileNo\": 0, \"sendData\": \"\"}"},
+  };
+  std::set<std::string> names;
+  for (const query::Row& row : query::AllRequests()) {
+    SCOPED_TRACE(row.name);
+    EXPECT_TRUE(names.insert(row.name).second) << "a second row of that name";
+    ASSERT_TRUE(row.thread == query::Thread::kUi || row.thread == query::Thread::kFile);
+    const std::string expected = row.thread == query::Thread::kFile ? "FILE" : "UI";
+    std::string parameters;
+    for (const auto& g : good)
+      if (std::string(g.request) == row.name) parameters = g.parameters;
+
+    RefPtr<ThreadRecordingCallback> cb(new ThreadRecordingCallback);
+    EXPECT_TRUE(handler_.OnQuery(browser_, browser_->GetMainFrame(), ++query_id_, row.name, false,
+                                 parameters, RefPtr<MessageRouterBrowserSide::Callback>(cb.get())));
+    tasks_.RunPending(engine::ThreadId::FILE);
+    tasks_.RunPending(engine::ThreadId::UI);  // the window changes, on no window here
+    EXPECT_EQ(cb->threads, std::vector<std::string>{expected});
+  }
+  engine::ClearKeptRendererMessages();  // the log-out's
 }
 
 TEST_F(QueryDispatcherTest, IntegerArgumentsAreReadByKind) {
