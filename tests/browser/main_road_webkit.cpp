@@ -32,9 +32,9 @@
 #include "tests/fake_service/fake_seed.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
+#include "tests/support/fifo_microphone.h"
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zavenko/audio/fifo_microphone.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/extensions/XTest.h>

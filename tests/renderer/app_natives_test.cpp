@@ -12,10 +12,10 @@
 #include "tests/renderer/app_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/exam_window_receiver.h"
+#include "tests/support/fifo_microphone.h"
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/reading_unit_maker.h"
 #include "tests/support/wav_maker.h"
-#include "tests/zavenko/audio/fifo_microphone.h"
-#include "tests/zavenko/db/raw_sqlite.h"
 #include "zavenko/bridge/zav_app_extension.h"
 #include "zavenko/bridge/zav_app_natives.h"
 

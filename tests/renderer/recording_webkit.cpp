@@ -11,9 +11,9 @@
 
 #include "engine/app.h"
 #include "tests/renderer/program_client.h"
+#include "tests/support/fifo_microphone.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zavenko/audio/fifo_microphone.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 #include "zavenko/bridge/zav_scheme.h"
 #include "zavenko/runner/zav_runner.h"

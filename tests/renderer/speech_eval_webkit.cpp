@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "tests/support/fifo_microphone.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zavenko/audio/fifo_microphone.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 #include "zavenko/bridge/zav_resource_manager.h"
 #include "zavenko/bridge/zav_scheme.h"

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
+#include "tests/support/fifo_microphone.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zavenko/audio/fifo_microphone.h"
 #include "zavenko/audio/zav_recording.h"
 #include "zavenko/runner/zav_runner.h"
 

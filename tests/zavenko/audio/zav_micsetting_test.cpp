@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fifo_microphone.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zavenko/audio/fifo_microphone.h"
 
 namespace zavenko {
 namespace {

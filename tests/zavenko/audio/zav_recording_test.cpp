@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/fifo_microphone.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zavenko/audio/fifo_microphone.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/testing/test_layer.h"
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
-#include "tests/zavenko/db/raw_sqlite.h"
 #include "zavenko/bindings/binding_coteval.h"
 #include "zavenko/bindings/binding_speechevaluation.h"
 #include "zavenko/bindings/binding_stspeechevaluation.h"

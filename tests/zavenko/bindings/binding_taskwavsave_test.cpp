@@ -11,9 +11,9 @@
 #include <string>
 
 #include "engine/testing/test_layer.h"
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
-#include "tests/zavenko/db/raw_sqlite.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 #include "zavenko/runner/zav_runner.h"
 

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "tests/support/db_fixture.h"
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zavenko/db/raw_sqlite.h"
 #include "zavenko/db/sql.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zavenko/db/raw_sqlite.h"
 #include "zavenko/db/database.h"
 
 namespace {

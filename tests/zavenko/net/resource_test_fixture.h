@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/zavenko/db/raw_sqlite.h"
+#include "tests/support/raw_sqlite.h"
 #include "tests/zavenko/net/net_test_fixture.h"
 #include "zavenko/db/database.h"
 

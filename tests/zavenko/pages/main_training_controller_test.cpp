@@ -8,8 +8,8 @@
 
 #include <string>
 
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zavenko/db/raw_sqlite.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "tests/support/db_fixture.h"
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zavenko/db/raw_sqlite.h"
 #include "zavenko/db/sql.h"
 #include "zavenko/runner/zav_runner.h"
 

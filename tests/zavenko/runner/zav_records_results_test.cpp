@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
-#include "tests/zavenko/db/raw_sqlite.h"
 #include "tests/zavenko/runner/user_db_fixture.h"
 #include "zavenko/runner/zav_runner.h"
 

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "tests/support/db_fixture.h"
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zavenko/db/raw_sqlite.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {

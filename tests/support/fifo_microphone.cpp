@@ -1,4 +1,4 @@
-#include "tests/zavenko/audio/fifo_microphone.h"
+#include "tests/support/fifo_microphone.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
