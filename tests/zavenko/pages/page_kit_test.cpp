@@ -1,7 +1,7 @@
 // The shared idioms of the page controllers: query numbers, SQL literals, grade words, the
 // flags, cached pictures, unit-file addresses, the last result, the neighbouring units and
 // JSON inside a page script.
-#include "zavenko/pages/catalog/page_kit.h"
+#include "zavenko/pages/page_kit.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "zavenko/pages/catalog/page_kit.h"
+#include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/training/listenandsay_controller.h"
 #include "zavenko/pages/training/unit_list_xml.h"
 #include "zavenko/runner/zav_runner.h"

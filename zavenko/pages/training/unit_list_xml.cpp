@@ -3,7 +3,7 @@
 
 #include <pugixml.hpp>
 
-#include "zavenko/pages/catalog/page_kit.h"
+#include "zavenko/pages/page_kit.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"

@@ -1,5 +1,5 @@
 // The shared idioms of the page controllers (page_kit.h).
-#include "zavenko/pages/catalog/page_kit.h"
+#include "zavenko/pages/page_kit.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
