@@ -1,16 +1,20 @@
-// What the catalogue and training page controllers share: reading the query, the database
-// guard, the grade words, the young-learner and evaluation flags, the last result of a unit,
-// the neighbouring units of a lesson, cached cover pictures, unit-file addresses and states,
-// SQL text literals and JSON written into a page script. IO thread (the controllers' thread);
-// nothing here keeps state or writes anything.
+// What the page controllers share: reading the query, the three ways a page ends after a
+// database error, the database guard, the grade words, the young-learner and evaluation
+// flags, the unit query echo, the last result of a unit, the neighbouring units of a
+// lesson, cached cover pictures, unit folders, addresses and states, SQL text literals and
+// JSON written into a page script. IO thread (the controllers' thread); nothing here keeps
+// state or writes anything.
 #pragma once
 
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "zavenko/db/database.h"
+#include "zavenko/tmpl/template.h"
+#include "zavenko/util/grade_words.h"
 
 namespace zavenko {
 
@@ -25,8 +29,61 @@ int32_t ReadDecimal(const std::string& text);
 // "'" + text + "'" with every quote doubled, so that a query value can only be compared.
 std::string SqlTextLiteral(const std::string& text);
 
-// Grades 1 to 12: "一年级" ... "高三" for "g1" ... "g12" (exact, case-sensitive); "" otherwise.
-std::string GradeWordOfKey(const std::string& key);
+// The hidden-link word, the unit-file state words and the no-result marker.
+extern const char kGoHidden[];        // "go_hidden"
+extern const char kUnitZipReady[];    // "already_zipfile"
+extern const char kUnitZipMissing[];  // "none_zipfile"
+extern const char kNoResult[];        // "noresult"
+// The state word of a unit whose files are `ready` (unpacked in place) or not.
+inline const char* UnitZipState(bool ready) { return ready ? kUnitZipReady : kUnitZipMissing; }
+
+// How a page ends when its database part raises `sql::Exception`; every controller that
+// reads a database ends through one of the three. Other exceptions pass through.
+//
+// Empty page: the render answers "" when `read` raises; else the processed page.
+template <class Read>
+std::string RenderOrEmptyPage(tmpl::Template& page, Read&& read) {
+  try {
+    read();
+  } catch (const sql::Exception&) {
+    return "";
+  }
+  return page.process();
+}
+// Partial page: an error ends `read` where it happened, what it set stays and the render
+// goes on (the caller processes the page). A page reads each part that fails alone through
+// its own call. False when `read` raised; the form with a marker then sets
+// `no_result_marker` to kNoResult.
+template <class Read>
+bool ReadPartially(Read&& read) {
+  try {
+    read();
+    return true;
+  } catch (const sql::Exception&) {
+    return false;
+  }
+}
+template <class Read>
+bool ReadPartially(tmpl::Template& page, const char* no_result_marker, Read&& read) {
+  if (ReadPartially(read)) return true;
+  page[no_result_marker] = kNoResult;
+  return false;
+}
+// No handler: the page reads only through ZavRunner calls, which catch their own errors, so
+// nothing is caught here; `fill` sets the variables, then the page is processed.
+template <class Fill>
+std::string RenderThroughRunner(tmpl::Template& page, Fill&& fill) {
+  fill();
+  return page.process();
+}
+
+// The database `db` when it is open, else null: a page without a signed-in user renders with
+// its defaults.
+sql::Database* OpenOrNull(sql::Database* db);
+
+// Grade words and keys, "一年级" ... "高三" and "g1" ... "g12" (grade_words.h).
+using ::zavenko::GradeKeyOf;
+using ::zavenko::GradeWordOfKey;
 // The grade word of `grade` 1 to 12; "" otherwise.
 std::string GradeWord(int grade);
 // The grade word of a stage (3 primary 1-6, 2 junior 1-3, 1 senior 1-3) and grade; "" when
@@ -34,36 +91,18 @@ std::string GradeWord(int grade);
 std::string StageGradeWord(int stage, int grade);
 
 // `SHOW_ANIMAL`: 1 for the six primary-school grade words, else 0.
-int ShowAnimal(const std::string& grade_name);
-// `EVAL_STATE`: 0 when evaluation is real-time, else 1.
-inline int EvalState(bool real_time) { return real_time ? 0 : 1; }
+int IsPrimaryGradeName(const std::string& grade_name);
+// `EVAL_STATE`: 0 when evaluation is real-time, else 1; a page that reads the query's
+// "evalState" passes its text, which replaces the state by its decimal reading unless it
+// is empty.
+int EvalStateOf(bool real_time, const std::string& query_eval_state = "");
 
-// The hidden-link word and the unit-file state words.
-extern const char kGoHidden[];        // "go_hidden"
-extern const char kUnitZipReady[];    // "already_zipfile"
-extern const char kUnitZipMissing[];  // "none_zipfile"
-extern const char kNoResult[];        // "noresult"
-inline const char* UnitZipStatus(bool ready) { return ready ? kUnitZipReady : kUnitZipMissing; }
-
-// The database `db` when it is open, else null: a page without a signed-in user renders with
-// its defaults.
-sql::Database* OpenOrNull(sql::Database* db);
-
-// How a page ends when its database part raises `sql::Exception`: each page names one.
-//   empty page:   RunDatabasePart is false and the render answers "";
-//   partial page: the template is processed with what was set before the error (and the
-//                 page's no-result marker set to kNoResult);
-//   no handler:   the page reads only through ZavRunner calls, which catch their own errors.
-// True when `part` ran to its end, false when it raised `sql::Exception`.
-template <class Part>
-bool RunDatabasePart(Part&& part) {
-  try {
-    part();
-    return true;
-  } catch (const sql::Exception&) {
-    return false;
-  }
-}
+// The cells the outer pages of a unit's training echo from their query for their frame:
+// `EVAL_STATE` (with the query's override), `_CALLER_`, `UNIT_ID`, `UNIT_TYPE`, `OBJ_ID`,
+// `BOOK_TYPE`, `BOOK_ID`, `LESSON_ID` as texts and `INTEGRAL_TYPE` as a number. `runner`
+// may be null (evaluation is then not real-time).
+void SetUnitQueryCells(tmpl::Template& page, std::map<std::string, std::string>& params,
+                       ZavRunner* runner);
 
 // Picture families of "activity_img_dl".
 enum class PictureFamily { kNone, kBook, kBookExt, kPhonics, kTopic, kDubbing, kStage };
@@ -81,11 +120,17 @@ struct CachedPicture {
 CachedPicture FindCachedPicture(const std::string& app_dir, PictureFamily family,
                                 const std::string& picurl, const std::string& server_url);
 
-// The page address of a file of an unpacked unit: "../unit_zip_dl/<type>/<id>/<file>"; ""
+// An unpacked unit: its folder "unit_zip_dl/<type>/<id>" under `app_dir` and the unit's
+// "list.xml" in it.
+std::string UnitFolderPath(const std::string& app_dir, int32_t unit_type, int32_t unit_id);
+std::string UnitListPath(const std::string& app_dir, int32_t unit_type, int32_t unit_id);
+// The unit folder's address relative to a page, "../unit_zip_dl/<type>/<id>/", and its
+// address from anywhere, "vidavo://webapps/unit_zip_dl/<type>/<id>/" (video sources).
+std::string UnitFolderAddress(int32_t unit_type, int32_t unit_id);
+std::string UnitFolderAbsoluteAddress(int32_t unit_type, int32_t unit_id);
+// The page address of a file of the unit: the folder's relative address and `file`; ""
 // when `file` is not a safe relative path.
 std::string UnitFileAddress(int32_t unit_type, int32_t unit_id, const std::string& file);
-// The unit's folder under `app_dir`.
-std::string UnitFolder(const std::string& app_dir, int32_t unit_type, int32_t unit_id);
 
 // The last result of a unit trained in a task: its uuid and score, or "" and 0.
 struct LastResult {
@@ -109,6 +154,8 @@ Neighbours FindNeighbours(const std::string& lesson_list, int32_t lesson_id, int
 // A JSON text to be written inside <script type="application/json">: every "<" becomes
 // "\u003c" so that no text inside can end the script element.
 std::string JsonForScript(const rapidjson::Value& value);
+// A JSON string holding a copy of `text`, for a document built with `allocator`.
+rapidjson::Value JsonString(const std::string& text, rapidjson::Document::AllocatorType& allocator);
 
 // Member readers of a lesson-list object: 0 or "" when absent or of another type.
 int32_t JsonInt(const rapidjson::Value& object, const char* name);
