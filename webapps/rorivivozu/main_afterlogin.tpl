@@ -58,7 +58,7 @@
   for (var i = 0; i < days.length; i++) {
     var score = parseFloat(days[i].dataset.score) || 0;
     var bar = days[i].querySelector('.bar');
-    bar.style.height = Math.max(0, Math.min(100, score)) + '%';
+    bar.style.height = zav.percent(score) + '%';
     colour(days[i].querySelector('.value'), score);
   }
   var best = document.querySelector('#week-best .score');
