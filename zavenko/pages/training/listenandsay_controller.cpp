@@ -1,10 +1,13 @@
 // The listen-and-say outer page (listenandsay_controller.h).
 #include "zavenko/pages/training/listenandsay_controller.h"
 
+#include <map>
+
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/training/right_playlist_controller.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
+#include "zavenko/tmpl/template.h"
 
 namespace zavenko {
 namespace {
