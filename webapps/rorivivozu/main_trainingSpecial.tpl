@@ -6,7 +6,7 @@
 <link rel="stylesheet" href="css/zav.css">
 </head>
 <body>
-<div class="page" id="training" data-book-id="<TMPL_VAR NAME=BOOK_ID>" data-book-type="<TMPL_VAR NAME=BOOK_TYPE>" data-mode="<TMPL_VAR NAME=MODE>" data-api-url="<TMPL_VAR NAME=API_URL ESCAPE=HTML>">
+<div class="page" id="training" data-book-id="<TMPL_VAR BOOK_ID>" data-book-type="<TMPL_VAR BOOK_TYPE>" data-mode="<TMPL_VAR MODE>" data-api-url="<TMPL_VAR API_URL ESCAPE=HTML>">
   <TMPL_INCLUDE NAME=training_book.inc>
 </div>
 <script src="js/zav.js"></script>

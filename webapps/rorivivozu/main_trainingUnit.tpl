@@ -6,7 +6,7 @@
 <link rel="stylesheet" href="css/zav.css">
 </head>
 <body>
-<div class="page" id="training" data-api-url="<TMPL_VAR NAME=API_URL ESCAPE=HTML>" data-book-id="<TMPL_VAR NAME=BOOK_ID>" data-book-type="<TMPL_VAR NAME=BOOK_TYPE>" data-mode="<TMPL_VAR NAME=MODE>">
+<div class="page" id="training" data-api-url="<TMPL_VAR API_URL ESCAPE=HTML>" data-book-id="<TMPL_VAR BOOK_ID>" data-book-type="<TMPL_VAR BOOK_TYPE>" data-mode="<TMPL_VAR MODE>">
   <TMPL_INCLUDE NAME=training_book.inc>
   <div class="card">
     <div class="card-title"><h2>课程</h2></div>

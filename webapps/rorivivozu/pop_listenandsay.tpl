@@ -1,1 +1,1 @@
-<TMPL_INCLUDE NAME="listenandsay.tpl">
+<TMPL_INCLUDE NAME=listenandsay.tpl>

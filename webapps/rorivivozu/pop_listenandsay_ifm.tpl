@@ -1,1 +1,1 @@
-<TMPL_INCLUDE NAME="listenandsay_ifm.tpl">
+<TMPL_INCLUDE NAME=listenandsay_ifm.tpl>

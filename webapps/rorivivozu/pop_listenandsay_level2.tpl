@@ -1,1 +1,1 @@
-<TMPL_INCLUDE NAME="listenandsay_level2.tpl">
+<TMPL_INCLUDE NAME=listenandsay_level2.tpl>

@@ -1,1 +1,1 @@
-<TMPL_INCLUDE NAME="listenandsay_level2_ifm.tpl">
+<TMPL_INCLUDE NAME=listenandsay_level2_ifm.tpl>

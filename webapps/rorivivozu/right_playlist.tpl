@@ -27,8 +27,7 @@
     button.addEventListener('click', function() {
       var address = 'pop_playlist.tpl?caller=right_playlist&playListId=' +
                     encodeURIComponent(button.dataset.listId);
-      var shell = zav.shell();
-      if (shell) shell.open(address); else location.href = address;
+      zav.openPopup(address);
     });
   });
 </script>

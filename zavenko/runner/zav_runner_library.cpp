@@ -17,6 +17,7 @@
 #include "zavenko/db/table_handle.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/grade_words.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -37,16 +38,6 @@ const LibraryKind kLexicon = {"zav_lexiconLibCatalog", sql::zav_lexiconLibCatalo
                               "zav_lexiconLibItem", sql::zav_lexiconLibItem_def};
 const LibraryKind kGrammar = {"zav_grammarLibCatalog", sql::zav_grammarLibCatalog_def,
                               "zav_grammarLibItem", sql::zav_grammarLibItem_def};
-
-// The grade key of a grade name; "" (which no library lists) for any other name.
-std::string GradeKey(const std::string& grade_name) {
-  static const char* const kGrades[] = {"一年级", "二年级", "三年级", "四年级", "五年级", "六年级",
-                                        "七年级", "八年级", "九年级", "高一",   "高二",   "高三"};
-  for (int i = 0; i < 12; ++i) {
-    if (grade_name == kGrades[i]) return "g" + std::to_string(i + 1);
-  }
-  return "";
-}
 
 std::string Text(sql::Record* row, const char* column) {
   const sql::FieldValue* value = row->getValue(column);
@@ -94,7 +85,8 @@ std::string RowsAsJson(ZavRunner* runner, const char* name, const sql::FieldDef*
 
 std::string LibrariesToFetch(ZavRunner* runner, const LibraryKind& kind) {
   const std::string base = runner->GetResourceUrl();
-  const std::string grade_key = GradeKey(runner->GetCurUserGradeName());
+  // "" for an unknown grade name, which no library lists.
+  const std::string grade_key = GradeKeyOf(runner->GetCurUserGradeName());
   return RowsAsJson(runner, kind.catalog, kind.catalog_definitions,
                     [&](JsonWriter& writer, sql::Record* row) {
                       if (!Text(row, "libXml_old").empty() || !OffersGrade(row, grade_key)) return;
@@ -135,7 +127,7 @@ std::string ItemsToFetch(ZavRunner* runner, const LibraryKind& kind) {
 }
 
 int32_t ReadyItemsForUser(ZavRunner* runner, const LibraryKind& kind) {
-  const std::string grade_key = GradeKey(runner->GetCurUserGradeName());
+  const std::string grade_key = GradeKeyOf(runner->GetCurUserGradeName());
   if (grade_key.empty()) return 0;
   sql::Database* db = runner->GetSysDb();
   if (!db->isOpen()) return 0;

@@ -1,7 +1,8 @@
-// The shared idioms of the page controllers: query numbers, SQL literals, grade words, the
-// flags, cached pictures, unit-file addresses, the last result, the neighbouring units and
-// JSON inside a page script.
-#include "zavenko/pages/catalog/page_kit.h"
+// The shared steps of the page controllers: query numbers, SQL literals, the endings after a
+// database error, grade words and keys, the flags, the unit query echo, cached pictures,
+// unit folders and addresses, the last result, the neighbouring units and JSON inside a
+// page script.
+#include "zavenko/pages/page_kit.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,6 +14,7 @@
 #include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/tmpl/template.h"
 #include "zavenko/util/json_text.h"
 
 namespace zavenko {
@@ -55,6 +57,16 @@ TEST(PageKit, GradeVocabularies) {
               {"", ""},         {"g1 ", ""},      {"g01", ""}};
   for (const auto& k : keys) EXPECT_EQ(GradeWordOfKey(k.key), k.word) << k.key;
 
+  // The other way: the whole word, exactly.
+  const struct {
+    const char* word;
+    const char* key;
+  } words[] = {{"一年级", "g1"}, {"六年级", "g6"}, {"七年级", "g7"}, {"九年级", "g9"},
+               {"高一", "g10"},  {"高二", "g11"},  {"高三", "g12"},  {"高二 ", ""},
+               {" 高二", ""},    {"高", ""},       {"十年级", ""},   {"", ""},
+               {"g11", ""}};
+  for (const auto& w : words) EXPECT_EQ(GradeKeyOf(w.word), w.key) << w.word;
+
   const struct {
     int stage, grade;
     const char* word;
@@ -67,12 +79,26 @@ TEST(PageKit, GradeVocabularies) {
   const struct {
     const char* grade;
     int animal;
-  } animals[] = {{"一年级", 1}, {"六年级", 1}, {"七年级", 0}, {"高一", 0}, {"", 0}, {"一年级 ", 0}};
-  for (const auto& a : animals) EXPECT_EQ(ShowAnimal(a.grade), a.animal) << a.grade;
-  EXPECT_EQ(EvalState(true), 0);
-  EXPECT_EQ(EvalState(false), 1);
-  EXPECT_STREQ(UnitZipStatus(true), "already_zipfile");
-  EXPECT_STREQ(UnitZipStatus(false), "none_zipfile");
+  } animals[] = {{"一年级", 1}, {"三年级", 1}, {"六年级", 1},  {"七年级", 0},
+                 {"高一", 0},   {"", 0},       {"一年级 ", 0}, {"g1", 0}};
+  for (const auto& a : animals) EXPECT_EQ(IsPrimaryGradeName(a.grade), a.animal) << a.grade;
+  EXPECT_STREQ(UnitZipState(true), "already_zipfile");
+  EXPECT_STREQ(UnitZipState(false), "none_zipfile");
+}
+
+TEST(PageKit, EvalStateAndItsQueryOverride) {
+  const struct {
+    bool real_time;
+    const char* query;  // the query's "evalState"
+    int state;
+  } cases[] = {
+      {false, "", 1}, {true, "", 0},   {false, "0", 0}, {true, "2", 2},
+      {true, "x", 0}, {false, "x", 0}, {true, " 1", 1}, {false, "-3", -3},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EvalStateOf(c.real_time, c.query), c.state) << c.real_time << " " << c.query;
+  EXPECT_EQ(EvalStateOf(false), 1);
+  EXPECT_EQ(EvalStateOf(true), 0);
 }
 
 TEST(PageKit, CachedPictures) {
@@ -123,7 +149,35 @@ TEST(PageKit, UnitFileAddresses) {
   EXPECT_EQ(UnitFileAddress(1, 7, "audio/a.mp3"), "../unit_zip_dl/1/7/audio/a.mp3");
   for (const char* bad : {"../x", "a/../../b", "/etc/passwd", "", "a\\..\\b", "c:x"})
     EXPECT_EQ(UnitFileAddress(0, 1, bad), "") << bad;
-  EXPECT_EQ(UnitFolder("/p/", 0, 42), "/p/unit_zip_dl/0/42");
+  EXPECT_EQ(UnitFolderPath("/p/", 0, 42), "/p/unit_zip_dl/0/42");
+}
+
+TEST(PageKit, UnitFolderPathsAndAddresses) {
+  const struct {
+    const char* app_dir;
+    int32_t type, id;
+    const char* folder;
+    const char* list;
+    const char* address;
+    const char* absolute;
+  } cases[] = {
+      {"/p/", 30, 501, "/p/unit_zip_dl/30/501", "/p/unit_zip_dl/30/501/list.xml",
+       "../unit_zip_dl/30/501/", "vidavo://webapps/unit_zip_dl/30/501/"},
+      // The separator goes in whatever the program folder ends with.
+      {"/p", 30, 501, "/p/unit_zip_dl/30/501", "/p/unit_zip_dl/30/501/list.xml",
+       "../unit_zip_dl/30/501/", "vidavo://webapps/unit_zip_dl/30/501/"},
+      {"/p/", 0, ReadDecimal("0501"), "/p/unit_zip_dl/0/501", "/p/unit_zip_dl/0/501/list.xml",
+       "../unit_zip_dl/0/501/", "vidavo://webapps/unit_zip_dl/0/501/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.app_dir) + " " + std::to_string(c.type) + "/" +
+                 std::to_string(c.id));
+    EXPECT_EQ(UnitFolderPath(c.app_dir, c.type, c.id), c.folder);
+    EXPECT_EQ(UnitListPath(c.app_dir, c.type, c.id), c.list);
+    EXPECT_EQ(UnitFolderAddress(c.type, c.id), c.address);
+    EXPECT_EQ(UnitFolderAbsoluteAddress(c.type, c.id), c.absolute);
+    EXPECT_EQ(UnitFileAddress(c.type, c.id, "a.mp3"), std::string(c.address) + "a.mp3");
+  }
 }
 
 TEST(PageKit, JsonForScriptCannotCloseTheScript) {
@@ -139,14 +193,69 @@ TEST(PageKit, JsonForScriptCannotCloseTheScript) {
 
 TEST(PageKit, DatabasePartTellsWhetherItRanToItsEnd) {
   int steps = 0;
-  EXPECT_TRUE(RunDatabasePart([&] { ++steps; }));
-  EXPECT_FALSE(RunDatabasePart([&] {
+  EXPECT_TRUE(ReadPartially([&] { ++steps; }));
+  EXPECT_FALSE(ReadPartially([&] {
     ++steps;
     throw sql::Exception("no such table");
   }));
   EXPECT_EQ(steps, 2);
   // Other exceptions are not the database part's to swallow.
-  EXPECT_THROW(RunDatabasePart([] { throw std::runtime_error("other"); }), std::runtime_error);
+  EXPECT_THROW(ReadPartially([] { throw std::runtime_error("other"); }), std::runtime_error);
+}
+
+// The three endings over one template that prints a value and the no-result marker.
+TEST(PageKit, EndingsAfterADatabaseError) {
+  zavtest::TempDir dir;
+  dir.WriteFile("p.tpl", "<TMPL_VAR A>|<TMPL_VAR MARK>");
+  enum Ending { kEmpty, kPartial, kPartialWithMarker, kThroughRunner };
+  enum Read { kRunsToItsEnd, kFailsAfterSettingA };
+  const struct {
+    Ending ending;
+    Read read;
+    const char* page;
+  } cases[] = {
+      {kEmpty, kRunsToItsEnd, "a|found"},
+      {kEmpty, kFailsAfterSettingA, ""},
+      {kPartial, kRunsToItsEnd, "a|found"},
+      {kPartial, kFailsAfterSettingA, "a|"},
+      {kPartialWithMarker, kRunsToItsEnd, "a|found"},
+      {kPartialWithMarker, kFailsAfterSettingA, "a|noresult"},
+      {kThroughRunner, kRunsToItsEnd, "a|found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ending) + "/" + std::to_string(c.read));
+    tmpl::Template page(dir.Join("p.tpl"));
+    const Read how = c.read;
+    auto read = [&page, how] {
+      page["A"] = "a";
+      if (how == kFailsAfterSettingA) throw sql::Exception("disk I/O error");
+      page["MARK"] = "found";
+    };
+    std::string text;
+    switch (c.ending) {
+      case kEmpty:
+        text = RenderOrEmptyPage(page, read);
+        break;
+      case kPartial:
+        EXPECT_EQ(ReadPartially(read), how == kRunsToItsEnd);
+        text = page.process();
+        break;
+      case kPartialWithMarker:
+        EXPECT_EQ(ReadPartially(page, "MARK", read), how == kRunsToItsEnd);
+        text = page.process();
+        break;
+      case kThroughRunner:
+        text = RenderThroughRunner(page, read);
+        break;
+    }
+    EXPECT_EQ(text, c.page);
+  }
+  // None of them takes an error that is not the database's.
+  tmpl::Template page(dir.Join("p.tpl"));
+  auto other = [] { throw std::runtime_error("other"); };
+  EXPECT_THROW(RenderOrEmptyPage(page, other), std::runtime_error);
+  EXPECT_THROW(ReadPartially(page, "MARK", other), std::runtime_error);
+  EXPECT_THROW(RenderThroughRunner(page, other), std::runtime_error);
 }
 
 class PageKitDb : public ::testing::Test {

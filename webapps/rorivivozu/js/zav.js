@@ -1,8 +1,14 @@
 // The one wrapper of the bridge: pages call zav.query, zav.request and zav.listen, never
 // zavQuery or app.sendMessage directly. Everything else is the `app` object's own natives.
+// Also the small helpers every page script shares (zav.$, errors in place, percents, the
+// shell's popup, the window buttons), so that no page writes its own. Load it before the
+// page's script.
 (function() {
   'use strict';
   var zav = {};
+
+  // The element of `id`, or null. Page scripts take it as their `$`.
+  zav.$ = function(id) { return document.getElementById(id); };
 
   // A dispatcher request ("Window.Minimize", "Login.GetLoginInfo", ...). `parameters` is an
   // object (sent as JSON) or omitted. Resolves with the answer text, rejects with
@@ -79,6 +85,18 @@
     };
   };
 
+  // The text to show for a failed request: its message, else `fallback`.
+  zav.errorText = function(error, fallback) {
+    return error && error.message ? error.message : fallback;
+  };
+
+  // Shows a failure in place in `node`, or clears it with an empty text: always as text,
+  // never as markup, since messages come from the server.
+  zav.showError = function(node, text) { node.textContent = text || ''; };
+
+  // A percent for a progress bar or a level: from 0 to 100, and 0 for what is no number.
+  zav.percent = function(value) { return Math.max(0, Math.min(100, Number(value) || 0)); };
+
   // The class of a score's colour.
   zav.scoreClass = function(score) {
     return score >= 85 ? 'score-high' : score >= 60 ? 'score-mid' : 'score-low';
@@ -101,6 +119,23 @@
       }
     } catch (e) {}
     return null;
+  };
+
+  // Opens the page `url` in the shell's popup, or in this window when no shell is around.
+  zav.openPopup = function(url) {
+    var shell = zav.shell();
+    if (shell) shell.open(url); else location.href = url;
+  };
+
+  // The frameless windows' own minimise and close buttons; a close the browser cannot do
+  // closes the page.
+  zav.windowButtons = function(minimize, close) {
+    minimize.addEventListener('click', function() {
+      zav.query('Window.Minimize').catch(function() {});
+    });
+    close.addEventListener('click', function() {
+      zav.query('Window.Destroy').catch(function() { window.close(); });
+    });
   };
 
   window.zav = zav;

@@ -1,7 +1,7 @@
 // The lesson lookup (lesson_lookup.h).
 #include "zavenko/pages/catalog/lesson_lookup.h"
 
-#include "zavenko/pages/catalog/page_kit.h"
+#include "zavenko/pages/page_kit.h"
 
 namespace zavenko {
 namespace page_kit {

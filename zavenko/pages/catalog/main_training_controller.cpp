@@ -10,12 +10,12 @@
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
-#include "zavenko/pages/catalog/page_kit.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/record_cells.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/tmpl/template.h"
 #include "zavenko/util/json_text.h"
-#include "zavenko/util/string_util.h"
 
 namespace zavenko {
 
@@ -27,16 +27,12 @@ namespace {
 
 using page_kit::JsonInt;
 using page_kit::JsonText;
+using page_kit::RecordText;
 
 struct LessonText {
   std::string number;
   std::string name;
 };
-
-std::string Column(sql::Record* row, const char* name) {
-  sql::FieldValue* value = row ? row->getValue(name) : nullptr;
-  return value ? Utf8ToAnsi(value->asString()) : std::string();
-}
 
 int32_t CurrentBookId(TrainingPage kind, int32_t book_type, ZavRunner* runner) {
   if (!runner) return 0;
@@ -102,8 +98,8 @@ std::string RenderTrainingPage(TrainingPage kind, const std::string& template_pa
   page["BOOK_IMG_LOCAL"] = "";
   page["BOOK_IMG_WEB"] = "";
 
-  tmpl::Loop rows;
-  const bool read = page_kit::RunDatabasePart([&] {
+  return page_kit::RenderOrEmptyPage(page, [&] {
+    tmpl::Loop rows;
     sql::Database* sys_db =
         has_lessons && runner ? page_kit::OpenOrNull(runner->GetSysDb()) : nullptr;
     sql::Database* user_db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
@@ -122,12 +118,12 @@ std::string RenderTrainingPage(TrainingPage kind, const std::string& template_pa
       sql::Record* ext_book = ext && ext->recordCount() > 0 ? ext->getRecord(0) : nullptr;
       const bool found = (book_type == 0 && book) || (has_lessons && book_type == 1 && ext_book);
       if (found) {
-        std::string name = book ? Column(book, "bookName") : Column(ext_book, "bookName");
-        std::string picurl = book ? Column(book, "picurl") : std::string();
+        std::string name = book ? RecordText(book, "bookName") : RecordText(ext_book, "bookName");
+        std::string picurl = book ? RecordText(book, "picurl") : std::string();
         std::string lesson_list;
         if (has_lessons)
           lesson_list =
-              book_type == 0 ? Column(book, "lessonList") : Column(ext_book, "lessonList");
+              book_type == 0 ? RecordText(book, "lessonList") : RecordText(ext_book, "lessonList");
         page["BOOK_NAME"] = name;
         if (!picurl.empty()) {
           page_kit::CachedPicture cover = page_kit::FindCachedPicture(
@@ -139,10 +135,8 @@ std::string RenderTrainingPage(TrainingPage kind, const std::string& template_pa
         if (has_lessons) rows = LessonRows(lesson_list, book_type, mode == 4 ? 2 : 1, runner);
       }
     }
+    if (has_lessons) page["LESSON_INFO"] = rows;
   });
-  if (!read) return "";
-  if (has_lessons) page["LESSON_INFO"] = rows;
-  return page.process();
 }
 
 std::string MainTrainingController::render(const std::string& query) {

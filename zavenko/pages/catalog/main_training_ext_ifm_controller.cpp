@@ -7,8 +7,8 @@
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
 #include "zavenko/pages/catalog/lesson_lookup.h"
-#include "zavenko/pages/catalog/page_kit.h"
-#include "zavenko/pages/catalog/record_cells.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/record_cells.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/tmpl/template.h"
@@ -54,9 +54,9 @@ std::string MainTrainingExtIfmController::render(const std::string& query) {
   const std::string base = runner ? runner->GetResourceUrl() : "";
 
   tmpl::Template page(templatePath);
-  try {
+  return page_kit::RenderOrEmptyPage(page, [&] {
     sql::Database* db = runner ? page_kit::OpenOrNull(runner->GetSysDb()) : nullptr;
-    if (!db) return page.process();
+    if (!db) return;
     page["BOOK_TYPE"] = book_type;
     page["BOOK_ID"] = book_id;
     page["LESSON_ID"] = lesson_id;
@@ -89,8 +89,7 @@ std::string MainTrainingExtIfmController::render(const std::string& query) {
                 cells["UNIT_ZIPFILE"] = base + zip_file;
                 const std::string zip_path = ZipPath(zip_file);
                 cells["DOWNLOAD_ZIPPATH"] = zip_path;
-                cells["UNIT_ZIP_STATUS"] =
-                    page_kit::UnitZipStatus(IsUnitPresent(app_dir, zip_path));
+                cells["UNIT_ZIP_STATUS"] = page_kit::UnitZipState(IsUnitPresent(app_dir, zip_path));
                 units.push_back(std::move(cells));
               }
             });
@@ -99,10 +98,7 @@ std::string MainTrainingExtIfmController::render(const std::string& query) {
     const bool has_units = !units.empty();
     page["UNIT_INFO"] = std::move(units);
     page["INFOA_NORESULT"] = has_units ? "" : page_kit::kNoResult;
-  } catch (const sql::Exception&) {
-    return "";
-  }
-  return page.process();
+  });
 }
 
 }  // namespace zavenko

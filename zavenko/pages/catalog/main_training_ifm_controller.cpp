@@ -8,8 +8,8 @@
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
 #include "zavenko/pages/catalog/lesson_lookup.h"
-#include "zavenko/pages/catalog/page_kit.h"
-#include "zavenko/pages/catalog/record_cells.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/record_cells.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/tmpl/template.h"
@@ -58,8 +58,7 @@ tmpl::VarSet UnitRow(const rapidjson::Value& unit, const std::string& base, ZavR
   else if (const char* fallback = DefaultPicture(unit_type))
     cells["UNIT_PIC"] = fallback;
   cells["UNIT_ZIPFILE"] = base + JsonText(unit, "zipFile");
-  cells["UNIT_ZIP_STATUS"] =
-      page_kit::UnitZipStatus(runner->IsUnitZipFileReady(unit_type, unit_id));
+  cells["UNIT_ZIP_STATUS"] = page_kit::UnitZipState(runner->IsUnitZipFileReady(unit_type, unit_id));
   cells["UNIT_ACTIONTYPE_STATUS"] = PracticeWord(unit_type);
   return cells;
 }
@@ -78,10 +77,10 @@ std::string MainTrainingIfmController::render(const std::string& query) {
 
   tmpl::Template page(templatePath);
   const bool real_time = runner && runner->IsRealTimeEvalMode();
-  page["EVAL_STATE"] = lesson_id == 0 ? 0 : page_kit::EvalState(real_time);
-  try {
+  page["EVAL_STATE"] = lesson_id == 0 ? 0 : page_kit::EvalStateOf(real_time);
+  return page_kit::RenderOrEmptyPage(page, [&] {
     sql::Database* db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
-    if (!db) return page.process();
+    if (!db) return;
     page["BOOK_TYPE"] = book_type;
     page["MODE"] = mode;
     page["BOOK_ID"] = book_id;
@@ -117,10 +116,7 @@ std::string MainTrainingIfmController::render(const std::string& query) {
     page["UNIT_INFO_B"] = std::move(others);
     page["INFOA_NORESULT"] = has_words ? "" : page_kit::kNoResult;
     page["INFOB_NORESULT"] = has_others ? "" : page_kit::kNoResult;
-  } catch (const sql::Exception&) {
-    return "";
-  }
-  return page.process();
+  });
 }
 
 }  // namespace zavenko

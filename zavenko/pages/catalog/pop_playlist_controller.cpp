@@ -8,8 +8,8 @@
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
-#include "zavenko/pages/catalog/page_kit.h"
-#include "zavenko/pages/catalog/record_cells.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/record_cells.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/tmpl/template.h"
@@ -19,10 +19,6 @@ namespace zavenko {
 namespace {
 
 ZAV_REGISTER_PAGE_CONTROLLER(PopPlaylistController);
-
-rapidjson::Value Text(const std::string& text, rapidjson::Document::AllocatorType& allocator) {
-  return rapidjson::Value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), allocator);
-}
 
 }  // namespace
 
@@ -39,19 +35,19 @@ std::string PopPlaylistController::render(const std::string& query) {
   page["_CALLER_"] = params["caller"];
   ZavRunner* runner = ZavRunner::Get();
   if (list_id.empty() || !runner) return page.process();
-  try {
+  page_kit::ReadPartially([&] {
     sql::Database* db = page_kit::OpenOrNull(runner->GetUserDb());
-    if (!db) return page.process();
+    if (!db) return;
     sql::TableHandle lists(db->getHandle(), "zav_playlist", sql::zav_playlist_def);
-    if (!lists.exists()) return page.process();
+    if (!lists.exists()) return;
     const std::string where = "playListId == " + page_kit::SqlTextLiteral(list_id);
     lists.open(AnsiToUtf8(where));
-    if (lists.recordCount() == 0 || !lists.getTopRecord()) return page.process();
+    if (lists.recordCount() == 0 || !lists.getTopRecord()) return;
     page["PLAYLIST_ID"] = list_id;
     page["PLAYLIST_NAME"] = page_kit::RecordText(lists.getTopRecord(), "playListName");
 
     sql::TableHandle wavs(db->getHandle(), "zav_playwavlist", sql::zav_playwavlist_def);
-    if (!wavs.exists()) return page.process();
+    if (!wavs.exists()) return;
     wavs.open(AnsiToUtf8(where));
     const std::string app_dir = runner->GetAppDir();
     rapidjson::Document entries(rapidjson::kArrayType);
@@ -69,19 +65,18 @@ std::string PopPlaylistController::render(const std::string& query) {
       // recording of this list.
       const std::string address = page_kit::UnitFileAddress(unit_type, unit_id, wav);
       if (address.empty()) continue;
-      if (!PathExists(JoinPath(page_kit::UnitFolder(app_dir, unit_type, unit_id), wav))) continue;
+      if (!PathExists(JoinPath(page_kit::UnitFolderPath(app_dir, unit_type, unit_id), wav)))
+        continue;
       const std::string title = TitlePrefix(unit_type) + unit_name + "-" + content;
       rapidjson::Value entry(rapidjson::kObjectType);
-      entry.AddMember("title", Text(title, allocator), allocator);
+      entry.AddMember("title", page_kit::JsonString(title, allocator), allocator);
       entry.AddMember("artist", "", allocator);
-      entry.AddMember("wav", Text(address, allocator), allocator);
-      entry.AddMember("keyId", Text(std::to_string(key), allocator), allocator);
+      entry.AddMember("wav", page_kit::JsonString(address, allocator), allocator);
+      entry.AddMember("keyId", page_kit::JsonString(std::to_string(key), allocator), allocator);
       entries.PushBack(entry, allocator);
     }
     page["PLAYLIST_DATAS"] = page_kit::JsonForScript(entries);
-  } catch (const sql::Exception&) {
-    // What was set so far shows.
-  }
+  });
   return page.process();
 }
 

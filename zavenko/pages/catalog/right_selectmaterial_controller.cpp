@@ -6,8 +6,8 @@
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
-#include "zavenko/pages/catalog/page_kit.h"
-#include "zavenko/pages/catalog/record_cells.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/record_cells.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/tmpl/template.h"
@@ -35,38 +35,33 @@ std::string RightSelectmaterialController::render(const std::string& query) {
   if (!selected.empty()) grade_word = selected;
 
   tmpl::Template page(templatePath);
-  try {
+  return page_kit::RenderOrEmptyPage(page, [&] {
     sql::Database* db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
-    if (db) {
-      std::string where = "isDel <> 1";
-      if (!grade_word.empty())
-        where = "gradeName == " + page_kit::SqlTextLiteral(grade_word) + " AND isDel <> 1";
-      sql::TableHandle table(db->getHandle(), "zav_bookcatalog", sql::zav_bookcatalog_def);
-      table.query("select * from zav_bookcatalog where " + AnsiToUtf8(where));
-      const std::string app_dir = runner->GetAppDir();
-      const std::string server_url = runner->GetServerUrl();
-      tmpl::Loop books;
-      for (int i = 0; i < table.recordCount(); ++i) {
-        sql::Record* row = table.getRecord(i);
-        if (!row) continue;
-        tmpl::VarSet cells;
-        cells["BOOK_ID"] = static_cast<long long>(page_kit::RecordInt(row, "bookId"));
-        cells["BOOK_NAME"] = page_kit::RecordText(row, "bookName");
-        cells["GRADE_NAME"] = page_kit::RecordText(row, "gradeName");
-        page_kit::CachedPicture cover =
-            page_kit::FindCachedPicture(app_dir, page_kit::PictureFamily::kBook,
-                                        page_kit::RecordText(row, "picurl"), server_url);
-        cells["BOOK_HAS_PIC"] = cover.has_pic;
-        cells["BOOK_IMG_LOCAL"] = cover.local;
-        cells["BOOK_IMG_WEB"] = cover.web;
-        books.push_back(std::move(cells));
-      }
-      page["BOOK_INFO"] = std::move(books);
+    if (!db) return;
+    std::string where = "isDel <> 1";
+    if (!grade_word.empty())
+      where = "gradeName == " + page_kit::SqlTextLiteral(grade_word) + " AND isDel <> 1";
+    sql::TableHandle table(db->getHandle(), "zav_bookcatalog", sql::zav_bookcatalog_def);
+    table.query("select * from zav_bookcatalog where " + AnsiToUtf8(where));
+    const std::string app_dir = runner->GetAppDir();
+    const std::string server_url = runner->GetServerUrl();
+    tmpl::Loop books;
+    for (int i = 0; i < table.recordCount(); ++i) {
+      sql::Record* row = table.getRecord(i);
+      if (!row) continue;
+      tmpl::VarSet cells;
+      cells["BOOK_ID"] = static_cast<long long>(page_kit::RecordInt(row, "bookId"));
+      cells["BOOK_NAME"] = page_kit::RecordText(row, "bookName");
+      cells["GRADE_NAME"] = page_kit::RecordText(row, "gradeName");
+      page_kit::CachedPicture cover = page_kit::FindCachedPicture(
+          app_dir, page_kit::PictureFamily::kBook, page_kit::RecordText(row, "picurl"), server_url);
+      cells["BOOK_HAS_PIC"] = cover.has_pic;
+      cells["BOOK_IMG_LOCAL"] = cover.local;
+      cells["BOOK_IMG_WEB"] = cover.web;
+      books.push_back(std::move(cells));
     }
-  } catch (const sql::Exception&) {
-    return "";
-  }
-  return page.process();
+    page["BOOK_INFO"] = std::move(books);
+  });
 }
 
 }  // namespace zavenko

@@ -9,8 +9,8 @@
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
-#include "zavenko/pages/catalog/page_kit.h"
-#include "zavenko/pages/catalog/record_cells.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/record_cells.h"
 #include "zavenko/pages/training/unit_list_xml.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
@@ -27,49 +27,29 @@ constexpr int32_t kListenAndSay = 1;
 // Neighbours are word units.
 constexpr int32_t kWordUnit = 0;
 
-rapidjson::Value Text(const std::string& text, rapidjson::Document::AllocatorType& allocator) {
-  return rapidjson::Value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), allocator);
-}
-
+// The task's "sendDat" text, raw. Throws `sql::Exception`.
 std::string TaskSendDat(ZavRunner* runner, int32_t obj_id) {
-  try {
-    sql::Database* db = page_kit::OpenOrNull(runner->GetUserDb());
-    if (!db) return "";
-    sql::TableHandle table(db->getHandle(), "zav_tasklist", sql::zav_tasklist_def);
-    if (!table.exists()) return "";
-    table.open("taskId == " + std::to_string(obj_id));
-    sql::Record* row = table.recordCount() > 0 ? table.getTopRecord() : nullptr;
-    sql::FieldValue* value = row ? row->getValue("sendDat") : nullptr;
-    return value ? value->asString() : "";
-  } catch (const sql::Exception&) {
-    return "";
-  }
+  sql::Database* db = page_kit::OpenOrNull(runner->GetUserDb());
+  if (!db) return "";
+  sql::TableHandle table(db->getHandle(), "zav_tasklist", sql::zav_tasklist_def);
+  if (!table.exists()) return "";
+  table.open("taskId == " + std::to_string(obj_id));
+  sql::Record* row = table.recordCount() > 0 ? table.getTopRecord() : nullptr;
+  sql::FieldValue* value = row ? row->getValue("sendDat") : nullptr;
+  return value ? value->asString() : "";
 }
 
+// The ready word units beside `unit_id` in its lesson of the book. Throws `sql::Exception`.
 page_kit::Neighbours BookNeighbours(ZavRunner* runner, int32_t book_type, int32_t book_id,
                                     int32_t lesson_id, int32_t unit_id) {
-  try {
-    sql::Database* db = page_kit::OpenOrNull(runner->GetUserDb());
-    if (!db || book_id <= 0 || (book_type != 0 && book_type != 1)) return {};
-    sql::TableHandle table(db->getHandle(),
-                           book_type == 0 ? "zav_bookcatalog" : "zav_bookextcatalog",
-                           book_type == 0 ? sql::zav_bookcatalog_def : sql::zav_bookextcatalog_def);
-    table.open("bookId == " + std::to_string(book_id) + " AND isDel <> 1");
-    if (table.recordCount() == 0 || !table.getTopRecord()) return {};
-    const std::string lessons = page_kit::RecordText(table.getTopRecord(), "lessonList");
-    return page_kit::FindNeighbours(lessons, lesson_id, unit_id, kWordUnit, runner);
-  } catch (const sql::Exception&) {
-    return {};
-  }
-}
-
-page_kit::LastResult TaskResult(ZavRunner* runner, int32_t obj_id, int32_t unit_id,
-                                int32_t unit_type) {
-  try {
-    return page_kit::FindLastResult(runner->GetUserDb(), obj_id, unit_id, unit_type, kListenAndSay);
-  } catch (const sql::Exception&) {
-    return {};
-  }
+  sql::Database* db = page_kit::OpenOrNull(runner->GetUserDb());
+  if (!db || book_id <= 0 || (book_type != 0 && book_type != 1)) return {};
+  sql::TableHandle table(db->getHandle(), book_type == 0 ? "zav_bookcatalog" : "zav_bookextcatalog",
+                         book_type == 0 ? sql::zav_bookcatalog_def : sql::zav_bookextcatalog_def);
+  table.open("bookId == " + std::to_string(book_id) + " AND isDel <> 1");
+  if (table.recordCount() == 0 || !table.getTopRecord()) return {};
+  const std::string lessons = page_kit::RecordText(table.getTopRecord(), "lessonList");
+  return page_kit::FindNeighbours(lessons, lesson_id, unit_id, kWordUnit, runner);
 }
 
 }  // namespace
@@ -78,10 +58,9 @@ std::string ListenandsayIfmController::render(const std::string& query) {
   std::map<std::string, std::string> params = parseQueryString(query);
   ZavRunner* runner = ZavRunner::Get();
   tmpl::Template page(templatePath);
-  page["SHOW_ANIMAL"] = page_kit::ShowAnimal(runner ? runner->GetCurUserGradeName() : "");
-  int eval_state = page_kit::EvalState(runner && runner->IsRealTimeEvalMode());
-  if (!params["evalState"].empty()) eval_state = page_kit::ReadDecimal(params["evalState"]);
-  page["EVAL_STATE"] = eval_state;
+  page["SHOW_ANIMAL"] = page_kit::IsPrimaryGradeName(runner ? runner->GetCurUserGradeName() : "");
+  page["EVAL_STATE"] =
+      page_kit::EvalStateOf(runner && runner->IsRealTimeEvalMode(), params["evalState"]);
   page["UNIT_ID"] = params["unitId"];
   page["UNIT_TYPE"] = params["unitType"];
   page["OBJ_ID"] = params["objId"];
@@ -102,11 +81,16 @@ std::string ListenandsayIfmController::render(const std::string& query) {
   std::string send_dat;
   page_kit::Neighbours neighbours;
   page_kit::LastResult result;
+  // Each lookup fails alone: the others still show.
   if (runner && task_mode) {
-    send_dat = TaskSendDat(runner, obj_id);
-    result = TaskResult(runner, obj_id, unit_id, unit_type);
+    page_kit::ReadPartially([&] { send_dat = TaskSendDat(runner, obj_id); });
+    page_kit::ReadPartially([&] {
+      result =
+          page_kit::FindLastResult(runner->GetUserDb(), obj_id, unit_id, unit_type, kListenAndSay);
+    });
   } else if (runner) {
-    neighbours = BookNeighbours(runner, book_type, book_id, lesson_id, unit_id);
+    page_kit::ReadPartially(
+        [&] { neighbours = BookNeighbours(runner, book_type, book_id, lesson_id, unit_id); });
   }
   page["PRE_GO_HIDDEN"] = neighbours.previous > 0 ? "" : page_kit::kGoHidden;
   page["PRE_GO_UNITID"] = neighbours.previous;
@@ -129,7 +113,7 @@ std::string ListenandsayIfmController::render(const std::string& query) {
     auto& allocator = play.GetAllocator();
     rapidjson::Value unit(rapidjson::kObjectType);
     unit.AddMember("unitId", unit_id, allocator);
-    unit.AddMember("data", Text(list.data, allocator), allocator);
+    unit.AddMember("data", page_kit::JsonString(list.data, allocator), allocator);
     rapidjson::Value items(rapidjson::kArrayType);
     tmpl::Loop words;
     for (const UnitListItem& item : list.items) {
@@ -137,7 +121,7 @@ std::string ListenandsayIfmController::render(const std::string& query) {
       const std::string phonetic = Utf8ToAnsi(item.phonogram);
       rapidjson::Value entry(rapidjson::kObjectType);
       entry.AddMember("itemId", item.item_id, allocator);
-      entry.AddMember("playUrl", Text(play_url, allocator), allocator);
+      entry.AddMember("playUrl", page_kit::JsonString(play_url, allocator), allocator);
       entry.AddMember("itemWavUrl", "", allocator);
       entry.AddMember("itemScore", 0.0, allocator);
       items.PushBack(entry, allocator);

@@ -3,8 +3,7 @@
 
 #include <map>
 
-#include "zavenko/pages/catalog/page_kit.h"
-#include "zavenko/pages/training/listenandsay_controller.h"
+#include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/training/unit_list_xml.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
@@ -24,7 +23,7 @@ constexpr int32_t kNoWord = -1;
 std::string ListenandsayLevel2Controller::render(const std::string& query) {
   std::map<std::string, std::string> params = parseQueryString(query);
   tmpl::Template page(templatePath);
-  SetUnitQueryCells(page, params);
+  page_kit::SetUnitQueryCells(page, params, ZavRunner::Get());
   page["WORD_ID"] = params["wId"];
   return page.process();
 }
@@ -33,8 +32,9 @@ std::string ListenandsayLevel2IfmController::render(const std::string& query) {
   std::map<std::string, std::string> params = parseQueryString(query);
   ZavRunner* runner = ZavRunner::Get();
   tmpl::Template page(templatePath);
-  page["SHOW_ANIMAL"] = page_kit::ShowAnimal(runner ? runner->GetCurUserGradeName() : "");
-  page["EVAL_STATE"] = QueryEvalState(params);
+  page["SHOW_ANIMAL"] = page_kit::IsPrimaryGradeName(runner ? runner->GetCurUserGradeName() : "");
+  page["EVAL_STATE"] =
+      page_kit::EvalStateOf(runner && runner->IsRealTimeEvalMode(), params["evalState"]);
   page["UNIT_ID"] = params["unitId"];
   page["UNIT_TYPE"] = params["unitType"];
   page["WORD_ID"] = params["wId"];

@@ -4,8 +4,8 @@
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
-#include "zavenko/pages/catalog/page_kit.h"
-#include "zavenko/pages/catalog/record_cells.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/record_cells.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/tmpl/template.h"
@@ -19,33 +19,29 @@ ZAV_REGISTER_PAGE_CONTROLLER(RightPlaylistController);
 
 void SetPlayListRows(tmpl::Template& page) {
   ZavRunner* runner = ZavRunner::Get();
-  try {
-    sql::Database* db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
-    if (!db) return;
-    sql::TableHandle table(db->getHandle(), "zav_playlist", sql::zav_playlist_def);
-    if (!table.exists()) return;
-    table.query("select * from zav_playlist");
-    if (table.recordCount() == 0) return;
-    tmpl::Loop rows;
-    for (int i = 0; i < table.recordCount(); ++i) {
-      sql::Record* row = table.getRecord(i);
-      if (!row) continue;
-      tmpl::VarSet cells;
-      cells["PLAYLIST_ID"] = page_kit::RecordText(row, "playListId");
-      cells["PLAYLIST_NAME"] = page_kit::RecordText(row, "playListName");
-      rows.push_back(std::move(cells));
-    }
-    page["PLAYLIST_INFO"] = std::move(rows);
-  } catch (const sql::Exception&) {
-    // The page shows without the lists.
+  sql::Database* db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
+  if (!db) return;
+  sql::TableHandle table(db->getHandle(), "zav_playlist", sql::zav_playlist_def);
+  if (!table.exists()) return;
+  table.query("select * from zav_playlist");
+  if (table.recordCount() == 0) return;
+  tmpl::Loop rows;
+  for (int i = 0; i < table.recordCount(); ++i) {
+    sql::Record* row = table.getRecord(i);
+    if (!row) continue;
+    tmpl::VarSet cells;
+    cells["PLAYLIST_ID"] = page_kit::RecordText(row, "playListId");
+    cells["PLAYLIST_NAME"] = page_kit::RecordText(row, "playListName");
+    rows.push_back(std::move(cells));
   }
+  page["PLAYLIST_INFO"] = std::move(rows);
 }
 
 std::string RightPlaylistController::render(const std::string& query) {
   // The panel lists every play list whatever the query holds.
   (void)query;
   tmpl::Template page(templatePath);
-  SetPlayListRows(page);
+  page_kit::ReadPartially([&] { SetPlayListRows(page); });
   return page.process();
 }
 

@@ -16,8 +16,8 @@ class RightPlaylistController : public PageController {
 };
 
 // The rows of `zav_playlist` as `PLAYLIST_INFO` (cells `PLAYLIST_ID`, `PLAYLIST_NAME`), set
-// only when there is at least one; a database error leaves it unset. The listen-and-say
-// outer page lists them the same way.
+// only when there is at least one and every row was read. Throws `sql::Exception`. The
+// listen-and-say outer page lists them the same way.
 void SetPlayListRows(tmpl::Template& page);
 
 }  // namespace zavenko

@@ -3,7 +3,7 @@
 
 #include <pugixml.hpp>
 
-#include "zavenko/pages/catalog/page_kit.h"
+#include "zavenko/pages/page_kit.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
@@ -13,7 +13,7 @@ namespace zavenko {
 bool LoadUnitList(const std::string& app_dir, int32_t unit_type, int32_t unit_id, UnitList* list) {
   *list = UnitList();
   if (!DirectoryExists(JoinPath(app_dir, kUnitZipFolder))) return false;
-  const std::string path = JoinPath(page_kit::UnitFolder(app_dir, unit_type, unit_id), "list.xml");
+  const std::string path = page_kit::UnitListPath(app_dir, unit_type, unit_id);
   if (!PathExists(path) || DirectoryExists(path) || GetFileSize64(path) > kMaxUnitListBytes)
     return false;
   std::string text;

@@ -3,7 +3,7 @@
 // minimise and close buttons.
 (function() {
   'use strict';
-  var $ = function(id) { return document.getElementById(id); };
+  var $ = zav.$;
   var form = $('form'), user = $('username'), pwd = $('password'), remember = $('remember');
   var message = $('message'), submit = $('submit'), list = $('accounts'), toggle = $('toggle');
 
@@ -14,7 +14,7 @@
   var storedPassword = '';
   var kMask = '\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022';
 
-  function showMessage(text) { message.textContent = text || ''; }
+  function showMessage(text) { zav.showError(message, text); }
 
   function choose(name) {
     user.value = name;
@@ -66,12 +66,7 @@
     if (e.key === 'Escape') list.hidden = true;
   });
 
-  $('minimize').addEventListener('click', function() {
-    zav.query('Window.Minimize').catch(function() {});
-  });
-  $('close').addEventListener('click', function() {
-    zav.query('Window.Destroy').catch(function() { window.close(); });
-  });
+  zav.windowButtons($('minimize'), $('close'));
 
   // One sign-in at a time. A token handed over while one runs is looked at again when that
   // one fails (the handler may have read its token before this one came).
@@ -98,7 +93,7 @@
       }
       failed(typeof reply[1] === 'string' && reply[1] ? reply[1] : '网络连接失败');
     }, function(error) {
-      failed(error && error.message ? error.message : '网络连接失败');
+      failed(zav.errorText(error, '网络连接失败'));
     });
   }
 

@@ -31,7 +31,7 @@
   function download(unit) {
     var bar = unit.querySelector('.progress'), fill = bar.firstElementChild;
     var error = unit.querySelector('.error-text'), go = unit.querySelector('.go');
-    error.textContent = '';
+    zav.showError(error, '');
     bar.hidden = false;
     go.disabled = true;
     var type = Number(unit.dataset.unitType), id = Number(unit.dataset.unitId);
@@ -44,10 +44,9 @@
       } else if (status === 'ZAV_ERROR') {
         bar.hidden = true;
         go.disabled = false;
-        error.textContent = '下载失败，请重试';
+        zav.showError(error, '下载失败，请重试');
       } else {
-        var percent = Math.max(0, Math.min(100, Number(status) || 0));
-        fill.style.width = percent + '%';
+        fill.style.width = zav.percent(status) + '%';
       }
     };
     try {
@@ -71,9 +70,7 @@
     setState(unit, unit.classList.contains('already_zipfile'));
     unit.querySelector('.go').addEventListener('click', function() {
       if (unit.classList.contains('none_zipfile')) return download(unit);
-      var shell = zav.shell();
-      if (shell) shell.open(trainingAddress(unit));
-      else location.href = trainingAddress(unit);
+      zav.openPopup(trainingAddress(unit));
     });
   });
 })();

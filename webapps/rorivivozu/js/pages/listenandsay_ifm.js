@@ -4,7 +4,7 @@
 // sends it to the service (the request that uploads every result not yet accepted).
 (function() {
   'use strict';
-  var $ = function(id) { return document.getElementById(id); };
+  var $ = zav.$;
   var unit = $('unit').dataset;
   var data = zav.data('unit-data') || {};
   var items = (data.xml && Array.isArray(data.xml.items)) ? data.xml.items : [];
@@ -64,19 +64,19 @@
     var fill = level.firstElementChild;
     var name = '';
     try { name = app.createUuid(); } catch (e) { name = ''; }
-    if (!name) { error.textContent = '录音不可用'; return; }
+    if (!name) { zav.showError(error, '录音不可用'); return; }
     busy = true;
-    error.textContent = '';
+    zav.showError(error, '');
     level.hidden = false;
     var finish = function(message) {
       busy = false;
       level.hidden = true;
-      if (message) error.textContent = message;
+      if (message) zav.showError(error, message);
     };
     var recording = zav.listen('Recording', function(args) {
       var status = args[0];
       if (status === 'ZAV_DECIBEL') {
-        fill.style.width = Math.max(0, Math.min(100, Number(args[3]) || 0)) + '%';
+        fill.style.width = zav.percent(args[3]) + '%';
         return;
       }
       recording.stop();
@@ -101,7 +101,7 @@
             finish('');
             updateUnitScore();
           })
-          .catch(function(e) { finish((e && e.message) || '评测失败，请重试'); });
+          .catch(function(e) { finish(zav.errorText(e, '评测失败，请重试')); });
     });
     recording.sendPlain(recordSeconds(text), recording.key);
   }

@@ -4,7 +4,7 @@
 // the content frame, refreshMessages().
 (function() {
   'use strict';
-  var $ = function(id) { return document.getElementById(id); };
+  var $ = zav.$;
   var content = $('content'), overlay = $('overlay'), popup = $('popup'), nav = $('nav');
 
   // The pages the navigation can show when the menu names none of its own.
@@ -94,16 +94,11 @@
     if (e.key === 'Escape' && !overlay.hidden) closePopup();
   });
   $('messages').addEventListener('click', function() { show('main_msgcentre.tpl'); });
-  $('minimize').addEventListener('click', function() {
-    zav.query('Window.Minimize').catch(function() {});
-  });
+  zav.windowButtons($('minimize'), $('close'));
   var maximized = true;
   $('maximize').addEventListener('click', function() {
     maximized = !maximized;
     zav.query(maximized ? 'Window.Maximized' : 'Window.Normal').catch(function() {});
-  });
-  $('close').addEventListener('click', function() {
-    zav.query('Window.Destroy').catch(function() { window.close(); });
   });
   // Log-out: the browser forgets the user, then the sign-in window comes back at its own
   // size.

@@ -1,7 +1,7 @@
 // One play list: its recordings in order; a click plays one, and each plays on to the next.
 (function() {
   'use strict';
-  var $ = function(id) { return document.getElementById(id); };
+  var $ = zav.$;
   var entries = zav.data('playlist-data');
   if (!Array.isArray(entries)) entries = [];
   var player = $('player'), current = -1;

@@ -2,7 +2,7 @@
 // book stores it as the user's current textbook and shows the training home.
 (function() {
   'use strict';
-  var $ = function(id) { return document.getElementById(id); };
+  var $ = zav.$;
   var kGrades = [
     ['一年级', 3, 1], ['二年级', 3, 2], ['三年级', 3, 3], ['四年级', 3, 4], ['五年级', 3, 5],
     ['六年级', 3, 6], ['七年级', 2, 1], ['八年级', 2, 2], ['九年级', 2, 3], ['高一', 1, 1],
@@ -27,7 +27,7 @@
       zav.query('Book.SetUserCurBook', {bookId: id}).then(function() {
         var shell = zav.shell();
         if (shell) { shell.close(); shell.show('main_training.tpl?bookType=0&mode=0'); }
-      }, function() { $('message').textContent = '保存失败，请重试'; });
+      }, function() { zav.showError($('message'), '保存失败，请重试'); });
     });
   });
 })();

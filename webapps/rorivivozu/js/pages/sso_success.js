@@ -3,7 +3,7 @@
 // window shows one state); on its own, it signs in here and opens the shell.
 (function() {
   'use strict';
-  var $ = function(id) { return document.getElementById(id); };
+  var $ = zav.$;
 
   function finish() { document.documentElement.dataset.ready = '1'; }
 
@@ -22,7 +22,7 @@
   function failed(text) {
     $('spinner').hidden = true;
     $('state').textContent = '登录失败';
-    $('message').textContent = text || '网络连接失败';
+    zav.showError($('message'), text || '网络连接失败');
     $('back').hidden = false;
     $('back').focus();
     finish();
@@ -43,6 +43,6 @@
       }
     });
   }, function(error) {
-    failed(error && error.message);
+    failed(zav.errorText(error, ''));
   });
 })();

@@ -1,5 +1,5 @@
-// The shared idioms of the page controllers (page_kit.h).
-#include "zavenko/pages/catalog/page_kit.h"
+// The shared steps of the page controllers (page_kit.h).
+#include "zavenko/pages/page_kit.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -25,9 +25,6 @@ const char kNoResult[] = "noresult";
 
 namespace {
 
-const char* const kGradeWords[] = {"一年级", "二年级", "三年级", "四年级", "五年级", "六年级",
-                                   "七年级", "八年级", "九年级", "高一",   "高二",   "高三"};
-
 struct FamilyPlace {
   PictureFamily family;
   const char* folder;  // below the program folder
@@ -49,6 +46,16 @@ bool HasScheme(const std::string& address) {
          address.find("https://") != std::string::npos;
 }
 
+// The program folder as the scheme handler serves it, from any page.
+const char kProgramFolderAddress[] = "vidavo://webapps/";
+
+// "unit_zip_dl/<type>/<id>/": the unit folder below the served program folder, where the
+// pages' own folder lies beside it.
+std::string ServedUnitFolder(int32_t unit_type, int32_t unit_id) {
+  return std::string(kUnitZipFolder) + "/" + std::to_string(unit_type) + "/" +
+         std::to_string(unit_id) + "/";
+}
+
 }  // namespace
 
 int32_t ReadDecimal(const std::string& text) { return StringToIntClamped(text); }
@@ -57,16 +64,7 @@ std::string SqlTextLiteral(const std::string& text) {
   return "'" + ReplaceAll(text, "'", "''", true) + "'";
 }
 
-std::string GradeWord(int grade) {
-  if (grade < 1 || grade > 12) return "";
-  return kGradeWords[grade - 1];
-}
-
-std::string GradeWordOfKey(const std::string& key) {
-  for (int grade = 1; grade <= 12; ++grade)
-    if (key == "g" + std::to_string(grade)) return kGradeWords[grade - 1];
-  return "";
-}
+std::string GradeWord(int grade) { return GradeWordOfKey("g" + std::to_string(grade)); }
 
 std::string StageGradeWord(int stage, int grade) {
   if (stage == 3 && grade >= 1 && grade <= 6) return GradeWord(grade);
@@ -75,10 +73,28 @@ std::string StageGradeWord(int stage, int grade) {
   return "";
 }
 
-int ShowAnimal(const std::string& grade_name) {
+int IsPrimaryGradeName(const std::string& grade_name) {
   for (int grade = 1; grade <= 6; ++grade)
-    if (grade_name == kGradeWords[grade - 1]) return 1;
+    if (grade_name == GradeWord(grade)) return 1;
   return 0;
+}
+
+int EvalStateOf(bool real_time, const std::string& query_eval_state) {
+  if (!query_eval_state.empty()) return ReadDecimal(query_eval_state);
+  return real_time ? 0 : 1;
+}
+
+void SetUnitQueryCells(tmpl::Template& page, std::map<std::string, std::string>& params,
+                       ZavRunner* runner) {
+  page["EVAL_STATE"] = EvalStateOf(runner && runner->IsRealTimeEvalMode(), params["evalState"]);
+  page["_CALLER_"] = params["caller"];
+  page["UNIT_ID"] = params["unitId"];
+  page["UNIT_TYPE"] = params["unitType"];
+  page["OBJ_ID"] = params["objId"];
+  page["BOOK_TYPE"] = params["bookType"];
+  page["BOOK_ID"] = params["bookId"];
+  page["LESSON_ID"] = params["lessonId"];
+  page["INTEGRAL_TYPE"] = ReadDecimal(params["integralType"]);
 }
 
 sql::Database* OpenOrNull(sql::Database* db) { return db && db->isOpen() ? db : nullptr; }
@@ -107,15 +123,26 @@ CachedPicture FindCachedPicture(const std::string& app_dir, PictureFamily family
   return picture;
 }
 
-std::string UnitFolder(const std::string& app_dir, int32_t unit_type, int32_t unit_id) {
+std::string UnitFolderPath(const std::string& app_dir, int32_t unit_type, int32_t unit_id) {
   return JoinPath(JoinPath(JoinPath(app_dir, kUnitZipFolder), std::to_string(unit_type)),
                   std::to_string(unit_id));
 }
 
+std::string UnitListPath(const std::string& app_dir, int32_t unit_type, int32_t unit_id) {
+  return JoinPath(UnitFolderPath(app_dir, unit_type, unit_id), "list.xml");
+}
+
+std::string UnitFolderAddress(int32_t unit_type, int32_t unit_id) {
+  return std::string("../") + ServedUnitFolder(unit_type, unit_id);
+}
+
+std::string UnitFolderAbsoluteAddress(int32_t unit_type, int32_t unit_id) {
+  return kProgramFolderAddress + ServedUnitFolder(unit_type, unit_id);
+}
+
 std::string UnitFileAddress(int32_t unit_type, int32_t unit_id, const std::string& file) {
   if (!IsSafeRelativePath(file)) return "";
-  return std::string("../") + kUnitZipFolder + "/" + std::to_string(unit_type) + "/" +
-         std::to_string(unit_id) + "/" + file;
+  return UnitFolderAddress(unit_type, unit_id) + file;
 }
 
 LastResult FindLastResult(sql::Database* user_db, int32_t obj_id, int32_t unit_id,
@@ -134,6 +161,11 @@ LastResult FindLastResult(sql::Database* user_db, int32_t obj_id, int32_t unit_i
     result.uuid = Utf8ToAnsi(uuid->asString());
   if (sql::FieldValue* score = row->getValue("fraction")) result.score = score->asDouble();
   return result;
+}
+
+rapidjson::Value JsonString(const std::string& text,
+                            rapidjson::Document::AllocatorType& allocator) {
+  return rapidjson::Value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), allocator);
 }
 
 int32_t JsonInt(const rapidjson::Value& object, const char* name) {
