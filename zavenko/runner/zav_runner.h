@@ -645,7 +645,7 @@ class ZavRunner {
   struct RendererRelays;
   RendererRelays& Relays();
   using RecorderPtr = std::unique_ptr<ZavRecording, void (*)(ZavRecording*)>;
-  static RecorderPtr MakeRecorder(ZavRunner* runner);
+  static RecorderPtr MakeRecorder();
   void CreateGeneralCurlPool();
   void PrepareProgramFolders();
   void StopJobPools();
@@ -777,7 +777,7 @@ class ZavRunner {
 
   std::function<void()> msc_logout_;  // written before start-up
   // The process's recorder, made and destroyed with the singleton.
-  RecorderPtr recorder_{MakeRecorder(this)};
+  RecorderPtr recorder_{MakeRecorder()};
 
   // ---- Holding off unit downloads while clearing ------------------------------------
   // Refuses new unit downloads and waits up to `timeout_ms` for the queued and running ones
