@@ -21,11 +21,11 @@
 #include <cstdio>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "zavenko/audio/pcm_ring_buffer.h"
 #include "zavenko/audio/zav_micsetting.h"
 #include "zavenko/db/sql.h"
-#include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/log_helper.h"
 #include "zavenko/util/string_util.h"
@@ -138,7 +138,10 @@ class ZavRecording::Capture {
   const int64_t wanted_;
 };
 
-ZavRecording::ZavRecording(ZavRunner* runner) : runner_(runner) { g_recorder.store(this); }
+ZavRecording::ZavRecording(std::string program_folder)
+    : program_folder_(std::move(program_folder)) {
+  g_recorder.store(this);
+}
 
 ZavRecording::~ZavRecording() {
   {
@@ -167,8 +170,7 @@ sql::Database& ZavRecording::OpenDatabase() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (db_.isOpen()) return db_;
   try {
-    const std::string dir = runner_ ? runner_->GetAppDir() : std::string();
-    db_.open(AnsiToUtf8(JoinPath(dir, "setting.db")));
+    db_.open(AnsiToUtf8(JoinPath(program_folder_, "setting.db")));
     sql::TableHandle table(db_.getHandle(), kTable, sql::zav_microphoneInfo_def);
     if (!table.exists()) table.create();
   } catch (const sql::Exception& e) {
@@ -180,6 +182,11 @@ sql::Database& ZavRecording::OpenDatabase() {
 void ZavRecording::CloseDatabase() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (db_.isOpen()) db_.close();
+}
+
+void ZavRecording::SetProgramFolder(const std::string& program_folder) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  program_folder_ = program_folder;
 }
 
 void ZavRecording::EnsurePortAudio() {

@@ -37,8 +37,6 @@
 
 namespace zavenko {
 
-class ZavRunner;
-
 // Receives the live level (0 silence .. 100 full scale, over a 60 dB range) and the
 // caller's value, about ten times a second, on the thread that called StartRecord.
 using RecordLevelCallback = std::function<void(int level, int user_value)>;
@@ -67,8 +65,9 @@ class ZavRecording {
   static const char kErrorFile[];
   static const char kErrorBadLength[];
 
-  // Registers the object as the process's recorder; `runner` gives the program folder.
-  explicit ZavRecording(ZavRunner* runner);
+  // Registers the object as the process's recorder, which keeps "setting.db" in
+  // `program_folder` (the working folder when it is empty).
+  explicit ZavRecording(std::string program_folder);
   // Ends a running recording and waits for it, then clears the registration.
   ~ZavRecording();
   ZavRecording(const ZavRecording&) = delete;
@@ -83,6 +82,9 @@ class ZavRecording {
   // failure leaves it closed and is not thrown.
   sql::Database& OpenDatabase();
   void CloseDatabase();
+  // Where the next opening of "setting.db" looks. The core makes its recorder before it
+  // knows the program folder, and hands the folder on once it is set.
+  void SetProgramFolder(const std::string& program_folder);
 
   // Records the chosen microphone into `raw_path` for `seconds` or until StopRecord.
   // True with the file written (a stopped recording counts); false with `error` telling
@@ -133,8 +135,8 @@ class ZavRecording {
   // The choice, else the default input device, else any; null without input devices.
   const Device* ResolveDevice();
 
-  ZavRunner* runner_;
   mutable std::recursive_mutex mutex_;
+  std::string program_folder_;  // where "setting.db" is; guarded by `mutex_`
   sql::Database db_;
   bool port_audio_ = false;   // Pa_Initialize held
   bool stream_open_ = false;  // PortAudio cannot restart under an open stream

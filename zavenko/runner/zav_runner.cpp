@@ -4,6 +4,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "zavenko/audio/zav_recording.h"
 #include "zavenko/db/database.h"
 #include "zavenko/runner/zav_runner_pools.h"
 #include "zavenko/util/build_settings.h"
@@ -44,7 +45,12 @@ ZavRunner::~ZavRunner() {
 
 ZavRunner* ZavRunner::Get() { return g_instance; }
 
-void ZavRunner::SetAppDir(const std::string& dir) { app_dir_ = dir; }
+void ZavRunner::SetAppDir(const std::string& dir) {
+  app_dir_ = dir;
+  // The recorder keeps its microphone settings beside the program.
+  recorder_->SetProgramFolder(dir);
+}
+
 void ZavRunner::SetServerUrl(const std::string& url) { server_url_ = url; }
 void ZavRunner::SetApiUrl(const std::string& url) { api_url_ = url; }
 void ZavRunner::SetClientVersion(const std::string& version) { client_version_ = version; }

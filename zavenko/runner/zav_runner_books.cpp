@@ -143,25 +143,40 @@ int32_t ZavRunner::GetUserCurBookExt() {
   return choice;
 }
 
-#define ZAV_EXT_BOOK_CHOICE(Name, column)                                  \
-  bool ZavRunner::SetUserCurBook##Name(int32_t book_id) {                  \
-    sql::Database* db = GetSysDb();                                        \
-    if (!db->isOpen()) return false;                                       \
-    try {                                                                  \
-      return WriteBookColumn(db, kUserExt, cur_user_id_, column, book_id); \
-    } catch (const sql::Exception&) {                                      \
-      return false;                                                        \
-    }                                                                      \
-  }                                                                        \
-  int32_t ZavRunner::GetUserCurBook##Name() {                              \
-    try {                                                                  \
-      return ReadBookColumn(GetSysDb(), kUserExt, cur_user_id_, column);   \
-    } catch (const sql::Exception&) {                                      \
-      return 0;                                                            \
-    }                                                                      \
+bool ZavRunner::SetUserCurBookPhonics(int32_t book_id) {
+  sql::Database* db = GetSysDb();
+  if (!db->isOpen()) return false;
+  try {
+    return WriteBookColumn(db, kUserExt, cur_user_id_, "curBookPhonicsId", book_id);
+  } catch (const sql::Exception&) {
+    return false;
   }
-ZAV_EXT_BOOK_CHOICE(Phonics, "curBookPhonicsId")
-ZAV_EXT_BOOK_CHOICE(Exercise, "curBookExerciseId")
-#undef ZAV_EXT_BOOK_CHOICE
+}
+
+int32_t ZavRunner::GetUserCurBookPhonics() {
+  try {
+    return ReadBookColumn(GetSysDb(), kUserExt, cur_user_id_, "curBookPhonicsId");
+  } catch (const sql::Exception&) {
+    return 0;
+  }
+}
+
+bool ZavRunner::SetUserCurBookExercise(int32_t book_id) {
+  sql::Database* db = GetSysDb();
+  if (!db->isOpen()) return false;
+  try {
+    return WriteBookColumn(db, kUserExt, cur_user_id_, "curBookExerciseId", book_id);
+  } catch (const sql::Exception&) {
+    return false;
+  }
+}
+
+int32_t ZavRunner::GetUserCurBookExercise() {
+  try {
+    return ReadBookColumn(GetSysDb(), kUserExt, cur_user_id_, "curBookExerciseId");
+  } catch (const sql::Exception&) {
+    return 0;
+  }
+}
 
 }  // namespace zavenko

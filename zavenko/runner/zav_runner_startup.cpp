@@ -19,8 +19,9 @@ void DeleteRecorder(ZavRecording* recorder) { delete recorder; }
 
 }  // namespace
 
-ZavRunner::RecorderPtr ZavRunner::MakeRecorder(ZavRunner* runner) {
-  return RecorderPtr(new ZavRecording(runner), DeleteRecorder);
+ZavRunner::RecorderPtr ZavRunner::MakeRecorder() {
+  // The program folder is not known yet; SetAppDir hands it on.
+  return RecorderPtr(new ZavRecording(std::string()), DeleteRecorder);
 }
 
 void ZavRunner::SetMscLogoutFunction(std::function<void()> logout) {

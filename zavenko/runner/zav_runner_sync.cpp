@@ -82,20 +82,81 @@ void ZavRunner::SetZipLogTimeStamp(const std::string& stamp) {
   }
 }
 
-#define ZAV_USER_STAMP(Name, column, ext_table)                                   \
-  std::string ZavRunner::Get##Name() { return ReadUserStamp(ext_table, column); } \
-  void ZavRunner::Set##Name(const std::string& stamp) { WriteUserStamp(ext_table, column, stamp); }
-ZAV_USER_STAMP(BookCatalogTimeStamp, "bookCatalogTimeStamp", false)
-ZAV_USER_STAMP(BookExerciseTimeStamp, "bookExerciseTimeStamp", true)
-ZAV_USER_STAMP(PartAbcCatalogTimeStamp, "partAbcCatalogTimeStamp", false)
-ZAV_USER_STAMP(EvaluationTimeStamp, "evaluationTimeStamp", false)
-ZAV_USER_STAMP(TestCatalogTimeStamp, "testCatalogTimeStamp", false)
-ZAV_USER_STAMP(TestHistoryTimeStamp, "testHistoryTimeStamp", false)
-ZAV_USER_STAMP(FilmTrackCatalogTimeStamp, "filmTrackCatalogTimeStamp", true)
-ZAV_USER_STAMP(FilmSharedTrackTimeStamp, "filmSharedTrackTimeStamp", true)
-ZAV_USER_STAMP(TaskListTimeStamp, "taskListTimeStamp", false)
-ZAV_USER_STAMP(TaskRemarkTimeStamp, "taskRemarkTimeStamp", false)
-ZAV_USER_STAMP(ResultListTimeStamp, "resultListTimeStamp", false)
-#undef ZAV_USER_STAMP
+std::string ZavRunner::GetBookCatalogTimeStamp() {
+  return ReadUserStamp(/*ext_table=*/false, "bookCatalogTimeStamp");
+}
+void ZavRunner::SetBookCatalogTimeStamp(const std::string& stamp) {
+  WriteUserStamp(/*ext_table=*/false, "bookCatalogTimeStamp", stamp);
+}
+
+std::string ZavRunner::GetBookExerciseTimeStamp() {
+  return ReadUserStamp(/*ext_table=*/true, "bookExerciseTimeStamp");
+}
+void ZavRunner::SetBookExerciseTimeStamp(const std::string& stamp) {
+  WriteUserStamp(/*ext_table=*/true, "bookExerciseTimeStamp", stamp);
+}
+
+std::string ZavRunner::GetPartAbcCatalogTimeStamp() {
+  return ReadUserStamp(/*ext_table=*/false, "partAbcCatalogTimeStamp");
+}
+void ZavRunner::SetPartAbcCatalogTimeStamp(const std::string& stamp) {
+  WriteUserStamp(/*ext_table=*/false, "partAbcCatalogTimeStamp", stamp);
+}
+
+std::string ZavRunner::GetEvaluationTimeStamp() {
+  return ReadUserStamp(/*ext_table=*/false, "evaluationTimeStamp");
+}
+void ZavRunner::SetEvaluationTimeStamp(const std::string& stamp) {
+  WriteUserStamp(/*ext_table=*/false, "evaluationTimeStamp", stamp);
+}
+
+std::string ZavRunner::GetTestCatalogTimeStamp() {
+  return ReadUserStamp(/*ext_table=*/false, "testCatalogTimeStamp");
+}
+void ZavRunner::SetTestCatalogTimeStamp(const std::string& stamp) {
+  WriteUserStamp(/*ext_table=*/false, "testCatalogTimeStamp", stamp);
+}
+
+std::string ZavRunner::GetTestHistoryTimeStamp() {
+  return ReadUserStamp(/*ext_table=*/false, "testHistoryTimeStamp");
+}
+void ZavRunner::SetTestHistoryTimeStamp(const std::string& stamp) {
+  WriteUserStamp(/*ext_table=*/false, "testHistoryTimeStamp", stamp);
+}
+
+std::string ZavRunner::GetFilmTrackCatalogTimeStamp() {
+  return ReadUserStamp(/*ext_table=*/true, "filmTrackCatalogTimeStamp");
+}
+void ZavRunner::SetFilmTrackCatalogTimeStamp(const std::string& stamp) {
+  WriteUserStamp(/*ext_table=*/true, "filmTrackCatalogTimeStamp", stamp);
+}
+
+std::string ZavRunner::GetFilmSharedTrackTimeStamp() {
+  return ReadUserStamp(/*ext_table=*/true, "filmSharedTrackTimeStamp");
+}
+void ZavRunner::SetFilmSharedTrackTimeStamp(const std::string& stamp) {
+  WriteUserStamp(/*ext_table=*/true, "filmSharedTrackTimeStamp", stamp);
+}
+
+std::string ZavRunner::GetTaskListTimeStamp() {
+  return ReadUserStamp(/*ext_table=*/false, "taskListTimeStamp");
+}
+void ZavRunner::SetTaskListTimeStamp(const std::string& stamp) {
+  WriteUserStamp(/*ext_table=*/false, "taskListTimeStamp", stamp);
+}
+
+std::string ZavRunner::GetTaskRemarkTimeStamp() {
+  return ReadUserStamp(/*ext_table=*/false, "taskRemarkTimeStamp");
+}
+void ZavRunner::SetTaskRemarkTimeStamp(const std::string& stamp) {
+  WriteUserStamp(/*ext_table=*/false, "taskRemarkTimeStamp", stamp);
+}
+
+std::string ZavRunner::GetResultListTimeStamp() {
+  return ReadUserStamp(/*ext_table=*/false, "resultListTimeStamp");
+}
+void ZavRunner::SetResultListTimeStamp(const std::string& stamp) {
+  WriteUserStamp(/*ext_table=*/false, "resultListTimeStamp", stamp);
+}
 
 }  // namespace zavenko

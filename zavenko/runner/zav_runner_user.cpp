@@ -96,21 +96,55 @@ std::string ZavRunner::GetLoginSign() const {
   return login_sign_;
 }
 
-#define ZAV_PROFILE_TEXT(Name, member)                 \
-  void ZavRunner::Set##Name(const std::string& text) { \
-    ScopedLock lock(&profile_lock_);                   \
-    member = text;                                     \
-  }                                                    \
-  std::string ZavRunner::Get##Name() const {           \
-    ScopedLock lock(&profile_lock_);                   \
-    return member;                                     \
-  }
-ZAV_PROFILE_TEXT(CurUserGradeName, grade_name_)
-ZAV_PROFILE_TEXT(CurUserName, user_name_)
-ZAV_PROFILE_TEXT(CurUserArea, area_)
-ZAV_PROFILE_TEXT(CurUserCityId, city_id_)
-ZAV_PROFILE_TEXT(CurUserMsg, user_msg_)
-#undef ZAV_PROFILE_TEXT
+void ZavRunner::SetCurUserGradeName(const std::string& text) {
+  ScopedLock lock(&profile_lock_);
+  grade_name_ = text;
+}
+
+std::string ZavRunner::GetCurUserGradeName() const {
+  ScopedLock lock(&profile_lock_);
+  return grade_name_;
+}
+
+void ZavRunner::SetCurUserName(const std::string& text) {
+  ScopedLock lock(&profile_lock_);
+  user_name_ = text;
+}
+
+std::string ZavRunner::GetCurUserName() const {
+  ScopedLock lock(&profile_lock_);
+  return user_name_;
+}
+
+void ZavRunner::SetCurUserArea(const std::string& text) {
+  ScopedLock lock(&profile_lock_);
+  area_ = text;
+}
+
+std::string ZavRunner::GetCurUserArea() const {
+  ScopedLock lock(&profile_lock_);
+  return area_;
+}
+
+void ZavRunner::SetCurUserCityId(const std::string& text) {
+  ScopedLock lock(&profile_lock_);
+  city_id_ = text;
+}
+
+std::string ZavRunner::GetCurUserCityId() const {
+  ScopedLock lock(&profile_lock_);
+  return city_id_;
+}
+
+void ZavRunner::SetCurUserMsg(const std::string& text) {
+  ScopedLock lock(&profile_lock_);
+  user_msg_ = text;
+}
+
+std::string ZavRunner::GetCurUserMsg() const {
+  ScopedLock lock(&profile_lock_);
+  return user_msg_;
+}
 
 void ZavRunner::SetCurUserOrderType(int32_t type) {
   ScopedLock lock(&profile_lock_);

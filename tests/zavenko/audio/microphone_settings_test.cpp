@@ -10,7 +10,6 @@
 #include "tests/support/fifo_microphone.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/audio/zav_recording.h"
-#include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace {
@@ -42,8 +41,6 @@ std::vector<std::string> StoredRows(const std::string& db_path) {
 
 class MicrophoneSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override { runner_.SetAppDir(dir_.path()); }
-
   int DeviceId(ZavRecording& recorder, const std::string& name) {
     rapidjson::Document info;
     info.Parse(recorder.LoadMicrophoneInfo().c_str());
@@ -54,12 +51,11 @@ class MicrophoneSettingsTest : public ::testing::Test {
   }
 
   zavtest::TempDir dir_;
-  ZavRunner runner_;
 };
 
 TEST_F(MicrophoneSettingsTest, ListsPresentDevicesAndTheChoice) {
   zavtest::FifoMicrophone mic(dir_.path(), 1000);
-  ZavRecording recorder(&runner_);
+  ZavRecording recorder(dir_.path());
   recorder.Initialize();
 
   rapidjson::Document info;
@@ -95,7 +91,7 @@ TEST_F(MicrophoneSettingsTest, ListsPresentDevicesAndTheChoice) {
 
 TEST_F(MicrophoneSettingsTest, ChosenDeviceRecords) {
   zavtest::FifoMicrophone mic(dir_.path(), 1000);
-  ZavRecording recorder(&runner_);
+  ZavRecording recorder(dir_.path());
   ASSERT_TRUE(recorder.ChangeMicrophone(false, DeviceId(recorder, "zavtest_mic"), "zavtest_mic"));
   std::string error;
   int rate = 0;
@@ -107,7 +103,7 @@ TEST_F(MicrophoneSettingsTest, SavedSettingsComeBackAfterARestart) {
   zavtest::FifoMicrophone mic(dir_.path(), 1000);
   const std::string db_path = dir_.Join("setting.db");
   {
-    ZavRecording recorder(&runner_);
+    ZavRecording recorder(dir_.path());
     recorder.Initialize();
     EXPECT_TRUE(recorder.IsNeedSettingMicrophone());  // nothing stored yet
     const int mic_id = DeviceId(recorder, "zavtest_mic");
@@ -127,7 +123,7 @@ TEST_F(MicrophoneSettingsTest, SavedSettingsComeBackAfterARestart) {
     recorder.CloseDatabase();
   }
 
-  ZavRecording recorder(&runner_);
+  ZavRecording recorder(dir_.path());
   recorder.Initialize();
   const MicrophoneSettings s = recorder.GetSettings();
   EXPECT_FALSE(s.isDefaultDevice);
@@ -151,7 +147,7 @@ TEST_F(MicrophoneSettingsTest, SavedSettingsComeBackAfterARestart) {
 TEST_F(MicrophoneSettingsTest, MicrophonePluggedInAfterTheStartIsFoundByTheFirstChoice) {
   zavtest::TempDir before;
   zavtest::FifoMicrophone old_mic(before.path(), 1000, "zavtest_old");
-  ZavRecording recorder(&runner_);
+  ZavRecording recorder(dir_.path());
   recorder.Initialize();
   // The card changes after the start and before anything asks for a device.
   zavtest::FifoMicrophone mic(dir_.path(), 1000);
@@ -164,8 +160,7 @@ TEST_F(MicrophoneSettingsTest, MicrophonePluggedInAfterTheStartIsFoundByTheFirst
 
 TEST_F(MicrophoneSettingsTest, UnopenableDatabaseIsNotFatal) {
   zavtest::FifoMicrophone mic(dir_.path(), 1000);
-  runner_.SetAppDir(dir_.Join("missing/folder/"));
-  ZavRecording recorder(&runner_);
+  ZavRecording recorder(dir_.Join("missing/folder/"));
   recorder.Initialize();
   EXPECT_FALSE(recorder.OpenDatabase().isOpen());
   EXPECT_FALSE(recorder.SaveMicrophoneInfo());
@@ -175,7 +170,7 @@ TEST_F(MicrophoneSettingsTest, UnopenableDatabaseIsNotFatal) {
 
 TEST_F(MicrophoneSettingsTest, OpenDatabaseCreatesTheTableOnce) {
   zavtest::UseAlsaConfig(dir_.Join("asound.conf"), "pcm.!default { type hw card 7 }\n");
-  ZavRecording recorder(&runner_);
+  ZavRecording recorder(dir_.path());
   sql::Database& db = recorder.OpenDatabase();
   ASSERT_TRUE(db.isOpen());
   EXPECT_EQ(&db, &recorder.OpenDatabase());

@@ -19,7 +19,6 @@
 
 #include "tests/support/fifo_microphone.h"
 #include "tests/support/temp_dir.h"
-#include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace {
@@ -45,16 +44,13 @@ std::vector<int16_t> ReadSamples(const std::string& path) {
 
 class RecordingTest : public ::testing::Test {
  protected:
-  void SetUp() override { runner_.SetAppDir(dir_.path()); }
-
   zavtest::TempDir dir_;
-  ZavRunner runner_;
 };
 
 TEST_F(RecordingTest, RecordsForItsTimeWithLiveLevels) {
   // A square wave 20 dB below full scale reads as level 67 of 100.
   zavtest::FifoMicrophone mic(dir_.path(), 3277);
-  ZavRecording recorder(&runner_);
+  ZavRecording recorder(dir_.path());
   ASSERT_EQ(&recorder, ZavRecording::Get());
 
   std::mutex levels_mutex;
@@ -99,7 +95,7 @@ TEST_F(RecordingTest, RecordsForItsTimeWithLiveLevels) {
 
 TEST_F(RecordingTest, OneRecordingAtATimeAndStopFromAnotherThread) {
   zavtest::FifoMicrophone mic(dir_.path(), 1000);
-  ZavRecording recorder(&runner_);
+  ZavRecording recorder(dir_.path());
   EXPECT_FALSE(recorder.StopRecord());  // nothing runs yet
 
   bool first_ok = false;
@@ -134,7 +130,7 @@ TEST_F(RecordingTest, OneRecordingAtATimeAndStopFromAnotherThread) {
 
 TEST_F(RecordingTest, StopThatComesWhileTheDeviceOpensIsKept) {
   auto mic = std::make_unique<zavtest::FifoMicrophone>(dir_.path(), 1000);
-  ZavRecording recorder(&runner_);
+  ZavRecording recorder(dir_.path());
   recorder.Initialize();
   // Without a writer, opening the FIFO (and so the device) waits: the recording is held
   // in its start-up while the stop comes.
@@ -157,7 +153,7 @@ TEST_F(RecordingTest, StopThatComesWhileTheDeviceOpensIsKept) {
 
 TEST_F(RecordingTest, DeviceThatStopsDeliveringIsReported) {
   zavtest::FifoMicrophone mic(dir_.path(), 1000);
-  ZavRecording recorder(&runner_);
+  ZavRecording recorder(dir_.path());
   // The file plug-in blocks in its read while the FIFO is silent; ending the FIFO after the
   // recorder gave up lets the stream's thread come back.
   std::thread device([&] {
@@ -177,7 +173,7 @@ TEST_F(RecordingTest, DeviceThatStopsDeliveringIsReported) {
 
 TEST_F(RecordingTest, BadArgumentsAreReportedWithoutAFile) {
   zavtest::FifoMicrophone mic(dir_.path(), 1000);
-  ZavRecording recorder(&runner_);
+  ZavRecording recorder(dir_.path());
   struct {
     const char* name;
     double seconds;
@@ -209,7 +205,7 @@ const char kNoCardConfig[] = "pcm.!default { type hw card 7 }\n";
 
 TEST_F(RecordingTest, NoDeviceIsReported) {
   zavtest::UseAlsaConfig(dir_.Join("asound.conf"), kNoCardConfig);
-  ZavRecording recorder(&runner_);
+  ZavRecording recorder(dir_.path());
   recorder.Initialize();
   std::string error;
   int rate = -1;
@@ -226,7 +222,7 @@ TEST_F(RecordingTest, NoDeviceIsReported) {
 TEST_F(RecordingTest, RegistrationEndsWithTheRecorder) {
   zavtest::UseAlsaConfig(dir_.Join("asound.conf"), kNoCardConfig);
   {
-    ZavRecording recorder(&runner_);
+    ZavRecording recorder(dir_.path());
     EXPECT_EQ(&recorder, ZavRecording::Get());
   }
   EXPECT_EQ(nullptr, ZavRecording::Get());
@@ -258,7 +254,7 @@ TEST_F(RecordingTest, StartingTheAudioLibrariesPrintsNothing) {
                          "pcm.zavtest_plug { type plug slave.pcm \"zavtest_gone\" }\n");
   setenv("JACK_NO_START_SERVER", "1", 1);
   std::string printed = StderrOf(dir_, [&] {
-    ZavRecording recorder(&runner_);
+    ZavRecording recorder(dir_.path());
     recorder.Initialize();
     std::string error;
     int rate = -1;

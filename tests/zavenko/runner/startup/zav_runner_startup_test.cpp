@@ -363,6 +363,15 @@ TEST_F(StartupTest, RendererStartOpensNoDatabaseAsksNothingAndLeavesTempAlone) {
   EXPECT_FALSE(fs::exists(dir_.Join("sys.db")));
 }
 
+// The recorder is made with the core, before the program folder is set, and still keeps its
+// microphone settings in that folder.
+TEST_F(StartupTest, RendererStartOpensTheMicrophoneSettingsInTheProgramFolder) {
+  UseTestAudioDevices(dir_);
+  runner_->InitializeRenderer("");
+  EXPECT_TRUE(FileIsOpen(dir_.Join("setting.db")));
+  runner_->ShutdownRenderer();
+}
+
 TEST_F(StartupTest, RendererStartWithoutAUnitFolderCreatesIt) {
   UseTestAudioDevices(dir_);
   runner_->InitializeRenderer("");
