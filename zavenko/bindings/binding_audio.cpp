@@ -25,6 +25,7 @@
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/json_text.h"
 #include "zavenko/util/log_helper.h"
+#include "zavenko/util/program_folders.h"
 
 namespace zavenko {
 
@@ -269,7 +270,7 @@ class AudioDelegate : public BrowserMessageDelegate {
       answer(false, kSaveBadArguments, 0);
       return;
     }
-    const std::string temp = JoinPath(runner->GetAppDir(), "temp");
+    const std::string temp = JoinPath(runner->GetAppDir(), kTempFolder);
     const std::string raw = JoinPath(temp, a.GetString(0));
     const std::string wav = JoinPath(temp, a.GetString(2) + ".wav");
     const std::string saved = a.GetString(2);
