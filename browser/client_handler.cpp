@@ -11,6 +11,8 @@
 #include "engine/app.h"
 #include "engine/program_page.h"
 #include "engine/thread.h"
+#include "platform/unique_file.h"
+#include "zavenko/bridge/zav_focus_report.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 #include "zavenko/bridge/zav_message_router.h"
 #include "zavenko/bridge/zav_resource_manager.h"
@@ -262,7 +264,7 @@ bool ClientHandler::OnProcessMessageReceived(RefPtr<engine::Browser> browser,
   if (message_delegates_ && message_delegates_->OnProcessMessageReceived(browser, message))
     return true;
   if (HandleWindowMessage(browser, message, ShowThroughRootWindow)) return true;
-  return message->GetName() == "ClientRenderer.FocusedNodeChanged";
+  return message->GetName() == kFocusedNodeChangedMessage;
 }
 
 bool ClientHandler::OnPreKeyEvent(RefPtr<engine::Browser> browser, const engine::KeyEvent& event) {
@@ -290,13 +292,12 @@ bool ClientHandler::OnPreKeyEvent(RefPtr<engine::Browser> browser, const engine:
 
 void ClientHandler::OnConsoleMessage(const engine::ConsoleMessage& message) {
   if (console_log_file_.empty()) return;
-  FILE* f = fopen(console_log_file_.c_str(), "ab");
+  platform::UniqueFile f(fopen(console_log_file_.c_str(), "ab"));
   if (!f) return;
   std::string record = "Message: " + message.message + "\r\nSource: " + message.source +
                        "\r\nLine: " + std::to_string(message.line) +
                        "\r\n-----------------------\r\n";
-  fwrite(record.data(), 1, record.size(), f);
-  fclose(f);
+  fwrite(record.data(), 1, record.size(), f.get());
 }
 
 bool ClientHandler::OnPermissionRequest(const std::string& page_url) { return IsOwnPage(page_url); }

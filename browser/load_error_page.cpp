@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "engine/call_guarded.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/base64.h"
 #include "zavenko/util/escape.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 
 namespace zavenko {
 namespace {
@@ -86,18 +88,17 @@ std::string BuiltInLoadErrorPage(const std::string& failed_url, int error_code,
 std::string RenderLoadErrorPage(const std::string& app_dir, const std::string& frame_name,
                                 const std::string& failed_url, int error_code,
                                 const std::string& error_text) {
-  std::string path = app_dir + (frame_name == "popup_boxsso_ifm" ? "rorivivozu/load_error_sso.tpl"
-                                                                 : "rorivivozu/load_error.tpl");
+  std::string path = app_dir + kPagesFolder +
+                     (frame_name == "popup_boxsso_ifm" ? "/load_error_sso.tpl" : "/load_error.tpl");
   if (failed_url.empty() || !PathExists(path))
     return BuiltInLoadErrorPage(failed_url, error_code, error_text);
   ZavRunner* runner = ZavRunner::Get();
   if (!runner) return BuiltInLoadErrorPage(failed_url, error_code, error_text);
-  try {
-    return runner->RenderTplPage(path, BuildLoadErrorQuery(failed_url, error_code, error_text));
-  } catch (...) {
-    // A template that cannot be processed must not leave the frame blank.
-    return BuiltInLoadErrorPage(failed_url, error_code, error_text);
-  }
+  // A template that cannot be processed must not leave the frame blank.
+  return engine::CallGuarded(
+      "load error page", BuiltInLoadErrorPage(failed_url, error_code, error_text), [&] {
+        return runner->RenderTplPage(path, BuildLoadErrorQuery(failed_url, error_code, error_text));
+      });
 }
 
 void LoadErrorPage(engine::RefPtr<engine::Frame> frame, const std::string& failed_url,

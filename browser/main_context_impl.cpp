@@ -8,6 +8,7 @@
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/program_folders.h"
+#include "zavenko/util/string_util.h"
 
 namespace zavenko {
 
@@ -57,7 +58,7 @@ void MainContextImpl::PopulateSettings(engine::Settings* settings) {
 void MainContextImpl::PopulateBrowserSettings(engine::BrowserSettings* settings) {
   if (command_line_->HasSwitch("off-screen-frame-rate"))
     settings->windowless_frame_rate =
-        atoi(command_line_->GetSwitchValue("off-screen-frame-rate").c_str());
+        static_cast<int>(ReadLeadingInt64(command_line_->GetSwitchValue("off-screen-frame-rate")));
 }
 
 void MainContextImpl::PopulateOsrSettings(OsrRendererSettings* settings) {

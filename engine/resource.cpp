@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "engine/impl/protocol.h"
+#include "platform/unique_file.h"
 
 namespace zavenko {
 namespace engine {
@@ -28,15 +30,14 @@ namespace {
 
 class FileStreamReader : public StreamReader {
  public:
-  explicit FileStreamReader(FILE* f) : f_(f) {}
-  ~FileStreamReader() override { fclose(f_); }
-  size_t Read(void* ptr, size_t size, size_t n) override { return fread(ptr, size, n, f_); }
-  int Seek(int64_t offset, int whence) override { return fseeko(f_, offset, whence); }
-  int64_t Tell() override { return ftello(f_); }
-  bool Eof() override { return feof(f_) != 0; }
+  explicit FileStreamReader(platform::UniqueFile f) : f_(std::move(f)) {}
+  size_t Read(void* ptr, size_t size, size_t n) override { return fread(ptr, size, n, f_.get()); }
+  int Seek(int64_t offset, int whence) override { return fseeko(f_.get(), offset, whence); }
+  int64_t Tell() override { return ftello(f_.get()); }
+  bool Eof() override { return feof(f_.get()) != 0; }
 
  private:
-  FILE* const f_;
+  const platform::UniqueFile f_;
 };
 
 class DataStreamReader : public StreamReader {
@@ -82,9 +83,9 @@ void SetWatchedChangedHook(void (*hook)()) {
 }  // namespace impl
 
 RefPtr<StreamReader> StreamReader::CreateForFile(const std::string& path) {
-  FILE* f = fopen(path.c_str(), "rbe");
+  platform::UniqueFile f(fopen(path.c_str(), "rbe"));
   if (!f) return nullptr;
-  return RefPtr<StreamReader>(new FileStreamReader(f));
+  return RefPtr<StreamReader>(new FileStreamReader(std::move(f)));
 }
 
 RefPtr<StreamReader> StreamReader::CreateForData(std::string data) {

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <memory>
+
+#include "platform/unique_dir.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -94,10 +96,11 @@ void write_report(int sig, const siginfo_t* info) {
   char path[1300];
   size_t p = put_text(path, 0, sizeof(path), folder);
   put_text(path, p, sizeof(path), "crash.txt");
-  int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd >= 0) {
+  // Each file is closed before the next opens (the owners end with their blocks), so the
+  // marker below is written only after the report files are complete.
+  if (UniqueFd fd(::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)); fd.valid()) {
     char line[256];
-    write_text(fd, g_header);
+    write_text(fd.get(), g_header);
     size_t l = put_text(line, 0, sizeof(line), "signal: ");
     l = put_text(line, l, sizeof(line), signal_name(sig));
     l = put_text(line, l, sizeof(line), " (");
@@ -108,23 +111,19 @@ void write_report(int sig, const siginfo_t* info) {
     l = put_text(line, l, sizeof(line), "\npid: ");
     l = put_number(line, l, sizeof(line), static_cast<unsigned long long>(::getpid()));
     put_text(line, l, sizeof(line), "\n");
-    write_text(fd, line);
-    ::close(fd);
+    write_text(fd.get(), line);
   }
 
   put_text(path, p, sizeof(path), "backtrace.txt");
-  fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd >= 0) {
+  if (UniqueFd fd(::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)); fd.valid()) {
     void* frames[64];
     int n = ::backtrace(frames, 64);
-    ::backtrace_symbols_fd(frames, n, fd);
-    ::close(fd);
+    ::backtrace_symbols_fd(frames, n, fd.get());
   }
 
   // Written last: a report without it was cut short and is not sent.
   put_text(path, p, sizeof(path), kDoneMarker);
-  fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd >= 0) ::close(fd);
+  UniqueFd marker(::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
 }
 
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
@@ -190,7 +189,7 @@ std::vector<std::string> PendingCrashReports(const std::string& report_root) {
   std::string root = report_root;
   if (root.empty()) return out;
   if (root.back() != '/') root += '/';
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(root.c_str()), ::closedir);
+  UniqueDir dir(::opendir(root.c_str()));
   if (!dir) return out;
   while (dirent* e = ::readdir(dir.get())) {
     std::string name = e->d_name;

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -31,19 +30,12 @@ SingleInstanceLock::SingleInstanceLock(const std::string& name) {
   if (folder.empty()) return;  // no safe place: run as the first instance
   char file[40];
   std::snprintf(file, sizeof(file), "zavenko-%016llx.lock", fnv1a(InstanceScope() + "/" + name));
-  fd_ = ::open((folder + file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ < 0) return;
-  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+  fd_.reset(::open((folder + file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd_.valid()) return;
+  if (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
     held_elsewhere_ = (errno == EWOULDBLOCK);
-    if (!held_elsewhere_) {
-      ::close(fd_);
-      fd_ = -1;
-    }
+    if (!held_elsewhere_) fd_.reset();
   }
-}
-
-SingleInstanceLock::~SingleInstanceLock() {
-  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace platform

@@ -5,26 +5,27 @@
 
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 
 class SingleInstanceLock {
  public:
   // Tries to take the lock named `name` (any text; it is hashed into a file name).
   explicit SingleInstanceLock(const std::string& name);
-  ~SingleInstanceLock();
   SingleInstanceLock(const SingleInstanceLock&) = delete;
   SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
   // True when another process of this user holds the lock.
   bool held_elsewhere() const { return held_elsewhere_; }
   // True when this object holds it.
-  bool acquired() const { return fd_ >= 0 && !held_elsewhere_; }
+  bool acquired() const { return fd_.valid() && !held_elsewhere_; }
 
   // The per-user folder the lock files live in (platform/runtime_folder.h).
   static std::string RuntimeFolder();
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   bool held_elsewhere_ = false;
 };
 

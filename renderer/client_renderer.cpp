@@ -12,8 +12,6 @@ using engine::JsValue;
 using engine::ProcessMessage;
 using engine::RefPtr;
 
-const char kFocusedNodeChangedMessage[] = "ClientRenderer.FocusedNodeChanged";
-
 namespace {
 
 class FixedNode : public DomNode {

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "renderer/client_app_renderer.h"
+#include "zavenko/bridge/zav_focus_report.h"
 #include "zavenko/bridge/zav_message_router.h"
 
 namespace zavenko {
-
-extern const char kFocusedNodeChangedMessage[];
 
 class ClientRenderer : public ClientAppRenderer::Delegate {
  public:

@@ -98,8 +98,8 @@ void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, 
 
 void InstallPageReports(Record* rec) {
   WebKitUserContentManager* ucm = webkit_web_view_get_user_content_manager(rec->view);
-  g_signal_connect(ucm, "script-message-received::zavShell", G_CALLBACK(OnScriptMessage),
-                   GINT_TO_POINTER(rec->id));
+  const std::string signal = std::string("script-message-received::") + kChannel;
+  g_signal_connect(ucm, signal.c_str(), G_CALLBACK(OnScriptMessage), GINT_TO_POINTER(rec->id));
   webkit_user_content_manager_register_script_message_handler_in_world(ucm, kChannel, kWorld);
   std::unique_ptr<WebKitUserScript, void (*)(WebKitUserScript*)> script(
       webkit_user_script_new_for_world(kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

@@ -29,12 +29,14 @@
 #include <vector>
 
 #include "platform/process_runner.h"
+#include "platform/unique_fd.h"
 #include "tests/fake_service/fake_seed.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
 #include "tests/support/fifo_microphone.h"
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
+#include "zavenko/util/unique_sndfile.h"
 
 // Last: Xlib's macros would clash with the names above.
 #include <X11/extensions/XTest.h>
@@ -109,11 +111,10 @@ std::vector<int16_t> Speech(const zavtest::TempDir& dir, const std::string& text
       !zavtest::ConvertWav(raw, wav, zavtest::FifoMicrophone::kRate, 1))
     return {};
   SF_INFO info = {};
-  SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
+  zavenko::UniqueSndfile f(sf_open(wav.c_str(), SFM_READ, &info));
   if (!f) return {};
   std::vector<int16_t> samples(static_cast<size_t>(info.frames));
-  samples.resize(static_cast<size_t>(sf_readf_short(f, samples.data(), info.frames)));
-  sf_close(f);
+  samples.resize(static_cast<size_t>(sf_readf_short(f.get(), samples.data(), info.frames)));
   // A little quiet before the word, as a learner takes a breath.
   samples.insert(samples.begin(), zavtest::FifoMicrophone::kRate / 4, 0);
   return samples;
@@ -124,19 +125,16 @@ class FileOpenWatch {
  public:
   explicit FileOpenWatch(const std::string& folder)
       : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-        wd_(fd_ >= 0 ? inotify_add_watch(fd_, folder.c_str(), IN_OPEN) : -1) {}
-  ~FileOpenWatch() {
-    if (fd_ >= 0) close(fd_);
-  }
+        wd_(fd_.valid() ? inotify_add_watch(fd_.get(), folder.c_str(), IN_OPEN) : -1) {}
   bool watching() const { return wd_ >= 0; }
   // True once a file whose name ends in `suffix` was opened, before `timeout`.
   bool WaitOpened(const std::string& suffix, std::chrono::milliseconds timeout) {
     const auto end = Clock::now() + timeout;
     alignas(inotify_event) char buffer[4096];
     while (Clock::now() < end) {
-      pollfd p = {fd_, POLLIN, 0};
+      pollfd p = {fd_.get(), POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) continue;
-      ssize_t n = read(fd_, buffer, sizeof buffer);
+      ssize_t n = read(fd_.get(), buffer, sizeof buffer);
       for (ssize_t at = 0; n > 0 && at < n;) {
         const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
         const std::string name = e->len ? e->name : "";
@@ -150,7 +148,7 @@ class FileOpenWatch {
   }
 
  private:
-  int fd_;
+  platform::UniqueFd fd_;
   int wd_;
 };
 

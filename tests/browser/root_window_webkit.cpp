@@ -25,6 +25,8 @@
 #include "browser/root_window_manager.h"
 #include "engine/app.h"
 #include "engine/window.h"
+#include "platform/unique_dir.h"
+#include "platform/unique_fd.h"
 #include "platform/window_message.h"
 #include "tests/browser/window_test_context.h"
 #include "tests/fake_service/fake_service.h"
@@ -119,14 +121,14 @@ void Tap(GtkWindow* window, guint keyval, guint state = 0) {
 }
 
 int UnusedLocalPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  platform::UniqueFd fd(socket(AF_INET, SOCK_STREAM, 0));
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  bind(fd.get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
   socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
+  getsockname(fd.get(), reinterpret_cast<sockaddr*>(&a), &len);
+  fd.reset();
   return ntohs(a.sin_port);
 }
 
@@ -160,8 +162,8 @@ class Pointer {
 // Ends this process's web processes as a crash would.
 int KillWebProcesses() {
   int killed = 0;
-  DIR* proc = opendir("/proc");
-  while (dirent* e = proc ? readdir(proc) : nullptr) {
+  platform::UniqueDir proc(opendir("/proc"));
+  while (dirent* e = proc ? readdir(proc.get()) : nullptr) {
     int pid = atoi(e->d_name);
     if (pid <= 0) continue;
     std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
@@ -173,7 +175,6 @@ int KillWebProcesses() {
     int ppid = atoi(line.c_str() + close_paren + 4);  // ") S <ppid>"
     if (ppid == getpid() && kill(pid, SIGKILL) == 0) ++killed;
   }
-  if (proc) closedir(proc);
   return killed;
 }
 

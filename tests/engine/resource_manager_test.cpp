@@ -4,6 +4,7 @@
 
 #include "engine/impl/protocol.h"
 #include "engine/resource.h"
+#include "platform/unique_file.h"
 
 namespace zavenko {
 namespace engine {
@@ -83,9 +84,10 @@ TEST(ResourceManager, ATakenRequestNeverContinuedFailsInsteadOfHanging) {
 
 TEST(StreamReader, FileAndDataReadersSeekAndReport) {
   std::string path = ::testing::TempDir() + "engine_stream_reader.bin";
-  FILE* f = fopen(path.c_str(), "wb");
-  fputs("0123456789", f);
-  fclose(f);
+  {
+    platform::UniqueFile f(fopen(path.c_str(), "wb"));
+    fputs("0123456789", f.get());
+  }
   for (RefPtr<StreamReader> r :
        {StreamReader::CreateForFile(path), StreamReader::CreateForData("0123456789")}) {
     ASSERT_TRUE(r);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/unique_fd.h"
 #include "tests/support/temp_dir.h"
 
 namespace platform {
@@ -14,8 +15,7 @@ namespace {
 char g_hook_marker[512];
 
 void write_hook_marker() {
-  int fd = ::open(g_hook_marker, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd >= 0) ::close(fd);
+  UniqueFd marker(::open(g_hook_marker, O_WRONLY | O_CREAT | O_TRUNC, 0600));
 }
 
 // The crash happens in a child so the test process survives it.

@@ -17,6 +17,7 @@
 
 #include "engine/app.h"
 #include "engine/renderer_start.h"
+#include "platform/unique_dir.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/renderer/program_client.h"
 #include "tests/support/page_engine.h"
@@ -37,9 +38,9 @@ using LoginClient = zavtest::ProgramClient;
 // The web processes this test program started ("WebKitWebProcess" children of ours).
 std::vector<pid_t> WebProcesses() {
   std::vector<pid_t> out;
-  DIR* proc = opendir("/proc");
+  platform::UniqueDir proc(opendir("/proc"));
   if (!proc) return out;
-  while (dirent* e = readdir(proc)) {
+  while (dirent* e = readdir(proc.get())) {
     const pid_t pid = static_cast<pid_t>(atoi(e->d_name));
     if (pid <= 0) continue;
     std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
@@ -53,7 +54,6 @@ std::vector<pid_t> WebProcesses() {
     rest >> state >> parent;
     if (parent == getpid() && line.compare(open + 1, 10, "WebKitWebP") == 0) out.push_back(pid);
   }
-  closedir(proc);
   return out;
 }
 

@@ -17,6 +17,7 @@
 #include "zavenko/bridge/zav_message_delegate_set.h"
 #include "zavenko/bridge/zav_scheme.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/unique_sndfile.h"
 
 namespace zavenko {
 namespace {
@@ -41,9 +42,7 @@ class RecordingClient : public zavtest::ProgramClient {
 
 long WavFrames(const std::string& path, int* rate, int* channels) {
   SF_INFO info = {};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) return -1;
-  sf_close(f);
+  if (!zavenko::UniqueSndfile(sf_open(path.c_str(), SFM_READ, &info))) return -1;
   *rate = info.samplerate;
   *channels = info.channels;
   return static_cast<long>(info.frames);

@@ -25,10 +25,10 @@ FifoMicrophone::FifoMicrophone(const std::string& dir, int16_t amplitude, const 
   if (mkfifo(fifo_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + fifo_);
   // Read-write, so that ALSA's open of the FIFO never waits for a writer and a write never
   // fails for want of a reader; non-blocking, so the feeder can always quit.
-  fd_ = open(fifo_.c_str(), O_RDWR | O_NONBLOCK);
-  if (fd_ < 0) throw std::runtime_error("open " + fifo_);
+  fd_.reset(open(fifo_.c_str(), O_RDWR | O_NONBLOCK));
+  if (!fd_.valid()) throw std::runtime_error("open " + fifo_);
   // A small pipe keeps what piles up while nobody records below 0.13 s.
-  fcntl(fd_, F_SETPIPE_SZ, 4096);
+  fcntl(fd_.get(), F_SETPIPE_SZ, 4096);
   UseAlsaConfig(dir + "asound.conf", "pcm.!default { type plug slave.pcm \"" + name +
                                          "\" }\n"
                                          "pcm." +
@@ -46,8 +46,7 @@ FifoMicrophone::~FifoMicrophone() {
 void FifoMicrophone::Close() {
   quit_.store(true);
   if (feeder_.joinable()) feeder_.join();
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  fd_.reset();
 }
 
 void FifoMicrophone::Play(std::vector<int16_t> samples) {
@@ -78,13 +77,13 @@ void FifoMicrophone::Feed() {
         due_ = std::min(playing_.size(), std::max(due_, played_) + kChunkFrames);
         while (played_ < due_) {
           const size_t count = std::min<size_t>(kChunkFrames, due_ - played_);
-          const ssize_t n = write(fd_, playing_.data() + played_, count * sizeof(int16_t));
+          const ssize_t n = write(fd_.get(), playing_.data() + played_, count * sizeof(int16_t));
           if (n != static_cast<ssize_t>(count * sizeof(int16_t))) break;
           played_ += count;
         }
       } else {
         // A full pipe means nobody reads right now: that sound is simply dropped.
-        ssize_t n = write(fd_, wave.data(), wave.size() * sizeof(int16_t));
+        ssize_t n = write(fd_.get(), wave.data(), wave.size() * sizeof(int16_t));
         (void)n;
       }
     }

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace zavtest {
 
 // Points ALSA at a configuration holding exactly `text`.
@@ -48,7 +50,7 @@ class FifoMicrophone {
 
   std::string fifo_;
   int16_t amplitude_;
-  int fd_ = -1;
+  platform::UniqueFd fd_;
   std::atomic<bool> stalled_{false};
   std::atomic<bool> quit_{false};
   mutable std::mutex play_lock_;

@@ -6,18 +6,20 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace zavtest {
 
 LoopbackServer::LoopbackServer(std::vector<unsigned char> reply, bool silent)
     : reply_(std::move(reply)), silent_(silent) {
-  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  fd_.reset(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in addr = {};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof addr;
-  if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      listen(fd_, 64) != 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+  if (!fd_.valid() || bind(fd_.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      listen(fd_.get(), 64) != 0 ||
+      getsockname(fd_.get(), reinterpret_cast<sockaddr*>(&addr), &len) != 0)
     throw std::runtime_error("cannot listen on 127.0.0.1");
   port_ = ntohs(addr.sin_port);
   thread_ = std::thread([this] { Serve(); });
@@ -25,10 +27,10 @@ LoopbackServer::LoopbackServer(std::vector<unsigned char> reply, bool silent)
 
 LoopbackServer::~LoopbackServer() {
   stop_ = true;
-  shutdown(fd_, SHUT_RDWR);  // wakes the accept
+  shutdown(fd_.get(), SHUT_RDWR);  // wakes the accept
   thread_.join();
-  close(fd_);
-  for (int c : held_) close(c);
+  fd_.reset();
+  held_.clear();
 }
 
 std::string LoopbackServer::Url() const {
@@ -48,20 +50,19 @@ std::vector<unsigned char> LoopbackServer::TimeAnswer(int64_t unix_seconds) {
 
 void LoopbackServer::Serve() {
   while (!stop_) {
-    int c = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (c < 0) return;
+    platform::UniqueFd c(accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!c.valid()) return;
     {
       // Counted before the reply goes, so a client that has its answer sees the count.
       std::lock_guard<std::mutex> guard(mutex_);
       ++connections_;
       arrived_.notify_all();
       if (silent_) {
-        held_.push_back(c);
+        held_.push_back(std::move(c));
         continue;
       }
     }
-    if (!reply_.empty()) send(c, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-    close(c);
+    if (!reply_.empty()) send(c.get(), reply_.data(), reply_.size(), MSG_NOSIGNAL);
   }
 }
 

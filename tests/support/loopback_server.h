@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace zavtest {
 
 class LoopbackServer {
@@ -36,13 +38,13 @@ class LoopbackServer {
 
   std::vector<unsigned char> reply_;
   bool silent_;
-  int fd_ = -1;
+  platform::UniqueFd fd_;
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
   std::mutex mutex_;  // guards held_; with arrived_, announces connections
   std::condition_variable arrived_;
-  std::vector<int> held_;
+  std::vector<platform::UniqueFd> held_;
   std::thread thread_;
 };
 

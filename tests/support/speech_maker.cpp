@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/process_runner.h"
+#include "zavenko/util/unique_sndfile.h"
 
 namespace zavtest {
 namespace {
@@ -25,17 +26,16 @@ bool Run(const std::vector<std::string>& args) {
 
 double RmsOf(const std::string& path) {
   SF_INFO info = {};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  zavenko::UniqueSndfile f(sf_open(path.c_str(), SFM_READ, &info));
   if (!f) return 0;
   std::vector<double> buf(4096 * static_cast<size_t>(info.channels));
   double sum = 0;
   long n = 0;
   sf_count_t got;
-  while ((got = sf_readf_double(f, buf.data(), 4096)) > 0) {
+  while ((got = sf_readf_double(f.get(), buf.data(), 4096)) > 0) {
     for (sf_count_t i = 0; i < got * info.channels; ++i) sum += buf[i] * buf[i];
     n += static_cast<long>(got * info.channels);
   }
-  sf_close(f);
   return n ? std::sqrt(sum / n) : 0;
 }
 
@@ -75,9 +75,7 @@ bool AddNoise(const std::string& in_path, const std::string& out_path, const std
   const double amplitude = std::min(0.9, noise_rms * std::sqrt(3.0));
   const std::string noise = out_path + ".noise.wav";
   SF_INFO info = {};
-  SNDFILE* f = sf_open(in_path.c_str(), SFM_READ, &info);
-  if (!f) return false;
-  sf_close(f);
+  if (!zavenko::UniqueSndfile(sf_open(in_path.c_str(), SFM_READ, &info))) return false;
   const double seconds = static_cast<double>(info.frames) / info.samplerate;
   if (!Run({"sox", "-R", "-n", "-r", std::to_string(info.samplerate), "-c", "1", "-b", "16", noise,
             "synth", std::to_string(seconds), colour, "vol", std::to_string(amplitude)}))

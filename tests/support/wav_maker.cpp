@@ -3,9 +3,10 @@
 #include <sndfile.h>
 
 #include <cmath>
-#include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "zavenko/util/unique_sndfile.h"
 
 namespace zavtest {
 
@@ -17,8 +18,7 @@ void write_wav(const std::string& path, int sample_rate, int channels,
   info.samplerate = sample_rate;
   info.channels = channels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(path.c_str(), SFM_WRITE, &info),
-                                                   sf_close);
+  zavenko::UniqueSndfile file(sf_open(path.c_str(), SFM_WRITE, &info));
   if (!file) throw std::runtime_error("cannot write " + path + ": " + sf_strerror(nullptr));
   const sf_count_t frames = static_cast<sf_count_t>(samples.size() / channels);
   if (sf_writef_short(file.get(), samples.data(), frames) != frames)
@@ -38,8 +38,7 @@ void MakeFloatWav(const std::string& path, int sample_rate, long frames, int cha
   info.samplerate = sample_rate;
   info.channels = channels;
   info.format = SF_FORMAT_WAV | (doubles ? SF_FORMAT_DOUBLE : SF_FORMAT_FLOAT);
-  std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(path.c_str(), SFM_WRITE, &info),
-                                                   sf_close);
+  zavenko::UniqueSndfile file(sf_open(path.c_str(), SFM_WRITE, &info));
   if (!file) throw std::runtime_error("cannot write " + path + ": " + sf_strerror(nullptr));
   // Written as they are: no normalisation, no clipping.
   sf_command(file.get(), SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/process_runner.h"
+#include "zavenko/util/unique_sndfile.h"
 
 namespace zavdemo {
 namespace {
@@ -24,9 +25,6 @@ namespace {
 constexpr int kSpeechTimeoutMs = 20000;
 constexpr int kToneRate = 16000;
 
-struct SndCloser {
-  void operator()(SNDFILE* f) const { sf_close(f); }
-};
 struct LameCloser {
   void operator()(lame_global_flags* l) const { lame_close(l); }
 };
@@ -34,7 +32,7 @@ struct LameCloser {
 // The mono samples of a WAV file; false when it cannot be read or is empty.
 bool ReadSamples(const std::string& path, std::vector<short>* samples, int* rate) {
   SF_INFO info{};
-  std::unique_ptr<SNDFILE, SndCloser> file(sf_open(path.c_str(), SFM_READ, &info));
+  zavenko::UniqueSndfile file(sf_open(path.c_str(), SFM_READ, &info));
   if (!file || info.channels < 1 || info.frames <= 0 || info.frames > (60 * 48000)) return false;
   std::vector<short> frames(static_cast<size_t>(info.frames) * info.channels);
   sf_count_t got = sf_readf_short(file.get(), frames.data(), info.frames);

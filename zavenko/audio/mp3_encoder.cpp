@@ -19,6 +19,10 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/unique_fd.h"
+#include "platform/unique_file.h"
+#include "zavenko/util/unique_sndfile.h"
+
 namespace zavenko {
 namespace {
 
@@ -31,25 +35,21 @@ constexpr int kMaxInputRate = 192000;
 struct LameCloser {
   void operator()(lame_global_flags* gf) const { lame_close(gf); }
 };
-struct SndfileCloser {
-  void operator()(SNDFILE* f) const { sf_close(f); }
-};
-struct FileCloser {
-  void operator()(FILE* f) const { fclose(f); }
-};
 
 // A new file beside `path` for the encoder to write, or null. The name is unique to this
 // process and call, so two conversions to one target never share it.
-FILE* CreatePartFile(const std::string& path, std::string* part_path) {
+platform::UniqueFile CreatePartFile(const std::string& path, std::string* part_path) {
   static std::atomic<unsigned> counter{0};
   *part_path = path + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".part";
-  int fd = open(part_path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  FILE* file = fdopen(fd, "wb");
+  platform::UniqueFd fd(open(part_path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd.valid()) return nullptr;
+  platform::UniqueFile file(fdopen(fd.get(), "wb"));
   if (!file) {
-    close(fd);
+    fd.reset();
     unlink(part_path->c_str());
+    return nullptr;
   }
+  fd.release();  // the stream closes it now
   return file;
 }
 
@@ -171,8 +171,8 @@ Mp3EncodeSettings::Mp3EncodeSettings()
 
 struct Mp3Encoder::Handles {
   std::unique_ptr<lame_global_flags, LameCloser> lame;
-  std::unique_ptr<SNDFILE, SndfileCloser> input;
-  std::unique_ptr<FILE, FileCloser> output;
+  UniqueSndfile input;
+  platform::UniqueFile output;
   std::vector<short> pcm;
   std::vector<float> floats;
   std::vector<unsigned char> mp3;
@@ -207,7 +207,7 @@ int Mp3Encoder::EncodeFile(const std::string& wavPath, const std::string& mp3Pat
   }
 
   std::string part_path;
-  h.output.reset(CreatePartFile(mp3Path, &part_path));
+  h.output = CreatePartFile(mp3Path, &part_path);
   if (!h.output) {
     printf("FATAL ERROR: file '%s' can't be open for write. Aborting!\n", mp3Path.c_str());
     return kFileError;

@@ -23,6 +23,8 @@
 #include <thread>
 #include <utility>
 
+#include "engine/call_guarded.h"
+#include "platform/unique_file.h"
 #include "zavenko/audio/pcm_ring_buffer.h"
 #include "zavenko/audio/zav_micsetting.h"
 #include "zavenko/db/sql.h"
@@ -89,11 +91,9 @@ class ZavRecording::Capture {
   static int Callback(const void* input, void* output, unsigned long frames,
                       const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags,
                       void* user) {
-    try {
+    return engine::CallGuarded("audio capture", static_cast<int>(paAbort), [&] {
       return static_cast<Capture*>(user)->OnInput(static_cast<const int16_t*>(input), frames);
-    } catch (...) {
-      return paAbort;
-    }
+    });
   }
 
   PcmRingBuffer ring;
@@ -342,7 +342,7 @@ bool ZavRecording::StartRecord(double seconds, const std::string& raw_path, std:
     return false;
   }
 
-  std::unique_ptr<FILE, int (*)(FILE*)> file(fopen(raw_path.c_str(), "wb"), fclose);
+  platform::UniqueFile file(fopen(raw_path.c_str(), "wb"));
   if (!file) {
     error = std::string(kErrorFile) + ": " + raw_path;
     return false;

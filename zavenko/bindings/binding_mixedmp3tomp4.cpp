@@ -16,6 +16,7 @@
 #include "zavenko/util/ffmpeg_mixer.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/json_text.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -80,7 +81,7 @@ std::string RunMix(Mix mix) {
   if (EndsWith(mix.recording, ".wav")) {
     recording = runner->GetRecordingPath(mix.recording.substr(0, mix.recording.size() - 4));
   } else if (EndsWith(mix.recording, ".mp3")) {
-    recording = JoinPath(JoinPath(runner->GetAppDir(), "film_wav_dl"), mix.recording);
+    recording = JoinPath(JoinPath(runner->GetAppDir(), kDubbingWavFolder), mix.recording);
   }
   if (recording.empty()) return "";
   // The encoder's working folder is tidied once; later mixes on this thread reuse it.
@@ -88,7 +89,7 @@ std::string RunMix(Mix mix) {
   if (!prepared) prepared = PrepareFfmpegFolder(runner->GetAppDir());
   if (!prepared) return "";
   const std::string name = NewUuidText() + mix.extension;
-  const std::string output = JoinPath(JoinPath(runner->GetAppDir(), "temp"), name);
+  const std::string output = JoinPath(JoinPath(runner->GetAppDir(), kTempFolder), name);
   FfmpegMixer mixer(kMixTimeoutSeconds);
   if (!mixer.BuildMixCommand(JoinPath(mix.folder, mix.music), recording,
                              JoinPath(mix.folder, mix.video), output) ||
@@ -96,7 +97,7 @@ std::string RunMix(Mix mix) {
     unlink(output.c_str());
     return "";
   }
-  return std::string(engine::kProgramServedPrefix) + "temp/" + name;
+  return std::string(engine::kProgramServedPrefix) + kTempFolder + "/" + name;
 }
 
 // ["ZAV_OK", address] or ["ZAV_ERROR", error] when there is no address.
@@ -125,7 +126,7 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
       ok = ok && (type == 13 || type == 131 || type == 41);
       if (ok) {
         mix.folder =
-            JoinPath(JoinPath(JoinPath(runner->GetAppDir(), "unit_zip_dl"), std::to_string(type)),
+            JoinPath(JoinPath(JoinPath(runner->GetAppDir(), kUnitZipFolder), std::to_string(type)),
                      std::to_string(a.GetInt(0)));
         mix.list_xml = type == 13;
         mix.extension = type == 13 ? ".webm" : ".mp4";
@@ -139,8 +140,9 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
                          ValueType::kString}) &&
            IsPlainFileName(a.GetString(0));
       if (ok) {
-        mix.folder = JoinPath(
-            JoinPath(JoinPath(runner->GetAppDir(), "unit_zip_dl"), "AcitivityRes"), a.GetString(0));
+        mix.folder =
+            JoinPath(JoinPath(JoinPath(runner->GetAppDir(), kUnitZipFolder), kActivityResFolder),
+                     a.GetString(0));
         mix.extension = ".mp4";
         mix.recording = a.GetString(1);
         mix.music = a.GetString(2);

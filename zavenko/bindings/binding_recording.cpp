@@ -9,6 +9,7 @@
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 
 namespace zavenko {
 namespace binding_recording {
@@ -58,8 +59,9 @@ void CaptureJob(void* arg) {
   if (!recorder) {
     error = ZavRecording::kErrorNoDevice;
   } else {
-    ok = recorder->StartRecord(job->seconds, JoinPath(JoinPath(runner->GetAppDir(), "temp"), raw),
-                               error, rate, OnLevel, job_id);
+    ok = recorder->StartRecord(job->seconds,
+                               JoinPath(JoinPath(runner->GetAppDir(), kTempFolder), raw), error,
+                               rate, OnLevel, job_id);
   }
   Reply(job->browser, job->msgName,
         RecordingReply(ok ? "ZAV_OK" : "ZAV_ERROR", job->callbackKey, job->browserId, 0,

@@ -19,6 +19,8 @@
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
+#include "zavenko/util/unique_sndfile.h"
 
 namespace zavenko {
 namespace binding_recordsave {
@@ -31,10 +33,6 @@ const char kRecordSave[] = "JsExt.RecordSave";
 const char kBadArguments[] = "保存录音参数错误";
 const char kSaveFailed[] = "保存录音失败";
 constexpr int kWavRate = 16000;
-
-struct SndfileCloser {
-  void operator()(SNDFILE* f) const { sf_close(f); }
-};
 
 // To 16000 Hz with libsamplerate; the result keeps the recording's duration to the sample
 // (the converter's edge frames are padded with silence or cut), which the reply reports.
@@ -65,7 +63,7 @@ bool WriteWav(int fd, const std::vector<int16_t>& samples) {
   info.samplerate = kWavRate;
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE));
+  UniqueSndfile file(sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE));
   if (!file) return false;
   const sf_count_t n = static_cast<sf_count_t>(samples.size());
   return sf_write_short(file.get(), samples.data(), n) == n;
@@ -98,7 +96,7 @@ void SaveRecording(const RefPtr<Browser>& browser, const std::string& name, cons
     Reply(browser, name, SaveReply(false, kBadArguments, 0));
     return;
   }
-  const std::string temp = JoinPath(runner->GetAppDir(), "temp");
+  const std::string temp = JoinPath(runner->GetAppDir(), kTempFolder);
   const std::string raw = JoinPath(temp, args.GetString(0));
   const std::string wav = JoinPath(temp, args.GetString(2) + ".wav");
   const std::string saved = args.GetString(2);

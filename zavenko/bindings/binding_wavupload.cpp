@@ -27,6 +27,7 @@
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/json_text.h"
 #include "zavenko/util/log_helper.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -331,8 +332,7 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
     const int32_t user_id = runner->GetCurUserId();
     std::string mp3;
     if (check_upload_name(name, user_id, &fields)) {
-      const std::string folder =
-          JoinPath(JoinPath(runner->GetAppDir(), uploads::kUploadFolder), fields[0]);
+      const std::string folder = JoinPath(JoinPath(runner->GetAppDir(), kUploadFolder), fields[0]);
       if (uploads::IsRealFolder(folder)) mp3 = JoinPath(folder, name + ".mp3");
     }
     // Nothing that could be sent is a failure: answering success would let the page mark a

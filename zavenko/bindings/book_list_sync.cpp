@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/call_guarded.h"
 #include "zavenko/bindings/staged_list_sync.h"
 #include "zavenko/bindings/sync_wait.h"
 #include "zavenko/net/book_catalog_requests.h"
@@ -51,15 +52,6 @@ bool SyncCatalog(ZavRunner* runner, bool teacher) {
   return true;
 }
 
-// One resource step; whatever it throws ends that step only.
-template <typename Step>
-void RunStep(Step step) {
-  try {
-    step();
-  } catch (...) {
-  }
-}
-
 }  // namespace
 
 bool SyncBookCatalog(bool teacher) {
@@ -74,9 +66,10 @@ void SyncResourceCatalogsOnce() {
   if (!runner) return;
   if (!runner->IsBookListSynced()) {
     const std::string resources = runner->GetResourceUrl();
-    RunStep([&] { SyncWordExCatalog(resources); });
+    // Whatever one step throws ends that step only.
+    engine::CallGuarded("word exercise catalogue", [&] { SyncWordExCatalog(resources); });
     for (const LibKind* kind : {&kListenLibKind, &kLexiconLibKind, &kGrammarLibKind})
-      RunStep([&] { SyncLibraryCatalog(*kind, resources); });
+      engine::CallGuarded("library catalogue", [&] { SyncLibraryCatalog(*kind, resources); });
   }
   // Set whatever the steps achieved: a failed step waits for the next run or a clear.
   runner->SetBookListSynced(true);

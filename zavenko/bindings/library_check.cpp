@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/call_guarded.h"
 #include "zavenko/db/sql.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
@@ -70,12 +71,11 @@ std::string StoredSoundPath(const std::string& relative) {
 void CheckLibraryFiles(const LibKind& kind, const LibCheckFlag& flag) {
   ZavRunner* runner = ZavRunner::Get();
   if (!runner || (runner->*flag.is_checked)()) return;
-  try {
+  // A check that throws leaves the kind unchecked: the next request of this kind checks again.
+  engine::CallGuarded("library check", [&] {
     CheckKind(runner, kind);
     (runner->*flag.set_checked)(true);
-  } catch (...) {
-    // Left unchecked: the next request of this kind checks again.
-  }
+  });
 }
 
 }  // namespace zavenko

@@ -10,13 +10,14 @@
 #include "zavenko/bridge/zav_scheme.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/build_settings.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/query_pairs.h"
 
 namespace zavenko {
 namespace {
 
 constexpr const char* kWebapps = engine::kProgramPagePrefix;
-constexpr char kSsoSuccess[] = "rorivivozu/sso_success.html";
+constexpr char kSsoSuccessPage[] = "sso_success.html";  // in the pages folder
 const char* const kSsoPaths[] = {"/new_download.html", "/vade/index.jsp"};
 
 }  // namespace
@@ -45,7 +46,7 @@ std::string SsoUrlFilter(const std::string& url) {
   if (std::optional<std::string> token = FindQueryPairValue(query, {"code", "Token"})) {
     if (ZavRunner* runner = ZavRunner::Get()) runner->SetDovToken(*token);
   }
-  return std::string(kWebapps) + kSsoSuccess;
+  return std::string(kWebapps) + kPagesFolder + "/" + kSsoSuccessPage;
 }
 
 bool WebappsResourceProvider::OnRequest(

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "zavenko/bridge/zav_page_files.h"
+#include "zavenko/util/string_util.h"
 
 namespace zavenko {
 namespace {
@@ -13,18 +14,6 @@ bool AllDigits(const std::string& s) {
   if (s.empty()) return false;
   for (char c : s)
     if (c < '0' || c > '9') return false;
-  return true;
-}
-
-// Digits to a 64-bit count; false on overflow.
-bool ToInt64(const std::string& s, int64_t* out) {
-  int64_t v = 0;
-  for (char c : s) {
-    int d = c - '0';
-    if (v > (INT64_MAX - d) / 10) return false;
-    v = v * 10 + d;
-  }
-  *out = v;
   return true;
 }
 
@@ -80,9 +69,8 @@ ByteRange ParseByteRange(const std::string& header, int64_t size) {
   std::string a = Trim(range_text.substr(0, dash)), b = Trim(range_text.substr(dash + 1));
   if (a.empty()) {
     // A suffix: the last N bytes.
-    int64_t n = 0;
     if (!AllDigits(b)) return r;
-    if (!ToInt64(b, &n)) n = INT64_MAX;
+    const int64_t n = ReadLeadingInt64(b);  // a count beyond 64 bits asks for everything
     if (n == 0 || size == 0) {
       r.kind = ByteRange::kUnsatisfiable;
       return r;
@@ -93,12 +81,14 @@ ByteRange ParseByteRange(const std::string& header, int64_t size) {
     return r;
   }
   if (!AllDigits(a) || (!b.empty() && !AllDigits(b))) return r;
-  int64_t first = 0, last = INT64_MAX;
-  if (!ToInt64(a, &first) || first >= size) {
+  bool first_beyond = false;
+  const int64_t first = ReadLeadingInt64(a, &first_beyond);
+  if (first_beyond || first >= size) {
     r.kind = ByteRange::kUnsatisfiable;
     return r;
   }
-  if (!b.empty() && !ToInt64(b, &last)) last = INT64_MAX;
+  // An end beyond 64 bits reads as the largest one, as an open end does.
+  const int64_t last = b.empty() ? INT64_MAX : ReadLeadingInt64(b);
   if (last < first) {
     r.kind = ByteRange::kUnsatisfiable;
     return r;

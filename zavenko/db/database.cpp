@@ -10,6 +10,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "platform/unique_fd.h"
 #include "zavenko/db/connection_guard.h"
 #include "zavenko/db/table_handle.h"
 #include "zavenko/util/time_text.h"
@@ -23,8 +24,8 @@ namespace {
 // its journal files the mode of the database file.
 void createPrivateFile(const std::string& path) {
   if (path.empty() || path == ":memory:" || path.compare(0, 5, "file:") == 0) return;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) ::close(fd);  // an existing file, or a folder that is missing, is SQLite's to report
+  // Closed at once; an existing file, or a folder that is missing, is SQLite's to report.
+  platform::UniqueFd created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
 }
 
 // Another process may hold the file's lock for a moment (the web process and the browser

@@ -3,9 +3,9 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
 
 #include "zavenko/db/database.h"
+#include "zavenko/util/string_util.h"
 
 namespace sql {
 
@@ -157,7 +157,7 @@ std::string FieldValue::asString() const {
 
 int64_t FieldValue::asInteger() const {
   if (null_) return 0;
-  return std::strtoll(text_.c_str(), nullptr, 10);
+  return zavenko::ReadLeadingInt64(text_);
 }
 
 double FieldValue::asDouble() const {

@@ -8,42 +8,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+
+#include "platform/unique_fd.h"
+#include "zavenko/util/unique_sndfile.h"
 
 namespace zavenko {
-namespace {
-
-struct FdCloser {
-  void operator()(int* fd) const {
-    close(*fd);
-    delete fd;
-  }
-};
-
-struct SndfileCloser {
-  void operator()(SNDFILE* f) const { sf_close(f); }
-};
-
-}  // namespace
 
 bool ReadSpeechSamples(const std::string& path, std::vector<int16_t>* samples, std::string* error) {
   samples->clear();
   // A planted link must not make us read a file elsewhere.
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  // The descriptor stays ours (libsndfile is told not to close it), whether libsndfile opens
+  // it or not.
+  platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) {
     *error = "录音文件不存在";
     return false;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxSpeechFileBytes) {
-    close(fd);
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxSpeechFileBytes) {
     *error = "录音文件无法读取";
     return false;
   }
-  // The descriptor stays ours (closed by `owned`), whether libsndfile opens it or not.
-  std::unique_ptr<int, FdCloser> owned(new int(fd));
   SF_INFO info = {};
-  std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open_fd(fd, SFM_READ, &info, SF_FALSE));
+  UniqueSndfile file(sf_open_fd(fd.get(), SFM_READ, &info, SF_FALSE));
   if (!file || info.channels < 1 || info.channels > 8 || info.samplerate < 4000 ||
       info.samplerate > 192000) {
     *error = "录音文件无法读取";

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/unique_fd.h"
+
 namespace zavenko {
 namespace {
 
@@ -203,17 +205,17 @@ Phones PhonesOfIpa(const std::string& ipa) {
 }
 
 SpeechLexicon::SpeechLexicon(const std::string& dictionary_path) {
-  const int fd = open(dictionary_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
+  platform::UniqueFd fd(open(dictionary_path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (64 << 20)) {
-    void* m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+      st.st_size < (64 << 20)) {
+    void* m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd.get(), 0);
     if (m != MAP_FAILED) {
       data_ = static_cast<const char*>(m);
       size_ = static_cast<size_t>(st.st_size);
     }
   }
-  close(fd);
 }
 
 SpeechLexicon::~SpeechLexicon() {

@@ -1,8 +1,5 @@
 #include "zavenko/net/json_reply.h"
 
-#include <cctype>
-#include <limits>
-
 #include "zavenko/util/json_text.h"
 
 namespace zavenko {
@@ -46,31 +43,6 @@ bool JsonIsString(const rapidjson::Value* object, const char* key) {
 int JsonInt(const rapidjson::Value* object, const char* key, int fallback) {
   const rapidjson::Value* v = JsonMember(object, key);
   return v && v->IsInt() ? v->GetInt() : fallback;
-}
-
-int64_t ReadLeadingInt64(const std::string& text, bool* overflow) {
-  if (overflow) *overflow = false;
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  uint64_t value = 0;
-  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    const unsigned digit = static_cast<unsigned>(text[i] - '0');
-    if (value > (limit - digit) / 10) {
-      value = limit;
-      if (overflow) *overflow = true;
-      for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-      }
-      break;
-    }
-    value = value * 10 + digit;
-  }
-  if (negative)
-    return value == (uint64_t{1} << 63) ? std::numeric_limits<int64_t>::min()
-                                        : -static_cast<int64_t>(value);
-  return static_cast<int64_t>(value);
 }
 
 }  // namespace zavenko

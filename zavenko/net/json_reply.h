@@ -41,9 +41,4 @@ bool JsonIsString(const rapidjson::Value* object, const char* key);
 // An integer member that fits in 32 bits; `fallback` otherwise.
 int JsonInt(const rapidjson::Value* object, const char* key, int fallback);
 
-// Decimal reading of a text as the service writes numbers in texts: leading white space, an
-// optional sign, then digits up to the first other character; 0 without a digit. A value
-// out of range saturates and sets `*overflow` (when given) instead of wrapping round.
-int64_t ReadLeadingInt64(const std::string& text, bool* overflow = nullptr);
-
 }  // namespace zavenko

@@ -17,15 +17,16 @@
 
 namespace zavenko {
 
+// The first name is the resource server's folder, the last ours below the unit folder.
 const LibKind kGrammarLibKind = {
     "GrammarLib",         "zav_grammarLibCatalog",     sql::zav_grammarLibCatalog_def,
-    "zav_grammarLibItem", sql::zav_grammarLibItem_def, "GrammarLib"};
+    "zav_grammarLibItem", sql::zav_grammarLibItem_def, kGrammarLibFolder};
 const LibKind kLexiconLibKind = {
     "LexiconLib",         "zav_lexiconLibCatalog",     sql::zav_lexiconLibCatalog_def,
-    "zav_lexiconLibItem", sql::zav_lexiconLibItem_def, "LexiconLib"};
+    "zav_lexiconLibItem", sql::zav_lexiconLibItem_def, kLexiconLibFolder};
 const LibKind kListenLibKind = {
     "ListenLib",         "zav_listenLibCatalog",     sql::zav_listenLibCatalog_def,
-    "zav_listenLibItem", sql::zav_listenLibItem_def, "ListenLib"};
+    "zav_listenLibItem", sql::zav_listenLibItem_def, kListenLibFolder};
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/call_guarded.h"
+#include "platform/unique_file.h"
 #include "zavenko/util/build_settings.h"
 
 namespace zavenko {
@@ -22,9 +23,6 @@ constexpr long kConnectSeconds = 10;
 // The answer of a put is a status; its body is read only this far.
 constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
-struct FileClose {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
 struct CurlFree {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -141,7 +139,7 @@ int ObjectStorage::Init(const std::string& access_id, const std::string& access_
 long ObjectStorage::PutObject(const std::string& bucket, const std::string& local_path,
                               const std::string& key) const {
   if (!ready_ || !is_bucket_name(bucket) || key.empty() || has_control(key)) return 0;
-  std::unique_ptr<FILE, FileClose> file(std::fopen(local_path.c_str(), "rb"));
+  platform::UniqueFile file(std::fopen(local_path.c_str(), "rb"));
   if (!file) return 0;
   std::string content_hash;
   if (!hash_file(file.get(), content_hash)) return 0;

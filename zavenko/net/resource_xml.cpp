@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "zavenko/net/httpclient_abstract.h"
-#include "zavenko/net/json_reply.h"
+#include "zavenko/util/string_util.h"
 
 namespace zavenko {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/unique_sndfile.h"
 
 namespace zavenko {
 namespace {
@@ -26,11 +27,6 @@ struct Mpg123Closer {
   }
 };
 using Mpg123Ptr = std::unique_ptr<mpg123_handle, Mpg123Closer>;
-
-struct SndfileCloser {
-  void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
 
 // Decodes into `part_path`; true only when every frame was decoded and written.
 bool DecodeInto(const std::string& mp3_path, const std::string& part_path) {
@@ -55,7 +51,7 @@ bool DecodeInto(const std::string& mp3_path, const std::string& part_path) {
   info.samplerate = static_cast<int>(rate);
   info.channels = channels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SndfilePtr out(sf_open(part_path.c_str(), SFM_WRITE, &info));
+  UniqueSndfile out(sf_open(part_path.c_str(), SFM_WRITE, &info));
   if (!out) return false;
 
   std::vector<unsigned char> buffer(mpg123_outblock(mh.get()));

@@ -30,7 +30,6 @@ constexpr uint32_t kMatchLimit = 100000;
 constexpr uint32_t kDepthLimit = 1000;
 constexpr uint32_t kHeapLimitKib = 4096;
 constexpr off_t kMaxListXmlBytes = 8 << 20;
-constexpr char kActivityFolder[] = "AcitivityRes";
 constexpr char kPlaceholder[] = "aaa";
 
 struct CodeFree {
@@ -229,7 +228,7 @@ std::string UnitFolder(const std::string& app_dir, int unit_id, int unit_type) {
 
 std::string ActivityFolder(const std::string& app_dir, const std::string& file_id) {
   if (!IsPlainFileName(file_id)) return "";
-  return JoinPath(JoinPath(JoinPath(app_dir, kUnitZipFolder), kActivityFolder), file_id);
+  return JoinPath(JoinPath(JoinPath(app_dir, kUnitZipFolder), kActivityResFolder), file_id);
 }
 
 std::string Clauses(const std::string& template_path, const std::string& folder) {

@@ -50,7 +50,7 @@ bool ZavRunner::PublishDubbingData(int32_t unit_id, const std::string& public_na
   const std::string mp3_name = uploads::ResultWavName(key, user_id, mp3_file) + ".mp3";
   {
     UploadFilesLock files(this);
-    const std::string root = JoinPath(GetAppDir(), uploads::kUploadFolder);
+    const std::string root = JoinPath(GetAppDir(), kUploadFolder);
     const std::string folder = JoinPath(root, key);
     const std::string dubbing = JoinPath(GetAppDir(), kDubbingWavFolder);
     if (!MakeFolder(root) || !MakeFolder(folder) || !MakeFolder(dubbing)) return false;

@@ -5,7 +5,6 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,14 +13,10 @@
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
+#include "zavenko/util/unique_sndfile.h"
 
 namespace zavenko {
 namespace {
-
-struct SndfileClose {
-  void operator()(SNDFILE* f) const { sf_close(f); }
-};
-using SndfilePtr = std::unique_ptr<SNDFILE, SndfileClose>;
 
 constexpr sf_count_t kBlockFrames = 8192;
 
@@ -40,7 +35,7 @@ bool ZavRunner::JoinWavFiles(int32_t unit_id, int32_t unit_type,
   if (uploads::IsRealFolder(output)) return false;
   const std::string part = output + ".part";
 
-  SndfilePtr out;
+  UniqueSndfile out;
   SF_INFO out_info{};
   std::vector<short> block;
   bool failed = false;
@@ -50,7 +45,7 @@ bool ZavRunner::JoinWavFiles(int32_t unit_id, int32_t unit_type,
     const std::string path = JoinPath(folder, name);
     if (!uploads::IsRegularFile(path)) continue;
     SF_INFO info{};
-    SndfilePtr in(sf_open(path.c_str(), SFM_READ, &info));
+    UniqueSndfile in(sf_open(path.c_str(), SFM_READ, &info));
     if (!in || info.frames <= 0 || info.channels <= 0) continue;
     if (!out) {
       // The first readable input decides the header, so the joined file plays at its speed.

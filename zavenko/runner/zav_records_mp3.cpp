@@ -19,6 +19,7 @@
 #include "zavenko/runner/zav_records_upload_names.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -72,7 +73,7 @@ bool ZavRunner::TaskWavSave(std::string result_uuid, int flag, const std::string
   if (item_list.find('\0') != std::string::npos) return false;
 
   UploadFilesLock files(this);
-  const std::string root = JoinPath(GetAppDir(), uploads::kUploadFolder);
+  const std::string root = JoinPath(GetAppDir(), kUploadFolder);
   if (!uploads::IsRealFolder(root)) mkdir(root.c_str(), 0755);
   const std::string folder = JoinPath(root, result_uuid);
   if (uploads::IsRealFolder(folder)) {

@@ -17,12 +17,12 @@
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/json_text.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
 namespace {
 
-const char kUnitFolder[] = "unit_zip_dl";
 // A unit's list is a few KiB; a larger file is not read into memory.
 constexpr off_t kMaxListXmlBytes = 16 << 20;
 
@@ -66,8 +66,7 @@ struct PartUnits {
 PartUnits ReadPartUnits(const std::string& text) {
   PartUnits parts;
   rapidjson::Document doc;
-  if (text.empty() || !ParseJsonText(text, doc) || !doc.IsArray() || doc.Size() != 3)
-    return parts;
+  if (text.empty() || !ParseJsonText(text, doc) || !doc.IsArray() || doc.Size() != 3) return parts;
   parts.three = true;
   for (rapidjson::SizeType i = 0; i < 3; ++i) {
     const int32_t id = records::JsonInt(doc[i], "unitId");
@@ -143,7 +142,7 @@ std::string ZavRunner::GetPartAbcUnitInfo(int32_t obj_id, int32_t unit_id, int32
   StoredResult result;
   if (obj_id > 0 && db->isOpen()) result = ReadResult(db, obj_id, unit_id, unit_type);
 
-  const std::string units = JoinPath(GetAppDir(), kUnitFolder);
+  const std::string units = JoinPath(GetAppDir(), kUnitZipFolder);
   if (!DirectoryExists(units)) return "";
   const std::string list_path = JoinPath(
       JoinPath(JoinPath(units, std::to_string(unit_type)), std::to_string(unit_id)), "list.xml");
@@ -172,7 +171,7 @@ std::string ZavRunner::GetPartAbcUnitInfo(int32_t obj_id, int32_t unit_id, int32
   w.Key("partName");
   Text(w, XmlText(xml, "partName"));
   w.Key("playUrl");
-  Text(w, std::string("../") + kUnitFolder + "/" + std::to_string(unit_type) + "/" +
+  Text(w, std::string("../") + kUnitZipFolder + "/" + std::to_string(unit_type) + "/" +
               std::to_string(unit_id) + "/" + XmlText(xml, "playUrl"));
   w.Key("config");
   Text(w, XmlText(xml, "config"));

@@ -19,15 +19,11 @@
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
 namespace {
-
-const char kTempFolder[] = "temp";
-const char kPendingFolder[] = "pending_wav";
-const char kUploadFolder[] = "task_wav_up";
-const char kBlankMp3[] = "blank.mp3";
 
 enum class Writer { kPlain, kWithList, kExam };
 
@@ -118,13 +114,14 @@ std::string WriteResult(sql::Database* db, Writer writer, const std::string& res
 
 std::string ZavRunner::GetRecordingPath(const std::string& name) {
   if (!IsPlainFileName(name)) return "";
-  const std::string pending = JoinPath(JoinPath(GetAppDir(), kPendingFolder), name + ".wav");
+  const std::string pending =
+      JoinPath(JoinPath(GetAppDir(), kPendingRecordingsFolder), name + ".wav");
   if (IsRegularFile(pending)) return pending;
   return JoinPath(JoinPath(GetAppDir(), kTempFolder), name + ".wav");
 }
 
 bool ZavRunner::KeepPendingRecordings(const std::string& send_data) {
-  const std::string pending_folder = JoinPath(GetAppDir(), kPendingFolder);
+  const std::string pending_folder = JoinPath(GetAppDir(), kPendingRecordingsFolder);
   bool ok = true;
   for (const std::string& item : ListItems(send_data)) {
     std::vector<std::string> fields;
@@ -183,7 +180,7 @@ std::string ZavRunner::SavePqbkScore(const std::string& /*result_uuid*/, int32_t
   if (!KeepPendingRecordings(send_data)) return "";
 
   const int32_t user_id = GetCurUserId();
-  const std::string blank = JoinPath(GetAppDir(), kBlankMp3);
+  const std::string blank = JoinPath(GetAppDir(), uploads::kBlankMp3);
   bool encoded_all = true;
   for (const std::string& item : ListItems(send_data)) {
     std::vector<std::string> fields;

@@ -11,14 +11,17 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
 #include "zavenko/runner/zav_records_upload_names.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -33,7 +36,7 @@ std::string TextOf(sql::Record* row, const char* column) {
 
 std::string Mp3Path(const std::string& app_dir, const std::string& key, int32_t user_id,
                     const std::string& item) {
-  return JoinPath(JoinPath(JoinPath(app_dir, uploads::kUploadFolder), key),
+  return JoinPath(JoinPath(JoinPath(app_dir, kUploadFolder), key),
                   uploads::ResultWavName(key, user_id, item) + ".mp3");
 }
 
@@ -103,20 +106,19 @@ void MarkFinished(sql::Database* db, const std::string& key, const std::string& 
 ZavRunner::UploadFilesLock::UploadFilesLock(ZavRunner* runner) : runner_(runner) {
   runner_->upload_files_lock_.Lock();
   if (runner_->upload_files_depth_++ > 0) return;
-  const std::string path =
-      JoinPath(runner_->GetAppDir(), std::string(uploads::kUploadFolder) + ".lock");
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;  // the files are then guarded within this process only
+  const std::string path = JoinPath(runner_->GetAppDir(), std::string(kUploadFolder) + ".lock");
+  platform::UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd.valid()) return;  // the files are then guarded within this process only
   // An interrupted wait is taken again: the lock must be held when the caller goes on.
-  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  while (flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
   }
-  runner_->upload_files_fd_ = fd;
+  runner_->upload_files_fd_ = fd.release();
 }
 
 ZavRunner::UploadFilesLock::~UploadFilesLock() {
-  if (--runner_->upload_files_depth_ == 0 && runner_->upload_files_fd_ >= 0) {
-    close(runner_->upload_files_fd_);  // also gives up the file lock
-    runner_->upload_files_fd_ = -1;
+  if (--runner_->upload_files_depth_ == 0) {
+    // Closing also gives up the file lock.
+    platform::UniqueFd held(std::exchange(runner_->upload_files_fd_, -1));
   }
   runner_->upload_files_lock_.Unlock();
 }
@@ -221,7 +223,7 @@ std::string ZavRunner::FinishUpload(const std::string& pre_finished, int32_t upl
   }
 
   UploadFilesLock files(this);
-  const std::string folder = JoinPath(JoinPath(app_dir, uploads::kUploadFolder), key);
+  const std::string folder = JoinPath(JoinPath(app_dir, kUploadFolder), key);
   if (uploads::IsPlainName(key) && uploads::FitsInFileName(pre_finished) &&
       uploads::IsRealFolder(folder)) {
     const std::string wav = JoinPath(folder, pre_finished + ".wav");

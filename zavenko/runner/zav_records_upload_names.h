@@ -16,7 +16,6 @@
 namespace zavenko {
 namespace uploads {
 
-constexpr char kUploadFolder[] = "task_wav_up";
 constexpr char kBlankMp3[] = "blank.mp3";
 
 // A text that may name a file or folder of its own: not empty, not "." or "..", and without

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kMixTimeoutSeconds = 30;
 constexpr off_t kMaxUnitDataBytes = 4 << 20;
-constexpr char kActivityFolder[] = "AcitivityRes";
 
 bool SmallRegularFile(const std::string& path) {
   struct stat st;
@@ -138,7 +137,7 @@ std::string ZavRunner::PrepareActivityMixedMp3ToMp4(int32_t /*unused*/, const st
                                                     std::string& video) {
   if (!uploads::IsPlainName(file_id) || recording.empty()) return "";
   const std::string folder =
-      JoinPath(JoinPath(JoinPath(GetAppDir(), kUnitZipFolder), kActivityFolder), file_id);
+      JoinPath(JoinPath(JoinPath(GetAppDir(), kUnitZipFolder), kActivityResFolder), file_id);
   if (background.empty() || video.empty()) ReadDataJson(folder, background, video);
   if (background.empty() || video.empty()) return "";
   return MixVideo(folder, false, ".mp4", recording, background, video);

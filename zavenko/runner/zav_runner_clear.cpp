@@ -14,6 +14,7 @@
 #include "zavenko/db/table_handle.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 
 namespace zavenko {
 namespace {
@@ -144,11 +145,11 @@ bool ZavRunner::ClearResourceAndRecord() {
   SetGrammarLibChecked(false);
 
   const std::string app_dir = GetAppDir();
-  bool cleared = RenewFolder(JoinPath(app_dir, "unit_zip_dl"));
+  bool cleared = RenewFolder(JoinPath(app_dir, kUnitZipFolder));
   // Whatever of the unit folder is left, the map no longer describes it.
   ClearUnitZipFileMap();
-  cleared = RenewFolder(JoinPath(app_dir, "activity_img_dl")) && cleared;
-  cleared = RenewFolder(JoinPath(app_dir, "pending_wav")) && cleared;
+  cleared = RenewFolder(JoinPath(app_dir, kActivityImageFolder)) && cleared;
+  cleared = RenewFolder(JoinPath(app_dir, kPendingRecordingsFolder)) && cleared;
   return cleared;
 }
 

@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <memory>
 
+#include "platform/unique_dir.h"
 #include "zavenko/runner/zav_eval_params.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 
 namespace zavenko {
 namespace {
@@ -27,12 +28,12 @@ bool IsKept(const std::string& name) {
 bool CheckCotEvalFolder() {
   ZavRunner* runner = ZavRunner::Get();
   if (!runner || runner->GetAppDir().empty()) return false;
-  std::string folder = JoinPath(runner->GetAppDir(), "coteval");
+  std::string folder = JoinPath(runner->GetAppDir(), kEvaluatorFolder);
   struct stat st;
   if (stat(folder.c_str(), &st) != 0) mkdir(folder.c_str(), 0755);
 
   bool present[3] = {false, false, false};
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  platform::UniqueDir dir(opendir(folder.c_str()));
   if (!dir) return false;
   while (dirent* entry = readdir(dir.get())) {
     std::string name = entry->d_name;

@@ -18,6 +18,7 @@
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/grade_words.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -199,7 +200,7 @@ bool ZavRunner::IsWordExUnitZipFileReady(const std::string& folder) {
   std::string relative = ReplaceAll(folder, "\\", "/", true);
   while (!relative.empty() && relative.back() == '/') relative.pop_back();
   if (!IsSafeRelativePath(relative)) return false;
-  const std::string base = JoinPath(GetAppDir(), "unit_zip_dl");
+  const std::string base = JoinPath(GetAppDir(), kUnitZipFolder);
   const std::string real_base = RealPath(base);
   const std::string real_folder = RealPath(JoinPath(base, relative));
   if (real_base.empty() || real_folder.empty()) return false;

@@ -2,7 +2,6 @@
 // cannot be reached), whether a contest stage is known and belongs to the user's city, and
 // how often each special-training unit was done. Any thread; the per-user database only.
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 
 #include "zavenko/db/database.h"
@@ -10,6 +9,7 @@
 #include "zavenko/db/table_handle.h"
 #include "zavenko/runner/zav_init_info.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/string_util.h"
 
 namespace zavenko {
 namespace {
@@ -79,7 +79,7 @@ int32_t ZavRunner::AddTrainSpecial(int32_t unit_id, int32_t done_count) {
     const std::string key = TrainSpecialKey(unit_id);
     if (InitInfoReadValue(db, key, &stored)) {
       // The leading decimal integer; a text that is no number counts as 0.
-      total = ClampedSum(std::strtoll(stored.c_str(), nullptr, 10), done_count);
+      total = ClampedSum(ReadLeadingInt64(stored), done_count);
     }
     InitInfoWriteValue(db, key, std::to_string(total));
     transaction.commit();

@@ -12,6 +12,7 @@
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -19,7 +20,7 @@ namespace zavenko {
 std::string ZavRunner::SavePayloadToTempFile(const std::u16string& payload) {
   const std::string uuid = NewUuidText();
 
-  const std::string folder = JoinPath(GetAppDir(), "temp");
+  const std::string folder = JoinPath(GetAppDir(), kTempFolder);
   mkdir(folder.c_str(), 0755);  // a renderer may come first; an existing folder is fine
   const std::string path = JoinPath(folder, uuid + ".data");
   const std::string bytes = WideToAnsi(payload);
@@ -75,7 +76,7 @@ bool IsUuidText(const std::string& text) {
 
 std::u16string ZavRunner::LoadPayloadFromTempFile(const std::string& uuid) {
   if (!IsUuidText(uuid)) return std::u16string();
-  const std::string path = JoinPath(JoinPath(GetAppDir(), "temp"), uuid + ".data");
+  const std::string path = JoinPath(JoinPath(GetAppDir(), kTempFolder), uuid + ".data");
   // Only a regular file of our own making: never through a link, never a FIFO that blocks.
   platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return std::u16string();

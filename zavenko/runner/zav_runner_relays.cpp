@@ -6,7 +6,6 @@
 // Threads: the three callback maps live on RENDERER. The recording job and the recorder's
 // level callback run on other threads and reach the maps only through
 // DispatchRecordingMessage, which moves to RENDERER.
-#include <cstdlib>
 #include <map>
 #include <utility>
 #include <vector>
@@ -19,6 +18,8 @@
 #include "zavenko/runner/zav_uuid.h"
 #include "zavenko/runner/zav_v8_list.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
+#include "zavenko/util/string_util.h"
 
 namespace zavenko {
 
@@ -147,7 +148,7 @@ std::string ZavRunner::DownloadUnitZipFile(int32_t unit_type, int32_t unit_id,
       state.unitId = unit_id;
       if (state.folder.empty()) {
         state.folder =
-            JoinPath(JoinPath(JoinPath(GetAppDir(), "unit_zip_dl"), std::to_string(unit_type)),
+            JoinPath(JoinPath(JoinPath(GetAppDir(), kUnitZipFolder), std::to_string(unit_type)),
                      std::to_string(unit_id));
       }
       state.ready = false;
@@ -203,7 +204,7 @@ void ZavRunner::OnUzfDownloadMessage(const RefPtr<ProcessMessage>& message) {
       }
     } else {
       if (it != unit_zip_files_.end())
-        it->second.percent = static_cast<int32_t>(std::strtol(status.c_str(), nullptr, 10));
+        it->second.percent = static_cast<int32_t>(ReadLeadingInt64(status));
       return;
     }
   }
@@ -294,7 +295,7 @@ void RecordingJobMain(void* arg) {
   if (!job) return;
   std::string status = kZavError;
   const std::string raw_name = NewUuidText();
-  const std::string raw_path = JoinPath(JoinPath(runner->GetAppDir(), "temp"), raw_name);
+  const std::string raw_path = JoinPath(JoinPath(runner->GetAppDir(), kTempFolder), raw_name);
   std::string error;
   int sample_rate = 0;
   ZavRecording* recorder = ZavRecording::Get();

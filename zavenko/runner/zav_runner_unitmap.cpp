@@ -4,19 +4,17 @@
 #include <sys/stat.h>
 
 #include <climits>
-#include <cstdlib>
-#include <memory>
 #include <set>
 
+#include "platform/unique_dir.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
 namespace {
 
-const char kUnitFolder[] = "unit_zip_dl";
-const char kDubbingFolder[] = "film_wav_dl";
 const char kCompleteMarker[] = "__zav__";
 const char kSentenceFile[] = "allSen.dat";
 
@@ -33,7 +31,7 @@ bool Exists(const std::string& path) {
 // Names of the sub-folders of `folder`; empty when it cannot be listed.
 std::vector<std::string> ListFolders(const std::string& folder) {
   std::vector<std::string> names;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  platform::UniqueDir dir(opendir(folder.c_str()));
   if (!dir) return names;
   while (dirent* entry = readdir(dir.get())) {
     std::string name = entry->d_name;
@@ -53,7 +51,7 @@ const std::set<std::string>& ScannedTypes() {
 
 // The leading decimal number of a folder name; 0 when there is none or it does not fit.
 int32_t LeadingNumber(const std::string& name) {
-  long long value = std::strtoll(name.c_str(), nullptr, 10);
+  const int64_t value = ReadLeadingInt64(name);
   return value > 0 && value <= INT32_MAX ? static_cast<int32_t>(value) : 0;
 }
 
@@ -87,14 +85,14 @@ void ZavRunner::MarkUnitZipFileReady(int32_t unit_type, int32_t unit_id) {
   ScopedLock lock(&unit_map_lock_);
   if (unit_zip_files_.count({unit_type, unit_id})) return;
 
-  std::string unit_folder = JoinPath(GetAppDir(), kUnitFolder);
+  std::string unit_folder = JoinPath(GetAppDir(), kUnitZipFolder);
   std::string folder;
   if ((unit_type == 13 || unit_type == 131 || unit_type == 41) && unit_id < 0) {
-    folder = JoinPath(GetAppDir(), kDubbingFolder);
+    folder = JoinPath(GetAppDir(), kDubbingWavFolder);
   } else if (unit_type == 20 || unit_type == 21 || unit_type == 22) {
-    folder = JoinPath(unit_folder, "ListenLib");
+    folder = JoinPath(unit_folder, kListenLibFolder);
   } else if (unit_type == 23) {
-    folder = JoinPath(unit_folder, "WordExLib");
+    folder = JoinPath(unit_folder, kWordExLibFolder);
   } else {
     folder = JoinPath(JoinPath(unit_folder, std::to_string(unit_type)), std::to_string(unit_id));
   }
@@ -116,15 +114,15 @@ bool ZavRunner::IsDubbingFileReady(const std::string& address) {
   std::string name = GetFileName(address);
   // The address comes from a page: "." or ".." would name a folder, not a dubbing file.
   if (name.empty() || name == "." || name == "..") return false;
-  return Exists(JoinPath(JoinPath(GetAppDir(), kDubbingFolder), name));
+  return Exists(JoinPath(JoinPath(GetAppDir(), kDubbingWavFolder), name));
 }
 
 void ZavRunner::ScanUnitZipFiles() {
-  std::string unit_folder = JoinPath(GetAppDir(), kUnitFolder);
+  std::string unit_folder = JoinPath(GetAppDir(), kUnitZipFolder);
   if (!IsFolder(unit_folder)) return;
   for (const std::string& type_name : ListFolders(unit_folder)) {
     if (!ScannedTypes().count(type_name)) continue;
-    int32_t unit_type = std::atoi(type_name.c_str());
+    int32_t unit_type = StringToIntClamped(type_name);
     std::string type_folder = JoinPath(unit_folder, type_name);
     bool needs_sentences = unit_type == 131 || unit_type == 41;
     for (const std::string& unit_name : ListFolders(type_folder)) {

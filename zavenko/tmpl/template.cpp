@@ -6,10 +6,10 @@
 
 #include <stdio.h>
 
-#include <memory>
 #include <utility>
 #include <vector>
 
+#include "platform/unique_file.h"
 #include "zavenko/tmpl/template_escape.h"
 #include "zavenko/tmpl/template_scan.h"
 
@@ -17,10 +17,6 @@ namespace zavenko {
 namespace tmpl {
 
 namespace {
-
-struct FileCloser {
-  void operator()(FILE* f) const { fclose(f); }
-};
 
 enum class ReadResult { kRead, kCannotOpen, kTooLarge };
 
@@ -30,7 +26,7 @@ ReadResult ReadWholeFile(std::string path, size_t limit, std::string& out) {
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "rb"));
+  platform::UniqueFile file(fopen(path.c_str(), "rb"));
   if (!file) return ReadResult::kCannotOpen;
   out.clear();
   constexpr size_t kChunk = 65536;

@@ -24,7 +24,7 @@ std::optional<std::array<int, 20>> parse_positions(const std::string& text) {
     if (item.empty() || item.size() > 2 ||
         item.find_first_not_of("0123456789") != std::string::npos)
       return std::nullopt;
-    int v = std::stoi(item);
+    int v = StringToIntClamped(item);
     if (v > 19) return std::nullopt;
     out[i] = v;
   }

@@ -10,13 +10,11 @@
 #include "platform/process_runner.h"
 #include "zavenko/util/build_settings.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
 namespace {
-
-const char kEncoderFolderName[] = "ffmpeg";
-const char kTempFolderName[] = "temp";
 
 // Process-wide encoder state, shared by every mixer.
 std::mutex g_lock;
@@ -38,7 +36,7 @@ bool PrepareFfmpegFolder(const std::string& program_folder) {
   g_encoder_folder.clear();
   g_encoder_program.clear();
   if (program_folder.empty()) return false;
-  std::string folder = JoinPath(program_folder, kEncoderFolderName);
+  std::string folder = JoinPath(program_folder, kEncoderFolder);
   std::string program = g_program_override;
   if (program.empty()) program = GetBuildSettings().ffmpeg_program;
   if (program.empty()) program = "ffmpeg";
@@ -81,8 +79,7 @@ bool FfmpegMixer::BuildMixCommand(const std::string& audio1, const std::string& 
     std::lock_guard<std::mutex> guard(g_lock);
     // Each mix's output stays until the next command is built.
     if (!g_last_output_name.empty() && !g_program_folder.empty()) {
-      std::string previous =
-          JoinPath(JoinPath(g_program_folder, kTempFolderName), g_last_output_name);
+      std::string previous = JoinPath(JoinPath(g_program_folder, kTempFolder), g_last_output_name);
       if (PathExists(previous) && !DirectoryExists(previous)) ::unlink(previous.c_str());
     }
     std::string name = GetFileName(output);

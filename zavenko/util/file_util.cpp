@@ -11,28 +11,19 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 #include <vector>
 
+#include "platform/unique_dir.h"
 #include "platform/unique_fd.h"
+#include "zavenko/util/unique_sndfile.h"
 
 namespace zavenko {
 namespace {
 
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
-using DirPtr = std::unique_ptr<DIR, DirCloser>;
-
-struct SndfileCloser {
-  void operator()(SNDFILE* file) const { sf_close(file); }
-};
-using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
-
 // The names in `folder`, or false when it cannot be listed.
 bool list_folder(const std::string& folder, std::vector<std::string>& names) {
-  DirPtr dir(opendir(folder.c_str()));
+  platform::UniqueDir dir(opendir(folder.c_str()));
   if (!dir) return false;
   while (struct dirent* entry = readdir(dir.get())) names.emplace_back(entry->d_name);
   return true;
@@ -95,14 +86,13 @@ void copy_file_at(int source_fd, int target_fd, const std::string& name, mode_t 
   platform::UniqueFd in(openat(source_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!in.valid()) return;
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+  platform::UniqueFd out;
+  for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
     temp = ".copy-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd =
-        openat(target_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return;
+    out.reset(openat(target_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     0600));
+    if (!out.valid() && errno != EEXIST) return;
   }
-  platform::UniqueFd out(fd);
   if (!out.valid()) return;
   bool ok = fchmod(out.get(), mode & 0777) == 0;
   char chunk[65536];
@@ -136,14 +126,13 @@ int open_target_folder(int target_fd, const std::string& name) {
 // Every step goes through folder descriptors opened without following links, so neither
 // side can be redirected by a link, not even one that appears while the copy runs.
 void copy_tree(int source_fd, int target_fd, dev_t skip_dev, ino_t skip_ino) {
-  // The listing gets a descriptor of its own, which closedir closes.
-  const int listing_fd = dup(source_fd);
-  if (listing_fd < 0) return;
-  DirPtr dir(fdopendir(listing_fd));
-  if (!dir) {
-    close(listing_fd);
-    return;
-  }
+  // The listing gets a descriptor of its own, which the stream takes over and closedir
+  // closes; until fdopendir succeeds it is the descriptor owner's.
+  platform::UniqueFd listing_fd(dup(source_fd));
+  if (!listing_fd.valid()) return;
+  platform::UniqueDir dir(fdopendir(listing_fd.get()));
+  if (!dir) return;
+  listing_fd.release();
   std::vector<std::string> names;
   while (struct dirent* entry = readdir(dir.get())) {
     const std::string name = entry->d_name;
@@ -273,7 +262,7 @@ bool CopyDirectoryTree(const std::string& source, const std::string& target) {
 double GetWavDurationSeconds(const std::string& path) {
   if (!PathExists(path)) return 0;
   SF_INFO info{};
-  SndfilePtr file(sf_open(path.c_str(), SFM_READ, &info));
+  UniqueSndfile file(sf_open(path.c_str(), SFM_READ, &info));
   if (!file || info.samplerate <= 0) return 0;
   return static_cast<double>(info.frames / info.samplerate);
 }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 
+#include "platform/unique_fd.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/ini_file.h"
 
@@ -132,11 +133,11 @@ void CLogHelper::WriteBatch(const std::vector<std::string>& batch) {
   }
   // O_APPEND puts each write at the end of the file at that moment, so batches of the
   // processes that share this file interleave whole instead of overwriting each other.
-  int fd = open(log_path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return;  // The batch is lost, as it would be with the file locked elsewhere.
+  platform::UniqueFd fd(open(log_path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  if (!fd.valid()) return;  // The batch is lost, as it would be with the file locked elsewhere.
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       Emit("CLogHelper ThreadFunc Failed : " + std::to_string(errno) + "\r\n");
@@ -144,7 +145,6 @@ void CLogHelper::WriteBatch(const std::vector<std::string>& batch) {
     }
     done += static_cast<size_t>(n);
   }
-  close(fd);
 }
 
 void CLogHelper::ThreadFunc(CLogHelper* instance) {

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <vector>
 
+#include "platform/unique_dir.h"
 #include "zavenko/util/build_settings.h"
 #include "zavenko/util/string_util.h"
 
@@ -26,13 +26,9 @@ constexpr int kSerialOffset = 20, kSerialSize = 20;
 constexpr int kFirmwareOffset = 46, kFirmwareSize = 8;
 constexpr int kModelOffset = 54, kModelSize = 40;
 
-struct DirCloser {
-  void operator()(DIR* d) const { closedir(d); }
-};
-
 std::vector<std::string> list_dir(const std::string& path) {
   std::vector<std::string> names;
-  std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
+  platform::UniqueDir dir(opendir(path.c_str()));
   if (!dir) return names;
   while (dirent* e = readdir(dir.get())) {
     if (e->d_name[0] != '.') names.push_back(e->d_name);

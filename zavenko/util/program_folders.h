@@ -6,10 +6,19 @@ namespace zavenko {
 
 // Downloaded units, one folder per unit type and unit.
 constexpr char kUnitZipFolder[] = "unit_zip_dl";
+// Below kUnitZipFolder: the three library kinds, the word-exercise books and the activities'
+// resources. "AcitivityRes" is spelled as the service's archives spell it.
+constexpr char kListenLibFolder[] = "ListenLib";
+constexpr char kLexiconLibFolder[] = "LexiconLib";
+constexpr char kGrammarLibFolder[] = "GrammarLib";
+constexpr char kWordExLibFolder[] = "WordExLib";
+constexpr char kActivityResFolder[] = "AcitivityRes";
 // Recordings, payloads and reply files of this run; emptied at every browser start.
 constexpr char kTempFolder[] = "temp";
 // Recordings waiting for upload: they survive a restart, unlike "temp".
 constexpr char kPendingRecordingsFolder[] = "pending_wav";
+// The upload queue's MP3 files, one folder per upload key.
+constexpr char kUploadFolder[] = "task_wav_up";
 // Downloaded activity images.
 constexpr char kActivityImageFolder[] = "activity_img_dl";
 // Downloaded dubbing sound tracks.

@@ -362,4 +362,14 @@ int StringToIntClamped(const std::string& text) {
   return static_cast<int>(number.low);
 }
 
+int64_t ReadLeadingInt64(const std::string& text, bool* overflow) {
+  const LeadingDecimal number = ScanLeadingDecimal(text);
+  // The magnitude of INT64_MIN, or INT64_MAX.
+  const uint64_t most = number.negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  const bool beyond = number.beyond || number.low > most;
+  if (overflow) *overflow = beyond;
+  const uint64_t magnitude = beyond ? most : number.low;
+  return static_cast<int64_t>(number.negative ? ~magnitude + 1 : magnitude);
+}
+
 }  // namespace zavenko

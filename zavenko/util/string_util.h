@@ -78,5 +78,8 @@ LeadingDecimal ScanLeadingDecimal(const std::string& text);
 int64_t StringToInt64(const std::string& text);
 // The leading number; out-of-range values become INT_MAX or INT_MIN.
 int StringToIntClamped(const std::string& text);
+// The leading number as the C library's strtoll reads it: out-of-range values saturate at
+// the 64-bit limits and set `*overflow` (when given) instead of wrapping round.
+int64_t ReadLeadingInt64(const std::string& text, bool* overflow = nullptr);
 
 }  // namespace zavenko

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <sstream>
 #include <vector>
 
 #include "zavenko/util/string_util.h"
@@ -69,9 +68,10 @@ std::string FormatTimestampMinutes(const std::string& text) {
 }
 
 std::string FormatMillisDate(const std::string& millis) {
-  int64_t ms = 0;
-  std::istringstream in(millis);
-  if (!(in >> ms)) ms = 0;
+  // A number out of the 64-bit range counts as none.
+  bool beyond = false;
+  int64_t ms = ReadLeadingInt64(millis, &beyond);
+  if (beyond) ms = 0;
   std::tm tm{};
   if (ToLocalTime(tm, ms / 1000) != 0) return "";
   return std::to_string(tm.tm_year + 1900) + "." + two_digits(tm.tm_mon + 1) + "." +

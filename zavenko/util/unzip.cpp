@@ -116,13 +116,12 @@ bool extract_current(unzFile zip, const std::string& path, uint64_t size) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string temp;
-  int raw_fd = -1;
-  for (int attempt = 0; attempt < 100 && raw_fd < 0; ++attempt) {
+  platform::UniqueFd fd;
+  for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
     temp = folder + ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    raw_fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (raw_fd < 0 && errno != EEXIST) return false;
+    fd.reset(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd.valid() && errno != EEXIST) return false;
   }
-  platform::UniqueFd fd(raw_fd);
   if (!fd.valid()) return false;
   auto fail = [&]() {
     fd.Close();

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <set>
 
+#include "platform/unique_dir.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/audio/sound_files.h"
@@ -298,7 +298,7 @@ TEST(Mp3Encoder, FailedInputKeepsAnEarlierOutput) {
 
 std::set<std::string> FolderNames(const std::string& folder) {
   std::set<std::string> names;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  platform::UniqueDir dir(opendir(folder.c_str()));
   while (dirent* e = dir ? readdir(dir.get()) : nullptr) {
     if (e->d_name[0] != '.') names.insert(e->d_name);
   }

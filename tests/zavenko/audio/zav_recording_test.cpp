@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/fifo_microphone.h"
+#include "platform/unique_fd.h"
 #include "tests/support/temp_dir.h"
 
 namespace zavenko {
@@ -143,9 +144,9 @@ TEST_F(RecordingTest, StopThatComesWhileTheDeviceOpensIsKept) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(recorder.StopRecord());
   // A writer lets the device open; its end later lets the stream's reads return.
-  const int fd = open(dir_.Join("mic.fifo").c_str(), O_WRONLY);
+  platform::UniqueFd writer(open(dir_.Join("mic.fifo").c_str(), O_WRONLY));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  close(fd);
+  writer.reset();
   recording.join();
   EXPECT_TRUE(ok) << error;
   EXPECT_LT(ReadSamples(dir_.Join("short")).size(), 16000u);
@@ -233,14 +234,15 @@ template <typename F>
 std::string StderrOf(const zavtest::TempDir& dir, F f) {
   const std::string path = dir.Join("stderr.txt");
   fflush(stderr);
-  int saved = dup(2);
-  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  dup2(file, 2);
-  close(file);
+  platform::UniqueFd saved(dup(2));
+  {
+    platform::UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    dup2(file.get(), 2);
+  }
   f();
   fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
+  dup2(saved.get(), 2);
+  saved.reset();
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

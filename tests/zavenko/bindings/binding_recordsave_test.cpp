@@ -15,6 +15,7 @@
 #include "tests/support/temp_dir.h"
 #include "zavenko/bridge/zav_message_delegate_set.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/unique_sndfile.h"
 
 namespace zavenko {
 namespace {
@@ -39,10 +40,8 @@ struct WavInfo {
 WavInfo ReadWav(const std::string& path) {
   SF_INFO info = {};
   WavInfo out;
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) return out;
+  if (!zavenko::UniqueSndfile(sf_open(path.c_str(), SFM_READ, &info))) return out;
   out = {info.samplerate, info.channels, info.format, static_cast<long>(info.frames)};
-  sf_close(f);
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/testing/test_layer.h"
+#include "platform/unique_fd.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/bridge/zav_page_files.h"
 #include "zavenko/bridge/zav_render_entry.h"
@@ -253,9 +254,9 @@ TEST_F(PageServer, SchemeHandlerFailsAFileItCannotOpen) {
   const char* urls[] = {"vidavo://webapps/rorivivozu/index.html",
                         "vidavo://webapps/unit_zip_dl/13/5/a.mp4"};
   for (const char* url : urls) ASSERT_TRUE(Scheme(url).served) << url;  // also loads the type table
-  int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  // The lowest free descriptor number; the probe is closed again at once.
+  const int lowest = platform::UniqueFd(open("/dev/null", O_RDONLY | O_CLOEXEC)).get();
   ASSERT_GE(lowest, 0);
-  close(lowest);
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   rlimit none = saved;

@@ -11,6 +11,7 @@
 #include "zavenko/net/json_reply.h"
 #include "zavenko/net/paged_list_request.h"
 #include "zavenko/net/query_value.h"
+#include "zavenko/util/string_util.h"
 
 namespace zavtest {
 namespace {

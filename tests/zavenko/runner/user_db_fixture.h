@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/raw_sqlite.h"
+#include "platform/unique_dir.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/runner/zav_runner.h"
 
@@ -33,10 +34,9 @@ class UserDbTest : public ::testing::Test {
   // The names in the program folder's `folder`, sorted, without the hidden ones.
   std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
-    if (DIR* d = opendir(dir_.Join(folder).c_str())) {
-      while (dirent* e = readdir(d))
+    if (platform::UniqueDir d{opendir(dir_.Join(folder).c_str())}) {
+      while (dirent* e = readdir(d.get()))
         if (e->d_name[0] != '.') names.push_back(e->d_name);
-      closedir(d);
     }
     std::sort(names.begin(), names.end());
     return names;

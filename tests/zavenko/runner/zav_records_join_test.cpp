@@ -16,6 +16,7 @@
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/runner/user_db_fixture.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/unique_sndfile.h"
 
 namespace zavenko {
 namespace {
@@ -34,10 +35,9 @@ struct WavShape {
 WavShape ReadShape(const std::string& path) {
   SF_INFO info{};
   WavShape shape;
-  if (SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info)) {
+  if (zavenko::UniqueSndfile f{sf_open(path.c_str(), SFM_READ, &info)}) {
     shape = {info.samplerate, info.channels, static_cast<long>(info.frames)};
     EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    sf_close(f);
   }
   return shape;
 }

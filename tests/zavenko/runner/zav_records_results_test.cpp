@@ -18,6 +18,7 @@
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/runner/user_db_fixture.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/unique_sndfile.h"
 
 namespace zavenko {
 namespace {
@@ -158,9 +159,7 @@ TEST_F(ResultsTest, RecordingNamesThatLeaveTheirFolderTouchNothing) {
 
 double Seconds(const std::string& path) {
   SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (!f) return -1;
-  sf_close(f);
+  if (!zavenko::UniqueSndfile(sf_open(path.c_str(), SFM_READ, &info))) return -1;
   return static_cast<double>(info.frames) / info.samplerate;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/raw_sqlite.h"
+#include "platform/unique_fd.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/runner/user_db_fixture.h"
@@ -456,12 +457,12 @@ TEST_F(UploadTest, FilesLockIsHeldAgainstOtherProcesses) {
 
   // Another open file description stands for the other process: flock locks conflict
   // between them even within one process.
-  const int other = open(dir_.Join("task_wav_up.lock").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(other, 0) << "the lock file is made by the first holder";
+  platform::UniqueFd other(open(dir_.Join("task_wav_up.lock").c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_GE(other.get(), 0) << "the lock file is made by the first holder";
   struct stat st;
-  ASSERT_EQ(fstat(other, &st), 0);
+  ASSERT_EQ(fstat(other.get(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(flock(other.get(), LOCK_EX | LOCK_NB), 0);
   std::thread finisher([&] { runner_.GetNextUploadResultWav(name); });
   bool waiting = false;
   for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -471,7 +472,7 @@ TEST_F(UploadTest, FilesLockIsHeldAgainstOtherProcesses) {
   }
   EXPECT_TRUE(waiting);
   EXPECT_TRUE(Exists(mp3)) << "deleted under another process's lock";
-  close(other);
+  other.reset();  // the other process lets go
   finisher.join();
   EXPECT_FALSE(Exists(mp3));
 }

@@ -15,6 +15,9 @@
 #include <set>
 #include <thread>
 
+#include "platform/unique_dir.h"
+#include "platform/unique_fd.h"
+#include "platform/unique_file.h"
 #include "tests/zavenko/runner/runner_data_fixture.h"
 #include "zavenko/util/file_util.h"
 
@@ -72,7 +75,7 @@ class ClearTest : public zavtest::RunnerDataTest {
 
   // "" for a missing folder, else its entry names joined by ",".
   std::string Listing(const std::string& folder) {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(dir_.Join(folder).c_str()), closedir);
+    platform::UniqueDir dir(opendir(dir_.Join(folder).c_str()));
     if (!dir) return "<missing>";
     std::set<std::string> names;
     while (dirent* e = readdir(dir.get())) {
@@ -208,13 +211,12 @@ class Undeletable {
 
  private:
   bool SetImmutable(bool on) {
-    int fd = open(file_.c_str(), O_RDONLY);
-    if (fd < 0) return false;
+    platform::UniqueFd fd(open(file_.c_str(), O_RDONLY));
+    if (!fd.valid()) return false;
     int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    bool done = ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0;
     flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
+    done = done && ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
     return done;
   }
 
@@ -255,8 +257,8 @@ void UnitDownloadJob(void* arg) {
   }
   std::string folder = JoinPath(runner->GetAppDir(), "unit_zip_dl/3/4");
   CreateDirectoryTree(folder);
-  FILE* marker = fopen(JoinPath(folder, "__zav__").c_str(), "w");
-  if (marker) fclose(marker);
+  platform::UniqueFile marker(fopen(JoinPath(folder, "__zav__").c_str(), "w"));
+  marker.reset();
   runner->MarkUnitZipFileReady(3, 4);
   runner->RemoveUnitDownloadJob(id);
 }

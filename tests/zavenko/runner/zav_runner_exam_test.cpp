@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "platform/window_message.h"
 #include "tests/support/exam_window_receiver.h"
 #include "zavenko/runner/zav_exam_message.h"
@@ -170,21 +171,20 @@ class NoWindow {
     std::memcpy(addr.sun_path, path_.data(), path_.size());
     const socklen_t len =
         static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path_.size() + 1);
-    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) == 0) return;
-    close(fd_);
-    fd_ = -1;
+    fd_.reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (bind(fd_.get(), reinterpret_cast<sockaddr*>(&addr), len) == 0) return;
+    fd_.reset();
   }
   ~NoWindow() {
-    if (fd_ < 0) return;
-    close(fd_);
+    if (!fd_.valid()) return;
+    fd_.reset();
     unlink(path_.c_str());
   }
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return fd_.valid(); }
 
  private:
   std::string path_;
-  int fd_ = -1;
+  platform::UniqueFd fd_;
 };
 
 TEST_F(ExamMessageTest, WithoutAWindowMessagesAreDroppedAtOnce) {

@@ -15,6 +15,7 @@
 #include "tests/support/wav_maker.h"
 #include "zavenko/audio/mp3_encoder.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/unique_sndfile.h"
 
 namespace zavenko {
 namespace {
@@ -76,13 +77,12 @@ struct SoundInfo {
 
 SoundInfo ReadInfo(const std::string& path) {
   SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  zavenko::UniqueSndfile f(sf_open(path.c_str(), SFM_READ, &info));
   SoundInfo out;
   if (!f) return out;
   out.rate = info.samplerate;
   out.channels = info.channels;
   out.seconds = static_cast<double>(info.frames) / info.samplerate;
-  sf_close(f);
   return out;
 }
 

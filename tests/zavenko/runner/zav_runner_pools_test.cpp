@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/testing/test_layer.h"
+#include "platform/unique_dir.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
@@ -100,10 +101,9 @@ TEST_F(PoolsTest, PostsAreRefusedBeforeStartAndLeaveNoRecord) {
 // Threads of this process, from the kernel's own list.
 size_t ThreadCount() {
   size_t n = 0;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(tasks))
+  if (platform::UniqueDir tasks{opendir("/proc/self/task")}) {
+    while (dirent* e = readdir(tasks.get()))
       if (e->d_name[0] != '.') ++n;
-    closedir(tasks);
   }
   return n;
 }

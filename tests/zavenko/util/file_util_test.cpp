@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 
@@ -107,10 +108,10 @@ TEST(FileUtil, FileSizeIncludingBeyondFourGiB) {
   EXPECT_EQ(GetFileSize64(dir.Join("missing")), 0u);
   EXPECT_EQ(GetFileSize64(dir.path()), 0u);
   const uint64_t big = (5ull << 30) + 3;  // Sparse: takes no disk space.
-  int fd = open(dir.Join("big").c_str(), O_CREAT | O_WRONLY, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(big)), 0);
-  close(fd);
+  platform::UniqueFd fd(open(dir.Join("big").c_str(), O_CREAT | O_WRONLY, 0644));
+  ASSERT_GE(fd.get(), 0);
+  ASSERT_EQ(ftruncate(fd.get(), static_cast<off_t>(big)), 0);
+  fd.reset();
   EXPECT_EQ(GetFileSize64(dir.Join("big")), big);
 }
 
