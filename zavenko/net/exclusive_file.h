@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string>
+
+#include "platform/unique_file.h"
 
 namespace zavenko {
 
@@ -23,10 +24,7 @@ class ExclusiveFile {
   bool Close(bool durable);
 
  private:
-  struct FileClose {
-    void operator()(FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<FILE, FileClose> file_;
+  platform::UniqueFile file_;
 };
 
 }  // namespace zavenko

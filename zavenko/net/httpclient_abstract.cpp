@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/unique_fd.h"
+#include "platform/unique_file.h"
 #include "zavenko/net/file_sink.h"
 #include "zavenko/net/pooled_curl.h"
 #include "zavenko/net/query_value.h"
@@ -24,6 +25,7 @@
 #include "zavenko/util/escape.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/log_helper.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -54,11 +56,8 @@ class ReplyFile {
   void Close() { file_.reset(); }
 
  private:
-  struct FileClose {
-    void operator()(FILE* f) const { std::fclose(f); }
-  };
   std::string path_;
-  std::unique_ptr<FILE, FileClose> file_;
+  platform::UniqueFile file_;
 };
 
 struct SlistFree {
@@ -171,7 +170,7 @@ bool httpclient_abstract::Transfer(bool post) {
   CURL* curl = handle.get();
   if (!curl) return false;  // every pooled handle busy: fail at once, never wait
 
-  ReplyFile file(JoinPath(JoinPath(runner->GetAppDir(), "temp"), NewRequestUuid() + ".gz"));
+  ReplyFile file(JoinPath(JoinPath(runner->GetAppDir(), kTempFolder), NewRequestUuid() + ".gz"));
 
   const int64_t proof_ms = runner->GetServerTime() * 1000;
   const int32_t counter = ZavRunner::NextRequestCounter();

@@ -5,6 +5,7 @@
 #include "zavenko/net/query_value.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/des_cipher.h"
+#include "zavenko/util/grade_words.h"
 #include "zavenko/util/machine_id.h"
 #include "zavenko/util/string_util.h"
 
@@ -34,10 +35,9 @@ const rapidjson::Value* ArrayMember(const rapidjson::Value* object, const char* 
 }  // namespace
 
 int PaperUnitTypeOfGrade(const std::string& grade) {
-  for (const char* senior : {"高一", "高二", "高三"})
-    if (grade == senior) return 93;
-  for (const char* junior : {"七年级", "八年级", "九年级"})
-    if (grade == junior) return 92;
+  const std::string key = GradeKeyOf(grade);
+  if (key == "g10" || key == "g11" || key == "g12") return 93;
+  if (key == "g7" || key == "g8" || key == "g9") return 92;
   return 91;
 }
 

@@ -117,9 +117,9 @@ std::string Type41Address(ZavRunner* runner, const std::string& remote_path, boo
 }
 
 const char* ImageFolder(int32_t type) {
-  static const char* const kFolders[] = {"activity_img_dl",         "activity_img_dl/topic",
-                                         "activity_img_dl/dubbing", "activity_img_dl/book",
-                                         "activity_img_dl/bookext", "activity_img_dl/phonics"};
+  static const char* const kFolders[] = {kActivityImageFolder,  kTopicPictureFolder,
+                                         kDubbingPictureFolder, kBookPictureFolder,
+                                         kBookExtPictureFolder, kPhonicsPictureFolder};
   return type >= 71 && type <= 76 ? kFolders[type - 71] : nullptr;
 }
 
@@ -211,7 +211,7 @@ bool PlanArchive(const UnitDownloadRequest& r, const std::string& app, const std
     case 23: {
       if (!IsSafeFolderName(base)) return false;
       const std::string book = std::to_string(StringToIntClamped(r.parasExt));
-      plan->unitFolder = JoinPath(JoinPath(JoinPath(units, "WordExLib"), book), base);
+      plan->unitFolder = JoinPath(JoinPath(JoinPath(units, kWordExLibFolder), book), base);
       plan->unpackRoot = plan->unitFolder;
       plan->unpack = Unpack::kPaths;
       plan->mp3 = Mp3::kTree;
@@ -223,7 +223,7 @@ bool PlanArchive(const UnitDownloadRequest& r, const std::string& app, const std
     case 55:
     case 153:
       if (!IsSafeFolderName(base)) return false;
-      plan->unitFolder = JoinPath(JoinPath(units, "AcitivityRes"), base);
+      plan->unitFolder = JoinPath(JoinPath(units, kActivityResFolder), base);
       plan->unpackRoot = plan->unitFolder;
       plan->unpack = type == 54 ? Unpack::kPaths : Unpack::kFlat;
       plan->mp3 = type == 53 || type == 54 ? Mp3::kTop : Mp3::kNone;

@@ -27,17 +27,16 @@ namespace {
 
 struct FamilyPlace {
   PictureFamily family;
-  const char* folder;  // below the program folder
-  const char* prefix;  // page address of the folder
+  const char* folder;  // below the program folder; pages address it as "../<folder>/"
 };
 
 const FamilyPlace kFamilies[] = {
-    {PictureFamily::kBook, "activity_img_dl/book", "../activity_img_dl/book/"},
-    {PictureFamily::kBookExt, "activity_img_dl/bookext", "../activity_img_dl/bookext/"},
-    {PictureFamily::kPhonics, "activity_img_dl/phonics", "../activity_img_dl/phonics/"},
-    {PictureFamily::kTopic, "activity_img_dl/topic", "../activity_img_dl/topic/"},
-    {PictureFamily::kDubbing, "activity_img_dl/dubbing", "../activity_img_dl/dubbing/"},
-    {PictureFamily::kStage, "activity_img_dl", "../activity_img_dl/"},
+    {PictureFamily::kBook, kBookPictureFolder},
+    {PictureFamily::kBookExt, kBookExtPictureFolder},
+    {PictureFamily::kPhonics, kPhonicsPictureFolder},
+    {PictureFamily::kTopic, kTopicPictureFolder},
+    {PictureFamily::kDubbing, kDubbingPictureFolder},
+    {PictureFamily::kStage, kActivityImageFolder},
 };
 
 // "http://x", "https://x": the address names its own scheme and server.
@@ -113,7 +112,7 @@ CachedPicture FindCachedPicture(const std::string& app_dir, PictureFamily family
   bool plain = IsPlainFileName(name);
   if (plain) {
     std::string file = JoinPath(JoinPath(app_dir, place->folder), name);
-    picture.local = place->prefix + name;
+    picture.local = std::string("../") + place->folder + "/" + name;
     if (PathExists(file) && IsKnownImageFile(file)) {
       picture.has_pic = true;
       return picture;

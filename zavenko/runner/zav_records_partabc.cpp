@@ -16,6 +16,7 @@
 #include "zavenko/runner/zav_records_common.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/grade_words.h"
 #include "zavenko/util/json_text.h"
 #include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
@@ -32,11 +33,9 @@ void Text(JsonWriter& w, const std::string& text) {
   w.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
+// Only the three senior grades name a grade of these units; any other key lists them all.
 std::string GradeName(const std::string& key) {
-  if (key == "g10") return "高一";
-  if (key == "g11") return "高二";
-  if (key == "g12") return "高三";
-  return "";
+  return key == "g10" || key == "g11" || key == "g12" ? GradeWordOfKey(key) : std::string();
 }
 
 // "hh:mm:ss" in seconds; any other length, or digits missing, gives 0.

@@ -112,13 +112,13 @@ ZavRunner::UploadFilesLock::UploadFilesLock(ZavRunner* runner) : runner_(runner)
   // An interrupted wait is taken again: the lock must be held when the caller goes on.
   while (flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
   }
-  runner_->upload_files_fd_ = fd.release();
+  runner_->upload_files_fd_ = std::move(fd);
 }
 
 ZavRunner::UploadFilesLock::~UploadFilesLock() {
   if (--runner_->upload_files_depth_ == 0) {
     // Closing also gives up the file lock.
-    platform::UniqueFd held(std::exchange(runner_->upload_files_fd_, -1));
+    runner_->upload_files_fd_.reset();
   }
   runner_->upload_files_lock_.Unlock();
 }

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "zavenko/runner/zav_browser_ref.h"
 #include "zavenko/runner/zav_clock_sync.h"
 #include "zavenko/runner/zav_eval_params.h"
@@ -872,8 +873,8 @@ class ZavRunner {
   // Held by every change to the files under "task_wav_up", so a result's folder is never
   // emptied and refilled while a finished upload deletes from it.
   CriticalSectionLock upload_files_lock_;
-  int upload_files_depth_ = 0;  // guarded by upload_files_lock_
-  int upload_files_fd_ = -1;    // guarded by upload_files_lock_; open while depth > 0
+  int upload_files_depth_ = 0;          // guarded by upload_files_lock_
+  platform::UniqueFd upload_files_fd_;  // guarded by upload_files_lock_; open while depth > 0
   // Held for a whole video mix: the mixer deletes the previous output before it starts.
   CriticalSectionLock video_mix_lock_;
 };

@@ -19,8 +19,13 @@ constexpr char kTempFolder[] = "temp";
 constexpr char kPendingRecordingsFolder[] = "pending_wav";
 // The upload queue's MP3 files, one folder per upload key.
 constexpr char kUploadFolder[] = "task_wav_up";
-// Downloaded activity images.
+// Downloaded activity images, and below it one folder per family of cover pictures.
 constexpr char kActivityImageFolder[] = "activity_img_dl";
+constexpr char kTopicPictureFolder[] = "activity_img_dl/topic";
+constexpr char kDubbingPictureFolder[] = "activity_img_dl/dubbing";
+constexpr char kBookPictureFolder[] = "activity_img_dl/book";
+constexpr char kBookExtPictureFolder[] = "activity_img_dl/bookext";
+constexpr char kPhonicsPictureFolder[] = "activity_img_dl/phonics";
 // Downloaded dubbing sound tracks.
 constexpr char kDubbingWavFolder[] = "film_wav_dl";
 // Cached interface replies.

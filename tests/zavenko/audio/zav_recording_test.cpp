@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/fifo_microphone.h"
 #include "platform/unique_fd.h"
+#include "tests/support/fifo_microphone.h"
 #include "tests/support/temp_dir.h"
 
 namespace zavenko {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/raw_sqlite.h"
 #include "platform/unique_dir.h"
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/runner/zav_runner.h"
 

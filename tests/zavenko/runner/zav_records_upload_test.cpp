@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/raw_sqlite.h"
 #include "platform/unique_fd.h"
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/runner/user_db_fixture.h"
