@@ -59,15 +59,8 @@ std::string ListenandsayIfmController::render(const std::string& query) {
   ZavRunner* runner = ZavRunner::Get();
   tmpl::Template page(templatePath);
   page["SHOW_ANIMAL"] = page_kit::IsPrimaryGradeName(runner ? runner->GetCurUserGradeName() : "");
-  page["EVAL_STATE"] =
-      page_kit::EvalStateOf(runner && runner->IsRealTimeEvalMode(), params["evalState"]);
-  page["UNIT_ID"] = params["unitId"];
-  page["UNIT_TYPE"] = params["unitType"];
-  page["OBJ_ID"] = params["objId"];
-  page["BOOK_TYPE"] = params["bookType"];
-  page["BOOK_ID"] = params["bookId"];
-  page["LESSON_ID"] = params["lessonId"];
-  page["INTEGRAL_TYPE"] = page_kit::ReadDecimal(params["integralType"]);
+  // The frame shows no caller; the echoed `_CALLER_` goes unused.
+  page_kit::SetUnitQueryCells(page, params, runner);
   page["IFLY_TRAINING_ENABLE"] = runner && runner->IsXfSpeechEvaluationForTrainingEnable();
 
   const int32_t unit_id = page_kit::ReadDecimal(params["unitId"]);
