@@ -19,6 +19,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/exclusive_open.h"
 #include "platform/unique_fd.h"
 #include "platform/unique_file.h"
 #include "zavenko/util/unique_sndfile.h"
@@ -41,7 +42,7 @@ struct LameCloser {
 platform::UniqueFile CreatePartFile(const std::string& path, std::string* part_path) {
   static std::atomic<unsigned> counter{0};
   *part_path = path + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".part";
-  platform::UniqueFd fd(open(part_path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  platform::UniqueFd fd = platform::CreateExclusive(*part_path, 0666);
   if (!fd.valid()) return nullptr;
   platform::UniqueFile file(fdopen(fd.get(), "wb"));
   if (!file) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/thread.h"
+#include "platform/exclusive_open.h"
 #include "platform/unique_fd.h"
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/runner/zav_runner.h"
@@ -130,8 +131,7 @@ int64_t SaveRawAsWav(const std::string& raw_path, int sample_rate, const std::st
 
   const std::string fresh = wav_path + "." + NewUuidText() + ".part";
   {
-    platform::UniqueFd out(
-        open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    platform::UniqueFd out = platform::CreateExclusive(fresh, 0644);
     if (out.get() < 0) return -1;
     if (!WriteWav(out.get(), samples) || fsync(out.get()) != 0) {
       unlink(fresh.c_str());

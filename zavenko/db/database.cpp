@@ -10,6 +10,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "platform/exclusive_open.h"
 #include "platform/unique_fd.h"
 #include "zavenko/db/connection_guard.h"
 #include "zavenko/db/table_handle.h"
@@ -25,7 +26,7 @@ namespace {
 void createPrivateFile(const std::string& path) {
   if (path.empty() || path == ":memory:" || path.compare(0, 5, "file:") == 0) return;
   // Closed at once; an existing file, or a folder that is missing, is SQLite's to report.
-  platform::UniqueFd created(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  platform::UniqueFd created = platform::CreateExclusive(path, 0600);
 }
 
 // Another process may hold the file's lock for a moment (the web process and the browser

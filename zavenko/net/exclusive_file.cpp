@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/exclusive_open.h"
 #include "platform/unique_fd.h"
 
 namespace zavenko {
 
 ExclusiveFile::ExclusiveFile(const std::string& path) {
-  platform::UniqueFd fd(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+  platform::UniqueFd fd = platform::CreateExclusive(path, 0644);
   if (!fd.valid()) return;
   file_.reset(::fdopen(fd.get(), "wb"));
   if (file_) fd.release();  // the stream closes it now

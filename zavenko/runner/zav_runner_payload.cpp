@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 
+#include "platform/exclusive_open.h"
 #include "platform/unique_fd.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_uuid.h"
@@ -26,7 +27,7 @@ std::string ZavRunner::SavePayloadToTempFile(const std::u16string& payload) {
   const std::string bytes = WideToAnsi(payload);
 
   // A new file only: a payload never lands in a file that something else made.
-  platform::UniqueFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  platform::UniqueFd fd = platform::CreateExclusive(path, 0600);
   if (!fd.valid()) return std::string();
   size_t done = 0;
   bool ok = true;

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/exclusive_open.h"
 #include "platform/unique_dir.h"
 #include "platform/unique_fd.h"
 #include "zavenko/util/unique_sndfile.h"
@@ -89,8 +90,7 @@ void copy_file_at(int source_fd, int target_fd, const std::string& name, mode_t 
   platform::UniqueFd out;
   for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
     temp = ".copy-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    out.reset(openat(target_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     0600));
+    out = platform::CreateExclusiveAt(target_fd, temp.c_str(), 0600);
     if (!out.valid() && errno != EEXIST) return;
   }
   if (!out.valid()) return;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/exclusive_open.h"
 #include "platform/unique_fd.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/string_util.h"
@@ -119,7 +120,7 @@ bool extract_current(unzFile zip, const std::string& path, uint64_t size) {
   platform::UniqueFd fd;
   for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
     temp = folder + ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd.reset(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    fd = platform::CreateExclusive(temp, 0644);
     if (!fd.valid() && errno != EEXIST) return false;
   }
   if (!fd.valid()) return false;
