@@ -108,6 +108,18 @@ size_t ThreadCount() {
   return n;
 }
 
+// The count once it reaches `expected`, or after 5 s the count then. A joined thread can
+// still stand in the kernel's list for a moment: it leaves it after it has woken its joiner.
+size_t ThreadCountOnceAt(size_t expected) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  size_t n = ThreadCount();
+  while (n != expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    n = ThreadCount();
+  }
+  return n;
+}
+
 // A pool's threads start with its first job: a process that posts none (a renderer, mostly)
 // starts none of the pools' threads while its first page waits.
 TEST_F(PoolsTest, PoolThreadsStartWithTheFirstJob) {
@@ -119,7 +131,7 @@ TEST_F(PoolsTest, PoolThreadsStartWithTheFirstJob) {
   g_gate.WaitRunning(1);
   EXPECT_EQ(ThreadCount(), before + 2);  // the evaluation pool's two, no other pool's
   runner_.StopEvalPool();
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCountOnceAt(before), before);
   // A stopped pool does not start again on a later post.
   EXPECT_FALSE(runner_.PostEvalJob("Eval", nullptr, EvalJob, 0, 0, "after stop", ""));
   EXPECT_EQ(ThreadCount(), before);
