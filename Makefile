@@ -1,5 +1,6 @@
 # The two commands of the README: `make run` and `make test`.
-# Both install missing Debian packages first (scripts/setup.sh), then build with CMake.
+# Both install missing Debian packages first (scripts/setup.sh), then build with CMake:
+# `make run` what it starts, `make test` everything.
 BUILD_DIR ?= build
 # The ThreadSanitizer tree of the tests that run threads against each other.
 TSAN_DIR ?= build-tsan
@@ -28,7 +29,12 @@ test: build
 tsan: setup
 	@JOBS=$(JOBS) bash scripts/tsan-tests.sh $(TSAN_DIR)
 
-run: build
+# Only what `make run` starts: the client (its web-process extension and pages come with it),
+# the fake of the service and the demo data set; no test or benchmark program.
+RUN_TARGETS = zavclient zav_fake_service_bin zav_demo_data_set
+
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS)
 	@bash scripts/run.sh $(BUILD_DIR)
 
 bench: build

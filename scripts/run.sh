@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Starts the client from the build folder (the program folder). Unless a "zavclient.ini"
-# beside the program points it at a real service, the demo set-up first makes the demo data
-# set (build/demo; skipped when it is up to date) and starts the fake of the service on the
-# default loopback addresses: the API on 18080, seeded with the demo books, tasks and notices,
-# and the resource server on 18081 serving their files (the API serves them too, for content
-# the client fetches from the server's base address). Demo account "demo"/"demo". The fakes
-# stop when the client ends.
+# Starts the client in its program folder (build/bin), which is also its working folder, so
+# that nothing it writes lands in the checkout. Unless "zavclient.ini" beside the program
+# names a service address, the demo set-up first makes the demo data set (build/demo; skipped
+# when it is up to date) and starts the fake of the service on the default loopback
+# addresses: the API on 18080, seeded with the demo books, tasks and notices, which serves the
+# demo resource tree too (the client fetches units from the API address), and the resource
+# server on 18081 serving the same tree. Demo account "demo"/"demo". The fakes log to
+# build/fake-service.log and build/fake-resources.log and stop when the client ends.
 set -euo pipefail
 build=${1:-build}
+if [[ ! -d "$build" ]]; then
+  echo "run: $build is not built" >&2
+  exit 1
+fi
+# Absolute, so that every path below still holds once the script is in the program folder.
+build=$(cd "$build" && pwd)
 bin="$build/bin"
 exe="$bin/zavclient"
 demo="$build/demo"
@@ -20,10 +27,49 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   exit 1
 fi
 
+# True when the ini file names one of the four service addresses with a value, read as the
+# program reads it: section and key names in any letter case, blanks around them and the
+# value trimmed, ';' and '#' lines skipped, a byte-order mark before the first line. An empty
+# value leaves the default address, so it does not count.
+names_service_address() {
+  [[ -f "$1" ]] || return 1
+  LC_ALL=C awk '
+    BEGIN { found = 0 }
+    NR == 1 { sub(/^\357\273\277/, "") }
+    { line = $0; gsub(/^[ \t\r]+|[ \t\r]+$/, "", line) }
+    line == "" || line ~ /^[;#]/ { next }
+    line ~ /^\[/ {
+      name = line; sub(/^\[/, "", name)
+      if (index(name, "]") == 0) { inside = 0; next }
+      name = substr(name, 1, index(name, "]") - 1)
+      gsub(/^[ \t]+|[ \t]+$/, "", name)
+      inside = tolower(name) == "zavclient"
+      next
+    }
+    !inside || index(line, "=") == 0 { next }
+    {
+      key = substr(line, 1, index(line, "=") - 1)
+      value = substr(line, index(line, "=") + 1)
+      gsub(/^[ \t]+|[ \t]+$/, "", key)
+      gsub(/^[ \t]+|[ \t]+$/, "", value)
+      key = tolower(key)
+      # The first line of a key wins, as in the program.
+      if (key in seen) next
+      seen[key] = 1
+      if (value != "" && (key == "serverbase" || key == "interfacebase" ||
+                          key == "website" || key == "resourceserver")) found = 1
+    }
+    END { exit found ? 0 : 1 }
+  ' "$1"
+}
+
 pids=()
 stop_fakes() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap stop_fakes EXIT
-if [[ ! -f "$bin/zavclient.ini" && -x "$bin/zav_fake_service" ]]; then
+cd "$bin"
+if names_service_address "$bin/zavclient.ini"; then
+  echo "run: $bin/zavclient.ini names a service address; no demo fakes"
+elif [[ -x "$bin/zav_fake_service" ]]; then
   seed=()
   if [[ -x "$bin/zav_demo_data" ]] && "$bin/zav_demo_data" --out "$demo"; then
     seed=(--demo "$demo" --root "$demo/resources")

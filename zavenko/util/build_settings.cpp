@@ -48,16 +48,95 @@ bool is_printable_20(const std::string& text) {
   return true;
 }
 
-void override_text(const std::string& ini, const char* key, std::string& value) {
+bool is_mask_table(const std::string& text) { return is_letter_table(text, 'Z'); }
+bool is_subst_table(const std::string& text) { return is_letter_table(text, 'L'); }
+
+// One key of the ini file: how its override is read into the settings and how the setting
+// is spelled in the file. The reader and the listing both walk one table, so the listing
+// names exactly the keys that are read. A secret has no spelling, so nothing can show it.
+struct IniRow {
+  const char* key;
+  void (*read)(const std::string& ini, const char* key, BuildSettings& s);
+  std::string (*spell)(const BuildSettings& s);
+};
+
+// A text setting that any non-empty override replaces.
+template <std::string BuildSettings::*M>
+void read_text(const std::string& ini, const char* key, BuildSettings& s) {
   std::optional<std::string> v = ReadIniString(ini, kSection, key);
-  if (v && !v->empty()) value = *v;
+  if (v && !v->empty()) s.*M = *v;
 }
 
-void override_checked(const std::string& ini, const char* key, std::string& value,
-                      bool (*fits)(const std::string&)) {
+// A text setting that only an override of its shape replaces.
+template <std::string BuildSettings::*M, bool (*Fits)(const std::string&)>
+void read_checked(const std::string& ini, const char* key, BuildSettings& s) {
   std::optional<std::string> v = ReadIniString(ini, kSection, key);
-  if (v && fits(*v)) value = *v;
+  if (v && Fits(*v)) s.*M = *v;
 }
+
+template <std::string BuildSettings::*M>
+std::string spell_text(const BuildSettings& s) {
+  return s.*M;
+}
+
+template <std::string BuildSettings::*M>
+constexpr IniRow text_row(const char* key) {
+  return {key, read_text<M>, spell_text<M>};
+}
+
+void read_time_port(const std::string& ini, const char* key, BuildSettings& s) {
+  int port = ReadIniInt(ini, kSection, key, s.time_port);
+  if (port >= 1 && port <= 65535) s.time_port = port;
+}
+
+void read_max_reply(const std::string& ini, const char* key, BuildSettings& s) {
+  int max_reply = ReadIniInt(ini, kSection, key, 0);
+  if (max_reply >= 1) s.max_reply_bytes = max_reply;
+}
+
+void read_max_download(const std::string& ini, const char* key, BuildSettings& s) {
+  std::optional<std::string> v = ReadIniString(ini, kSection, key);
+  if (!v) return;
+  std::string text = *v;
+  Trim(text);
+  // At most 18 digits, so the number cannot wrap.
+  int64_t bytes =
+      text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos
+          ? 0
+          : StringToInt64(text);
+  if (bytes >= 1) s.max_download_bytes = bytes;
+}
+
+void read_mid_positions(const std::string& ini, const char* key, BuildSettings& s) {
+  if (std::optional<std::string> v = ReadIniString(ini, kSection, key)) {
+    if (auto positions = parse_positions(*v)) s.mid_positions = *positions;
+  }
+}
+
+const IniRow kIniRows[] = {
+    text_row<&BuildSettings::server_base>("serverBase"),
+    text_row<&BuildSettings::interface_base>("interfaceBase"),
+    text_row<&BuildSettings::web_site>("webSite"),
+    text_row<&BuildSettings::resource_server>("resourceServer"),
+    text_row<&BuildSettings::oss_endpoint>("ossEndpoint"),
+    text_row<&BuildSettings::time_server>("timeServer"),
+    text_row<&BuildSettings::ffmpeg_program>("ffmpegProgram"),
+    {"timePort", read_time_port,
+     [](const BuildSettings& s) { return std::to_string(s.time_port); }},
+    {"maxReplyBytes", read_max_reply,
+     [](const BuildSettings& s) { return std::to_string(s.max_reply_bytes); }},
+    {"maxDownloadBytes", read_max_download,
+     [](const BuildSettings& s) { return std::to_string(s.max_download_bytes); }},
+    text_row<&BuildSettings::transfer_hosts>("transferHosts"),
+    // The request-proof key and the machine-id tables are what the program shares with the
+    // service alone: read, never spelled out.
+    {"cipherKey", read_text<&BuildSettings::cipher_key>, nullptr},
+    {"midPad", read_checked<&BuildSettings::mid_pad, is_printable_20>, nullptr},
+    {"midKey", read_checked<&BuildSettings::mid_key, is_printable_20>, nullptr},
+    {"midPositions", read_mid_positions, nullptr},
+    {"midMask", read_checked<&BuildSettings::mid_mask, is_mask_table>, nullptr},
+    {"midSubst", read_checked<&BuildSettings::mid_subst, is_subst_table>, nullptr},
+};
 
 std::mutex g_mutex;
 std::optional<BuildSettings> g_settings;  // guarded by g_mutex
@@ -88,39 +167,22 @@ BuildSettings DefaultBuildSettings() {
 BuildSettings LoadBuildSettings(const std::string& program_folder) {
   BuildSettings s = DefaultBuildSettings();
   const std::string ini = JoinPath(program_folder, kIniName);
-  override_text(ini, "serverBase", s.server_base);
-  override_text(ini, "interfaceBase", s.interface_base);
-  override_text(ini, "webSite", s.web_site);
-  override_text(ini, "resourceServer", s.resource_server);
-  override_text(ini, "ossEndpoint", s.oss_endpoint);
-  override_text(ini, "timeServer", s.time_server);
-  override_text(ini, "ffmpegProgram", s.ffmpeg_program);
-  int port = ReadIniInt(ini, kSection, "timePort", s.time_port);
-  if (port >= 1 && port <= 65535) s.time_port = port;
-  int max_reply = ReadIniInt(ini, kSection, "maxReplyBytes", 0);
-  if (max_reply >= 1) s.max_reply_bytes = max_reply;
-  if (std::optional<std::string> v = ReadIniString(ini, kSection, "maxDownloadBytes")) {
-    std::string text = *v;
-    Trim(text);
-    // At most 18 digits, so the number cannot wrap.
-    int64_t bytes = text.empty() || text.size() > 18 ||
-                            text.find_first_not_of("0123456789") != std::string::npos
-                        ? 0
-                        : StringToInt64(text);
-    if (bytes >= 1) s.max_download_bytes = bytes;
-  }
-  override_text(ini, "transferHosts", s.transfer_hosts);
-  override_text(ini, "cipherKey", s.cipher_key);
-  override_checked(ini, "midPad", s.mid_pad, is_printable_20);
-  override_checked(ini, "midKey", s.mid_key, is_printable_20);
-  if (std::optional<std::string> v = ReadIniString(ini, kSection, "midPositions")) {
-    if (auto positions = parse_positions(*v)) s.mid_positions = *positions;
-  }
-  override_checked(ini, "midMask", s.mid_mask,
-                   [](const std::string& t) { return is_letter_table(t, 'Z'); });
-  override_checked(ini, "midSubst", s.mid_subst,
-                   [](const std::string& t) { return is_letter_table(t, 'L'); });
+  for (const IniRow& row : kIniRows) row.read(ini, row.key, s);
   return s;
+}
+
+std::vector<IniSettingKey> IniSettingKeys() {
+  const BuildSettings defaults = DefaultBuildSettings();
+  std::vector<IniSettingKey> keys;
+  for (const IniRow& row : kIniRows) {
+    IniSettingKey key;
+    key.section = kSection;
+    key.key = row.key;
+    key.secret = row.spell == nullptr;
+    if (row.spell) key.default_text = row.spell(defaults);
+    keys.push_back(std::move(key));
+  }
+  return keys;
 }
 
 void InitBuildSettings(const std::string& program_folder) {

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zavenko {
 
@@ -59,6 +60,19 @@ BuildSettings DefaultBuildSettings();
 
 // The defaults with the overrides of "zavclient.ini" in `program_folder`.
 BuildSettings LoadBuildSettings(const std::string& program_folder);
+
+// One key of "zavclient.ini": its section, its name and this build's default as the file
+// would spell it. A secret (the cipher key, the machine-id tables) has `secret` set and no
+// default text, so that no listing can show it.
+struct IniSettingKey {
+  std::string section;
+  std::string key;
+  std::string default_text;
+  bool secret = false;
+};
+
+// Every key that LoadBuildSettings reads, in the order it reads them.
+std::vector<IniSettingKey> IniSettingKeys();
 
 // Loads the settings of `program_folder` and makes them the process-wide settings.
 void InitBuildSettings(const std::string& program_folder);
