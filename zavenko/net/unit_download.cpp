@@ -27,6 +27,7 @@
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/log_helper.h"
 #include "zavenko/util/program_folders.h"
+#include "zavenko/util/staging_names.h"
 #include "zavenko/util/string_util.h"
 #include "zavenko/util/unzip.h"
 
@@ -345,7 +346,7 @@ bool ReplaceEntry(const std::string& source, const std::string& target) {
   struct stat st;
   if (::lstat(target.c_str(), &st) == 0) {
     // A hidden name, which the start-up scan of the unit folders never takes for a unit.
-    old = JoinPath(target.substr(0, target.rfind('/')), ".old-" + NewUuidText());
+    old = JoinPath(target.substr(0, target.rfind('/')), staging::ReplacedEntryName(NewUuidText()));
     if (std::rename(target.c_str(), old.c_str()) != 0) return false;
   }
   if (std::rename(source.c_str(), target.c_str()) != 0) {
@@ -405,7 +406,7 @@ std::string PrepareArchive(ZavRunner* runner, const Plan& plan, const std::strin
   const bool whole_root = plan.unpackRoot == plan.unitFolder;
   const std::string staging_parent = whole_root ? parent : plan.unpackRoot;
   if (!whole_root && !CreateDirectoryTree(staging_parent)) return kError;
-  const std::string staging = JoinPath(staging_parent, ".dl-" + uuid);
+  const std::string staging = JoinPath(staging_parent, staging::UnpackFolderName(uuid));
   if (::mkdir(staging.c_str(), 0755) != 0) return kError;
   Doomed staging_guard(staging);
   const int unpacked = plan.unpack == Unpack::kPaths ? UnzipToFolder(plan.target, staging)
@@ -461,7 +462,8 @@ std::string Download(ZavRunner* runner, const UnitDownloadRequest& r,
   if (!CreateDirectoryTree(folder)) return kError;
   // The body lands under a hidden name of its own beside the target, so an older file of
   // the target's name stays whole until the new one is complete.
-  const std::string part = plan.single ? JoinPath(folder, "." + uuid + ".part") : plan.target;
+  const std::string part =
+      plan.single ? JoinPath(folder, staging::DownloadPartName(uuid)) : plan.target;
   Doomed part_guard(part);
   if (!Transfer(runner, plan, part, progress)) return kError;
   send_download_reply(*progress, "100");

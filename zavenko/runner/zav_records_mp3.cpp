@@ -71,61 +71,64 @@ bool CopyWhole(const std::string& source, const std::string& target) {
 bool ZavRunner::TaskWavSave(std::string result_uuid, int flag, const std::string& item_list) {
   if (flag == 0 || !uploads::IsPlainName(result_uuid)) return false;
   if (item_list.find('\0') != std::string::npos) return false;
-
-  UploadFilesLock files(this);
-  const std::string root = JoinPath(GetAppDir(), kUploadFolder);
-  if (!uploads::IsRealFolder(root)) mkdir(root.c_str(), 0755);
-  const std::string folder = JoinPath(root, result_uuid);
-  if (uploads::IsRealFolder(folder)) {
-    DeleteFilesOf(folder);
-  } else {
-    mkdir(folder.c_str(), 0755);
-  }
-  // Without a folder of our own (a link planted in its place included) no file could be
-  // prepared, and the row must not say that some were.
-  if (!uploads::IsRealFolder(root) || !uploads::IsRealFolder(folder)) return false;
-
-  const int32_t user_id = GetCurUserId();
-  const std::string blank = JoinPath(GetAppDir(), uploads::kBlankMp3);
-  bool prepared_any = false;
-  for (const std::string& item : uploads::ListItems(item_list)) {
-    std::vector<std::string> fields;
-    if (!uploads::SplitItem(item, &fields) || !uploads::FitsInFileName(item)) continue;
-    const std::string mp3 =
-        JoinPath(folder, uploads::ResultWavName(result_uuid, user_id, item) + ".mp3");
-    const std::string wav = GetRecordingPath(fields[1]);
-    if (!wav.empty() && uploads::IsRegularFile(wav)) {
-      // A recording that does not encode fails the whole preparation: the result would
-      // otherwise be sent without one of its answers. Nothing of this call stays.
-      if (Mp3Encoder().EncodeFile(wav, mp3, uploads::ResultSettings()) != Mp3Encoder::kOk) {
-        DeleteFilesOf(folder);
-        return false;
-      }
-      prepared_any = true;
-    } else if (uploads::IsRegularFile(blank)) {
-      if (!uploads::CopyWhole(blank, mp3)) {
-        DeleteFilesOf(folder);
-        return false;
-      }
-      prepared_any = true;
-    }
-  }
-
   sql::Database* db = GetUserDb();
   if (!db->isOpen()) return false;
+
+  UploadFilesLock files(this);
+  // What this call made, taken back when it fails after all: a refused call leaves nothing.
+  std::vector<std::string> made;
+  auto undo = [&made]() {
+    for (const std::string& path : made) unlink(path.c_str());
+    return false;
+  };
   try {
+    // The folder is the result's: a UUID without its row empties and makes nothing.
     sql::TableHandle table(db->getHandle(), "zav_resultlist", sql::zav_resultlist_def);
     if (!table.exists()) return false;
     table.open("resultUuid == '" + sql::quoteText(AnsiToUtf8(result_uuid)) + "'");
     if (table.recordCount() == 0) return false;
+
+    const std::string root = JoinPath(GetAppDir(), kUploadFolder);
+    if (!uploads::IsRealFolder(root)) mkdir(root.c_str(), 0755);
+    const std::string folder = JoinPath(root, result_uuid);
+    if (uploads::IsRealFolder(folder)) {
+      DeleteFilesOf(folder);
+    } else {
+      mkdir(folder.c_str(), 0755);
+    }
+    // Without a folder of our own (a link planted in its place included) no file could be
+    // prepared, and the row must not say that some were.
+    if (!uploads::IsRealFolder(root) || !uploads::IsRealFolder(folder)) return false;
+
+    const int32_t user_id = GetCurUserId();
+    const std::string blank = JoinPath(GetAppDir(), uploads::kBlankMp3);
+    for (const std::string& item : uploads::ListItems(item_list)) {
+      std::vector<std::string> fields;
+      if (!uploads::SplitItem(item, &fields) || !uploads::FitsInFileName(item)) continue;
+      const std::string mp3 =
+          JoinPath(folder, uploads::ResultWavName(result_uuid, user_id, item) + ".mp3");
+      const std::string wav = GetRecordingPath(fields[1]);
+      if (!wav.empty() && uploads::IsRegularFile(wav)) {
+        // A recording that does not encode fails the whole preparation: the result would
+        // otherwise be sent without one of its answers.
+        if (Mp3Encoder().EncodeFile(wav, mp3, uploads::ResultSettings()) != Mp3Encoder::kOk)
+          return undo();
+      } else if (!uploads::IsRegularFile(blank)) {
+        continue;
+      } else if (!uploads::CopyWhole(blank, mp3)) {
+        return undo();
+      }
+      made.push_back(mp3);
+    }
+
     sql::Record* row = table.getTopRecord();
     row->setString("sendData", AnsiToUtf8(item_list));
     // Marked as prepared only when a file was made: a list whose recordings are all missing
     // has nothing the queue could send.
-    row->setInteger("isUploadedWav", !item_list.empty() && prepared_any ? 1 : 0);
-    return table.updateRecord(row);
+    row->setInteger("isUploadedWav", !item_list.empty() && !made.empty() ? 1 : 0);
+    return table.updateRecord(row) || undo();
   } catch (const sql::Exception&) {
-    return false;
+    return undo();
   }
 }
 

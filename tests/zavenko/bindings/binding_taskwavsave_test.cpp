@@ -3,14 +3,18 @@
 // touched.
 #include "zavenko/bindings/binding_taskwavsave.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/testing/test_layer.h"
+#include "platform/unique_dir.h"
 #include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
@@ -26,6 +30,7 @@ using engine::RefPtr;
 using engine::ThreadId;
 
 const char kUuid[] = "3f6c0d2a-1111-4222-8333-944455556666";
+const char kOtherUuid[] = "3f6c0d2a-1111-4222-8333-000000000000";
 
 class TestSet : public MessageDelegateSet {
  public:
@@ -63,6 +68,17 @@ class TaskWavSaveTest : public ::testing::Test {
   static bool Exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
+  }
+  // Every name in the program folder's `folder`, hidden ones included, sorted.
+  std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (platform::UniqueDir d{opendir(dir_.Join(folder).c_str())}) {
+      while (dirent* e = readdir(d.get()))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+          names.push_back(e->d_name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   zavtest::TempDir dir_;
@@ -152,6 +168,23 @@ TEST_F(TaskWavSaveTest, RefusedRequestsAnswerFalseAndTouchNothing) {
          a->SetString(2, "a@w1@c@d@e");
        },
        false},
+      // A recording that exists, so that only the missing row can refuse it.
+      {"a UUID without a result",
+       [](ListValue* a) {
+         a->SetString(0, kOtherUuid);
+         a->SetInt(1, 7);
+         a->SetString(2, "a@w1@c@d@e");
+       },
+       false},
+      {"100,000 characters of path",
+       [](ListValue* a) {
+         std::string path = "../x";
+         while (path.size() < 100000) path += "/../x";
+         a->SetString(0, path);
+         a->SetInt(1, 7);
+         a->SetString(2, "a@w1@c@d@e");
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,6 +200,10 @@ TEST_F(TaskWavSaveTest, RefusedRequestsAnswerFalseAndTouchNothing) {
     EXPECT_FALSE(browser_->sent()[0]->args().GetBool(0));
   }
   EXPECT_EQ(dir_.ReadFile("task_wav_up/" + std::string(kUuid) + "/keep.mp3"), "keep");
+  // Nothing else was made, not even a hidden part file.
+  EXPECT_EQ(Entries("task_wav_up"), std::vector<std::string>{kUuid});
+  EXPECT_EQ(Entries("task_wav_up/" + std::string(kUuid)), std::vector<std::string>{"keep.mp3"});
+  EXPECT_FALSE(Exists(dir_.Join("x")));
   EXPECT_EQ(Row(), "old|0");
   EXPECT_FALSE(Send("JsExt.TaskWavSaveX", nullptr));
 }

@@ -145,6 +145,74 @@ TEST_F(JoinTest, PublishedTrackIsUploadedUnderItsName) {
   EXPECT_FALSE(Exists(dir_.Join("task_wav_up/k1")));
 }
 
+// The upload key comes from the page. A key that names a waiting result or another unit's
+// track is refused before anything is touched, and both stay queued and are sent whole.
+TEST_F(JoinTest, PublishNeverTakesAKeyAnotherRowOwns) {
+  const std::string result = "3f6c0d2a-1111-4222-8333-944455556666";
+  const std::string result_name = result + "@7@x@w1@c@d@e";
+  const std::string track_name = "k8@7@p@k8@q@r@s";
+  Exec(
+      "insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, fraction, "
+      "taskTime, isLocalOnly, isReady, sendData, state, fileNo, isUploadedWav) values ('" +
+      result + "', 5, 11, 4, 2, 80, '20260101120000', 0, 1, 'x@w1@c@d@e', 0, 1, 1)");
+  dir_.WriteFile("task_wav_up/" + result + "/" + result_name + ".mp3", "the result's answer");
+  Exec(
+      "insert into zav_filmsharedtrack (unitId, userId, publicName, publicType, fraction, "
+      "taskTime, mp3File, isPublished, isReady, sendData, isDel) values (8, 7, 'n', 1, 90, "
+      "'20260101', '" +
+      track_name + ".mp3', 1, 1, 'p@k8@q@r@s', 0)");
+  dir_.WriteFile("task_wav_up/k8/" + track_name + ".mp3", "unit 8's track");
+  dir_.WriteFile("film_wav_dl/" + track_name + ".mp3", "unit 8's track");
+  // Recordings under both keys, so that only the owners can refuse the publication.
+  zavtest::MakeWav(dir_.Join("temp/" + result + ".wav"), 16000, 1600);
+  zavtest::MakeWav(dir_.Join("temp/k8.wav"), 16000, 1600);
+
+  for (const std::string& item :
+       {"p@" + result + "@q@r@s", std::string("p@k8@q@r@s"), std::string("z@k8@y@x@w")}) {
+    SCOPED_TRACE(item);
+    EXPECT_FALSE(runner_.PublishDubbingData(9, "n", 1, item, 70.0f));
+  }
+  EXPECT_EQ(FilesIn("task_wav_up/" + result), std::vector<std::string>{result_name + ".mp3"});
+  EXPECT_EQ(dir_.ReadFile("task_wav_up/" + result + "/" + result_name + ".mp3"),
+            "the result's answer");
+  EXPECT_EQ(FilesIn("task_wav_up/k8"), std::vector<std::string>{track_name + ".mp3"});
+  EXPECT_EQ(dir_.ReadFile("task_wav_up/k8/" + track_name + ".mp3"), "unit 8's track");
+  EXPECT_EQ(FilesIn("film_wav_dl"), std::vector<std::string>{track_name + ".mp3"});
+  EXPECT_EQ(dir_.ReadFile("film_wav_dl/" + track_name + ".mp3"), "unit 8's track");
+  EXPECT_EQ(Raw().One("select count(*) from zav_filmsharedtrack where unitId = 9"), "0");
+  EXPECT_EQ(Raw().One("select sendData, isUploadedWav from zav_resultlist"), "x@w1@c@d@e|1");
+
+  ASSERT_TRUE(runner_.LoadResultWavList());
+  std::vector<std::string> served;
+  for (std::string name = runner_.GetNextUploadResultWav(""); !name.empty() && served.size() < 5;
+       name = runner_.GetNextUploadResultWav(name))
+    served.push_back(name);
+  EXPECT_EQ(served, (std::vector<std::string>{result_name, track_name}));
+  EXPECT_EQ(Raw().One("select sendData, isUploadedWav from zav_resultlist"), "|3");
+  EXPECT_EQ(Raw().One("select sendData from zav_filmsharedtrack"), "");
+}
+
+// Under a key of its own the publication succeeds, and publishing again replaces this track's
+// MP3 only: a file of another user of this computer under the same key stays.
+TEST_F(JoinTest, PublishUnderItsOwnKeyReplacesOnlyItsOwnTrack) {
+  dir_.WriteFile("task_wav_up/k1/k1@8@a@w@c@d@e.mp3", "user 8's");
+  zavtest::MakeWav(dir_.Join("temp/k1.wav"), 16000, 8000);
+  ASSERT_TRUE(runner_.PublishDubbingData(9, "n", 1, "p@k1@q@r@s", 70.0f));
+  ASSERT_TRUE(runner_.PublishDubbingData(9, "n", 1, "p2@k1@q@r@s", 75.0f));
+  EXPECT_EQ(FilesIn("task_wav_up/k1"),
+            (std::vector<std::string>{"k1@7@p2@k1@q@r@s.mp3", "k1@8@a@w@c@d@e.mp3"}));
+  EXPECT_EQ(dir_.ReadFile("task_wav_up/k1/k1@8@a@w@c@d@e.mp3"), "user 8's");
+  EXPECT_EQ(Raw().One("select count(*), mp3File, sendData from zav_filmsharedtrack"),
+            "1|k1@7@p2@k1@q@r@s.mp3|p2@k1@q@r@s");
+
+  zavtest::RawSqlite(dir_.Join("7.db")).Rows("update zav_filmsharedtrack set isPublished = 1");
+  ASSERT_TRUE(runner_.LoadResultWavList());
+  const std::string name = runner_.GetNextUploadResultWav("");
+  EXPECT_EQ(name, "k1@7@p2@k1@q@r@s");
+  EXPECT_EQ(runner_.GetNextUploadResultWav(name), "");
+  EXPECT_EQ(FilesIn("task_wav_up/k1"), std::vector<std::string>{"k1@8@a@w@c@d@e.mp3"});
+}
+
 TEST_F(JoinTest, PublishWithoutARecordingUsesTheSubstituteOrMarksNothing) {
   const std::string blank("ID3blank\xff\xfb", 10);
   dir_.WriteFile("blank.mp3", blank);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/unique_dir.h"
 #include "platform/unique_fd.h"
 #include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
@@ -62,6 +63,17 @@ class UploadTest : public UserDbTest {
     zavtest::MakeWav(dir_.Join("temp/" + name + ".wav"), 16000, 16000);
   }
   std::string Folder(const std::string& key) { return "task_wav_up/" + key; }
+  // Every name in the program folder's `folder`, hidden ones included, sorted.
+  std::vector<std::string> AllNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (platform::UniqueDir d{opendir(dir_.Join(folder).c_str())}) {
+      while (dirent* e = readdir(d.get()))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+          names.push_back(e->d_name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   // Plants an MP3 file for a name without encoding anything.
   void PlantMp3(const std::string& key, const std::string& name, const std::string& bytes) {
     dir_.WriteFile(Folder(key) + "/" + name + ".mp3", bytes);
@@ -152,6 +164,40 @@ TEST_F(UploadTest, SaveOutcomesByCase) {
     EXPECT_EQ(FilesIn(Folder(kUuid)).size(), c.files);
     unlink(dir_.Join("temp/bad.wav").c_str());
   }
+}
+
+// A refused save leaves nothing of its own: without its result row it neither empties the
+// folder nor makes a file; when the row refuses the update the files it made go again.
+TEST_F(UploadTest, RefusedSaveLeavesNoFileOfItsOwn) {
+  Record("w1");
+  struct Case {
+    const char* what;
+    bool row;
+    bool refuse_update;
+    std::vector<std::string> left;  // every name in the folder afterwards, hidden ones too
+  } cases[] = {
+      {"no row", false, false, {"keep.mp3"}},
+      {"the row refuses the update", true, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("delete from zav_resultlist");
+    Exec("drop trigger if exists refuse");
+    if (c.row) AddResult(kUuid, 5, 4, "before");
+    if (c.refuse_update)
+      Exec(
+          "create trigger refuse before update on zav_resultlist begin select raise(abort, "
+          "'refused'); end");
+    dir_.WriteFile(Folder(kUuid) + "/keep.mp3", "another run's");
+    EXPECT_FALSE(runner_.TaskWavSave(kUuid, 1, "a@w1@c@d@e;b@w1@c@d@e"));
+    EXPECT_EQ(AllNamesIn(Folder(kUuid)), c.left);
+    if (c.row) {
+      EXPECT_EQ(Row(kUuid), "before|0");
+    }
+  }
+  // A UUID of no result makes no folder either.
+  EXPECT_FALSE(runner_.TaskWavSave("no-such-result", 1, "a@w1@c@d@e"));
+  EXPECT_FALSE(Exists(dir_.Join(Folder("no-such-result"))));
 }
 
 TEST_F(UploadTest, SaveRefusesALinkInPlaceOfTheResultFolder) {
@@ -408,7 +454,7 @@ TEST_F(UploadTest, WithoutADatabaseOnlyTheMapAnswers) {
             "\"uploadid\":0,\"speed\":0}");
   Record("w1");
   EXPECT_FALSE(nobody.TaskWavSave(kUuid, 1, "a@w1@c@d@e"));
-  EXPECT_TRUE(Exists(dir_.Join(Folder(kUuid) + "/" + kUuid + "@-1@a@w1@c@d@e.mp3")));
+  EXPECT_FALSE(Exists(dir_.Join("task_wav_up")));
 }
 
 TEST_F(UploadTest, PreparingAndFinishingOneFolderDoNotRace) {

@@ -7,6 +7,8 @@
 #include <netinet/in.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -328,6 +330,74 @@ TEST_F(StartupTest, NoVendorLogOutWhenItNeverLoggedIn) {
   runner_->Initialize("");
   runner_->Shutdown();
   EXPECT_EQ(logouts, 0);
+}
+
+// The id of a process that has ended (and been reaped).
+pid_t EndedPid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+bool Planted(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// A kill in the middle of an unpack leaves its staging folder; the next browser start takes
+// it and every other staging entry of an ended process, and nothing else: not an entry of a
+// running process, not a look-alike, nothing through a link.
+TEST_F(StartupTest, BrowserStartRemovesTheStagingEntriesOfEndedRuns) {
+  const std::string dead = std::to_string(EndedPid());
+  const std::string live = std::to_string(getpid());
+  const std::string u = "0d5e8f2a-1111-4222-8333-944455556666";
+  const std::string u2 = "0d5e8f2a-1111-4222-8333-000000000002";
+  AddUnit(3, 57);
+  struct Entry {
+    std::string path;
+    bool folder;
+    bool stays;
+  } entries[] = {
+      {"unit_zip_dl/3/.dl-" + dead + "-" + u, true, false},
+      {"unit_zip_dl/3/.dl-" + u2, true, false},  // an earlier version's, without a pid
+      {"unit_zip_dl/WordExLib/2/.dl-" + dead + "-" + u, true, false},
+      {"unit_zip_dl/10/.old-" + dead + "-" + u, false, false},
+      {"unit_zip_dl/10/.old-" + dead + "-" + u2, true, false},
+      {"unit_zip_dl/3/57/.unzip-" + dead + "-0", false, false},
+      {"unit_zip_dl/3/57/mp3_bg.mp3." + dead + "-4.part", false, false},
+      {"task_wav_up/k1/k1@7@p@k1@q@r@s.mp3." + dead + "-1.part", false, false},
+      {"film_wav_dl/." + dead + "-" + u + ".part", false, false},
+      {"activity_img_dl/topic/." + u + ".part", false, false},
+      // A running process's.
+      {"unit_zip_dl/4/.dl-" + live + "-" + u, true, true},
+      {"unit_zip_dl/3/57/.unzip-" + live + "-0", false, true},
+      {"film_wav_dl/." + live + "-" + u + ".part", false, true},
+      // Look-alikes.
+      {"unit_zip_dl/4/.dl-" + dead + "-" + u2, false, true},  // a file, never an unpack folder
+      {"unit_zip_dl/4/.dl-" + dead + "-notes", true, true},
+      {"unit_zip_dl/4/.dl-0" + dead + "-" + u, true, true},
+      {"unit_zip_dl/3/57/song.part", false, true},
+      {"unit_zip_dl/3/57/x." + dead + "-.part", false, true},
+      {"task_wav_up/k1/k1@7@p@k1@q@r@s.mp3", false, true},
+      {"temp.keep/.dl-" + dead + "-" + u, true, true},  // not a folder of the downloads
+  };
+  for (const Entry& e : entries) dir_.WriteFile(e.folder ? e.path + "/big.wav" : e.path, "x");
+  // A staging name outside the program's folders, reachable only through links: a type
+  // folder that is a link, and a link under a staging name.
+  const std::string outside = "elsewhere/.dl-" + dead + "-" + u;
+  dir_.WriteFile(outside + "/precious", "mine");
+  ASSERT_EQ(symlink(dir_.Join("elsewhere").c_str(), dir_.Join("unit_zip_dl/5").c_str()), 0);
+  const std::string link = "unit_zip_dl/3/.dl-" + dead + "-" + std::string(u, 0, 35) + "f";
+  ASSERT_EQ(symlink(dir_.Join(outside).c_str(), dir_.Join(link).c_str()), 0);
+
+  runner_->Initialize("");
+  runner_->WaitForNetChecks();
+  for (const Entry& e : entries) EXPECT_EQ(Planted(dir_.Join(e.path)), e.stays) << e.path;
+  EXPECT_EQ(dir_.ReadFile(outside + "/precious"), "mine");
+  EXPECT_TRUE(fs::is_symlink(dir_.Join(link)));
+  EXPECT_TRUE(runner_->IsUnitZipFileReady(3, 57));
+  runner_->Shutdown();
 }
 
 // The renderer's start-up lists the microphones: only a silent device of the test's own.
