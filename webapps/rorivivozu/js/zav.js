@@ -1,7 +1,8 @@
 // The one wrapper of the bridge: pages call zav.query, zav.request and zav.listen, never
 // zavQuery or app.sendMessage directly. Everything else is the `app` object's own natives.
 // Also the small helpers every page script shares (zav.$, errors in place, percents, the
-// shell's popup, the window buttons), so that no page writes its own. Load it before the
+// shell's popup, the window buttons), so that no page writes its own, and the one busy
+// indicator of every page: a spinner while a query or request is slow. Load it before the
 // page's script.
 (function() {
   'use strict';
@@ -10,11 +11,54 @@
   // The element of `id`, or null. Page scripts take it as their `$`.
   zav.$ = function(id) { return document.getElementById(id); };
 
+  // The failure text of a request that got no answer, with what the user can do about it.
+  // It starts with the bare text that the handlers send, which the pages recognise.
+  var kNetworkFailedBare = '网络连接失败';
+  zav.kNetworkFailed = kNetworkFailedBare + '，请检查网络后重试';
+
+  // The busy indicator: shown once some query or request has been pending for kBusyDelayMs
+  // (a quick answer never flashes it), hidden as soon as none is pending. Progress reports
+  // (zav.listen) have their own bar and do not count.
+  zav.kBusyDelayMs = 300;
+  var pending = 0, busyTimer = null, busyNode = null;
+  function showBusy(on) {
+    if (on && !busyNode && document.body) {
+      busyNode = document.createElement('div');
+      busyNode.className = 'busy';
+      busyNode.setAttribute('role', 'status');
+      busyNode.setAttribute('aria-label', '正在加载');
+      busyNode.appendChild(document.createElement('span')).className = 'spinner';
+      document.body.appendChild(busyNode);
+    }
+    if (busyNode) busyNode.hidden = !on;
+  }
+  function busyStarted() {
+    if (++pending === 1 && busyTimer === null) {
+      busyTimer = setTimeout(function() {
+        busyTimer = null;
+        if (pending > 0) showBusy(true);
+      }, zav.kBusyDelayMs);
+    }
+  }
+  function busyEnded() {
+    if (pending > 0) --pending;
+    if (pending > 0) return;
+    if (busyTimer !== null) clearTimeout(busyTimer);
+    busyTimer = null;
+    showBusy(false);
+  }
+  // `promise` counted as pending until it settles; the same promise back.
+  function counted(promise) {
+    busyStarted();
+    promise.then(busyEnded, busyEnded);
+    return promise;
+  }
+
   // A dispatcher request ("Window.Minimize", "Login.GetLoginInfo", ...). `parameters` is an
   // object (sent as JSON) or omitted. Resolves with the answer text, rejects with
   // {code, message}.
   zav.query = function(request, parameters) {
-    return new Promise(function(resolve, reject) {
+    return counted(new Promise(function(resolve, reject) {
       if (typeof window.zavQuery !== 'function') {
         reject({code: -1, message: '程序接口不可用'});
         return;
@@ -26,7 +70,7 @@
         onSuccess: function(answer) { resolve(answer); },
         onFailure: function(code, message) { reject({code: code, message: message}); }
       });
-    });
+    }));
   };
 
   // A "JsExt." request answered once: zav.request('NetLoginTeacher', name, pwd, true, 2)
@@ -36,7 +80,7 @@
   zav.timeoutMs = 120000;
   zav.request = function(name) {
     var args = Array.prototype.slice.call(arguments, 1);
-    return new Promise(function(resolve, reject) {
+    return counted(new Promise(function(resolve, reject) {
       if (typeof window.app !== 'object' || !app.setMessageCallback) {
         reject({code: -1, message: '程序接口不可用'});
         return;
@@ -55,14 +99,14 @@
         });
         timer = setTimeout(function() {
           finish();
-          reject({code: -1, message: '网络连接失败'});
+          reject({code: -1, message: zav.kNetworkFailed});
         }, zav.timeoutMs);
         app.sendMessage(key, args);
       } catch (e) {
         finish();
         reject({code: -1, message: String(e && e.message || e)});
       }
-    });
+    }));
   };
 
   // A "JsExt." request that reports before it ends (downloads, uploads, levels): every
@@ -91,8 +135,11 @@
   };
 
   // Shows a failure in place in `node`, or clears it with an empty text: always as text,
-  // never as markup, since messages come from the server.
-  zav.showError = function(node, text) { node.textContent = text || ''; };
+  // never as markup, since messages come from the server. The bare network failure, as the
+  // handlers send it, gets its next step.
+  zav.showError = function(node, text) {
+    node.textContent = text === kNetworkFailedBare ? zav.kNetworkFailed : text || '';
+  };
 
   // A percent for a progress bar or a level: from 0 to 100, and 0 for what is no number.
   zav.percent = function(value) { return Math.max(0, Math.min(100, Number(value) || 0)); };
@@ -125,6 +172,27 @@
   zav.openPopup = function(url) {
     var shell = zav.shell();
     if (shell) shell.open(url); else location.href = url;
+  };
+
+  // The pages this program does not have yet: what leads to one looks disabled, says
+  // "暂未开放" and does nothing, instead of opening a load error.
+  zav.unavailablePages = ['pop_reading.tpl', 'pop_selectbook.tpl', 'pop_selectbookExt.tpl',
+                          'main_msgcentre.tpl', 'todohomework_list.tpl',
+                          'overduehomework_list.tpl', 'right_pqbklist.tpl', 'wordexlist.tpl'];
+  // False when the file name of `url` (before any "?") is one of them.
+  zav.pageAvailable = function(url) {
+    var name = String(url).split('?')[0];
+    return zav.unavailablePages.indexOf(name) < 0;
+  };
+  zav.markUnavailable = function(el) {
+    el.classList.add('unavailable');
+    el.setAttribute('aria-disabled', 'true');
+    el.title = '暂未开放';
+    // Capturing on the element runs before the listeners it already has.
+    el.addEventListener('click', function(e) {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+    }, true);
   };
 
   // The frameless windows' own minimise and close buttons; a close the browser cannot do

@@ -1,6 +1,7 @@
 // The sign-in window: the remembered accounts, the teacher sign-in (typed, or by itself with
 // a held start-up, hand-over or sign-on token), errors in place, and the window's own
-// minimise and close buttons.
+// minimise and close buttons. Keys: Tab goes name, password, remember, sign in; Enter signs
+// in from either field; the arrow keys in the name field open the remembered accounts.
 (function() {
   'use strict';
   var $ = zav.$;
@@ -16,13 +17,18 @@
 
   function showMessage(text) { zav.showError(message, text); }
 
+  function setListOpen(open) {
+    list.hidden = !open;
+    toggle.setAttribute('aria-expanded', open ? 'true' : 'false');
+  }
+
   function choose(name) {
     user.value = name;
     var entry = accounts.get(name);
     storedPassword = entry && entry.remember ? entry.stored : '';
     pwd.value = storedPassword ? kMask : '';
     remember.checked = !!(entry && entry.remember);
-    list.hidden = true;
+    setListOpen(false);
     showMessage('');
   }
 
@@ -41,6 +47,7 @@
       var li = document.createElement('li');
       var b = document.createElement('button');
       b.type = 'button';
+      b.tabIndex = -1;  // reached with the arrow keys, so that Tab still goes to the password
       b.textContent = name;
       b.addEventListener('click', function() { choose(name); pwd.focus(); });
       li.appendChild(b);
@@ -49,6 +56,16 @@
     toggle.hidden = accounts.size === 0;
     var last = info && typeof info.lastLoginUserName === 'string' ? info.lastLoginUserName : '';
     if (last && accounts.has(last)) choose(last);
+  }
+
+  // The list's entries, and the one after `from` by `step` (wrapping), to move the focus.
+  function listButtons() { return Array.prototype.slice.call(list.querySelectorAll('button')); }
+  function focusEntry(from, step) {
+    var all = listButtons();
+    if (!all.length) return;
+    var at = all.indexOf(from);
+    at = at < 0 ? (step > 0 ? 0 : all.length - 1) : (at + step + all.length) % all.length;
+    all[at].focus();
   }
 
   user.addEventListener('input', function() {
@@ -60,10 +77,38 @@
       pwd.value = kMask;
     }
   });
-  pwd.addEventListener('input', function() { storedPassword = ''; });
-  toggle.addEventListener('click', function() { list.hidden = !list.hidden; });
+  user.addEventListener('keydown', function(e) {
+    if ((e.key !== 'ArrowDown' && e.key !== 'ArrowUp') || accounts.size === 0) return;
+    e.preventDefault();
+    setListOpen(true);
+    focusEntry(null, e.key === 'ArrowDown' ? 1 : -1);
+  });
+  list.addEventListener('keydown', function(e) {
+    if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      e.preventDefault();
+      focusEntry(document.activeElement, e.key === 'ArrowDown' ? 1 : -1);
+    } else if (e.key === 'Escape') {
+      setListOpen(false);
+      user.focus();
+    }
+  });
+  // The list closes when the focus goes on past the name (Tab to the password), so that it
+  // never covers the field the user types into.
+  document.addEventListener('focusin', function(e) {
+    if (!list.hidden && !user.parentNode.contains(e.target)) setListOpen(false);
+  });
+  // The mask stands for the remembered password: the first edit of the field drops it whole,
+  // wherever the caret was, so that what is sent is only what was typed.
+  pwd.addEventListener('focus', function() {
+    if (storedPassword) pwd.select();
+  });
+  pwd.addEventListener('input', function() {
+    if (storedPassword) pwd.value = pwd.value.split(kMask.charAt(0)).join('');
+    storedPassword = '';
+  });
+  toggle.addEventListener('click', function() { setListOpen(list.hidden); });
   document.addEventListener('keydown', function(e) {
-    if (e.key === 'Escape') list.hidden = true;
+    if (e.key === 'Escape') setListOpen(false);
   });
 
   zav.windowButtons($('minimize'), $('close'));
@@ -91,9 +136,9 @@
         });
         return;
       }
-      failed(typeof reply[1] === 'string' && reply[1] ? reply[1] : '网络连接失败');
+      failed(typeof reply[1] === 'string' && reply[1] ? reply[1] : zav.kNetworkFailed);
     }, function(error) {
-      failed(zav.errorText(error, '网络连接失败'));
+      failed(zav.errorText(error, zav.kNetworkFailed));
     });
   }
 
@@ -125,6 +170,7 @@
 
   form.addEventListener('submit', function(e) {
     e.preventDefault();
+    setListOpen(false);
     if (signingIn) return;
     var name = user.value.trim();
     var password = storedPassword || pwd.value;

@@ -24,12 +24,23 @@
     return /^[A-Za-z0-9_]+\.(tpl|html)$/.test(name) && url.indexOf('#') < 0;
   }
 
+  // Shows `url` in the content frame. The entry of that page is highlighted; a page opened
+  // from the one showing (a lesson's units from the training home) has no entry of its own,
+  // so the entry it was opened from stays highlighted.
   function show(url) {
     if (!isOwnPage(url)) return false;
     content.src = url;
     var links = nav.querySelectorAll('a');
-    for (var i = 0; i < links.length; i++)
-      links[i].classList.toggle('current', links[i].dataset.url === url);
+    var entry = null;
+    for (var i = 0; i < links.length && !entry; i++)
+      if (links[i].dataset.url === url) entry = links[i];
+    if (entry) {
+      for (var k = 0; k < links.length; k++) {
+        links[k].classList.toggle('current', links[k] === entry);
+        if (links[k] === entry) links[k].setAttribute('aria-current', 'page');
+        else links[k].removeAttribute('aria-current');
+      }
+    }
     return true;
   }
 
@@ -40,7 +51,17 @@
       a.href = entry.url;
       a.textContent = entry.label;
       a.dataset.url = entry.url;
-      a.addEventListener('click', function(e) { e.preventDefault(); show(entry.url); });
+      if (!zav.pageAvailable(entry.url)) {
+        zav.markUnavailable(a);
+      } else {
+        a.addEventListener('click', function(e) { e.preventDefault(); show(entry.url); });
+      }
+      // Enter follows a link by itself; Space does for a button, and the entries act as both.
+      a.addEventListener('keydown', function(e) {
+        if (e.key !== ' ') return;
+        e.preventDefault();
+        a.click();
+      });
       nav.appendChild(a);
     });
   }
@@ -93,7 +114,11 @@
   document.addEventListener('keydown', function(e) {
     if (e.key === 'Escape' && !overlay.hidden) closePopup();
   });
-  $('messages').addEventListener('click', function() { show('main_msgcentre.tpl'); });
+  var kMessagePage = 'main_msgcentre.tpl';
+  if (zav.pageAvailable(kMessagePage))
+    $('messages').addEventListener('click', function() { show(kMessagePage); });
+  else
+    zav.markUnavailable($('messages'));
   zav.windowButtons($('minimize'), $('close'));
   var maximized = true;
   $('maximize').addEventListener('click', function() {
@@ -122,7 +147,9 @@
     var entries = reply[0] === true ? menuEntries(reply[1]) : [];
     if (entries.length) {
       buildNav(entries);
-      show(entries[0].url);
+      // The first page the program has: a menu may start with one it has not yet.
+      var first = entries.filter(function(e) { return zav.pageAvailable(e.url); })[0];
+      if (first) show(first.url);
     }
   }, function() {});
   // The user's textbooks come down once the shell is up; a page that lists books and was

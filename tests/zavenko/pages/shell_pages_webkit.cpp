@@ -1,0 +1,341 @@
+// The shell's navigation and the shared parts of js/zav.js for real: WebKitGTK under a
+// display, the program's renderer in the web process, the query dispatcher over a runner on
+// real SQLite files, and a stand-in for the "JsExt." handlers that can hold a request until
+// the page lets it go. Each test opens a harness page that frames the real page, works it
+// through its DOM and reports back; the screenshot stays in build/page-shots/<shot>.png.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/window.h"
+#include "tests/support/db_fixture.h"
+#include "tests/support/page_engine.h"
+#include "tests/support/temp_dir.h"
+#include "zavenko/bridge/zav_message_router.h"
+#include "zavenko/bridge/zav_query_message.h"
+#include "zavenko/bridge/zav_resource_manager.h"
+#include "zavenko/db/sql.h"
+#include "zavenko/runner/zav_runner.h"
+
+namespace zavenko {
+namespace {
+
+using engine::Browser;
+using engine::ListValue;
+using engine::ProcessMessage;
+using engine::RefPtr;
+
+// Two pages the program has, and the message centre by its label only (no page of its own
+// in the menu, so the shell's own address for it).
+const char kMenu[] =
+    "<item id=\"1\">首页</item>"
+    "<item id=\"2\" url=\"main_training.tpl?bookType=0&amp;mode=0\">同步训练</item>"
+    "<item id=\"3\">消息中心</item>";
+
+// The dispatcher for zav.query, and for the "JsExt." requests: "Hold" is answered only when
+// a "Release" comes (the oldest first), "NetLoginTeacher" fails as a silent network does,
+// "GetMenu" gives kMenu, "Never" is never answered, every other one fails at once.
+class ShellClient : public engine::ClientHandler {
+ public:
+  explicit ShellClient(const std::string& app_dir)
+      : router(MessageRouterBrowserSide::Create(MessageRouterConfig())),
+        manager_(new engine::ResourceManager()) {
+    CreateQueryMessageHandlers(&handlers_);
+    for (auto& h : handlers_) router->AddHandler(h.get(), false);
+    SetupResourceManager(manager_, app_dir);
+  }
+  ~ShellClient() override {
+    for (auto& h : handlers_) router->RemoveHandler(h.get());
+  }
+  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
+    if (router->OnProcessMessageReceived(browser, m)) return true;
+    const std::string name = m->GetName();
+    if (name == "Test.Done") {
+      done = m;
+      return true;
+    }
+    auto is = [&](const char* request) { return name.rfind(request, 0) == 0; };
+    ListValue reply;
+    if (is("JsExt.Hold#")) {
+      held_.push_back(name);
+      return true;
+    }
+    if (is("JsExt.Never#")) return true;
+    if (is("JsExt.Release#") && !held_.empty()) {
+      Send(browser, held_.front(), reply);
+      held_.pop_front();
+    }
+    if (is("JsExt.GetMenu#")) {
+      reply.SetBool(0, true);
+      reply.SetString(1, kMenu);
+    } else if (is("JsExt.NetLoginTeacher#")) {
+      reply.SetBool(0, false);
+      reply.SetString(1, "网络连接失败");
+    } else {
+      reply.SetBool(0, false);
+    }
+    if (is("JsExt.")) Send(browser, name, reply);
+    return true;
+  }
+  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
+                      const std::string&) override {
+    router->OnBeforeBrowse(browser, frame);
+    return false;
+  }
+  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
+
+  RefPtr<MessageRouterBrowserSide> router;
+  RefPtr<ProcessMessage> done;
+
+ private:
+  static void Send(RefPtr<Browser> browser, const std::string& name, const ListValue& args) {
+    RefPtr<ProcessMessage> reply = ProcessMessage::Create(name);
+    *reply->GetArgumentList() = args;
+    browser->SendProcessMessage(reply);
+  }
+  QueryHandlerSet handlers_;
+  RefPtr<engine::ResourceManager> manager_;
+  std::deque<std::string> held_;
+};
+
+// The harness around a page: `checks` is script that may use doc(), win(), when(test, then),
+// text(selector) and done([...]).
+std::string Harness(const std::string& page, const std::string& checks) {
+  return R"(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; height: 100%; overflow: hidden; }
+iframe { border: 0; width: 100%; height: 100%; display: block; }
+</style></head><body><iframe id="f" src=")" +
+         page + R"("></iframe><script>
+var f = document.getElementById('f');
+function doc() { return f.contentDocument; }
+function win() { return f.contentWindow; }
+function when(test, then) {
+  var ok = false;
+  try { ok = test(); } catch (e) {}
+  if (ok) then(); else requestAnimationFrame(function() { when(test, then); });
+}
+function text(sel) { var n = doc().querySelector(sel); return n ? n.textContent.trim() : '<none>'; }
+function done(values) { app.sendMessage('Test.Done', values.map(String)); }
+)" + checks +
+         "\n</script></body></html>";
+}
+
+class ShellPagesWebkit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new zavtest::TempDir();
+    std::filesystem::copy(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu"),
+                          std::filesystem::copy_options::recursive);
+    // A page of the program's kind with nothing but the wrapper, to work zav.js alone.
+    dir_->WriteFile("rorivivozu/zav_probe.html",
+                    "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+                    "<link rel=\"stylesheet\" href=\"css/zav.css\"></head><body>"
+                    "<div class=\"page\"><div class=\"error-text\" id=\"message\"></div></div>"
+                    "<script src=\"js/zav.js\"></script></body></html>");
+    std::filesystem::create_directories(ZAV_PAGE_SHOTS_DIR);
+    ok_ = zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
+  }
+  static void TearDownTestSuite() {
+    if (ok_) engine::Shutdown();
+    delete dir_;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(ok_) << "no display: run under xvfb-run";
+    setenv("TZ", "Asia/Shanghai", 1);
+    setenv("XDG_CONFIG_HOME", dir_->Join("config").c_str(), 1);
+    for (const char* db : {"sys.db", "7.db"}) std::filesystem::remove(dir_->Join(db));
+    {
+      sql::Database sys;
+      zavtest::CreateSysDb(sys, dir_->Join("sys.db"));
+    }
+    {
+      sql::Database user;
+      zavtest::CreateUserDb(user, dir_->Join("7.db"));
+    }
+    runner_.SetAppDir(dir_->path());
+    runner_.SetServerUrl("http://127.0.0.1:1/");
+    runner_.SetCurUserId(7);
+  }
+
+  // Opens the harness of `page` in a window of the given size, waits for its report and
+  // keeps the screenshot as `shot`.png. The report's texts, or none when it never came.
+  std::vector<std::string> Run(const std::string& shot, const std::string& page,
+                               const std::string& checks, int width, int height) {
+    dir_->WriteFile("rorivivozu/harness_" + shot + ".html", Harness(page, checks));
+    RefPtr<ShellClient> client(new ShellClient(dir_->path()));
+    engine::WindowInfo window;
+    window.width = width;
+    window.height = height;
+    window.decorated = false;
+    RefPtr<Browser> b = engine::CreateBrowser(
+        client, window, "http://webapps/rorivivozu/harness_" + shot + ".html");
+    engine::SetSizeLimits(b, width, height, width, height);
+    ShellClient* c = client.get();
+    engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 30000);
+    std::vector<std::string> out;
+    if (c->done)
+      for (size_t i = 0; i < c->done->args().GetSize(); ++i)
+        out.push_back(c->done->args().GetString(i));
+    bool shot_taken = false;
+    engine::Snapshot snapshot;
+    engine::TakeSnapshot(b, std::string(ZAV_PAGE_SHOTS_DIR) + "/" + shot + ".png",
+                         [&](const engine::Snapshot& s) {
+                           snapshot = s;
+                           shot_taken = true;
+                         });
+    engine::RunMessageLoopUntil([&] { return shot_taken; }, 10000);
+    EXPECT_TRUE(snapshot.ok()) << shot;
+    b->CloseBrowser();
+    return out;
+  }
+
+  static zavtest::TempDir* dir_;
+  static bool ok_;
+  ZavRunner runner_;
+};
+zavtest::TempDir* ShellPagesWebkit::dir_ = nullptr;
+bool ShellPagesWebkit::ok_ = false;
+
+TEST_F(ShellPagesWebkit, NavigationKeepsTheEntryOfThePageShowingAndMarksMissingPages) {
+  const std::vector<std::string> report = Run("main_nav", "main.html", R"(
+function ready() {
+  var r = doc().documentElement.dataset;
+  return r.ready === '1' && r.menu === '1';
+}
+function content() { return doc().getElementById('content').getAttribute('src'); }
+function current() { return text('#nav a.current') + '|' + text('#nav a[aria-current=page]'); }
+when(ready, function() {
+  var d = doc(), links = d.querySelectorAll('#nav a'), messages = d.getElementById('messages');
+  var got = [links.length, current()];
+  // The pages the program lacks look disabled, say so, and lead nowhere.
+  [links[2], messages].forEach(function(el) {
+    got.push(el.classList.contains('unavailable') + ' ' + el.getAttribute('aria-disabled') +
+             ' ' + el.title);
+    el.click();
+    got.push(content() + ' ' + current());
+  });
+  // A menu entry, then a page opened from it: the entry stays highlighted.
+  links[1].click();
+  got.push(current());
+  got.push(win().zavShell.show('main_training_ifm.tpl?bookType=0&mode=0&bookId=3&lessonId=4'));
+  got.push(content() + ' ' + current());
+  // Space on an entry acts as Enter does; an address of another site is refused and changes
+  // nothing.
+  links[0].dispatchEvent(new KeyboardEvent('keydown', {key: ' ', bubbles: true}));
+  got.push(content() + ' ' + current());
+  got.push(win().zavShell.show('../sys.db') + ' ' + content() + ' ' + current());
+  // A mark stops the listeners an element already had, and only the file name counts.
+  var z = win().zav, button = d.createElement('button'), clicks = 0;
+  button.addEventListener('click', function() { ++clicks; });
+  z.markUnavailable(button);
+  d.body.appendChild(button);
+  button.click();
+  got.push(clicks, ['main_msgcentre.tpl?openMsgId=3', 'pop_reading.tpl', 'main_training.tpl',
+                    'xpop_reading.tpl', 'pop_reading.tpl.bak'].map(z.pageAvailable).join(','));
+  done(got);
+});
+)",
+                                              1024, 640);
+  ASSERT_EQ(report.size(), 13u);
+  EXPECT_EQ(report[0], "3");
+  EXPECT_EQ(report[1], "首页|首页");
+  EXPECT_EQ(report[2], "true true 暂未开放");  // 消息中心 of the menu
+  EXPECT_EQ(report[3], "main_afterlogin.tpl 首页|首页");
+  EXPECT_EQ(report[4], "true true 暂未开放");  // 消息 of the top bar
+  EXPECT_EQ(report[5], "main_afterlogin.tpl 首页|首页");
+  EXPECT_EQ(report[6], "同步训练|同步训练");
+  EXPECT_EQ(report[7], "true");
+  EXPECT_EQ(report[8],
+            "main_training_ifm.tpl?bookType=0&mode=0&bookId=3&lessonId=4 同步训练|同步训练");
+  EXPECT_EQ(report[9], "main_afterlogin.tpl 首页|首页");
+  EXPECT_EQ(report[10], "false main_afterlogin.tpl 首页|首页");
+  EXPECT_EQ(report[11], "0");
+  EXPECT_EQ(report[12], "false,false,true,true,true");
+}
+
+TEST_F(ShellPagesWebkit, BusyIndicatorShowsOnlyWhileASlowRequestIsPending) {
+  const std::vector<std::string> report = Run("zav_busy", "zav_probe.html", R"(
+function busy() { var n = doc().querySelector('.busy'); return !!n && !n.hidden; }
+when(function() { return win().zav && doc().readyState === 'complete'; }, function() {
+  var z = win().zav, got = [];
+  // A quick answer, a refusal and a failure never show it, and leave nothing counted.
+  Promise.all([z.query('Login.GetAppToken'),
+               z.query('No.Such.Request').catch(function() { return 'refused'; }),
+               z.request('Other')]).then(function(answers) {
+    got.push(answers[1], busy());
+    // Two slow ones: the spinner after the delay, until the last of them is answered.
+    var started = performance.now();
+    var first = z.request('Hold'), second = z.request('Hold');
+    got.push(busy());
+    when(busy, function() {
+      got.push(performance.now() - started >= z.kBusyDelayMs - 1,
+               doc().querySelectorAll('.busy .spinner').length);
+      z.request('Release');
+      first.then(function() {
+        got.push(busy());
+        z.request('Release');
+        return second;
+      }).then(function() {
+        got.push(busy());
+        // One left pending, for the screenshot to show the spinner.
+        z.request('Hold');
+        when(busy, function() { done(got); });
+      });
+    });
+  });
+});
+)",
+                                              600, 400);
+  ASSERT_EQ(report.size(), 7u);
+  EXPECT_EQ(report[0], "refused");
+  EXPECT_EQ(report[1], "false");
+  EXPECT_EQ(report[2], "false");  // not at once
+  EXPECT_EQ(report[3], "true");   // only after the delay
+  EXPECT_EQ(report[4], "1");
+  EXPECT_EQ(report[5], "true");   // one still pending
+  EXPECT_EQ(report[6], "false");  // gone with the last answer
+}
+
+TEST_F(ShellPagesWebkit, NetworkFailureSaysWhatToDoNext) {
+  // A request without an answer, and the bare text as a handler sends it.
+  const std::vector<std::string> probe = Run("zav_failure", "zav_probe.html", R"(
+when(function() { return win().zav && doc().readyState === 'complete'; }, function() {
+  var z = win().zav, node = doc().getElementById('message');
+  z.timeoutMs = 50;
+  z.request('Never').catch(function(error) {
+    var got = [error.code, error.message];
+    z.showError(node, '网络连接失败');
+    got.push(node.textContent);
+    z.showError(node, '用户名或密码错误');
+    got.push(node.textContent);
+    z.showError(node, '网络连接失败');
+    done(got);
+  });
+});
+)",
+                                             600, 400);
+  EXPECT_EQ(probe,
+            (std::vector<std::string>{"-1", "网络连接失败，请检查网络后重试",
+                                      "网络连接失败，请检查网络后重试", "用户名或密码错误"}));
+  // The sign-in window shows the handler's bare failure with its next step.
+  const std::vector<std::string> signin = Run("index_network_failed", "index.html", R"(
+when(function() { return doc().documentElement.dataset.ready === '1'; }, function() {
+  doc().getElementById('username').value = 'teacher';
+  doc().getElementById('password').value = 'secret';
+  doc().getElementById('submit').click();
+  when(function() { return text('#message') !== ''; }, function() {
+    done([text('#message'), doc().getElementById('submit').disabled]);
+  });
+});
+)",
+                                              700, 450);
+  EXPECT_EQ(signin, (std::vector<std::string>{"网络连接失败，请检查网络后重试", "false"}));
+}
+
+}  // namespace
+}  // namespace zavenko
