@@ -91,7 +91,8 @@ class TrainingPages : public ::testing::Test {
   ZavRunner runner_;
 };
 
-TEST_F(TrainingPages, FiveLessonsMakeThreeRowsAndTheLastHoldsOnlyItsOwnLesson) {
+// The last row holds one lesson; its second-lesson cells still hold the lesson before it.
+TEST_F(TrainingPages, FiveLessonsMakeThreeRowsAndTheLastKeepsTheSecondCellsBeforeIt) {
   AddBook(12, "Book & <Twelve>", "img/cover12.png", kFiveLessons);
   ASSERT_TRUE(runner_.SetUserCurBook(12));
   AddPoints(1, 101, 10.5);
@@ -104,7 +105,7 @@ TEST_F(TrainingPages, FiveLessonsMakeThreeRowsAndTheLastHoldsOnlyItsOwnLesson) {
             head +
                 "[active,101,L1,One,10.5|blnormal,102,L2,Two,0|1]"
                 "[blnormal,103,L3,Three,0|blnormal,104,L4,Four,0|1]"
-                "[blnormal,105,L5,Five,3|,,,,|0]");
+                "[blnormal,105,L5,Five,3|blnormal,104,L4,Four,0|0]");
   // Mode 4 asks for the points of action type 2; any other mode for action type 1.
   std::string mode4 = Render(TrainingPage::kMain, "bookType=0&mode=4");
   EXPECT_NE(mode4.find("M=4|"), std::string::npos);
@@ -135,10 +136,11 @@ TEST_F(TrainingPages, ExtensionBooks) {
   AddWordExBook(30, "Exercise name", ext_lessons);
   ASSERT_TRUE(runner_.SetUserCurBookExt(30));
   ASSERT_EQ(runner_.GetUserCurBookExt(), 30);
-  EXPECT_EQ(Render(TrainingPage::kMain, "bookType=1"),
-            "ID=30|T=1|M=0|P=0|L=../activity_img_dl/bookext/b.png|W=http://127.0.0.1:9/img/b.png"
-            "|N=Both|A=#"
-            "[active,1,,E1,0|blnormal,2,,E2 again,0|1][blnormal,2,,E2 again,0|,,,,|0]");
+  EXPECT_EQ(
+      Render(TrainingPage::kMain, "bookType=1"),
+      "ID=30|T=1|M=0|P=0|L=../activity_img_dl/bookext/b.png|W=http://127.0.0.1:9/img/b.png"
+      "|N=Both|A=#"
+      "[active,1,,E1,0|blnormal,2,,E2 again,0|1][blnormal,2,,E2 again,0|blnormal,2,,E2 again,0|0]");
 }
 
 TEST_F(TrainingPages, ExtensionBookOnlyInTheExerciseCatalogue) {
@@ -159,6 +161,17 @@ TEST_F(TrainingPages, SpecialPageShowsTheBookWithoutLessons) {
   ASSERT_TRUE(runner_.SetUserCurBookExercise(40));
   EXPECT_EQ(Render(TrainingPage::kSpecial, "bookType=0&mode=3"),
             "ID=40|T=0|M=3|P=0|L=|W=|N=Special|A=http://127.0.0.1:9/api/#");
+}
+
+// The unit and special homes take the exercise book: a chosen textbook alone is no book there.
+TEST_F(TrainingPages, ExerciseHomesIgnoreTheChosenTextbook) {
+  AddBook(12, "Twelve", "", kFiveLessons);
+  ASSERT_TRUE(runner_.SetUserCurBook(12));
+  EXPECT_EQ(Render(TrainingPage::kUnit, "bookType=0"),
+            "ID=0|T=0|M=0|P=0|L=|W=|N=|A=http://127.0.0.1:9/api/#");
+  EXPECT_EQ(Render(TrainingPage::kSpecial, "bookType=0"),
+            "ID=0|T=0|M=0|P=0|L=|W=|N=|A=http://127.0.0.1:9/api/#");
+  EXPECT_EQ(Render(TrainingPage::kMain, "bookType=0").substr(0, 6), "ID=12|");
 }
 
 TEST_F(TrainingPages, DefaultsWithoutABook) {
@@ -205,7 +218,8 @@ TEST_F(TrainingPages, HostileCatalogueTexts) {
       {"\"quoted\" 'name'", R"({"lessonId":1})", ""},
       {"x", R"([{"lessonId":1,"lessonName":"a\u0000b"}])", ""},
       {"x", R"([{"lessonId":"1","lessonName":5,"lessonNo":["../x"]}])", "[active,0,,,0|,,,,|0]"},
-      {"x", R"([1, null, "s"])", "[active,0,,,0|blnormal,0,,,0|1][blnormal,0,,,0|,,,,|0]"},
+      {"x", R"([1, null, "s"])",
+       "[active,0,,,0|blnormal,0,,,0|1][blnormal,0,,,0|blnormal,0,,,0|0]"},
   };
   int id = 50;
   for (const auto& c : cases) {

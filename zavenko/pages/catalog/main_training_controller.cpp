@@ -1,6 +1,7 @@
 // The three training home pages share one render; the table of what differs is in the
-// header. Every lesson row is built fresh, so a last row with one lesson holds no cells of
-// the row before it.
+// header. One row object serves every lesson row, so a last row with one lesson still
+// carries the second lesson of the row before it; its HAS_SIBLING_ITEM is false and the
+// template shows only its first lesson.
 #include "zavenko/pages/catalog/main_training_controller.h"
 
 #include <map>
@@ -68,10 +69,7 @@ tmpl::Loop LessonRows(const std::string& lesson_list, int32_t book_type, int32_t
     row[std::string("LESSON_NAME") + side] = text.name;
     row[std::string("INTEGRATION_VALUE") + (i % 2 == 0 ? "1" : "2")] = points;
     row["HAS_SIBLING_ITEM"] = i % 2 == 1;
-    if (i % 2 == 1 || i + 1 == keys.size()) {
-      rows.push_back(row);
-      row = tmpl::VarSet();
-    }
+    if (i % 2 == 1 || i + 1 == keys.size()) rows.push_back(row);
   }
   return rows;
 }
