@@ -127,6 +127,30 @@
     if (shell) shell.open(url); else location.href = url;
   };
 
+  // Pages that are linked before they are written. A link to one shows as not yet
+  // available instead of opening an empty page; a page leaves the list once it is written.
+  zav.unavailablePages = ['pop_reading.tpl','pop_selectbook.tpl','pop_selectbookExt.tpl','main_msgcentre.tpl','todohomework_list.tpl','overduehomework_list.tpl','right_pqbklist.tpl','wordexlist.tpl'];
+
+  // Whether the page at `url` is written: its file name, before any "?" or "#", is not in
+  // the list.
+  zav.pageAvailable = function(url) {
+    var path = String(url).split(/[?#]/)[0];
+    return zav.unavailablePages.indexOf(path.slice(path.lastIndexOf('/') + 1)) < 0;
+  };
+
+  // Shows `el` as not yet available: muted, "暂未开放" as its tooltip, and a click on it does
+  // nothing (caught before the element's own listeners).
+  zav.markUnavailable = function(el) {
+    if (!el || el.classList.contains('unavailable')) return;
+    el.classList.add('unavailable');
+    el.setAttribute('aria-disabled', 'true');
+    el.title = '暂未开放';
+    el.addEventListener('click', function(e) {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+    }, true);
+  };
+
   // The frameless windows' own minimise and close buttons; a close the browser cannot do
   // closes the page.
   zav.windowButtons = function(minimize, close) {
