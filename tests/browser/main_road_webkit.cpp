@@ -343,7 +343,7 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
   screen_.Shot("training");
   ASSERT_TRUE(Eventually(
       [&] {
-        screen_.Click(553, 365);  // Lesson 1 Hello (again until the training home is there)
+        screen_.Click(553, 408);  // Lesson 1 Hello (again until the training home is there)
         return Eventually([&] { return Logged("pic/units/300111.png") > unit_pictures; },
                           seconds(2));
       },
@@ -368,9 +368,9 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
     return r;
   });
   // The bar's track is drawn in the line colour across the unit's card.
-  auto track = [&] { return screen_.CountColour(184, 173, 362, 106, kLine); };
+  auto track = [&] { return screen_.CountColour(184, 192, 480, 106, kLine); };
   const int track_before = track();
-  screen_.Click(498, 226);  // 下载
+  screen_.Click(624, 245);  // 下载
   ASSERT_TRUE(WaitLogged("zip/0/300111.zip", 0, seconds(20))) << "the download did not start";
   EXPECT_TRUE(Eventually([&] { return track() > track_before + 300; }, seconds(3)))
       << "no progress bar while the unit came down";
@@ -380,8 +380,8 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
   // Ready: the unit's button turns into the filled primary 练习.
   ASSERT_TRUE(Eventually(
       [&] {
-        return screen_.CountColour(466, 208, 64, 36, 0x1F5FB8) +
-                   screen_.CountColour(466, 208, 64, 36, kPrimary) >
+        return screen_.CountColour(592, 227, 64, 36, 0x1F5FB8) +
+                   screen_.CountColour(592, 227, 64, 36, kPrimary) >
                600;
       },
       seconds(30)))
@@ -389,7 +389,7 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
   screen_.Shot("downloaded");
 
   // --- Listen and say: the training opens in the popup over the shell.
-  screen_.Click(498, 226);  // 练习
+  screen_.Click(624, 245);  // 练习
   ASSERT_TRUE(Eventually([&] { return screen_.CountColour(250, 440, 120, 50, kPrimary) > 300; },
                          seconds(30)))
       << "the listen-and-say page did not open";

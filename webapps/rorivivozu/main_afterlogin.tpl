@@ -51,8 +51,11 @@
 <script src="js/zav.js"></script>
 <script>
 // Bars and colours from the scores the page holds; oldest day on the left. A day without
-// practice has no score to colour.
+// practice has no score to colour. A link to a page not written yet shows as such.
 (function() {
+  document.querySelectorAll('a[href]').forEach(function(link) {
+    if (!zav.pageAvailable(link.getAttribute('href'))) zav.markUnavailable(link);
+  });
   function colour(node, score) { node.classList.add(score > 0 ? zav.scoreClass(score) : 'muted'); }
   var days = document.querySelectorAll('.day');
   for (var i = 0; i < days.length; i++) {

@@ -6,12 +6,24 @@
 <link rel="stylesheet" href="css/zav.css">
 </head>
 <body>
-<div class="page" id="training" data-api-url="<TMPL_VAR API_URL ESCAPE=HTML>" data-book-id="<TMPL_VAR BOOK_ID>" data-book-type="<TMPL_VAR BOOK_TYPE>" data-mode="<TMPL_VAR MODE>">
-  <TMPL_INCLUDE NAME=training_book.inc>
+<div class="page" id="training" data-home="main_trainingUnit.tpl" data-api-url="<TMPL_VAR API_URL ESCAPE=HTML>" data-book-id="<TMPL_VAR BOOK_ID>" data-book-type="<TMPL_VAR BOOK_TYPE>" data-mode="<TMPL_VAR MODE>">
+  <h1 id="home-title">单元练习</h1>
+  <TMPL_IF BOOK_NAME>
+  <div class="card book" id="book">
+    <TMPL_INCLUDE NAME=training_book.inc>
+    <button class="btn primary" id="choose-book" type="button">选择练习册</button>
+  </div>
   <div class="card">
     <div class="card-title"><h2>课程</h2></div>
     <TMPL_INCLUDE NAME=training_lessons.inc>
   </div>
+  <TMPL_ELSE>
+  <div class="card empty" id="no-book">
+    <h2>尚未选择练习册</h2>
+    <p>单元练习需要先选择练习册，练习册的选择页面暂未开放。</p>
+    <button class="btn primary" id="choose-book" type="button">选择练习册</button>
+  </div>
+  </TMPL_IF>
 </div>
 <script src="js/zav.js"></script>
 <script src="js/pages/training.js"></script>

@@ -8,8 +8,8 @@
 <body>
 <div class="page" id="playlist" data-caller="<TMPL_VAR _CALLER_ ESCAPE=HTML>" data-list-id="<TMPL_VAR PLAYLIST_ID ESCAPE=HTML>">
   <div class="card">
-    <div class="card-title"><h2 id="list-name"><TMPL_IF PLAYLIST_NAME><TMPL_VAR PLAYLIST_NAME ESCAPE=HTML><TMPL_ELSE>播放列表</TMPL_IF></h2>
-      <span class="muted" id="now-playing"></span></div>
+    <div class="card-title"><h2 class="clamp" id="list-name" title="<TMPL_VAR PLAYLIST_NAME ESCAPE=HTML>"><TMPL_IF PLAYLIST_NAME><TMPL_VAR PLAYLIST_NAME ESCAPE=HTML><TMPL_ELSE>播放列表</TMPL_IF></h2>
+      <span class="muted one-line" id="now-playing"></span></div>
     <audio id="player" controls></audio>
     <ol class="tracks" id="tracks"></ol>
     <p class="empty" id="empty" hidden>暂无内容</p>

@@ -12,7 +12,7 @@
     <TMPL_IF PLAYLIST_INFO>
     <ul class="lists" id="lists">
 <TMPL_LOOP PLAYLIST_INFO>
-      <li><button class="lesson playlist" type="button" data-list-id="<TMPL_VAR PLAYLIST_ID ESCAPE=HTML>"><span class="name"><TMPL_VAR PLAYLIST_NAME ESCAPE=HTML></span></button></li>
+      <li><button class="lesson playlist" type="button" data-list-id="<TMPL_VAR PLAYLIST_ID ESCAPE=HTML>"><span class="name clamp" title="<TMPL_VAR PLAYLIST_NAME ESCAPE=HTML>"><TMPL_VAR PLAYLIST_NAME ESCAPE=HTML></span></button></li>
 </TMPL_LOOP>
     </ul>
     <TMPL_ELSE>

@@ -14,8 +14,8 @@
 <TMPL_LOOP BOOK_INFO>
       <button class="book-card" type="button" data-book-id="<TMPL_VAR BOOK_ID>">
         <TMPL_IF BOOK_HAS_PIC><img class="cover" alt="" src="<TMPL_VAR BOOK_IMG_LOCAL ESCAPE=HTML>"><TMPL_ELSE><TMPL_IF BOOK_IMG_WEB><img class="cover" alt="" src="<TMPL_VAR BOOK_IMG_WEB ESCAPE=HTML>"><TMPL_ELSE><span class="cover cover-empty">暂无封面</span></TMPL_IF></TMPL_IF>
-        <span class="name"><TMPL_VAR BOOK_NAME ESCAPE=HTML></span>
-        <span class="muted"><TMPL_VAR GRADE_NAME ESCAPE=HTML></span>
+        <span class="name clamp" title="<TMPL_VAR BOOK_NAME ESCAPE=HTML>"><TMPL_VAR BOOK_NAME ESCAPE=HTML></span>
+        <span class="muted clamp" title="<TMPL_VAR GRADE_NAME ESCAPE=HTML>"><TMPL_VAR GRADE_NAME ESCAPE=HTML></span>
       </button>
 </TMPL_LOOP>
     </div>

@@ -132,6 +132,43 @@ TEST_F(LessonUnits, WithoutAUserOnlyTheEvaluationStateIsSetAndADatabaseErrorIsAn
   EXPECT_NE(Page("bookType=0&bookId=3&lessonId=4"), "");
 }
 
+// The head of both lesson pages: the book's name once its row is found, the lesson's name
+// once a lesson is selected (the later of two with one key).
+TEST_F(LessonUnits, TheHeadNamesTheBookAndTheLesson) {
+  SignIn();
+  const std::string named = R"([{"lessonId": 1, "lessonNo": "Unit 1", "lessonName": "Hello"},
+      {"lessonId": 2, "lessonNo": "Unit 2", "lessonName": "</script><b>"},
+      {"lessonId": 2, "lessonNo": "Unit 2", "lessonName": "Again"},
+      {"lessonId": 3, "lessonNo": "Unit 3"}])";
+  ExecUser("insert into zav_bookcatalog (bookId, bookName, lessonList, isDel) values (3, " +
+           Quoted("英语 <i>三年级</i>") + ", " + Quoted(named) + ", 0), (4, 'gone', " +
+           Quoted(named) + ", 1)");
+  ExecSys("insert into zav_wordExBookCatalog (bookId, bookName, lessonList) values (5, " +
+          Quoted("单词闯关") + ", " +
+          Quoted(R"([{"lessonNo": 1, "lessonName": "Fruit"}, {"lessonNo": 2}])") + ")");
+  const char head[] = "K=<TMPL_VAR BOOK_NAME>;S=<TMPL_VAR LESSON_NAME>;N=<TMPL_VAR LESSON_NO>";
+  const struct {
+    const char* page;
+    const char* query;
+    const char* shown;
+  } cases[] = {
+      {"main_training_ifm.tpl", "bookType=0&bookId=3&lessonId=1",
+       "K=英语 <i>三年级</i>;S=Hello;N=Unit 1"},
+      {"main_training_ifm.tpl", "bookType=0&bookId=3", "K=英语 <i>三年级</i>;S=Hello;N=Unit 1"},
+      {"main_training_ifm.tpl", "bookType=0&bookId=3&lessonId=2",
+       "K=英语 <i>三年级</i>;S=Again;N=Unit 2"},
+      {"main_training_ifm.tpl", "bookType=0&bookId=3&lessonId=3",
+       "K=英语 <i>三年级</i>;S=;N=Unit 3"},
+      {"main_training_ifm.tpl", "bookType=0&bookId=3&lessonId=9", "K=英语 <i>三年级</i>;S=;N="},
+      {"main_training_ifm.tpl", "bookType=0&bookId=4&lessonId=1", "K=;S=;N="},
+      {"main_training_ifm.tpl", "bookType=1&bookId=3&lessonId=1", "K=;S=;N="},
+      {"main_trainingExt_ifm.tpl", "bookType=1&bookId=5&lessonId=1", "K=单词闯关;S=Fruit;N="},
+      {"main_trainingExt_ifm.tpl", "bookType=1&bookId=5&lessonId=2", "K=单词闯关;S=;N="},
+      {"main_trainingExt_ifm.tpl", "bookType=1&bookId=6&lessonId=1", "K=;S=;N="},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Render(c.page, head, c.query), c.shown) << c.query;
+}
+
 // ---- word-exercise lessons -------------------------------------------------------------
 
 const char kExTemplate[] =

@@ -161,6 +161,17 @@ TEST_F(TrainingPages, SpecialPageShowsTheBookWithoutLessons) {
             "ID=40|T=0|M=3|P=0|L=|W=|N=Special|A=http://127.0.0.1:9/api/#");
 }
 
+// The unit and special homes take the exercise book: a chosen textbook alone is no book there.
+TEST_F(TrainingPages, ExerciseHomesIgnoreTheChosenTextbook) {
+  AddBook(12, "Twelve", "", kFiveLessons);
+  ASSERT_TRUE(runner_.SetUserCurBook(12));
+  EXPECT_EQ(Render(TrainingPage::kUnit, "bookType=0"),
+            "ID=0|T=0|M=0|P=0|L=|W=|N=|A=http://127.0.0.1:9/api/#");
+  EXPECT_EQ(Render(TrainingPage::kSpecial, "bookType=0"),
+            "ID=0|T=0|M=0|P=0|L=|W=|N=|A=http://127.0.0.1:9/api/#");
+  EXPECT_EQ(Render(TrainingPage::kMain, "bookType=0").substr(0, 6), "ID=12|");
+}
+
 TEST_F(TrainingPages, DefaultsWithoutABook) {
   AddBook(12, "Twelve", "", kFiveLessons);
   AddBook(14, "Deleted", "", kFiveLessons, 1);

@@ -551,21 +551,40 @@ TEST_F(ProgramPagesWebkit, HomePageShowsTheWeek) {
                    "fraction, taskTime, isLocalOnly, isReady, state, fileNo) values "
                    "('a', 0, 1, 0, 1, 92, '") +
            today + "090000', 0, 1, 0, 0)");
+  // An exam not yet scored shows its link.
+  Exec("7.db",
+       "insert into zav_evaluation (paperId, unitType, paperName, testId, isDel) values "
+       "(3, 7, 'p', 3, 0)");
+  Exec("7.db",
+       "insert into zav_testTimeInfo (testId, ftime, etime, isDel) values "
+       "(3, '20000101000000', '20991231235959', 0)");
   const std::vector<std::string> report = Run("main_afterlogin", "main_afterlogin.tpl", R"(
 when(function() { return doc().readyState === 'complete' && doc().getElementById('home'); }, function() {
   var days = doc().querySelectorAll('.day');
-  done([days.length, days[6].querySelector('.value').textContent,
-        days[6].querySelector('.value').className, text('#week-count .value'),
-        count('#no-records')]);
+  var got = [days.length, days[6].querySelector('.value').textContent,
+             days[6].querySelector('.value').className, text('#week-count .value'),
+             count('#no-records')];
+  // The task lists and the exam list are not written yet: their links say so and stay put.
+  ['todo', 'overdue', 'exams'].forEach(function(id) {
+    var link = doc().getElementById(id);
+    var free = link.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));
+    got.push(id + ':' + link.classList.contains('unavailable') + '|' +
+             link.getAttribute('aria-disabled') + '|' + link.title + '|' +
+             (free ? 'opens' : 'does nothing'));
+  });
+  done(got);
 });
 )",
                                               1024, 640);
-  ASSERT_EQ(report.size(), 5u);
+  ASSERT_EQ(report.size(), 8u);
   EXPECT_EQ(report[0], "7");
   EXPECT_EQ(report[1], "92.0");
   EXPECT_EQ(report[2], "value score-high");
   EXPECT_EQ(report[3], "1");
   EXPECT_EQ(report[4], "0");
+  EXPECT_EQ(report[5], "todo:true|true|暂未开放|does nothing");
+  EXPECT_EQ(report[6], "overdue:true|true|暂未开放|does nothing");
+  EXPECT_EQ(report[7], "exams:true|true|暂未开放|does nothing");
 }
 
 TEST_F(ProgramPagesWebkit, TrainingPagesShowTheBookAndItsLessons) {
@@ -663,6 +682,283 @@ when(function() {
     SCOPED_TRACE(c.page);
     EXPECT_EQ(Run(c.shot, c.page, checks, 1024, 640), c.pictures);
   }
+}
+
+// The training pages over user 7 with textbook 12, whose first lesson has a word unit (40)
+// and a text unit (41), both downloaded, and word-exercise book 5 whose unit is downloaded;
+// `name` stands for every text that comes from outside.
+class TrainingPagesWebkit : public ProgramPagesWebkit {
+ protected:
+  static std::string Xml(const std::string& text) {
+    std::string out;
+    for (char c : text)
+      out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+    return out;
+  }
+  void AddBooks(const std::string& name) {
+    Exec("sys.db", "insert into zav_user (userId, username) values (7, 'teacher')");
+    Exec("sys.db", "insert into zav_user_ext (userId) values (7)");
+    runner_.SetCurUserId(7);
+    const std::string q = "\"" + name + "\"";  // the name as a JSON text
+    const std::string lessons =
+        "[{\"lessonId\":1,\"lessonNo\":\"Unit 1\",\"lessonName\":" + q +
+        ",\"unitList\":[{\"unitId\":40,\"unitType\":0,\"unitName\":" + q + ",\"content\":" + q +
+        ",\"remark\":" + q + "},{\"unitId\":41,\"unitType\":1,\"unitName\":" + q +
+        "}]},{\"lessonId\":2,\"lessonNo\":\"Unit 2\",\"lessonName\":" + q + "}]";
+    Exec("7.db",
+         "insert into zav_bookcatalog (bookId, bookName, picurl, gradeName, lessonList, isDel) "
+         "values (12, '" +
+             name + "', '', '三年级', '" + lessons + "', 0)");
+    Exec("sys.db", "insert into zav_wordExBookCatalog (bookId, bookName, lessonList) values (5, '" +
+                       name + "', '[{\"lessonNo\":1,\"lessonName\":" + q +
+                       ",\"unitList\":[{\"unitNo\":1,\"unitName\":" + q +
+                       ",\"zipFile\":\"/WordExLib/5/u1.zip\"}]}]')");
+    dir_->WriteFile("unit_zip_dl/WordExLib/5/u1/__zav__", "");
+    for (int type : {0, 1}) {
+      const std::string unit =
+          "unit_zip_dl/" + std::to_string(type) + "/" + std::to_string(40 + type) + "/";
+      dir_->WriteFile(unit + "__zav__", "");
+      dir_->WriteFile(unit + "r1.wav", "RIFF");
+      dir_->WriteFile(unit + "list.xml",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xml><lessonNo>" + Xml(name) +
+                          "</lessonNo><unitName>" + Xml(name) +
+                          "</unitName><data>d</data>"
+                          "<items><item><itemId>1</itemId><content>" +
+                          Xml(name) + "</content><phonogram>" + Xml(name) +
+                          "</phonogram><annotate>" + Xml(name) +
+                          "</annotate><playUrl>a1.mp3</playUrl></item>"
+                          "<item><itemId>2</itemId><content>cat</content><phonogram>[kæt]"
+                          "</phonogram><annotate>猫</annotate><playUrl>a2.mp3</playUrl>"
+                          "</item></items></xml>");
+      runner_.MarkUnitZipFileReady(type, 40 + type);
+    }
+    Exec("7.db",
+         "insert into zav_playlist (playListId, playListName) values ('p1', '" + name + "')");
+    Exec("7.db",
+         "insert into zav_playwavlist (playListId, unitId, type, wavUrl) values "
+         "('p1', 40, 0, 'r1.wav')");
+    ASSERT_TRUE(runner_.LoadUnitTypeContentMap());
+    ASSERT_TRUE(runner_.SetUserCurBook(12));
+  }
+};
+
+// Texts of 5,000 characters without a break point (book, lesson, unit, word and list names)
+// stay inside their boxes and carry their whole text as a tooltip; every button keeps its
+// label on one line; nothing runs past the window's width; the unit cards grow with the
+// window. On a small and a large screen.
+TEST_F(TrainingPagesWebkit, LongNamesStayInsideTheirBoxes) {
+  AddBooks(std::string(5000, 'W'));
+  ASSERT_TRUE(runner_.SetUserCurBookExercise(12));
+  // Each page with the names it shows: [name, the box it must stay in, whether it carries
+  // its text as its title]. The listen-and-say pages' own markup is checked only for boxes.
+  const std::string checks = R"(
+var boxes = BOXES;
+function inside(a, b) {
+  return a.left >= b.left - 1 && a.right <= b.right + 1 && a.top >= b.top - 1 &&
+         a.bottom <= b.bottom + 1;
+}
+// The framed page itself, not the blank document before it, has loaded.
+when(function() {
+  return doc().readyState === 'complete' && doc().querySelector('link[href="css/zav.css"]');
+}, function() {
+  doc().fonts.ready.then(function() { requestAnimationFrame(function() { try {
+    var d = doc(), w = win(), faults = [], longest = 0;
+    boxes.forEach(function(pair) {
+      var names = d.querySelectorAll(pair[0]);
+      if (!names.length) faults.push(pair[0] + ': none');
+      names.forEach(function(n) {
+        var box = n.closest(pair[1]);
+        longest = Math.max(longest, n.textContent.length);
+        if (!box) return faults.push(pair[0] + ': not in ' + pair[1]);
+        if (!inside(n.getBoundingClientRect(), box.getBoundingClientRect()))
+          faults.push(pair[0] + ' leaves ' + pair[1]);
+        if (pair[2] && n.title !== n.textContent.trim()) faults.push(pair[0] + ': title');
+      });
+    });
+    if (longest < 5000) faults.push('no long name shown');
+    d.querySelectorAll('.btn').forEach(function(b) {
+      var r = d.createRange();
+      r.selectNodeContents(b);
+      var lines = {};
+      [].forEach.call(r.getClientRects(), function(l) { lines[Math.round(l.top)] = 1; });
+      var label = r.getBoundingClientRect(), rect = b.getBoundingClientRect();
+      if (Object.keys(lines).length > 1 || label.width > rect.width + 1)
+        faults.push('button squeezed: ' + b.textContent.trim());
+      if (rect.left < -1 || rect.right > w.innerWidth + 1)
+        faults.push('button outside: ' + b.textContent.trim());
+    });
+    if (d.documentElement.scrollWidth > d.documentElement.clientWidth + 1) {
+      var wide = [].filter.call(d.querySelectorAll('body *'), function(e) {
+        return e.getBoundingClientRect().right > d.documentElement.clientWidth + 1;
+      });
+      faults.push('page wider than the window: ' + wide.slice(0, 3).map(function(e) {
+        return e.tagName + '.' + e.className;
+      }).join(', '));
+    }
+    var unit = d.querySelector('.unit');
+    done([faults.join('; '), unit ? Math.round(unit.getBoundingClientRect().width) : 0]);
+  } catch (e) { done(['error: ' + e, 0]); } }); });
+});
+)";
+  const struct {
+    const char* shot;
+    const char* page;
+    const char* boxes;
+  } cases[] = {
+      {"main_training", "main_training.tpl?bookType=0&mode=0",
+       "[['#book-name', '#book', 1], ['.lesson .name', '.lesson', 1]]"},
+      {"main_trainingUnit", "main_trainingUnit.tpl?bookType=0&mode=0",
+       "[['#book-name', '#book', 1], ['.lesson .name', '.lesson', 1]]"},
+      {"main_trainingSpecial", "main_trainingSpecial.tpl?bookType=0&mode=0",
+       "[['#book-name', '#book', 1]]"},
+      {"main_training_ifm", "main_training_ifm.tpl?bookType=0&mode=0&bookId=12&lessonId=1",
+       "[['#lesson-name', '.page-head', 1], ['#book-name', '.page-head', 1],"
+       " ['.unit .name', '.unit', 1], ['.unit .muted', '.unit', 1]]"},
+      {"main_trainingExt_ifm", "main_trainingExt_ifm.tpl?bookType=1&bookId=5&lessonId=1",
+       "[['#lesson-name', '.page-head', 1], ['#book-name', '.page-head', 1],"
+       " ['.unit .name', '.unit', 1]]"},
+      {"right_selectmaterial", "right_selectmaterial.tpl?stageId=3&gradeId=3",
+       "[['.book-card .name', '.book-card', 1]]"},
+      {"right_playlist", "right_playlist.tpl", "[['.playlist .name', '.playlist', 1]]"},
+      {"pop_playlist", "pop_playlist.tpl?caller=x&playListId=p1",
+       "[['#list-name', '.card-title', 1], ['.track', '.tracks', 1]]"},
+      {"listenandsay", "listenandsay.tpl?caller=x&unitId=40&unitType=0&objId=0",
+       "[['#playlists', '.frame-head', 0]]"},
+      {"listenandsay_ifm", "listenandsay_ifm.tpl?unitId=40&unitType=0&objId=0",
+       "[['#title', '.card-title', 0], ['.word .learner', '.word', 0],"
+       " ['.word .phon', '.word', 0]]"},
+      {"listenandsay_level2_ifm", "listenandsay_level2_ifm.tpl?unitId=40&unitType=0&wId=1",
+       "[['.card-title h1', '.card-title', 0], ['.word .learner', '.word', 0]]"},
+  };
+  for (const auto& c : cases) {
+    int unit_width[2] = {0, 0};
+    int i = 0;
+    for (const auto& size : {std::make_pair(1024, 640), std::make_pair(1600, 1000)}) {
+      const std::string shot = std::string("long_") + c.shot + "_" + std::to_string(size.first);
+      SCOPED_TRACE(shot);
+      std::string page_checks = checks;
+      page_checks.replace(page_checks.find("BOXES"), 5, c.boxes);
+      const std::vector<std::string> report =
+          Run(shot, c.page, page_checks, size.first, size.second);
+      ASSERT_EQ(report.size(), 2u);
+      EXPECT_EQ(report[0], "");
+      unit_width[i++] = std::stoi(report[1]);
+    }
+    // Unit cards take a share of the row, not a fixed width.
+    if (unit_width[0] > 0) EXPECT_GT(unit_width[1], unit_width[0] * 3 / 2) << c.page;
+  }
+}
+
+// Which book each home needs: the textbook homes show the chosen textbook, the exercise
+// homes say that an exercise book is needed and that its selection page is not open yet.
+// No book button opens a page that is not written.
+TEST_F(TrainingPagesWebkit, EachHomeNamesItselfAndTheBookItNeeds) {
+  AddBooks("英语 <i>三年级</i>");
+  const std::string checks = R"(
+when(function() {
+  return doc().readyState === 'complete' && doc().getElementById('home-title');
+}, function() {
+  var choose = doc().getElementById('choose-book'), none = doc().getElementById('no-book');
+  var free = choose.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));
+  done([doc().title + '|' + text('#home-title'), none ? text('#no-book h2') : text('#book-name'),
+        none ? text('#no-book p') : '', count('.lesson'), text('#choose-book'),
+        choose.className + '|' + choose.getAttribute('aria-disabled') + '|' + choose.title + '|' +
+            (free ? 'opens' : 'does nothing')]);
+});
+)";
+  const std::string unavailable = "btn primary unavailable|true|暂未开放|does nothing";
+  const struct {
+    const char* shot;
+    const char* page;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"main_training",
+       "main_training.tpl?bookType=0&mode=0",
+       {"同步训练|同步训练", "英语 <i>三年级</i>", "", "2", "选择教材", unavailable}},
+      {"main_training_ext_none",
+       "main_training.tpl?bookType=1&mode=0",
+       {"拓展训练|拓展训练", "尚未选择拓展教材", "选择一本教材后，这里会列出它的课程。", "0",
+        "选择教材", unavailable}},
+      {"main_trainingUnit_none",
+       "main_trainingUnit.tpl?bookType=0&mode=0",
+       {"单元练习|单元练习", "尚未选择练习册",
+        "单元练习需要先选择练习册，练习册的选择页面暂未开放。", "0", "选择练习册", unavailable}},
+      {"main_trainingSpecial_none",
+       "main_trainingSpecial.tpl?bookType=0&mode=0",
+       {"专项训练|专项训练", "尚未选择练习册",
+        "专项训练需要先选择练习册，练习册的选择页面暂未开放。", "0", "选择练习册", unavailable}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    EXPECT_EQ(Run(c.shot, c.page, checks, 1024, 640), c.shown);
+  }
+}
+
+// A lesson opened from a home names its book and lesson and leads back to that home; a unit
+// whose training page is not written says so instead of opening it.
+TEST_F(TrainingPagesWebkit, ALessonLeadsBackToTheHomeItCameFrom) {
+  AddBooks("Hello");
+  ASSERT_TRUE(runner_.SetUserCurBookExercise(12));
+  // Reports the lesson page's head and what a click on each unit's button does (the popup
+  // is stood in for), then goes back.
+  const std::string lesson_checks = R"(
+function lessonPage(then) {
+  var got = [win().location.search, text('#lesson-name'),
+             doc().getElementById('lesson-name').title, text('#book-name'),
+             doc().getElementById('back').getAttribute('href')];
+  var opened = [];
+  win().zav.openPopup = function(url) { opened.push(url.split('?')[0]); };
+  doc().querySelectorAll('.unit .go').forEach(function(go) {
+    var free = go.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));
+    got.push(go.textContent + '|' + go.className + '|' + go.title + '|' +
+             (free ? 'opens' : 'does nothing'));
+  });
+  got.push(opened.join(','));
+  var home = doc().getElementById('back').getAttribute('href').split('?')[0];
+  doc().getElementById('back').click();
+  when(function() {
+    return win().location.pathname.endsWith('/' + home) && doc().readyState === 'complete' &&
+           doc().getElementById('home-title');
+  }, function() {
+    got.push(win().location.search, text('#home-title'));
+    then(got);
+  });
+}
+)";
+  const std::vector<std::string> from_home = Run(
+      "main_training_ifm_from_unit", "main_trainingUnit.tpl?bookType=0&mode=4", lesson_checks + R"(
+when(function() {
+  return doc().readyState === 'complete' && doc().querySelector('#lessons .lesson');
+}, function() {
+  doc().querySelector('#lessons .lesson').click();
+  when(function() {
+    return doc().readyState === 'complete' && doc().getElementById('back');
+  }, function() { lessonPage(done); });
+});
+)",
+      1024, 640);
+  EXPECT_EQ(from_home, (std::vector<std::string>{
+                           "?bookType=0&mode=4&bookId=12&lessonId=1&caller=main_trainingUnit.tpl",
+                           "Unit 1 Hello", "Unit 1 Hello", "Hello",
+                           "main_trainingUnit.tpl?bookType=0&mode=4", "练习|btn primary go||opens",
+                           "练习|btn primary go unavailable|暂未开放|does nothing",
+                           "pop_listenandsay.tpl", "?bookType=0&mode=4", "单元练习"}));
+  // A word-exercise lesson, and a caller that names no home: back to the textbook home of
+  // the book type.
+  const std::vector<std::string> word_exercise =
+      Run("main_trainingExt_ifm_back",
+          "main_trainingExt_ifm.tpl?bookType=1&bookId=5&lessonId=1&caller=..%2Fx.tpl",
+          lesson_checks + R"(
+when(function() {
+  return doc().readyState === 'complete' && doc().getElementById('back');
+}, function() { lessonPage(done); });
+)",
+          1024, 640);
+  EXPECT_EQ(word_exercise,
+            (std::vector<std::string>{"?bookType=1&bookId=5&lessonId=1&caller=..%2Fx.tpl", "Hello",
+                                      "Hello", "Hello", "main_training.tpl?bookType=1&mode=0",
+                                      "练习|btn primary go unavailable|暂未开放|does nothing", "",
+                                      "?bookType=1&mode=0", "拓展训练"}));
 }
 
 }  // namespace

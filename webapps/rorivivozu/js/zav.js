@@ -174,21 +174,26 @@
     if (shell) shell.open(url); else location.href = url;
   };
 
-  // The pages this program does not have yet: what leads to one looks disabled, says
-  // "暂未开放" and does nothing, instead of opening a load error.
+  // Pages that are linked before they are written. A link to one shows as not yet
+  // available instead of opening an empty page; a page leaves the list once it is written.
   zav.unavailablePages = ['pop_reading.tpl', 'pop_selectbook.tpl', 'pop_selectbookExt.tpl',
                           'main_msgcentre.tpl', 'todohomework_list.tpl',
                           'overduehomework_list.tpl', 'right_pqbklist.tpl', 'wordexlist.tpl'];
-  // False when the file name of `url` (before any "?") is one of them.
+
+  // Whether the page at `url` is written: its file name, before any "?" or "#", is not in
+  // the list.
   zav.pageAvailable = function(url) {
-    var name = String(url).split('?')[0];
-    return zav.unavailablePages.indexOf(name) < 0;
+    var path = String(url).split(/[?#]/)[0];
+    return zav.unavailablePages.indexOf(path.slice(path.lastIndexOf('/') + 1)) < 0;
   };
+
+  // Shows `el` as not yet available: muted, "暂未开放" as its tooltip, and a click on it does
+  // nothing (caught before the element's own listeners).
   zav.markUnavailable = function(el) {
+    if (!el || el.classList.contains('unavailable')) return;
     el.classList.add('unavailable');
     el.setAttribute('aria-disabled', 'true');
     el.title = '暂未开放';
-    // Capturing on the element runs before the listeners it already has.
     el.addEventListener('click', function(e) {
       e.preventDefault();
       e.stopImmediatePropagation();

@@ -66,13 +66,16 @@ std::string MainTrainingExtIfmController::render(const std::string& query) {
       sql::TableHandle table(db->getHandle(), "zav_wordExBookCatalog",
                              sql::zav_wordExBookCatalog_def);
       table.open("bookId == " + std::to_string(book_id));
-      const std::string lesson_list =
-          table.recordCount() > 0 ? page_kit::RecordText(table.getTopRecord(), "lessonList") : "";
+      sql::Record* book = table.recordCount() > 0 ? table.getTopRecord() : nullptr;
+      // The page's head names the book and the lesson; a word-exercise lesson has no number.
+      if (book) page["BOOK_NAME"] = page_kit::RecordText(book, "bookName");
+      const std::string lesson_list = book ? page_kit::RecordText(book, "lessonList") : "";
       rapidjson::Document lessons;
       if (!lesson_list.empty() && ParseJsonText(lesson_list, lessons)) {
         page_kit::ForEachWantedLesson(
             lessons, "lessonNo", lesson_id, [&](const rapidjson::Value& lesson) {
               page["LESSON_NO"] = "";
+              page["LESSON_NAME"] = page_kit::JsonText(lesson, "lessonName");
               page["LESSON_ID"] = page_kit::JsonInt(lesson, "lessonNo");
               const rapidjson::Value* list = page_kit::LessonUnits(lesson);
               if (!list) return;

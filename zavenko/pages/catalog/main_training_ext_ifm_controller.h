@@ -1,6 +1,7 @@
 // The units of one lesson of a word-exercise book ("main_trainingExt_ifm.tpl"), from the
-// shared catalogue in "sys.db": each unit's download address, its folder below
-// "unit_zip_dl" and whether that folder holds a complete unit. IO thread; only reads.
+// shared catalogue in "sys.db": the book's and the lesson's names, and each unit's download
+// address, its folder below "unit_zip_dl" and whether that folder holds a complete unit.
+// IO thread; only reads.
 #pragma once
 
 #include <string>

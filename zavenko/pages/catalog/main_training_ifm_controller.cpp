@@ -93,13 +93,16 @@ std::string MainTrainingIfmController::render(const std::string& query) {
                          : std::make_unique<sql::TableHandle>(db->getHandle(), "zav_bookextcatalog",
                                                               sql::zav_bookextcatalog_def);
       table->open("bookId == " + std::to_string(book_id) + " AND isDel <> 1");
-      const std::string lesson_list =
-          table->recordCount() > 0 ? page_kit::RecordText(table->getTopRecord(), "lessonList") : "";
+      sql::Record* book = table->recordCount() > 0 ? table->getTopRecord() : nullptr;
+      // The page's head names the book and the lesson, not only the lesson's number.
+      if (book) page["BOOK_NAME"] = page_kit::RecordText(book, "bookName");
+      const std::string lesson_list = book ? page_kit::RecordText(book, "lessonList") : "";
       rapidjson::Document lessons;
       if (!lesson_list.empty() && ParseJsonText(lesson_list, lessons)) {
         page_kit::ForEachWantedLesson(
             lessons, "lessonId", lesson_id, [&](const rapidjson::Value& lesson) {
               page["LESSON_NO"] = page_kit::JsonText(lesson, "lessonNo");
+              page["LESSON_NAME"] = page_kit::JsonText(lesson, "lessonName");
               page["LESSON_ID"] = page_kit::JsonInt(lesson, "lessonId");
               const rapidjson::Value* units = page_kit::LessonUnits(lesson);
               if (!units) return;

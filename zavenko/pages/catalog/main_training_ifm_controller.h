@@ -1,6 +1,7 @@
 // The units of one lesson of a textbook or an extension book ("main_training_ifm.tpl"):
-// word units in one loop, the other units in another, each with its picture, download
-// address, download state and practice word. IO thread; only reads.
+// the book's and the lesson's names, word units in one loop, the other units in another,
+// each with its picture, download address, download state and practice word. IO thread;
+// only reads.
 #pragma once
 
 #include <string>

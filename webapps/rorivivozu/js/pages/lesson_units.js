@@ -1,9 +1,24 @@
 // The units of a lesson: a unit whose files are not here downloads with a progress bar; a
-// unit that is ready opens its training in the popup.
+// unit that is ready opens its training in the popup, or shows as not yet available while
+// its training page is not written. "返回" leads to the training home the lesson came from.
 (function() {
   'use strict';
   var lesson = document.getElementById('lesson');
   var book = lesson.dataset;
+  var query = new URLSearchParams(location.search);
+
+  // The homes that list lessons; the query's "caller" names one of them, else the textbook
+  // home is meant.
+  var kHomes = ['main_training.tpl', 'main_trainingUnit.tpl'];
+  var home = kHomes.indexOf(query.get('caller')) >= 0 ? query.get('caller') : kHomes[0];
+  var back = document.getElementById('back');
+  back.href = home + '?bookType=' + (parseInt(book.bookType, 10) || 0) + '&mode=' +
+              (parseInt(query.get('mode'), 10) || 0);
+  back.addEventListener('click', function(e) {
+    e.preventDefault();
+    var shell = zav.shell();
+    if (!shell || !shell.show(back.getAttribute('href'))) location.href = back.href;
+  });
 
   // The training page of each practice word; the query carries the unit and its book.
   var kTrainings = {
@@ -13,10 +28,16 @@
     wordex: 'wordexlist.tpl'
   };
 
+  function trainingPage(unit) {
+    return kTrainings[unit.dataset.action] || kTrainings.action_34;
+  }
+
   function setState(unit, ready) {
     unit.classList.toggle('already_zipfile', ready);
     unit.classList.toggle('none_zipfile', !ready);
-    unit.querySelector('.go').textContent = ready ? '练习' : '下载';
+    var go = unit.querySelector('.go');
+    go.textContent = ready ? '练习' : '下载';
+    if (ready && !zav.pageAvailable(trainingPage(unit))) zav.markUnavailable(go);
   }
 
   function trainingAddress(unit) {
@@ -25,7 +46,7 @@
       bookType: book.bookType || '0', bookId: book.bookId || '0', lessonId: book.lessonId || '0'
     });
     if (book.evalState !== undefined) q.set('evalState', book.evalState);
-    return (kTrainings[unit.dataset.action] || kTrainings.action_34) + '?' + q.toString();
+    return trainingPage(unit) + '?' + q.toString();
   }
 
   function download(unit) {

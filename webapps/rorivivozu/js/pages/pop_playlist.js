@@ -12,7 +12,7 @@
     current = index;
     var items = $('tracks').children;
     for (var i = 0; i < items.length; i++) items[i].classList.toggle('current', i === index);
-    $('now-playing').textContent = String(entries[index].title || '');
+    $('now-playing').textContent = $('now-playing').title = String(entries[index].title || '');
     player.src = String(entries[index].wav || '');
     player.play().catch(function() {});
   }
@@ -21,9 +21,9 @@
     var item = document.createElement('li');
     var button = document.createElement('button');
     button.type = 'button';
-    button.className = 'track';
+    button.className = 'track one-line';
     button.dataset.keyId = String(entry.keyId || '');
-    button.textContent = String(entry.title || '');
+    button.textContent = button.title = String(entry.title || '');
     button.addEventListener('click', function() { play(index); });
     item.appendChild(button);
     $('tracks').appendChild(item);

@@ -1,13 +1,15 @@
-// The training home pages: a lesson opens its unit list in the content frame; the book
-// button opens the book picker of the book type.
+// The training home pages: a lesson opens its unit list in the content frame, telling it
+// which home to lead back to; the book button opens the book picker of the home, or shows
+// as not yet available while that picker is not written.
 (function() {
   'use strict';
-  var root = document.getElementById('training');
+  var $ = zav.$;
+  var root = $('training');
+  var home = root.dataset.home;
   var bookType = parseInt(root.dataset.bookType, 10) || 0;
   var mode = parseInt(root.dataset.mode, 10) || 0;
-  var lessons = document.getElementById('lessons');
-  if (lessons && !lessons.querySelector('.lesson'))
-    document.getElementById('no-lessons').hidden = false;
+  var lessons = $('lessons');
+  if (lessons && !lessons.querySelector('.lesson')) $('no-lessons').hidden = false;
 
   function go(url) {
     var shell = zav.shell();
@@ -22,12 +24,23 @@
       for (var i = 0; i < all.length; i++) all[i].classList.toggle('active', all[i] === button);
       var page = bookType === 1 ? 'main_trainingExt_ifm.tpl' : 'main_training_ifm.tpl';
       var book = parseInt(root.dataset.bookId, 10) || 0;
-      go(page + '?bookType=' + bookType + '&mode=' + mode + '&bookId=' + book + '&lessonId=' + id);
+      var q = new URLSearchParams({
+        bookType: String(bookType), mode: String(mode), bookId: String(book),
+        lessonId: String(id), caller: home
+      });
+      go(page + '?' + q.toString());
     });
   }
-  document.getElementById('choose-book').addEventListener('click', function() {
-    var page = bookType === 1 ? 'pop_selectbookExt.tpl' : 'pop_selectbook.tpl';
-    var shell = zav.shell();
-    if (!shell || !shell.open(page + '?bookType=' + bookType)) location.href = page;
-  });
+
+  // The textbook homes pick their book in a popup; the exercise book has no picker yet.
+  var picker = home !== 'main_training.tpl' ? ''
+             : bookType === 1 ? 'pop_selectbookExt.tpl' : 'pop_selectbook.tpl';
+  var choose = $('choose-book');
+  if (!picker || !zav.pageAvailable(picker)) {
+    zav.markUnavailable(choose);
+  } else {
+    choose.addEventListener('click', function() {
+      zav.openPopup(picker + '?bookType=' + bookType);
+    });
+  }
 })();
