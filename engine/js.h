@@ -63,6 +63,9 @@ class JsValue : public RefCounted {
   virtual bool GetBoolValue() const = 0;
   virtual int32_t GetIntValue() const = 0;
   virtual double GetDoubleValue() const = 0;
+  // The text as UTF-8, whole: a NUL in it stays in it. A text that has no UTF-8 form (it holds
+  // a lone surrogate) comes back as a single NUL, so that it is refused wherever a text with a
+  // NUL is, rather than cut.
   virtual std::string GetStringValue() const = 0;
 
   virtual bool HasValue(const std::string& key) const = 0;

@@ -22,6 +22,7 @@
 #include "engine/impl/layer_state.h"
 #include "engine/impl/page_reports.h"
 #include "engine/impl/protocol.h"
+#include "engine/message_limits.h"
 #include "engine/program_page.h"
 #include "engine/thread.h"
 
@@ -264,6 +265,22 @@ RefPtr<BrowserImpl> FromView(WebKitWebView* view) {
   return FindBrowser(static_cast<int>(webkit_web_view_get_page_id(view)));
 }
 
+// Where every message of a web process enters: one past the message limits is dropped here,
+// before any handler converts it (a page's million arguments would hold this thread, and
+// with it every window, for minutes), and logged once.
+gboolean RefuseOverLimits(WebKitWebView*, WebKitUserMessage* message, gpointer) {
+  return CallGuarded("message limits", TRUE, [&]() -> gboolean {
+    const char* name = webkit_user_message_get_name(message);
+    GVariant* params = webkit_user_message_get_parameters(message);
+    std::string why;
+    if (VariantWithinMessageLimits(name, params, &why)) return FALSE;
+    const size_t count =
+        params && g_variant_is_container(params) ? g_variant_n_children(params) : 0;
+    ReportCaught("process message refused", DescribeRefusal(name ? name : "", count, why).c_str());
+    return TRUE;
+  });
+}
+
 gboolean OnUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer) {
   RefPtr<BrowserImpl> b = FromView(view);
   if (!b) return FALSE;
@@ -465,6 +482,7 @@ RefPtr<Browser> AdoptBrowser(RefPtr<ClientHandler> client, GtkWidget* win, GtkWi
     std::lock_guard<std::mutex> lock(state->browsers_mutex);
     state->browsers[b->GetIdentifier()] = b;
   }
+  g_signal_connect(view, "user-message-received", G_CALLBACK(RefuseOverLimits), nullptr);
   g_signal_connect(view, "user-message-received", G_CALLBACK(OnConsoleUserMessage), nullptr);
   g_signal_connect(view, "user-message-received", G_CALLBACK(OnUserMessage), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);

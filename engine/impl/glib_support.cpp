@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/call_guarded.h"
+#include "engine/message_limits.h"
 #include "engine/task_runner.h"
 
 namespace zavenko {
@@ -133,9 +134,14 @@ GVariant* ListToVariant(const ListValue& list) {
       case ValueType::kDouble:
         item = g_variant_new_double(list.GetDouble(i));
         break;
-      case ValueType::kString:
-        item = g_variant_new_string(list.GetString(i).c_str());
+      case ValueType::kString: {
+        const std::string text = list.GetString(i);
+        if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+          item = g_variant_new_string(text.c_str());
+        else
+          item = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, text.data(), text.size(), 1);
         break;
+      }
       case ValueType::kList:
         item = ListToVariant(list.GetList(i));
         break;
@@ -165,11 +171,60 @@ ListValue VariantToList(GVariant* v) {
       list.SetDouble(i, g_variant_get_double(item));
     } else if (g_variant_is_of_type(item, G_VARIANT_TYPE_STRING)) {
       list.SetString(i, g_variant_get_string(item, nullptr));
+    } else if (g_variant_is_of_type(item, G_VARIANT_TYPE_BYTESTRING)) {
+      gsize size = 0;
+      const void* bytes = g_variant_get_fixed_array(item, &size, 1);
+      list.SetString(i, std::string(static_cast<const char*>(bytes), bytes ? size : 0));
     } else if (g_variant_is_of_type(item, G_VARIANT_TYPE("av"))) {
       list.SetList(i, VariantToList(item));
     }
   }
   return list;
+}
+
+namespace {
+
+// Each value costs a few bytes of framing beyond its text in the serialised form (its type,
+// an offset, alignment): far less than this.
+constexpr size_t kFramingBytesPerValue = 32;
+
+bool ListWithinLimits(GVariant* list, int level, MessageBudget* budget) {
+  // The count comes from the offsets' table: no entry is read for a list past the cap.
+  const size_t n = g_variant_n_children(list);
+  if (!budget->List(n, level)) return false;
+  // A message far larger than any allowed one is refused by its size alone, before any of
+  // its texts is read.
+  const size_t size = g_variant_get_size(list);
+  if (level == 1 && size > kMaxMessageTextBytes + kMaxMessageValues * kFramingBytesPerValue)
+    return budget->Refuse("a message of " + std::to_string(size) + " bytes");
+  for (size_t i = 0; i < n; ++i) {
+    GVariantPtr boxed(g_variant_get_child_value(list, i));
+    GVariantPtr item(g_variant_get_variant(boxed.get()));
+    if (g_variant_is_of_type(item.get(), G_VARIANT_TYPE_STRING)) {
+      gsize size = 0;
+      const char* text = g_variant_get_string(item.get(), &size);
+      if (!budget->Text(text, size)) return false;
+    } else if (g_variant_is_of_type(item.get(), G_VARIANT_TYPE_BYTESTRING)) {
+      // Only a text that "s" cannot hold travels so: one with a NUL, or no UTF-8.
+      gsize size = 0;
+      const void* bytes = g_variant_get_fixed_array(item.get(), &size, 1);
+      if (!budget->Text(static_cast<const char*>(bytes), bytes ? size : 0)) return false;
+      return budget->Refuse("a text that is no UTF-8");
+    } else if (g_variant_is_of_type(item.get(), G_VARIANT_TYPE("av"))) {
+      if (!ListWithinLimits(item.get(), level + 1, budget)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool VariantWithinMessageLimits(const char* name, GVariant* v, std::string* why) {
+  MessageBudget budget;
+  if (budget.Name(name ? name : "") && v && g_variant_is_of_type(v, G_VARIANT_TYPE("av")))
+    ListWithinLimits(v, 1, &budget);
+  if (why) *why = budget.why();
+  return budget.ok();
 }
 
 }  // namespace impl

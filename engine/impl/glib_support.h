@@ -69,6 +69,13 @@ struct GByteArrayUnref {
 };
 using GByteArrayPtr = std::unique_ptr<GByteArray, GByteArrayUnref>;
 
+struct GBytesUnref {
+  void operator()(GBytes* p) const {
+    if (p) g_bytes_unref(p);
+  }
+};
+using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+
 struct GDateTimeUnref {
   void operator()(GDateTime* p) const {
     if (p) g_date_time_unref(p);
@@ -83,10 +90,16 @@ void InstallTaskBackend(ThreadId main_role, bool with_workers);
 void StopWorkerThreads();
 
 // Typed list <-> GVariant "av" (null "mv", bool "b", int "i", double "d", string "s",
-// nested list "av"). A floating reference is returned.
+// nested list "av"). A string that "s" cannot hold whole (one with a NUL, or no UTF-8)
+// travels as the bytes "ay" and comes back as the same string. A floating reference is
+// returned.
 GVariant* ListToVariant(const ListValue& list);
 // Entries of unknown type become null; a non-array gives an empty list.
 ListValue VariantToList(GVariant* v);
+// Whether a message that a web process sent stays inside the message limits
+// (engine/message_limits.h) and holds only texts without a NUL; read without converting it,
+// and only as far as the first entry past a cap. When not, `why` says what it was.
+bool VariantWithinMessageLimits(const char* name, GVariant* v, std::string* why);
 
 }  // namespace impl
 }  // namespace engine

@@ -220,8 +220,25 @@ int32_t JsValueImpl::GetIntValue() const { return v_ ? jsc_value_to_int32(v_) : 
 double JsValueImpl::GetDoubleValue() const { return v_ ? jsc_value_to_double(v_) : 0.0; }
 std::string JsValueImpl::GetStringValue() const {
   if (!v_ || !jsc_value_is_string(v_)) return std::string();
-  GCharPtr s(jsc_value_to_string(v_));
-  return s ? s.get() : "";
+  // With its length: a NUL inside the text stays in it (the C string form ends there).
+  GBytesPtr bytes(jsc_value_to_string_as_bytes(v_));
+  gsize size = 0;
+  const char* data =
+      bytes ? static_cast<const char*>(g_bytes_get_data(bytes.get(), &size)) : nullptr;
+  std::string text = data ? std::string(data, size) : std::string();
+  // JavaScriptCore's UTF-8 ends at a lone surrogate, which has no UTF-8 form. The text's own
+  // length (a page cannot redefine it on a string) tells when that happened.
+  size_t units = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) ++units;
+    if (c >= 0xF0) ++units;  // a character beyond the 16-bit range takes two units
+  }
+  GObjectPtr<JSCValue> length(jsc_value_object_get_property(v_, "length"));
+  if (length && jsc_value_is_number(length.get()) &&
+      jsc_value_to_double(length.get()) != static_cast<double>(units)) {
+    return std::string(1, '\0');
+  }
+  return text;
 }
 bool JsValueImpl::HasValue(const std::string& key) const {
   return v_ && jsc_value_is_object(v_) && jsc_value_object_has_property(v_, key.c_str());
@@ -326,7 +343,8 @@ RefPtr<JsValue> JsValue::CreateBool(bool v) { ENGINE_CREATE(jsc_value_new_boolea
 RefPtr<JsValue> JsValue::CreateInt(int32_t v) { ENGINE_CREATE(jsc_value_new_number(ctx, v)); }
 RefPtr<JsValue> JsValue::CreateDouble(double v) { ENGINE_CREATE(jsc_value_new_number(ctx, v)); }
 RefPtr<JsValue> JsValue::CreateString(const std::string& v) {
-  ENGINE_CREATE(jsc_value_new_string(ctx, v.c_str()));
+  impl::GBytesPtr bytes(g_bytes_new(v.data(), v.size()));
+  ENGINE_CREATE(jsc_value_new_string_from_bytes(ctx, bytes.get()));
 }
 RefPtr<JsValue> JsValue::CreateArray(int length) {
   JSCContext* ctx = CurrentJsc();

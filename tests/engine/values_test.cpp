@@ -40,9 +40,14 @@ TEST(ListValue, TypedEntriesAndMismatchedGetters) {
 
 TEST(ListValue, SurvivesTheMessageEncoding) {
   ListValue l = Sample();
+  // Texts a GVariant string cannot hold whole travel as bytes and come back the same.
+  l.SetString(6, std::string("name\0../x", 10));
+  l.SetString(7, "\xff\xfe");
+  l.SetString(8, "中文😀");
   GVariant* v = g_variant_ref_sink(impl::ListToVariant(l));
   EXPECT_STREQ(g_variant_get_type_string(v), "av");
   EXPECT_EQ(impl::VariantToList(v), l);
+  EXPECT_EQ(impl::VariantToList(v).GetString(6).size(), 10u);
   g_variant_unref(v);
   // Anything but a list decodes to an empty one rather than failing.
   GVariant* s = g_variant_ref_sink(g_variant_new_string("x"));

@@ -71,21 +71,82 @@ TEST_F(AppExtension, SendMessageConvertsTheArguments) {
   }
 }
 
-TEST_F(AppExtension, ArrayHoldingItselfIsSentCutAtTheNestingLimit) {
+// A message past the limits is refused before it is sent, with the reason; one at the caps
+// goes. Each case is a function body; `m` sends under the name "JsExt.Echo".
+TEST_F(AppExtension, MessagePastItsLimitsIsRefusedWithTheReason) {
+  struct Case {
+    const char* body;
+    const char* refusal;  // "" when it is sent
+  } cases[] = {
+      {"return m(new Array(1000000).fill(7));", "1000000 entries in one list (at most 64)"},
+      {"return m(new Array(65).fill(0));", "65 entries in one list (at most 64)"},
+      {"return m(new Array(64).fill(0));", ""},
+      {"var a = [1]; a.push(a); return m(a);", "lists nested 33 deep (at most 32)"},
+      {"var a = [1]; for (var i = 1; i < 32; ++i) a = [a]; return m(a);", ""},
+      // 64 entries, each the list itself: the count ends it long before 64 to the 32nd.
+      {"var a = []; for (var i = 0; i < 64; ++i) a.push(a); return m(a);",
+       "1088 values (at most 1024)"},
+      {"var a = []; for (var i = 0; i < 15; ++i) a.push(new Array(64).fill(i)); return m(a);", ""},
+      {"return m(['x'.repeat(5 << 20), ['y'.repeat(3 << 20), 'z']]);",
+       "texts of 8388609 bytes (at most 8388608)"},
+      {"return m(['x'.repeat(5 << 20), ['y'.repeat(3 << 20)]]);", ""},
+      {"return m([1, ['ok', 'name\\0../x']]);", "a text holds a NUL"},
+      {"return app.sendMessage('JsExt.WavUpload', ['name\\0../x', 1]);", "a text holds a NUL"},
+      // A lone surrogate has no UTF-8 form: the text would end before it.
+      {"return m(['name\\uD800../x', 1]);", "a text holds a NUL"},
+      {"return app.sendMessage('JsExt.Echo\\0#k', []);", "a text holds a NUL"},
+      {"return app.sendMessage('JsExt.' + 'x'.repeat(2000), []);",
+       "a name of 2006 bytes (at most 1024)"},
+      {"return app.sendMessage('JsExt.SaveAudio#k', ['RIFF\\0\\0']);", "a text holds a NUL"},
+  };
   auto page = MainPage();
-  EXPECT_EQ("\"undefined\"",
-            page->Run("var a = [1]; a.push(a); return typeof app.sendMessage('JsExt.A', a);"));
-  auto sent = browser->sent();
-  ASSERT_EQ(1u, sent.size());
-  // Each level holds the 1 and the next level; the deepest array is left null.
-  int levels = 0;
-  engine::ListValue list = sent[0]->args();
-  while (list.GetSize() == 2 && list.GetType(1) == engine::ValueType::kList) {
-    ++levels;
-    list = list.GetList(1);
+  for (const Case& c : cases) {
+    const std::string result = page->Run(
+        "var m = function(a) { return app.sendMessage('JsExt.Echo', a); };" + std::string(c.body));
+    auto sent = browser->sent();
+    browser->ClearSent();
+    if (*c.refusal) {
+      EXPECT_EQ(std::string(kInvalid) + "; " + c.refusal, result) << c.body;
+      EXPECT_TRUE(sent.empty()) << c.body;
+    } else {
+      EXPECT_EQ("undefined", result) << c.body;
+      EXPECT_EQ(1u, sent.size()) << c.body;
+    }
   }
-  EXPECT_EQ(kMaxScriptArrayNesting, levels + 1);
-  EXPECT_EQ(engine::ValueType::kNull, list.GetType(1));
+}
+
+// A page's million entries cost the renderer one look at the array's length.
+TEST_F(AppExtension, MillionEntriesAreRefusedAtOnce) {
+  auto page = MainPage();
+  EXPECT_EQ("true", page->Run("var a = new Array(1000000).fill('x');"
+                              "var t = Date.now();"
+                              "try { app.sendMessage('JsExt.Echo', a); } catch (e) {}"
+                              "return Date.now() - t < 100;"));
+  EXPECT_EQ("", Sent());
+}
+
+// Chinese text, emoji (surrogate pairs) and a text at the edge of four-byte characters arrive
+// exactly, in a message and through a native and back.
+TEST_F(AppExtension, TextsBeyondAsciiArriveExactly) {
+  auto page = MainPage();
+  page->Run("app.sendMessage('JsExt.Echo', ['中文😀', ['𝄞x\u00e9\u20ac']]);");
+  EXPECT_EQ("JsExt.Echo(string:中文😀,[string:𝄞xé€])", Sent());
+  EXPECT_EQ("\"中文😀𝄞\"", page->Run("return app.Base64decode(app.Base64encode('中文😀𝄞'));"));
+}
+
+// A native given a text with a NUL refuses the call: "name\0../x" never reaches a body as
+// "name".
+TEST_F(AppExtension, NativesRefuseTextsWithANul) {
+  auto page = MainPage();
+  for (const char* call :
+       {"app.uploadWavFile(1, 'name\\0../x', function() {})", "app.NewPlayList('a\\0b', '')",
+        "app.Base64encode('x\\0y')", "app.setMessageCallback('JsExt.A\\0', function() {})",
+        "app.downloadUnitZipFile(1, 2, 'units/\\0../x', function() {})"}) {
+    EXPECT_EQ(std::string(kInvalid) + "; a text holds a NUL",
+              page->Run(std::string("return ") + call + ";"))
+        << call;
+  }
+  EXPECT_EQ("", Sent());
 }
 
 TEST_F(AppExtension, MalformedCallsThrowAndSendNothing) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/call_guarded.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/page_engine.h"
@@ -382,6 +383,95 @@ app.sendMessage('Test.Ready', [key, app.getTaskUploadStatus(5)]);
   const std::string id = done->args().GetString(1);
   EXPECT_EQ(36u, id.size());
   EXPECT_EQ(id + "|名单", raw.One("select playListId, playListName from zav_playlist"));
+  b->CloseBrowser();
+}
+
+std::vector<std::string>* g_caught = nullptr;
+void RecordCaught(const char* where, const char* what) {
+  if (g_caught) g_caught->push_back(std::string(where) + ": " + what);
+}
+
+// A web process gone wrong (the test extension sends past the renderer's own checks) meets
+// the browser's entry check: a million arguments, a hundred thousand, a list bomb, 100 MiB
+// of text and a NUL are each dropped at once and logged once, and the query sent right
+// after is answered at once. The page's own calls past the limits, or with a NUL, throw; a
+// text beyond ASCII arrives exactly, there and back.
+TEST_F(BridgeWebkit, MessagesPastTheLimitsAreRefusedAtOnce) {
+  dir_->WriteFile("rorivivozu/limits.html", R"(<meta charset=utf-8><script>
+function ping(tag) {
+  return new Promise(function(resolve) {
+    var start = Date.now();
+    zavQuery({request: 'Ping', parameters: tag,
+              onSuccess: function(r) { resolve([r, Date.now() - start]); }});
+  });
+}
+function thrown(f) { try { f(); return 'sent'; } catch (e) { return e.message; } }
+var attacks = [
+  function() { testbridge.sendTree('JsExt.Echo', 1000000, 1); },
+  function() { testbridge.sendTree('JsExt.Echo', 100000, 1); },
+  function() { testbridge.sendTree('JsExt.Echo', 64, 3); },
+  function() { testbridge.sendRaw('JsExt.Echo', ['x'.repeat(100 << 20)]); },
+  function() { testbridge.sendRaw('JsExt.WavUpload', ['name\0../x', 1]); },
+];
+var text = '中文😀𝄞';
+(async function() {
+  var out = [];
+  for (var i = 0; i < attacks.length; ++i) {
+    attacks[i]();
+    out.push(await ping('after ' + i));
+  }
+  out.push(thrown(function() { app.sendMessage('JsExt.Echo', new Array(1000000).fill(1)); }));
+  out.push(thrown(function() { app.sendMessage('JsExt.WavUpload', ['name\0../x', 1]); }));
+  out.push(thrown(function() { app.uploadWavFile(1, 'name\0../x', function() {}); }));
+  out.push(thrown(function() { zavQuery({request: 'Ping', parameters: 'name\0../x'}); }));
+  out.push((await ping(text))[0]);
+  var key = app.setMessageCallback('JsExt.Echo', function(name, args) {
+    app.sendMessage('Test.Done', out.concat([args[1][0]]));
+    return true;
+  });
+  app.sendMessage(key, [text]);
+})();
+</script>)");
+  std::vector<std::string> caught;
+  g_caught = &caught;
+  engine::SetCaughtSink(RecordCaught);
+  RefPtr<BridgeClient> client;
+  RefPtr<Browser> b = Open("http://webapps/rorivivozu/limits.html", &client);
+  engine::SetCaughtSink(nullptr);
+  g_caught = nullptr;
+  RefPtr<ProcessMessage> done = client->Find("Test.Done");
+  ASSERT_TRUE(done);
+  const ListValue& out = done->args();
+  ASSERT_EQ(11u, out.GetSize());
+  for (size_t i = 0; i < 5; ++i) {
+    ListValue ping = out.GetList(i);
+    EXPECT_EQ("pong:after " + std::to_string(i), ping.GetString(0));
+    // Converting the million arguments took minutes, the hundred thousand seconds.
+    EXPECT_LT(ping.GetInt(1), 1500) << "the browser was held after attack " << i;
+  }
+  EXPECT_EQ("Invalid method arguments; 1000000 entries in one list (at most 64)", out.GetString(5));
+  EXPECT_EQ("Invalid method arguments; a text holds a NUL", out.GetString(6));
+  EXPECT_EQ("Invalid method arguments; a text holds a NUL", out.GetString(7));
+  EXPECT_EQ("Invalid arguments; a text holds a NUL", out.GetString(8));
+  EXPECT_EQ("pong:中文😀𝄞", out.GetString(9));
+  EXPECT_EQ("中文😀𝄞", out.GetString(10));
+
+  const std::string refused = "process message refused: ";
+  EXPECT_EQ((std::vector<std::string>{
+                refused + "\"JsExt.Echo\" with 1000000 arguments: 1000000 entries in one list "
+                          "(at most 64)",
+                refused + "\"JsExt.Echo\" with 100000 arguments: 100000 entries in one list "
+                          "(at most 64)",
+                refused + "\"JsExt.Echo\" with 64 arguments: 1088 values (at most 1024)",
+                refused + "\"JsExt.Echo\" with 1 arguments: a message of 104857607 bytes",
+                refused + "\"JsExt.WavUpload\" with 2 arguments: a text holds a NUL",
+            }),
+            caught);
+  // Only the page's one good request reached a handler.
+  ASSERT_EQ(1u, client->delegate->requests.size());
+  EXPECT_EQ("中文😀𝄞", client->delegate->requests[0]->args().GetString(0));
+  EXPECT_FALSE(client->Find("JsExt.WavUpload"));
+  EXPECT_EQ(6u, client->handler.requests.size()) << "the query with a NUL was sent";
   b->CloseBrowser();
 }
 

@@ -61,6 +61,13 @@ TEST_F(Router, MalformedCallsThrowAndSendNothing) {
       {"zavQuery({request:'a',onFailure:'f'})", member + "onFailure' must have type function"},
       {"zavQuery({request:'a',persistent:1})", member + "persistent' must have type boolean"},
       {"zavQuery({request:'a',parameters:{}})", member + "parameters' must have type string"},
+      // Texts the browser would get cut, or would refuse without an answer.
+      {"zavQuery({request:'Book.SetUserCurBook\\0x'})", "Invalid arguments; a text holds a NUL"},
+      {"zavQuery({request:'a',parameters:'{\"n\":\"name\\0../x\"}'})",
+       "Invalid arguments; a text holds a NUL"},
+      {"zavQuery({request:'a',parameters:'\\uDC00'})", "Invalid arguments; a text holds a NUL"},
+      {"zavQuery({request:'a',parameters:'x'.repeat(100 << 20)})",
+       "Invalid arguments; texts of 104857601 bytes (at most 8388608)"},
       {"zavQueryCancel('1')", "Invalid arguments; expecting a single integer"},
       {"zavQueryCancel(1.5)", "Invalid arguments; expecting a single integer"},
   };

@@ -2,6 +2,7 @@
 // other natives are in zav_app_natives.
 #include "zavenko/bridge/zav_app_extension.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/process_message.h"
@@ -180,16 +181,17 @@ bool IsProgramPageUrl(const std::string& url) { return engine::IsProgramPage(url
 
 // ---- conversions ---------------------------------------------------------------------------
 
-void V8ValueToListItem(ListValue* list, size_t index, const RefPtr<JsValue>& value, int depth) {
-  if (!value) return;
+bool V8ValueToListItem(ListValue* list, size_t index, const RefPtr<JsValue>& value,
+                       engine::MessageBudget* budget, int depth) {
+  if (!value) return true;
   if (value->IsArray()) {
-    // An array that holds itself would otherwise nest without end and overrun the stack.
-    if (depth >= kMaxScriptArrayNesting) return;
     ListValue nested;
-    V8ArrayToList(value, &nested, depth + 1);
+    if (!V8ArrayToList(value, &nested, budget, depth + 1)) return false;
     list->SetList(index, nested);
   } else if (value->IsString()) {
-    list->SetString(index, value->GetStringValue());
+    const std::string text = value->GetStringValue();
+    if (!budget->Text(text)) return false;
+    list->SetString(index, text);
   } else if (value->IsBool()) {
     list->SetBool(index, value->GetBoolValue());
   } else if (value->IsInt()) {
@@ -197,16 +199,35 @@ void V8ValueToListItem(ListValue* list, size_t index, const RefPtr<JsValue>& val
   } else if (value->IsDouble()) {
     list->SetDouble(index, value->GetDoubleValue());
   }
+  return true;
 }
 
-void V8ArrayToList(const RefPtr<JsValue>& source, ListValue* target, int depth) {
-  if (!source || !source->IsArray() || !target) return;
-  int length = source->GetArrayLength();
-  if (length <= 0) return;
+bool V8ArrayToList(const RefPtr<JsValue>& source, ListValue* target, engine::MessageBudget* budget,
+                   int depth) {
+  if (!source || !source->IsArray() || !target || !budget) return false;
+  const int length = std::max(0, source->GetArrayLength());
+  // Counted before any entry is read: a page's million entries cost one look at the length.
+  if (!budget->List(static_cast<size_t>(length), depth)) return false;
   target->SetSize(static_cast<size_t>(length));
-  for (int i = 0; i < length; ++i)
-    V8ValueToListItem(target, static_cast<size_t>(i), source->GetValue(i), depth);
+  for (int i = 0; i < length; ++i) {
+    if (!V8ValueToListItem(target, static_cast<size_t>(i), source->GetValue(i), budget, depth))
+      return false;
+  }
+  return true;
 }
+
+namespace {
+
+// Natives take texts at the top level only; a message's nested texts are checked as it is
+// converted.
+bool HoldsTextWithNul(const JsValueList& args) {
+  for (const RefPtr<JsValue>& a : args) {
+    if (a && a->IsString() && a->GetStringValue().find('\0') != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 // ---- the handler ---------------------------------------------------------------------------
 
@@ -216,11 +237,16 @@ bool AppExtensionHandler::Execute(const std::string& name, RefPtr<JsValue> objec
   RefPtr<JsContext> context = JsContext::GetCurrentContext();
   RefPtr<engine::Frame> frame = context ? context->GetFrame() : nullptr;
   bool handled = false;
+  std::string refusal;
   // Only the program's own pages may reach native code: a remote page in a frame (a sign-on
   // page of the web site, say) must not read keys or send requests.
   if (frame && IsProgramPageUrl(frame->GetURL())) {
-    if (name == "sendMessage")
-      handled = SendMessage(arguments);
+    // A text with a NUL would be cut wherever it becomes a C string ("name\0../x" would
+    // reach a handler as "name"): it is refused whole.
+    if (HoldsTextWithNul(arguments))
+      refusal = engine::kTextWithNulRefusal;
+    else if (name == "sendMessage")
+      handled = SendMessage(arguments, &refusal);
     else if (name == "setMessageCallback")
       handled = SetMessageCallback(arguments, retval);
     else if (name == "removeMessageCallback")
@@ -231,11 +257,12 @@ bool AppExtensionHandler::Execute(const std::string& name, RefPtr<JsValue> objec
   if (!handled) {
     retval = nullptr;
     exception = kInvalidMethodArguments;
+    if (!refusal.empty()) exception += "; " + refusal;
   }
   return true;
 }
 
-bool AppExtensionHandler::SendMessage(const JsValueList& args) {
+bool AppExtensionHandler::SendMessage(const JsValueList& args, std::string* refusal) {
   if (args.empty() || args.size() > 2 || !args[0] || !args[0]->IsString()) return false;
   RefPtr<JsContext> context = JsContext::GetCurrentContext();
   RefPtr<Browser> browser = context ? context->GetBrowser() : nullptr;
@@ -243,6 +270,13 @@ bool AppExtensionHandler::SendMessage(const JsValueList& args) {
   const std::string name = args[0]->GetStringValue();
   if (name.empty()) return false;
 
+  // The browser would refuse a message past the limits anyway; refused here, it costs this
+  // process no conversion either, and the page learns why.
+  engine::MessageBudget budget;
+  if (!budget.Name(name)) {
+    *refusal = budget.why();
+    return false;
+  }
   RefPtr<ProcessMessage> message = ProcessMessage::Create(name);
   if (args.size() == 2 && args[1] && args[1]->IsArray()) {
     if (name == kSaveAudio || StartsWith(name, "JsExt.SaveAudio#")) {
@@ -250,13 +284,18 @@ bool AppExtensionHandler::SendMessage(const JsValueList& args) {
       if (!runner) return false;
       RefPtr<JsValue> first = args[1]->GetValue(0);
       std::string payload = first && first->IsString() ? first->GetStringValue() : std::string();
+      if (payload.find('\0') != std::string::npos) {
+        *refusal = engine::kTextWithNulRefusal;
+        return false;
+      }
       std::string uuid = runner->SavePayloadToTempFile(AnsiToWide(payload));
       // A payload that is not on disk would reach the handler as an empty text and be
       // scored as silence: the page gets the error instead, and nothing is sent.
       if (uuid.empty()) return false;
       message->GetArgumentList()->SetString(0, uuid);
-    } else {
-      V8ArrayToList(args[1], message->GetArgumentList());
+    } else if (!V8ArrayToList(args[1], message->GetArgumentList(), &budget)) {
+      *refusal = budget.why();
+      return false;
     }
   }
   browser->SendProcessMessage(message);

@@ -3,7 +3,8 @@
 // argument lists of process messages. RENDERER thread only.
 //
 // The natives serve only the program's own pages ("http://webapps/" and
-// "vidavo://webapps/"); every refused or malformed call raises "Invalid method arguments".
+// "vidavo://webapps/"); every refused or malformed call raises "Invalid method arguments",
+// followed by the reason when a text holds a NUL or a message is past its limits.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "engine/js.h"
+#include "engine/message_limits.h"
 #include "engine/ref_counted.h"
 #include "engine/values.h"
 
@@ -43,16 +45,17 @@ class MessageCallbackRegistry {
   virtual bool RemoveMessageCallback(const std::string& key, int browser_id) = 0;
 };
 
-// Arrays nested deeper than this (the outermost array is level 1) leave their entry null.
-constexpr int kMaxScriptArrayNesting = 32;
-
 // Script value -> list entry: arrays nest, strings, booleans, 32-bit integral numbers and
-// other numbers keep their kind; everything else leaves the entry null. `depth` is the
-// nesting level of the array that holds the value.
-void V8ValueToListItem(engine::ListValue* list, size_t index,
-                       const engine::RefPtr<engine::JsValue>& value, int depth = 1);
-void V8ArrayToList(const engine::RefPtr<engine::JsValue>& source, engine::ListValue* target,
-                   int depth = 1);
+// other numbers keep their kind; everything else leaves the entry null. `budget` counts the
+// message the list belongs to (engine/message_limits.h): the conversion stops at the first
+// entry past a cap or text with a NUL and answers false, and the list, incomplete, must not
+// be sent. `depth` is the nesting level of the array that holds the value (the argument
+// list is level 1), so an array that holds itself ends at the nesting cap.
+bool V8ValueToListItem(engine::ListValue* list, size_t index,
+                       const engine::RefPtr<engine::JsValue>& value, engine::MessageBudget* budget,
+                       int depth = 1);
+bool V8ArrayToList(const engine::RefPtr<engine::JsValue>& source, engine::ListValue* target,
+                   engine::MessageBudget* budget, int depth = 1);
 
 class AppExtensionHandler : public engine::JsHandler {
  public:
@@ -66,8 +69,8 @@ class AppExtensionHandler : public engine::JsHandler {
                std::string& exception) override;
 
  private:
-  // Each answers whether it handled the call.
-  bool SendMessage(const engine::JsValueList& args);
+  // Each answers whether it handled the call; a refusal with a reason for the page sets it.
+  bool SendMessage(const engine::JsValueList& args, std::string* refusal);
   bool SetMessageCallback(const engine::JsValueList& args, engine::RefPtr<engine::JsValue>& retval);
   bool RemoveMessageCallback(const engine::JsValueList& args,
                              engine::RefPtr<engine::JsValue>& retval);

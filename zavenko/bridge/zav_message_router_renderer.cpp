@@ -8,6 +8,7 @@
 // request id or 0 for every request of the context].
 #include <vector>
 
+#include "engine/message_limits.h"
 #include "engine/thread.h"
 #include "zavenko/bridge/zav_message_router.h"
 
@@ -62,6 +63,15 @@ class MessageRouterRendererSide::V8Handler : public JsHandler {
         !Member(arg, "parameters", &parameters, &JsValue::IsString, "string", exception)) {
       return true;
     }
+    // Both texts go to the browser as they are: one with a NUL would be cut there, and the
+    // browser refuses a message past its limits without an answer, so both are refused here.
+    const std::string request_text = request->GetStringValue();
+    const std::string parameters_text = parameters ? parameters->GetStringValue() : std::string();
+    engine::MessageBudget budget;
+    if (!budget.Text(request_text) || !budget.Text(parameters_text)) {
+      exception = "Invalid arguments; " + budget.why();
+      return true;
+    }
     RefPtr<JsContext> context = JsContext::GetCurrentContext();
     if (!context) return false;
     RefPtr<Frame> frame = context->GetFrame();
@@ -69,8 +79,7 @@ class MessageRouterRendererSide::V8Handler : public JsHandler {
     if (!frame || !browser) return false;
     if (context_id_ == 0) context_id_ = router_->ContextIdFor(context, true);
     int request_id = router_->SendQuery(browser, frame->GetIdentifier(), frame->IsMain(),
-                                        context_id_, request->GetStringValue(),
-                                        parameters ? parameters->GetStringValue() : std::string(),
+                                        context_id_, request_text, parameters_text,
                                         persistent && persistent->GetBoolValue(), success, failure);
     retval = JsValue::CreateInt(request_id);
     return true;
