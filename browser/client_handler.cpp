@@ -203,6 +203,11 @@ void ClientHandler::OnLoadError(RefPtr<engine::Browser> browser, RefPtr<engine::
   // The page asked for the address under "http://webapps/"; that is the one to show.
   std::string url = AsPageAddress(failed_url);
   if (!ShouldShowLoadError(code, url)) return;
+  // The page server had no such page: said as it says it (the engine's text is English).
+  if (code == kNetErrorFileNotFound && IsOwnPage(url)) {
+    LoadErrorPage(frame, url, code, kMissingPageText);
+    return;
+  }
   LoadErrorPage(frame, url, code, error_text);
 }
 

@@ -1,23 +1,11 @@
 #include "browser/load_error_page.h"
 
-#include <vector>
-
-#include "engine/call_guarded.h"
+#include "zavenko/bridge/zav_builtin_page_style.h"
 #include "zavenko/runner/zav_runner.h"
-#include "zavenko/util/base64.h"
 #include "zavenko/util/escape.h"
-#include "zavenko/util/file_util.h"
-#include "zavenko/util/program_folders.h"
 
 namespace zavenko {
 namespace {
-
-std::string ToBase64(const std::string& text) {
-  std::vector<char> out(static_cast<size_t>(Base64encodeLength(static_cast<int>(text.size()))), 0);
-  Base64encode(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-               static_cast<int>(text.size()));
-  return std::string(out.data());
-}
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -50,16 +38,27 @@ const char kRendererCrashAddress[] = "vidavo://webapps/rorivivozu/renderer_ended
 std::string RendererCrashPage(const std::string& reload_url) {
   std::string url = reload_url;
   EscapeHtml(url);
-  return "<!DOCTYPE html><html><head><meta charset=utf-8><title>扎文柯</title><style>"
-         "html,body{margin:0;height:100%;background:#2F7DE1;color:#fff;font:16px sans-serif}"
-         "#bar{height:40px}"
-         "#msg{position:absolute;left:0;right:0;top:50%;margin-top:-60px;text-align:center}"
-         "#reload{position:absolute;left:50%;top:50%;width:200px;height:50px;margin-left:-100px;"
-         "line-height:50px;text-align:center;background:#fff;color:#2F7DE1;"
-         "text-decoration:none;border-radius:6px}"
-         "</style></head><body><div id=bar data-app-region=drag></div>"
-         "<div id=msg>页面意外停止运行。</div>"
-         "<a id=reload href=\"" +
+  // The built-in properties come first, so that the program's stylesheet, when it can be
+  // read, has the last word on them; the notice's own rules follow it.
+  return "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>扎文柯教师端"
+         "</title>" +
+         BuiltInPageProperties() + PageStylesheetLink() +
+         "<style>html,body{margin:0;height:100%}"
+         "body{background:var(--primary);color:var(--on-primary);font-family:var(--font);"
+         "font-size:var(--fs-title)}"
+         "#bar{height:var(--bar-height)}"
+         "#msg{position:absolute;left:0;right:0;bottom:50%;margin-bottom:var(--sp3);"
+         "text-align:center}"
+         "#reload{position:absolute;left:50%;top:50%;transform:translateX(-50%);"
+         "display:flex;align-items:center;justify-content:center;box-sizing:border-box;"
+         "min-width:calc(var(--sp4) * 6);height:var(--bar-height);padding:0 var(--sp3);"
+         "background:var(--card);color:var(--primary);border-radius:var(--radius);"
+         "text-decoration:none}"
+         "#reload:hover{text-decoration:underline}"
+         "#reload:focus-visible{outline:none;box-shadow:var(--focus)}"
+         "</style></head><body><div id=\"bar\" data-app-region=\"drag\"></div>"
+         "<div id=\"msg\">页面意外停止运行。</div>"
+         "<a id=\"reload\" href=\"" +
          url + "\">重新加载</a></body></html>";
 }
 
@@ -71,34 +70,11 @@ bool ShouldShowLoadError(int net_error, const std::string& frame_url) {
   return true;
 }
 
-std::string BuildLoadErrorQuery(const std::string& failed_url, int error_code,
-                                const std::string& error_text) {
-  return "failedUrl=" + ToBase64(failed_url) + "&errorCode=" + std::to_string(error_code) +
-         "&errorText=" + ToBase64(error_text);
-}
-
-std::string BuiltInLoadErrorPage(const std::string& failed_url, int error_code,
-                                 const std::string& error_text) {
-  std::string url = failed_url;
-  EscapeHtml(url);
-  return "<html><body><h2>Failed to load URL " + url + " with error " + error_text + " (" +
-         std::to_string(error_code) + ").</h2></body></html>";
-}
-
-std::string RenderLoadErrorPage(const std::string& app_dir, const std::string& frame_name,
-                                const std::string& failed_url, int error_code,
-                                const std::string& error_text) {
-  std::string path = app_dir + kPagesFolder +
-                     (frame_name == "popup_boxsso_ifm" ? "/load_error_sso.tpl" : "/load_error.tpl");
-  if (failed_url.empty() || !PathExists(path))
-    return BuiltInLoadErrorPage(failed_url, error_code, error_text);
-  ZavRunner* runner = ZavRunner::Get();
-  if (!runner) return BuiltInLoadErrorPage(failed_url, error_code, error_text);
-  // A template that cannot be processed must not leave the frame blank.
-  return engine::CallGuarded(
-      "load error page", BuiltInLoadErrorPage(failed_url, error_code, error_text), [&] {
-        return runner->RenderTplPage(path, BuildLoadErrorQuery(failed_url, error_code, error_text));
-      });
+std::string ShellLoadErrorPage(const std::string& app_dir, const std::string& frame_name,
+                               const std::string& failed_url, int error_code,
+                               const std::string& error_text) {
+  return InlinePageStylesheet(
+      RenderLoadErrorPage(app_dir, frame_name, failed_url, error_code, error_text), app_dir);
 }
 
 void LoadErrorPage(engine::RefPtr<engine::Frame> frame, const std::string& failed_url,
@@ -107,7 +83,7 @@ void LoadErrorPage(engine::RefPtr<engine::Frame> frame, const std::string& faile
   ZavRunner* runner = ZavRunner::Get();
   std::string app_dir = runner ? runner->GetAppDir() : std::string();
   frame->LoadString(
-      RenderLoadErrorPage(app_dir, frame->GetName(), failed_url, error_code, error_text),
+      ShellLoadErrorPage(app_dir, frame->GetName(), failed_url, error_code, error_text),
       failed_url);
 }
 

@@ -85,15 +85,34 @@ void RootWindow::ApplySizeRules() {
   ZavRunner* runner = ZavRunner::Get();
   int state = runner && runner->IsLoggedIn() ? 1 : 0;
   if (state == size_rules_state_) return;
+  const bool signed_out = size_rules_state_ == 1 && state == 0;
   size_rules_state_ = state;
+  centre_after_sign_out_ = false;
   if (state == 1) {
     engine::Rect screen = engine::GetScreenBounds();
     engine::SetSizeLimits(browser_, screen.width, screen.height, screen.width, screen.height);
     engine::MoveWindow(browser_, 0, 0);
-  } else {
-    engine::SetSizeLimits(browser_, kLoggedOutWidth, kLoggedOutHeight, kLoggedOutWidth,
-                          kLoggedOutHeight);
+    return;
   }
+  engine::SetSizeLimits(browser_, kLoggedOutWidth, kLoggedOutHeight, kLoggedOutWidth,
+                        kLoggedOutHeight);
+  if (!signed_out) return;
+  // The sign-in window comes back in the middle of the screen, as at the start. The window
+  // still has the screen's size until the desktop grants the new one, so centring it by its
+  // frame would find it centred already: its place and size go together instead.
+  engine::Rect area = engine::GetWorkArea(browser_);
+  engine::SetWindowBounds(
+      browser_, {area.x + (area.width - kLoggedOutWidth) / 2,
+                 area.y + (area.height - kLoggedOutHeight) / 2, kLoggedOutWidth, kLoggedOutHeight});
+  // The page's own "Window.Normal" may still put it into the corner before the sign-in page
+  // loads: once that page is there, the window is centred again, by its frame.
+  centre_after_sign_out_ = true;
+}
+
+void RootWindow::OnSetLoadingState(bool is_loading, bool, bool) {
+  if (is_loading || !centre_after_sign_out_ || !browser_ || window_destroyed_) return;
+  centre_after_sign_out_ = false;
+  engine::CenterWindow(browser_);
 }
 
 void RootWindow::ScheduleSizeRules() {

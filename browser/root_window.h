@@ -1,9 +1,9 @@
 // A top-level window hosting exactly one browser. The main window is frameless, 700 x 450
 // with rounded corners, dragged by the page's marked areas and held at 700 x 450 until a user
-// signs in, then at the size of the screen. Other root windows (links and popups of debug
-// mode) have the desktop's frame and a navigation bar. Closing is two-phase: a close request
-// asks the page, the browser closes, then the native window goes; every destroyed root
-// window tells the exam-lockdown program (notice 2025). Main thread.
+// signs in, then at the size of the screen; signed out again, it comes back centred. Other root
+// windows (links and popups of debug mode) have the desktop's frame and a navigation bar. Closing
+// is two-phase: a close request asks the page, the browser closes, then the native window goes;
+// every destroyed root window tells the exam-lockdown program (notice 2025). Main thread.
 #pragma once
 
 #include <memory>
@@ -62,7 +62,7 @@ class RootWindow : public engine::RefCounted, public BrowserWindow::Delegate {
   void OnSetAddress(const std::string& url) override {}
   void OnSetTitle(const std::string& title) override {}
   void OnSetFullscreen(bool fullscreen) override {}
-  void OnSetLoadingState(bool is_loading, bool can_go_back, bool can_go_forward) override {}
+  void OnSetLoadingState(bool is_loading, bool can_go_back, bool can_go_forward) override;
   void OnSetDraggableRegions(const std::vector<engine::DraggableRegion>& regions) override;
   bool OnCloseRequested() override;
   void OnWindowStateChanged(engine::ShowState state) override;
@@ -85,6 +85,8 @@ class RootWindow : public engine::RefCounted, public BrowserWindow::Delegate {
   bool browser_destroyed_ = false;
   bool maximize_requested_ = false;
   int size_rules_state_ = -1;  // -1 unknown, 0 signed out, 1 signed in
+  // Signed out: the next page that finishes loading centres the window again.
+  bool centre_after_sign_out_ = false;
 };
 
 }  // namespace zavenko

@@ -2,18 +2,15 @@
 // web-process extension, pages in a temporary program folder. Pages report what they saw
 // through console messages, which the shell writes to "console.log".
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -25,9 +22,9 @@
 #include "browser/root_window_manager.h"
 #include "engine/app.h"
 #include "engine/window.h"
-#include "platform/unique_dir.h"
 #include "platform/unique_fd.h"
 #include "platform/window_message.h"
+#include "tests/browser/web_processes.h"
 #include "tests/browser/window_test_context.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/support/exam_window_receiver.h"
@@ -159,24 +156,7 @@ class Pointer {
   Display* display_;
 };
 
-// Ends this process's web processes as a crash would.
-int KillWebProcesses() {
-  int killed = 0;
-  platform::UniqueDir proc(opendir("/proc"));
-  while (dirent* e = proc ? readdir(proc.get()) : nullptr) {
-    int pid = atoi(e->d_name);
-    if (pid <= 0) continue;
-    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    size_t close_paren = line.rfind(')');
-    if (close_paren == std::string::npos || line.find("(WebKitWebProces") == std::string::npos)
-      continue;
-    int ppid = atoi(line.c_str() + close_paren + 4);  // ") S <ppid>"
-    if (ppid == getpid() && kill(pid, SIGKILL) == 0) ++killed;
-  }
-  return killed;
-}
+using zavtest::KillWebProcesses;
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -503,7 +483,7 @@ TEST_F(RootWindowWebkit, LoadErrorPageShowsTheDecodedValues) {
   const std::string missing = "http://webapps/rorivivozu/missing.html";
   RefPtr<RootWindow> w2 =
       manager()->CreateRootWindow(false, false, false, {0, 0, 700, 450}, missing);
-  EXPECT_TRUE(WaitConsole("LE|" + missing + "|-6|The program has no such file")) << Console();
+  EXPECT_TRUE(WaitConsole("LE|" + missing + "|-6|" + kMissingPageText)) << Console();
 }
 
 // A server with a certificate nobody vouches for: the load-error page shows its address,

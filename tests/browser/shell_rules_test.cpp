@@ -172,9 +172,10 @@ TEST(LoadErrorPage, RulesForWhatShowsAPage) {
 
 TEST(LoadErrorPage, QueryCarriesBase64AndTheBuiltInLineEscapesTheAddress) {
   EXPECT_EQ(BuildLoadErrorQuery("abc", -105, "ab"), "failedUrl=YWJj&errorCode=-105&errorText=YWI=");
-  EXPECT_EQ(BuiltInLoadErrorPage("http://a/?x=1&y=<b>\"", -6, "Not <i>found</i>"),
-            "<html><body><h2>Failed to load URL http://a/?x=1&amp;y=&lt;b&gt;&quot; with error "
-            "Not <i>found</i> (-6).</h2></body></html>");
+  const std::string page = BuiltInLoadErrorPage("http://a/?x=1&y=<b>\"", -6, "Not <i>found</i>");
+  EXPECT_NE(page.find(">http://a/?x=1&amp;y=&lt;b&gt;&quot;<"), std::string::npos) << page;
+  EXPECT_NE(page.find(">Not &lt;i&gt;found&lt;/i&gt;<"), std::string::npos) << page;
+  EXPECT_NE(page.find(">-6<"), std::string::npos) << page;
 }
 
 TEST(LoadErrorController, DecodesItsQuery) {

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/tmpl/page_controller_factory.h"
 
 namespace zavenko {
 namespace {
@@ -25,6 +26,14 @@ std::string RenderTplPageEntry(const std::string& tpl_path, const std::string& q
   // Without the application singleton there is nothing to render with: an empty page.
   ZavRunner* runner = ZavRunner::Get();
   return runner ? runner->RenderTplPage(tpl_path, query) : std::string();
+}
+
+bool HasTplPageController(const std::string& tpl_path) {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_renderer) return true;
+  }
+  return createPageController(tpl_path) != nullptr;
 }
 
 }  // namespace zavenko

@@ -10,6 +10,11 @@ namespace zavenko {
 
 std::string RenderTplPageEntry(const std::string& tpl_path, const std::string& query);
 
+// Whether the render entry has a controller for the template at `tpl_path`: a template the
+// factory makes none for is a page this version does not have. A test's own renderer serves
+// every template.
+bool HasTplPageController(const std::string& tpl_path);
+
 // Replaces the render entry (tests render through a controller of their own); an empty
 // function restores the program's.
 using TplRenderer =

@@ -6,7 +6,9 @@
 
 #include "engine/program_page.h"
 #include "engine/thread.h"
+#include "zavenko/bridge/zav_load_error_page.h"
 #include "zavenko/bridge/zav_page_files.h"
+#include "zavenko/bridge/zav_render_entry.h"
 #include "zavenko/bridge/zav_scheme.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/build_settings.h"
@@ -60,25 +62,30 @@ bool WebappsResourceProvider::OnRequest(
   std::string file;
   if (SplitPageUrl(url, &path, &query) && !path.empty())
     file = ResolvePageFile(resource_directory_, path);
-  if (file.empty()) {
-    // Fails here, in our handler: the address never goes to the network.
-    request->Continue(nullptr);
-    return true;
-  }
   size_t dot = path.rfind('.');
   std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-  if (ext == "tpl") {
+  const bool document = IsDocumentRequest(*request->request());
+  if (!file.empty() && ext == "tpl" && (!document || HasTplPageController(file))) {
     std::string html = RenderTplPageSafely(file, query);
     request->Continue(engine::MakeRef<engine::StreamResourceHandler>(
         "text/html", engine::StreamReader::CreateForData(std::move(html))));
     return true;
   }
-  engine::RefPtr<engine::StreamReader> reader = engine::StreamReader::CreateForFile(file);
-  if (!reader) {
+  engine::RefPtr<engine::StreamReader> reader;
+  if (!file.empty() && ext != "tpl") reader = engine::StreamReader::CreateForFile(file);
+  if (reader) {
+    request->Continue(engine::MakeRef<engine::StreamResourceHandler>(GetUrlMimeType(url), reader));
+    return true;
+  }
+  // Fails here, in our handler: the address never goes to the network. A frame shows the
+  // load-error page in place of its document, as the scheme handler answers it.
+  if (!document) {
     request->Continue(nullptr);
     return true;
   }
-  request->Continue(engine::MakeRef<engine::StreamResourceHandler>(GetUrlMimeType(url), reader));
+  request->Continue(engine::MakeRef<engine::StreamResourceHandler>(
+      404, "Not Found", kMissingPageType, engine::HeaderMap(),
+      engine::StreamReader::CreateForData(MissingPageHtml(resource_directory_, url))));
   return true;
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "zavenko/bridge/zav_load_error_page.h"
 #include "zavenko/bridge/zav_page_files.h"
+#include "zavenko/bridge/zav_render_entry.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -99,6 +101,10 @@ ByteRange ParseByteRange(const std::string& header, int64_t size) {
   return r;
 }
 
+bool IsDocumentRequest(const engine::Request& request) {
+  return request.GetHeader("Accept").rfind("text/html", 0) == 0;
+}
+
 engine::RefPtr<engine::ResourceHandler> ZavSchemeHandlerFactory::Create(
     engine::RefPtr<engine::Browser>, engine::RefPtr<engine::Frame>, const std::string&,
     engine::RefPtr<engine::Request>) {
@@ -108,21 +114,22 @@ engine::RefPtr<engine::ResourceHandler> ZavSchemeHandlerFactory::Create(
 bool ZavSchemeHandler::ProcessRequest(engine::RefPtr<engine::Request> request,
                                       engine::RefPtr<engine::Callback> callback) {
   std::lock_guard<std::mutex> guard(lock_);
-  std::string path, query;
-  if (!SplitPageUrl(request->GetURL(), &path, &query) || path.empty()) return false;
-  std::string file = ResolvePageFile(app_dir_, path);
-  if (file.empty()) return false;
+  std::string path, query, file;
+  if (SplitPageUrl(request->GetURL(), &path, &query) && !path.empty())
+    file = ResolvePageFile(app_dir_, path);
   size_t dot = path.rfind('.');
   std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-  if (ext == "tpl") {
-    stream_reader_ = engine::StreamReader::CreateForData(RenderTplPageSafely(file, query));
-    mime_type_ = "text/html";
-  } else {
+  if (!file.empty() && ext == "tpl") {
+    // A script's request for a template no controller serves still gets its empty page.
+    if (!IsDocumentRequest(*request) || HasTplPageController(file)) {
+      stream_reader_ = engine::StreamReader::CreateForData(RenderTplPageSafely(file, query));
+      mime_type_ = "text/html";
+    }
+  } else if (!file.empty()) {
     mime_type_ = GetUrlMimeType(request->GetURL());
     stream_reader_ = engine::StreamReader::CreateForFile(file);
-    // A file that cannot be read fails the request (the load-error page), never a blank page.
-    if (!stream_reader_) return false;
-    if (mime_type_.rfind("video/", 0) == 0 || mime_type_.rfind("audio/", 0) == 0) {
+    if (stream_reader_ &&
+        (mime_type_.rfind("video/", 0) == 0 || mime_type_.rfind("audio/", 0) == 0)) {
       media_ = true;
       size_ = StreamSize(stream_reader_.get());
       ByteRange range = ParseByteRange(request->GetHeader("Range"), size_);
@@ -135,7 +142,16 @@ bool ZavSchemeHandler::ProcessRequest(engine::RefPtr<engine::Request> request,
       }
     }
   }
-  if (size_ == 0 && stream_reader_) size_ = StreamSize(stream_reader_.get());
+  if (!stream_reader_) {
+    // A page the program does not have, or cannot read: a frame shows the load-error page in
+    // its place, never a blank frame; a picture, script or sound simply fails.
+    if (!IsDocumentRequest(*request)) return false;
+    stream_reader_ =
+        engine::StreamReader::CreateForData(MissingPageHtml(app_dir_, request->GetURL()));
+    mime_type_ = kMissingPageType;
+    status_ = 404;
+  }
+  if (size_ == 0) size_ = StreamSize(stream_reader_.get());
   callback->Continue();
   return true;
 }
@@ -144,8 +160,8 @@ void ZavSchemeHandler::GetResponseHeaders(engine::Response* response, int64_t* r
                                           std::string*) {
   response->mime_type = mime_type_;
   if (!media_) {
-    response->status = 200;
-    response->status_text = "OK";
+    response->status = status_;
+    response->status_text = status_ == 200 ? "OK" : "Not Found";
     *response_length = size_;
     return;
   }

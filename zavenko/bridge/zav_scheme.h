@@ -1,5 +1,8 @@
 // The handler of "vidavo://webapps/": pages, templates and media of the program folder, media
-// answered with byte ranges. Runs on the IO thread; one handler per request.
+// answered with byte ranges. A frame's document that the program has no page for (no such
+// file, or a template no controller serves) is answered with the load-error page, so the
+// frame that asked shows it; any other request for it fails. Runs on the IO thread; one
+// handler per request.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +34,11 @@ struct ByteRange {
 };
 ByteRange ParseByteRange(const std::string& header, int64_t size);
 
+// Whether `request` asks for the document of a frame (the main frame or any inner one), as
+// WebKit asks for it: with its document "Accept" header, "text/html" first. Pictures,
+// scripts, style sheets, media and script requests ask with other headers.
+bool IsDocumentRequest(const engine::Request& request);
+
 class ZavSchemeHandlerFactory : public engine::SchemeHandlerFactory {
  public:
   explicit ZavSchemeHandlerFactory(std::string app_dir) : app_dir_(std::move(app_dir)) {}
@@ -59,7 +67,8 @@ class ZavSchemeHandler : public engine::ResourceHandler {
  private:
   int64_t AnswerEnd() const;
 
-  std::mutex lock_;  // held for the whole of ProcessRequest and ReadResponse
+  std::mutex lock_;   // held for the whole of ProcessRequest and ReadResponse
+  int status_ = 200;  // of an answer that is not media
   std::string mime_type_;
   int64_t offset_ = 0;
   int64_t size_ = 0;
