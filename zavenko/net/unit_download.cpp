@@ -64,8 +64,9 @@ struct Plan {
   Mp3 mp3 = Mp3::kNone;
   bool wordexTemplate = false;
   bool needsSentences = false;
-  // Library kinds: the kind and, for packages, the XML's file name.
+  // Library kinds: the kind and, for packages, the library asked for and the XML's file name.
   std::string kind;
+  int64_t libraryId = 0;
   std::string libraryXml;
   bool itemContent = false;  // types 21, 31 with a library folder
   bool itemMp3 = false;      // types 22, 32 with a library folder
@@ -201,9 +202,9 @@ bool PlanArchive(const UnitDownloadRequest& r, const std::string& app, const std
       const std::vector<std::string> parts = ParasParts(r.parasExt);
       if (parts.size() != 3 || !IsLibraryKind(parts[0]) || !IsPlainFileName(parts[2])) return false;
       plan->kind = parts[0];
+      plan->libraryId = StringToIntClamped(parts[1]);
       plan->libraryXml = parts[2];
-      plan->unitFolder =
-          JoinPath(JoinPath(units, parts[0]), std::to_string(StringToIntClamped(parts[1])));
+      plan->unitFolder = JoinPath(JoinPath(units, parts[0]), std::to_string(plan->libraryId));
       plan->unpackRoot = plan->unitFolder;
       plan->unpack = Unpack::kPaths;
       return true;
@@ -422,7 +423,7 @@ std::string PrepareArchive(ZavRunner* runner, const Plan& plan, const std::strin
   if (!MakeMarker(unit)) return kError;
   if (plan.needsSentences && !PathExists(JoinPath(unit, kSentenceFile))) return kNoSentences;
   if (!plan.kind.empty() &&
-      import_library_package(plan.kind, JoinPath(unit, plan.libraryXml)) != kOk)
+      import_library_package(plan.kind, JoinPath(unit, plan.libraryXml), plan.libraryId) != kOk)
     return kError;
   const bool installed = whole_root ? ReplaceEntry(staging, plan.unitFolder)
                                     : InstallEntries(staging, plan.unpackRoot);
