@@ -1,14 +1,16 @@
-// The paged list syncs of the data requests: every page is fetched first and then stored in
-// one transaction, so a list whose first page empties its tables is replaced only once its
-// last page has arrived, and a page that fails leaves the stored rows as they were plus what
-// the pages before it brought (merged, nothing emptied). The stamp is handed back only after
-// the last page was stored. Runs on the calling thread (the file thread).
+// The paged list syncs of the data requests. Every page is fetched first and held; only when
+// the last page has arrived within the caps are they all stored, in one transaction. A sync
+// given up part-way (a page that fails or is refused, a page count past the cap, the pages
+// past their byte cap, a count that ends no list) stores nothing, so the stored list stays
+// as it was; a catalogue whose first page empties its tables is replaced only whole. The
+// stamp is handed back only after the store. Runs on the calling thread (the file thread).
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zavenko/net/paged_list_request.h"
@@ -35,9 +37,64 @@ struct StagedListPlan {
   std::function<int(Request&)> total;
   // The count is read from every page, not only the first (it may grow, up to the cap).
   bool total_from_every_page = false;
-  // Stores one page; `first` marks page 0 of a complete sync (a catalogue empties its tables).
+  // Stores one page; `first` marks page 0 (a catalogue empties its tables there).
   std::function<bool(Request&, bool first)> parse;
   std::function<std::string(Request&)> stamp;
+};
+
+// The pages of one sync, fetched one at a time and held until the list is whole.
+template <typename Request>
+class StagedListPages {
+ public:
+  explicit StagedListPages(const StagedListPlan<Request>& plan) : plan_(plan) {}
+  StagedListPages(const StagedListPages&) = delete;
+  StagedListPages& operator=(const StagedListPages&) = delete;
+
+  // Fetches the next page. True while pages remain to be fetched; false once the walk has
+  // ended, with the whole list in (complete()) or given up.
+  bool FetchNext() {
+    if (ended_) return false;
+    const int index = static_cast<int>(pages_.size());
+    std::unique_ptr<Request> page = index < kMaxSyncPages ? plan_.fetch(index) : nullptr;
+    if (!page) return End(false);
+    if (index == 0 || plan_.total_from_every_page) total_ = plan_.total(*page);
+    if (total_ > kMaxSyncPages) return End(false);
+    bytes_ += page->GetResponse().size();
+    if (bytes_ > kMaxStagedListBytes) return End(false);
+    pages_.push_back(std::move(page));
+    // A count below one ends after this page, and no list with it.
+    if (index + 1 >= total_) return End(index + 1 == total_);
+    return true;
+  }
+
+  bool complete() const { return complete_; }
+
+  // Stores every page in one batch and gives the last page's stamp: true only for a
+  // complete list whose every page was stored and committed.
+  bool Store(sql::Database* db, std::string* new_stamp) {
+    if (!complete_ || pages_.empty()) return false;
+    ListPageBatch batch(db);
+    if (!batch.ok()) return false;
+    for (size_t i = 0; i < pages_.size(); ++i)
+      if (!plan_.parse(*pages_[i], i == 0)) return false;  // the batch undoes them all
+    if (!batch.Commit()) return false;
+    *new_stamp = plan_.stamp(*pages_.back());
+    return true;
+  }
+
+ private:
+  bool End(bool complete) {
+    ended_ = true;
+    complete_ = complete;
+    return false;
+  }
+
+  const StagedListPlan<Request>& plan_;
+  std::vector<std::unique_ptr<Request>> pages_;
+  size_t bytes_ = 0;
+  int total_ = 0;
+  bool ended_ = false;
+  bool complete_ = false;
 };
 
 // A fetch of the plain paged form: session, stamp and page number (from 0) sent, "result"
@@ -54,38 +111,27 @@ std::function<std::unique_ptr<Request>(int)> PlainListFetch(const std::string& b
   };
 }
 
+// The plain paged form: the count read from page 0, the stamp from the last page.
+template <typename Request>
+StagedListPlan<Request> PlainListPlan(const std::string& base, const std::string& session,
+                                      const std::string& stamp,
+                                      std::function<bool(Request&, bool first)> parse) {
+  StagedListPlan<Request> plan;
+  plan.fetch = PlainListFetch<Request>(base, session, stamp);
+  plan.total = [](Request& r) { return r.GetTotalPage(); };
+  plan.parse = std::move(parse);
+  plan.stamp = [](Request& r) { return r.GetTimestamp(); };
+  return plan;
+}
+
 // True, with the last page's stamp in `new_stamp`, when every page was fetched and stored.
 template <typename Request>
 bool RunStagedListSync(sql::Database* db, const StagedListPlan<Request>& plan,
                        std::string* new_stamp) {
-  std::vector<std::unique_ptr<Request>> pages;
-  size_t bytes = 0;
-  int total = 0;
-  bool complete = false;
-  for (int index = 0; index < kMaxSyncPages; ++index) {
-    std::unique_ptr<Request> page = plan.fetch(index);
-    if (!page) break;
-    if (index == 0 || plan.total_from_every_page) total = plan.total(*page);
-    // The page announcing a count past the cap is not stored and the walk ends there.
-    if (total > kMaxSyncPages) break;
-    bytes += page->GetResponse().size();
-    if (bytes > kMaxStagedListBytes) break;
-    pages.push_back(std::move(page));
-    // A count below one ends after this page.
-    if (index + 1 >= total) {
-      complete = index + 1 == total;
-      break;
-    }
+  StagedListPages<Request> pages(plan);
+  while (pages.FetchNext()) {
   }
-  if (pages.empty()) return false;
-  ListPageBatch batch(db);
-  if (!batch.ok()) return false;
-  for (size_t i = 0; i < pages.size(); ++i)
-    if (!plan.parse(*pages[i], complete && i == 0)) return false;  // the batch undoes them all
-  if (!batch.Commit()) return false;
-  if (!complete) return false;
-  *new_stamp = plan.stamp(*pages.back());
-  return true;
+  return pages.Store(db, new_stamp);
 }
 
 // The plain paged form from the first fetch to the new stamp: the count read from page 0,
@@ -93,12 +139,7 @@ bool RunStagedListSync(sql::Database* db, const StagedListPlan<Request>& plan,
 template <typename Request, typename Parse>
 bool RunPlainListSync(sql::Database* db, const std::string& base, const std::string& session,
                       const std::string& stamp, Parse parse, std::string* new_stamp) {
-  StagedListPlan<Request> plan;
-  plan.fetch = PlainListFetch<Request>(base, session, stamp);
-  plan.total = [](Request& r) { return r.GetTotalPage(); };
-  plan.parse = parse;
-  plan.stamp = [](Request& r) { return r.GetTimestamp(); };
-  return RunStagedListSync(db, plan, new_stamp);
+  return RunStagedListSync(db, PlainListPlan<Request>(base, session, stamp, parse), new_stamp);
 }
 
 }  // namespace zavenko

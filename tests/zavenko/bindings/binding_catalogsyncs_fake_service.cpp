@@ -113,7 +113,7 @@ TEST_F(CatalogSyncTest, ACatalogIsReplacedOnlyWhenItsLastPageArrived) {
     int refused;
     std::vector<std::string> asked;
   } cases[] = {
-      // The old book stays, page 0's book joins it; page 2 is never asked for.
+      // The old catalogue stays as it was; page 2 is never asked for.
       {"refused middle page", "3", 1, {"0:", "1:"}},
       {"missing total", "", -1, {"0:"}},
       {"zero total", "0", -1, {"0:"}},
@@ -129,7 +129,7 @@ TEST_F(CatalogSyncTest, ACatalogIsReplacedOnlyWhenItsLastPageArrived) {
     EXPECT_EQ(AskBool("JsExt.SyncBookList"), "false");
     EXPECT_EQ(Pages(kBookList), c.asked);
     EXPECT_EQ(UserRows("select bookId from zav_bookcatalog order by bookId"),
-              (std::vector<std::string>{"1", "999"}));
+              (std::vector<std::string>{"999"}));
     EXPECT_EQ(Stamp("zav_user", "bookCatalogTimeStamp"), "");
   }
   // A whole list replaces the catalogue.
@@ -228,7 +228,7 @@ TEST_F(CatalogSyncTest, PartListAndPapersPageByPage) {
   EXPECT_EQ(AskBool("JsExt.SyncEvaluation"), "true");
   EXPECT_EQ(fake_.RequestsFor("index.do?action=paperlist").size(), 3u);
   EXPECT_EQ(Stamp("zav_user", "evaluationTimeStamp"), "20990101000000");
-  // A count that runs away is not walked: the pages so far are kept, the stamp is not moved.
+  // A count that runs away is not walked: nothing is stored, the stamp is not moved.
   fake_.ClearRequests();
   ExecSys("update zav_user set evaluationTimeStamp = 'x'");
   paper_pages({"2", "5000"});
