@@ -3,7 +3,12 @@
 // given up part-way (a page that fails or is refused, a page count past the cap, the pages
 // past their byte cap, a count that ends no list) stores nothing, so the stored list stays
 // as it was; a catalogue whose first page empties its tables is replaced only whole. The
-// stamp is handed back only after the store. Runs on the calling thread (the file thread).
+// stamp is handed back only after the store.
+//
+// Two ways to walk: RunStagedListSync walks the whole list in one call on the calling thread
+// (the file thread); StartStagedListWalk walks it as one file-thread task per page, so that
+// every other request queued on the file thread is answered between two pages, however many
+// pages a service announces and however long it waits between them.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/thread.h"
 #include "zavenko/net/paged_list_request.h"
 
 namespace sql {
@@ -140,6 +146,70 @@ template <typename Request, typename Parse>
 bool RunPlainListSync(sql::Database* db, const std::string& base, const std::string& session,
                       const std::string& stamp, Parse parse, std::string* new_stamp) {
   return RunStagedListSync(db, PlainListPlan<Request>(base, session, stamp, parse), new_stamp);
+}
+
+// How a walk of StartStagedListWalk goes on between its pages and how it ends.
+struct StagedListWalk {
+  // Waited before every page, the first included (0: none; a page still waits behind what
+  // was queued on the file thread before it).
+  int pause_ms = 0;
+  // Asked before every page and before the store; false gives the walk up (the user the
+  // walk began for is no longer signed in). Null: always true.
+  std::function<bool()> still_wanted;
+  // The database the pages go to, asked when the list is whole.
+  std::function<sql::Database*()> database;
+  // Runs on the file thread once: true, with the new stamp, when the list was stored whole.
+  std::function<void(bool stored, const std::string& stamp)> done;
+};
+
+namespace staged_list_detail {
+
+template <typename Request>
+struct WalkState {
+  WalkState(StagedListPlan<Request> p, StagedListWalk w) : plan(std::move(p)), walk(std::move(w)) {}
+  bool Wanted() const { return !walk.still_wanted || walk.still_wanted(); }
+
+  const StagedListPlan<Request> plan;
+  const StagedListWalk walk;
+  StagedListPages<Request> pages{plan};
+};
+
+template <typename Request>
+void Finish(const std::shared_ptr<WalkState<Request>>& state) {
+  std::string stamp;
+  const bool stored = state->pages.complete() && state->Wanted() &&
+                      state->pages.Store(state->walk.database(), &stamp);
+  state->walk.done(stored, stored ? stamp : std::string());
+}
+
+template <typename Request>
+void Step(const std::shared_ptr<WalkState<Request>>& state);
+
+// Queues the next page behind what waits on the file thread; a file thread that has
+// stopped ends the walk at once.
+template <typename Request>
+void Next(const std::shared_ptr<WalkState<Request>>& state) {
+  if (!engine::PostDelayedTask(
+          engine::ThreadId::FILE, [state] { Step(state); }, state->walk.pause_ms))
+    state->walk.done(false, std::string());
+}
+
+template <typename Request>
+void Step(const std::shared_ptr<WalkState<Request>>& state) {
+  if (state->Wanted() && state->pages.FetchNext()) {
+    Next(state);
+    return;
+  }
+  Finish(state);
+}
+
+}  // namespace staged_list_detail
+
+// Starts walking `plan` as one file-thread task per page, as `walk` says; on the file thread.
+template <typename Request>
+void StartStagedListWalk(StagedListPlan<Request> plan, StagedListWalk walk) {
+  staged_list_detail::Next(
+      std::make_shared<staged_list_detail::WalkState<Request>>(std::move(plan), std::move(walk)));
 }
 
 }  // namespace zavenko
