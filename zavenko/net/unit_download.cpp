@@ -42,7 +42,7 @@ constexpr char kWordExTemplateFolder[] = "wordex_template";
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kDnsCacheSeconds = 60;
 // A transfer that moves less than one byte in 30 s is given up instead of holding its pool
-// thread for good.
+// thread for good (a trickle above that meets the walk's rate floor).
 constexpr long kLowSpeedBytes = 1;
 constexpr long kLowSpeedSeconds = 30;
 
@@ -310,9 +310,6 @@ bool Transfer(ZavRunner* runner, const Plan& plan, const std::string& part_path,
   sink.file = file.get();
   sink.limit = GetBuildSettings().max_download_bytes;
   progress->curl = curl;
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &download_progress_callback);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, progress);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   const std::string referer = runner->GetWebSiteUrl();
   if (!referer.empty()) curl_easy_setopt(curl, CURLOPT_REFERER, referer.c_str());
@@ -326,8 +323,8 @@ bool Transfer(ZavRunner* runner, const Plan& plan, const std::string& part_path,
   // Redirects are followed by the walk, hop by hop, each checked against the allowed hosts.
   long status = 0;
   std::string refused;
-  const CURLcode rc =
-      PerformCheckedRedirects(curl, plan.url, extra_hosts, &sink, &status, &refused);
+  const CURLcode rc = PerformCheckedRedirects(curl, plan.url, extra_hosts, &sink, &status, &refused,
+                                              &download_progress_callback, progress);
   if (!refused.empty()) ZAV_LOG("unit download redirect refused: %s", refused.c_str());
   progress->curl = nullptr;
   const bool written = file.Close(/*durable=*/true);
