@@ -123,13 +123,15 @@ void FreeFill(void* cls) { delete static_cast<FillBody*>(cls); }
 struct PacedBody {
   std::string body;
   int paceMs;
+  size_t paceBytes;
 };
 
 ssize_t ReadPaced(void* cls, uint64_t pos, char* buf, size_t max) {
   auto* paced = static_cast<PacedBody*>(cls);
   if (pos >= paced->body.size()) return MHD_CONTENT_READER_END_OF_STREAM;
   if (paced->paceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(paced->paceMs));
-  size_t n = static_cast<size_t>(std::min<uint64_t>({max, 16 * 1024, paced->body.size() - pos}));
+  size_t n = static_cast<size_t>(
+      std::min<uint64_t>({max, std::max<size_t>(paced->paceBytes, 1), paced->body.size() - pos}));
   std::memcpy(buf, paced->body.data() + pos, n);
   return static_cast<ssize_t>(n);
 }
@@ -533,7 +535,7 @@ int FakeService::Answer(void* connection, const char* url, const char* method,
                                                  &ReadFill, fill.get(), &FreeFill);
     if (response) fill.release();  // the response frees it from now on
   } else if (!reply.gzip && (reply.chunked || reply.paceMs > 0)) {
-    auto paced = std::make_unique<PacedBody>(PacedBody{body, reply.paceMs});
+    auto paced = std::make_unique<PacedBody>(PacedBody{body, reply.paceMs, reply.paceBytes});
     response = MHD_create_response_from_callback(reply.chunked ? MHD_SIZE_UNKNOWN : body.size(),
                                                  16 * 1024, &ReadPaced, paced.get(), &FreePaced);
     if (response) paced.release();  // the response frees it from now on

@@ -63,9 +63,10 @@ struct FakeReply {
   size_t fillAt = std::string::npos;
   // An uncompressed body (made or given) is sent without announcing its length.
   bool chunked = false;
-  // A given, uncompressed body is sent in blocks of 16 KiB with this pause before each (a
-  // slow peer).
+  // A given, uncompressed body is sent in blocks of `paceBytes` (1 or more) with this pause
+  // before each (a slow peer; 2 bytes a second is a trickle).
   int paceMs = 0;
+  size_t paceBytes = 16 * 1024;
 
   static FakeReply Json(std::string body);
   static FakeReply Text(std::string body);

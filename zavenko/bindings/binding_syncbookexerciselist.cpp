@@ -1,7 +1,10 @@
-// Dispatch on UI; the book exercise list is fetched and stored on FILE, where the reply is sent.
+// Dispatch on UI; the book exercise list is walked page by page on FILE, where the reply is sent
+// once the walk has ended.
 #include "zavenko/bindings/binding_syncbookexerciselist.h"
 
-#include "zavenko/bindings/handler_frame.h"
+#include <utility>
+
+#include "zavenko/bindings/list_sync_delegate.h"
 #include "zavenko/bindings/timestamped_list_sync.h"
 
 namespace zavenko {
@@ -12,16 +15,13 @@ using namespace handler_frame;
 
 const char kSyncBookExerciseList[] = "JsExt.SyncBookExerciseList";
 
-class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
+class MessageRouterDelegate : public ListSyncDelegate<MessageRouterDelegate> {
  public:
-  MessageRouterDelegate() {
-    AcceptAnyArguments(kSyncBookExerciseList, &MessageRouterDelegate::On_SyncBookExerciseList);
-  }
+  MessageRouterDelegate()
+      : ListSyncDelegate(kSyncBookExerciseList, &MessageRouterDelegate::On_SyncBookExerciseList) {}
 
  private:
-  std::optional<ListValue> On_SyncBookExerciseList(const RefPtr<Browser>&, const ListValue&) {
-    return BoolReply(SyncBookExerciseList());
-  }
+  void On_SyncBookExerciseList(ListSyncDone done) { SyncBookExerciseList(std::move(done)); }
 };
 
 }  // namespace

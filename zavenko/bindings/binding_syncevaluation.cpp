@@ -1,7 +1,10 @@
-// Dispatch on UI; the evaluation paper list is fetched and stored on FILE, where the reply is sent.
+// Dispatch on UI; the evaluation paper list is walked page by page on FILE, where the reply is sent
+// once the walk has ended.
 #include "zavenko/bindings/binding_syncevaluation.h"
 
-#include "zavenko/bindings/handler_frame.h"
+#include <utility>
+
+#include "zavenko/bindings/list_sync_delegate.h"
 #include "zavenko/bindings/timestamped_list_sync.h"
 
 namespace zavenko {
@@ -12,16 +15,13 @@ using namespace handler_frame;
 
 const char kSyncEvaluation[] = "JsExt.SyncEvaluation";
 
-class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
+class MessageRouterDelegate : public ListSyncDelegate<MessageRouterDelegate> {
  public:
-  MessageRouterDelegate() {
-    AcceptAnyArguments(kSyncEvaluation, &MessageRouterDelegate::On_SyncEvaluation);
-  }
+  MessageRouterDelegate()
+      : ListSyncDelegate(kSyncEvaluation, &MessageRouterDelegate::On_SyncEvaluation) {}
 
  private:
-  std::optional<ListValue> On_SyncEvaluation(const RefPtr<Browser>&, const ListValue&) {
-    return BoolReply(SyncEvaluationList());
-  }
+  void On_SyncEvaluation(ListSyncDone done) { SyncEvaluationList(std::move(done)); }
 };
 
 }  // namespace

@@ -1,7 +1,10 @@
-// Dispatch on UI; the film track list is fetched and stored on FILE, where the reply is sent.
+// Dispatch on UI; the film track list is walked page by page on FILE, where the reply is sent once
+// the walk has ended.
 #include "zavenko/bindings/binding_syncfilmtracklist.h"
 
-#include "zavenko/bindings/handler_frame.h"
+#include <utility>
+
+#include "zavenko/bindings/list_sync_delegate.h"
 #include "zavenko/bindings/timestamped_list_sync.h"
 
 namespace zavenko {
@@ -12,16 +15,13 @@ using namespace handler_frame;
 
 const char kSyncFilmTrackList[] = "JsExt.SyncFilmTrackList";
 
-class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
+class MessageRouterDelegate : public ListSyncDelegate<MessageRouterDelegate> {
  public:
-  MessageRouterDelegate() {
-    AcceptAnyArguments(kSyncFilmTrackList, &MessageRouterDelegate::On_SyncFilmTrackList);
-  }
+  MessageRouterDelegate()
+      : ListSyncDelegate(kSyncFilmTrackList, &MessageRouterDelegate::On_SyncFilmTrackList) {}
 
  private:
-  std::optional<ListValue> On_SyncFilmTrackList(const RefPtr<Browser>&, const ListValue&) {
-    return BoolReply(SyncFilmTrackList());
-  }
+  void On_SyncFilmTrackList(ListSyncDone done) { SyncFilmTrackList(std::move(done)); }
 };
 
 }  // namespace

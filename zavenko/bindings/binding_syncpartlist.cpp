@@ -1,7 +1,10 @@
-// Dispatch on UI; the lettered-unit list is fetched and stored on FILE, where the reply is sent.
+// Dispatch on UI; the lettered-unit list is walked page by page on FILE, where the reply is sent
+// once the walk has ended.
 #include "zavenko/bindings/binding_syncpartlist.h"
 
-#include "zavenko/bindings/handler_frame.h"
+#include <utility>
+
+#include "zavenko/bindings/list_sync_delegate.h"
 #include "zavenko/bindings/timestamped_list_sync.h"
 
 namespace zavenko {
@@ -12,16 +15,13 @@ using namespace handler_frame;
 
 const char kSyncPartList[] = "JsExt.SyncPartList";
 
-class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
+class MessageRouterDelegate : public ListSyncDelegate<MessageRouterDelegate> {
  public:
-  MessageRouterDelegate() {
-    AcceptAnyArguments(kSyncPartList, &MessageRouterDelegate::On_SyncPartList);
-  }
+  MessageRouterDelegate()
+      : ListSyncDelegate(kSyncPartList, &MessageRouterDelegate::On_SyncPartList) {}
 
  private:
-  std::optional<ListValue> On_SyncPartList(const RefPtr<Browser>&, const ListValue&) {
-    return BoolReply(SyncPartAbcList());
-  }
+  void On_SyncPartList(ListSyncDone done) { SyncPartAbcList(std::move(done)); }
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 // "JsExt.SyncTaskList" (also with "#" and a key), no arguments: brings the signed-in user's
 // homework tasks, then the remarks on them, from the server into the user's database, each
 // list paged from its own stored stamp. The reply has the request's name and one bool: true
-// when both lists were stored whole. A list that stops part-way keeps the pages it stored
-// and its old stamp; the other list still runs. The work runs on the file thread.
+// when both lists were stored whole. A list given up part-way stores nothing and keeps its
+// old stamp; the other list still runs. The pages are walked on the file thread, one task
+// a page, so other requests are answered between them.
 #pragma once
 
 namespace zavenko {

@@ -1,8 +1,10 @@
-// The test history sync. Dispatch on UI; every page is fetched and stored on FILE, where the reply
-// is sent.
+// Dispatch on UI; the test history is walked page by page on FILE, where the reply is sent once the
+// walk has ended.
 #include "zavenko/bindings/binding_synctesthistorylist.h"
 
-#include "zavenko/bindings/handler_frame.h"
+#include <utility>
+
+#include "zavenko/bindings/list_sync_delegate.h"
 #include "zavenko/bindings/timestamped_list_sync.h"
 #include "zavenko/net/result_list_requests.h"
 #include "zavenko/runner/zav_runner.h"
@@ -15,16 +17,15 @@ using namespace handler_frame;
 
 const char kSyncTestHistoryList[] = "JsExt.SyncTestHistoryList";
 
-class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
+class MessageRouterDelegate : public ListSyncDelegate<MessageRouterDelegate> {
  public:
-  MessageRouterDelegate() {
-    AcceptAnyArguments(kSyncTestHistoryList, &MessageRouterDelegate::On_SyncTestHistoryList);
-  }
+  MessageRouterDelegate()
+      : ListSyncDelegate(kSyncTestHistoryList, &MessageRouterDelegate::On_SyncTestHistoryList) {}
 
  private:
-  std::optional<ListValue> On_SyncTestHistoryList(const RefPtr<Browser>&, const ListValue&) {
-    return BoolReply(SyncPlainListWithStamp<GetPaperResultListRequest>(
-        &ZavRunner::GetTestHistoryTimeStamp, &ZavRunner::SetTestHistoryTimeStamp));
+  void On_SyncTestHistoryList(ListSyncDone done) {
+    SyncPlainListWithStamp<GetPaperResultListRequest>(
+        &ZavRunner::GetTestHistoryTimeStamp, &ZavRunner::SetTestHistoryTimeStamp, std::move(done));
   }
 };
 

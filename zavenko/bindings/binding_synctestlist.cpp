@@ -1,8 +1,10 @@
-// The test list sync. Dispatch on UI; every page is fetched and stored on FILE, where the reply
-// is sent.
+// Dispatch on UI; the test list is walked page by page on FILE, where the reply is sent once the
+// walk has ended.
 #include "zavenko/bindings/binding_synctestlist.h"
 
-#include "zavenko/bindings/handler_frame.h"
+#include <utility>
+
+#include "zavenko/bindings/list_sync_delegate.h"
 #include "zavenko/bindings/timestamped_list_sync.h"
 #include "zavenko/net/task_test_requests.h"
 #include "zavenko/runner/zav_runner.h"
@@ -15,16 +17,15 @@ using namespace handler_frame;
 
 const char kSyncTestList[] = "JsExt.SyncTestList";
 
-class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
+class MessageRouterDelegate : public ListSyncDelegate<MessageRouterDelegate> {
  public:
-  MessageRouterDelegate() {
-    AcceptAnyArguments(kSyncTestList, &MessageRouterDelegate::On_SyncTestList);
-  }
+  MessageRouterDelegate()
+      : ListSyncDelegate(kSyncTestList, &MessageRouterDelegate::On_SyncTestList) {}
 
  private:
-  std::optional<ListValue> On_SyncTestList(const RefPtr<Browser>&, const ListValue&) {
-    return BoolReply(SyncPlainListWithStamp<TestListRequest>(&ZavRunner::GetTestCatalogTimeStamp,
-                                                             &ZavRunner::SetTestCatalogTimeStamp));
+  void On_SyncTestList(ListSyncDone done) {
+    SyncPlainListWithStamp<TestListRequest>(&ZavRunner::GetTestCatalogTimeStamp,
+                                            &ZavRunner::SetTestCatalogTimeStamp, std::move(done));
   }
 };
 

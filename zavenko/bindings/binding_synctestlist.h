@@ -1,8 +1,8 @@
 // "JsExt.SyncTestList" (also with "#" and a key), no arguments: brings the signed-in user's
 // assigned tests with their papers from the server into the user's database, paged from the stored
 // stamp. The reply has the request's name and one bool: true when the list was stored whole.
-// A sync that stops part-way keeps the pages it stored and the old stamp. The work runs on
-// the file thread.
+// A sync given up part-way stores nothing and keeps the old stamp. The pages are walked on
+// the file thread, one task a page.
 #pragma once
 
 namespace zavenko {

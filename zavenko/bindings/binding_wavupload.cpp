@@ -21,6 +21,7 @@
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/net/object_storage.h"
 #include "zavenko/net/pooled_curl.h"
+#include "zavenko/net/transfer_floor.h"
 #include "zavenko/runner/zav_records_upload_names.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/des_cipher.h"
@@ -222,9 +223,8 @@ bool post_form(CURL* curl, UploadJobInfo* job, const std::string& name) {
   progress.name = name;
 
   const std::string url = runner->GetServerUrl() + "index.do?action=sendData";
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &upload_progress_callback);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  // The progress reports go through the rate floor's watch, which fails a trickling server.
+  TransferWatch watch(curl, &upload_progress_callback, &progress);
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);

@@ -1,6 +1,5 @@
-// The pauses of the sync requests (the teacher book list's wait before it asks again, the
-// cartoon list's one page a second). They block the calling thread, the file thread; tests
-// replace the wait so that no test sleeps.
+// The pauses of the sync requests (the teacher book list's wait before it asks again). They
+// block the calling thread, the file thread; tests replace the wait so that no test sleeps.
 #pragma once
 
 #include <functional>

@@ -1,11 +1,12 @@
+// The walks of the timestamped and plain paged list syncs; FILE thread.
 #include "zavenko/bindings/timestamped_list_sync.h"
 
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "zavenko/bindings/staged_list_sync.h"
-#include "zavenko/bindings/sync_wait.h"
 #include "zavenko/net/book_catalog_requests.h"
 #include "zavenko/net/paper_part_cartoon_requests.h"
 #include "zavenko/runner/zav_runner.h"
@@ -15,6 +16,7 @@
 namespace zavenko {
 namespace {
 
+// The cartoon list's pages go out at most one a second.
 constexpr int kFilmPageIntervalMs = 1000;
 
 std::string Session(ZavRunner* runner) { return UInt64ToString(runner->GetSessionKey()); }
@@ -28,14 +30,35 @@ std::string NowStamp14() {
 
 }  // namespace
 
-bool SyncPartAbcList() {
-  return SyncPlainListWithStamp<PartListRequest>(&ZavRunner::GetPartAbcCatalogTimeStamp,
-                                                 &ZavRunner::SetPartAbcCatalogTimeStamp);
+StagedListWalk UserListWalk(ZavRunner* runner, int pause_ms,
+                            std::function<void(const std::string& stamp)> keep, ListSyncDone done) {
+  StagedListWalk walk;
+  walk.pause_ms = pause_ms;
+  // Other requests run between the pages: a sign-out or another sign-in among them ends
+  // the walk, so one user's list never lands in another's database.
+  const uint64_t session = runner->GetSessionKey();
+  const int32_t user = runner->GetCurUserId();
+  walk.still_wanted = [runner, session, user] {
+    return ZavRunner::Get() == runner && runner->GetSessionKey() == session &&
+           runner->GetCurUserId() == user;
+  };
+  walk.database = [runner] { return runner->GetUserDb(); };
+  walk.done = [keep = std::move(keep), done = std::move(done)](bool stored,
+                                                               const std::string& stamp) {
+    if (stored) keep(stamp);
+    done(stored);
+  };
+  return walk;
 }
 
-bool SyncEvaluationList() {
+void SyncPartAbcList(ListSyncDone done) {
+  SyncPlainListWithStamp<PartListRequest>(&ZavRunner::GetPartAbcCatalogTimeStamp,
+                                          &ZavRunner::SetPartAbcCatalogTimeStamp, std::move(done));
+}
+
+void SyncEvaluationList(ListSyncDone done) {
   ZavRunner* runner = ZavRunner::Get();
-  if (!runner) return false;
+  if (!runner) return done(false);
   StagedListPlan<PaperListRequest> plan;
   plan.fetch = PlainListFetch<PaperListRequest>(runner->GetServerUrl(), Session(runner),
                                                 runner->GetEvaluationTimeStamp());
@@ -43,21 +66,22 @@ bool SyncEvaluationList() {
   plan.total_from_every_page = true;
   plan.parse = [](PaperListRequest& r, bool) { return r.Parse(true); };
   plan.stamp = [](PaperListRequest& r) { return r.GetTimestamp(); };
-  std::string stamp;
-  if (!RunStagedListSync(runner->GetUserDb(), plan, &stamp)) return false;
-  runner->SetEvaluationTimeStamp(stamp);
-  return true;
+  StartStagedListWalk(
+      std::move(plan),
+      UserListWalk(
+          runner, 0, [runner](const std::string& stamp) { runner->SetEvaluationTimeStamp(stamp); },
+          std::move(done)));
 }
 
-bool SyncFilmTrackList() {
+void SyncFilmTrackList(ListSyncDone done) {
   ZavRunner* runner = ZavRunner::Get();
-  if (!runner) return false;
+  if (!runner) return done(false);
   const std::string base = runner->GetServerUrl();
   const std::string session = Session(runner);
   StagedListPlan<GetCartoonListRequest> plan;
-  plan.fetch = [&](int index) -> std::unique_ptr<GetCartoonListRequest> {
-    SyncWait(kFilmPageIntervalMs);  // at most one page a second
+  plan.fetch = [base, session](int index) -> std::unique_ptr<GetCartoonListRequest> {
     auto page = std::make_unique<GetCartoonListRequest>(base);
+    // Taken when the page goes out, after its pause.
     page->SetParams(session, NowStamp14(), std::to_string(index + 1));
     if (!page->ExecuteGet() || !page->IsCodeOk()) return nullptr;
     return page;
@@ -65,20 +89,23 @@ bool SyncFilmTrackList() {
   plan.total = [](GetCartoonListRequest& r) { return r.GetTotalPage(); };
   plan.parse = [](GetCartoonListRequest& r, bool first) { return r.Parse(first); };
   plan.stamp = [](GetCartoonListRequest& r) { return r.GetTimestamp(); };
-  std::string stamp;
-  if (!RunStagedListSync(runner->GetUserDb(), plan, &stamp)) return false;
-  runner->SetFilmTrackCatalogTimeStamp(stamp);
-  return true;
+  StartStagedListWalk(std::move(plan), UserListWalk(
+                                           runner, kFilmPageIntervalMs,
+                                           [runner](const std::string& stamp) {
+                                             runner->SetFilmTrackCatalogTimeStamp(stamp);
+                                           },
+                                           std::move(done)));
 }
 
-bool SyncBookExerciseList() {
+void SyncBookExerciseList(ListSyncDone done) {
   ZavRunner* runner = ZavRunner::Get();
-  if (!runner) return false;
+  if (!runner) return done(false);
   const std::string base = runner->GetApiUrl();
   const std::string session = Session(runner);
   const std::string old_stamp = runner->GetBookExerciseTimeStamp();
   StagedListPlan<GetExamQuestionExistBookRequest> plan;
-  plan.fetch = [&](int index) -> std::unique_ptr<GetExamQuestionExistBookRequest> {
+  plan.fetch = [base, session,
+                old_stamp](int index) -> std::unique_ptr<GetExamQuestionExistBookRequest> {
     auto page = std::make_unique<GetExamQuestionExistBookRequest>(base);
     page->SetParams(session, old_stamp, std::to_string(index));
     if (!page->ExecuteGet() || !page->IsArrayReply()) return nullptr;
@@ -87,10 +114,12 @@ bool SyncBookExerciseList() {
   plan.total = [](GetExamQuestionExistBookRequest& r) { return r.GetTotalPage(); };
   plan.parse = [](GetExamQuestionExistBookRequest& r, bool) { return r.Parse(true); };
   plan.stamp = [](GetExamQuestionExistBookRequest& r) { return r.GetTimestamp(); };
-  std::string stamp;
-  if (!RunStagedListSync(runner->GetUserDb(), plan, &stamp)) return false;
-  runner->SetBookExerciseTimeStamp(stamp);
-  return true;
+  StartStagedListWalk(std::move(plan), UserListWalk(
+                                           runner, 0,
+                                           [runner](const std::string& stamp) {
+                                             runner->SetBookExerciseTimeStamp(stamp);
+                                           },
+                                           std::move(done)));
 }
 
 }  // namespace zavenko

@@ -75,7 +75,12 @@ bool ReadPackage(const std::string& xml_path, int64_t* lib_id, std::vector<Packa
   if (!doc.load_file(xml_path.c_str())) return false;
   pugi::xml_node root = doc.child("xml");
   if (!root) return false;
-  *lib_id = root.child("libId").text().as_llong(0);
+  // The id decides which library's rows are replaced, so it is read strictly: digits only.
+  std::string id = root.child("libId").text().get();
+  Trim(id);
+  if (id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  *lib_id = std::stoll(id);
   // One row per book id and item id: a package that lists an item twice keeps the last.
   std::map<std::pair<int64_t, std::string>, size_t> seen;
   for (pugi::xml_node book = root.child("book"); book; book = book.next_sibling("book")) {
@@ -140,18 +145,26 @@ bool MarkItem(const std::string& kind, int64_t row_id, const char* column, const
 
 bool IsLibraryKind(const std::string& kind) { return FindTables(kind) != nullptr; }
 
-std::string import_library_package(const std::string& kind, const std::string& xml_path) {
+std::string import_library_package(const std::string& kind, const std::string& xml_path,
+                                   int64_t lib_id) {
   const LibraryTables* tables = FindTables(kind);
   ZavRunner* runner = ZavRunner::Get();
   if (!tables || !runner) return "ZAV_ERROR";
-  int64_t lib_id = 0;
+  int64_t xml_lib_id = 0;
   std::vector<PackageItem> items;
-  if (!ReadPackage(xml_path, &lib_id, &items)) return "ZAV_ERROR";
+  if (!ReadPackage(xml_path, &xml_lib_id, &items)) return "ZAV_ERROR";
+  // A package asked for as one library must not replace the rows of another.
+  if (xml_lib_id != lib_id) return "ZAV_ERROR";
   sql::Database* db = runner->GetSysDb();
   if (!db->isOpen()) return "ZAV_ERROR";
-  bool catalogued = false;
   try {
+    // Every step below is undone by the transaction's end unless it commits.
     sql::Transaction transaction(*db);
+    sql::TableHandle catalog(db->getHandle(), tables->catalog, tables->catalog_definitions);
+    catalog.open("libId == " + std::to_string(lib_id));
+    sql::Record* listed = catalog.getTopRecord();
+    if (!listed) return "ZAV_ERROR";  // a library the catalogue does not know gets no rows
+
     sql::TableHandle table(db->getHandle(), tables->items, tables->item_definitions);
     table.open("libId == " + std::to_string(lib_id));
     std::map<std::pair<int64_t, std::string>, sql::Record*> stored;
@@ -182,18 +195,13 @@ std::string import_library_package(const std::string& kind, const std::string& x
     }
     if (!stale.empty()) table.remove("_ID in(" + stale + ")");
 
-    sql::TableHandle catalog(db->getHandle(), tables->catalog, tables->catalog_definitions);
-    catalog.open("libId == " + std::to_string(lib_id));
-    if (sql::Record* row = catalog.getTopRecord()) {
-      row->setString("libXml_old", Text(row, "libXml"));
-      catalog.updateRecord(row);
-      catalogued = true;
-    }
+    listed->setString("libXml_old", Text(listed, "libXml"));
+    catalog.updateRecord(listed);
     transaction.commit();
   } catch (const sql::Exception&) {
     return "ZAV_ERROR";
   }
-  return catalogued ? "ZAV_OK" : "ZAV_ERROR";
+  return "ZAV_OK";
 }
 
 bool mark_item_content_current(const std::string& kind, int64_t row_id) {

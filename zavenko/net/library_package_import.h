@@ -18,12 +18,14 @@ bool IsLibraryKind(const std::string& kind);
 
 // Reads the library XML at `xml_path` into the kind's item table and marks the library's
 // catalogue row current: "ZAV_OK", or "ZAV_ERROR" when the file is missing, too large or
-// not a library XML, the kind is unknown, the database fails or no catalogue row has the
-// XML's library id. The package replaces the library's earlier rows: an item already
-// stored (same book id and item id) is updated in place and keeps its row id and hit
-// count, new items are added and items the package no longer holds are deleted. A failure
-// before the commit leaves the table as it was.
-std::string import_library_package(const std::string& kind, const std::string& xml_path);
+// not a library XML, the kind is unknown, the XML names another library than `lib_id` (the
+// one the package was asked for), no catalogue row has that id or the database fails. The
+// package replaces the library's earlier rows: an item already stored (same book id and
+// item id) is updated in place and keeps its row id and hit count, new items are added and
+// items the package no longer holds are deleted. All of it is one transaction: a refusal
+// or a failure leaves every table as it was.
+std::string import_library_package(const std::string& kind, const std::string& xml_path,
+                                   int64_t lib_id);
 
 // Mark the item row `row_id` as holding its current content or recording. False only when
 // the kind is unknown or the database is closed or fails; a row that does not exist

@@ -10,6 +10,7 @@
 
 #include "engine/call_guarded.h"
 #include "platform/unique_file.h"
+#include "zavenko/net/transfer_floor.h"
 #include "zavenko/util/build_settings.h"
 
 namespace zavenko {
@@ -181,6 +182,7 @@ long ObjectStorage::PutObject(const std::string& bucket, const std::string& loca
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+  TransferWatch watch(c);  // a trickling endpoint fails at the rate floor
   if (curl_easy_perform(c) != CURLE_OK) return 0;
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

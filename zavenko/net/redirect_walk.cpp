@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "zavenko/net/host_allow_list.h"
+#include "zavenko/net/transfer_floor.h"
 
 namespace zavenko {
 namespace {
@@ -17,9 +18,11 @@ bool IsRedirectStatus(long status) {
 WalkResult WalkRedirects(CURL* curl, const std::string& url, FileSink* sink,
                          const RedirectRules& rules) {
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  TransferWatch watch(curl, rules.progress, rules.progress_data);
   WalkResult result;
   std::string at = url;
   for (int hops = 0;; ++hops) {
+    if (hops > 0) watch.NextRequest();
     if (rules.before_request) {
       result.code = rules.before_request(at);
       if (result.code != CURLE_OK) {
@@ -60,8 +63,11 @@ WalkResult WalkRedirects(CURL* curl, const std::string& url, FileSink* sink,
 
 CURLcode PerformCheckedRedirects(CURL* curl, const std::string& url,
                                  const std::vector<std::string>& extra_hosts, FileSink* sink,
-                                 long* status, std::string* refused) {
+                                 long* status, std::string* refused,
+                                 curl_xferinfo_callback progress, void* progress_data) {
   RedirectRules rules;
+  rules.progress = progress;
+  rules.progress_data = progress_data;
   rules.follow = [&extra_hosts](long, const std::string&, const std::string& to) {
     return IsAllowedTransferUrl(to, extra_hosts);
   };

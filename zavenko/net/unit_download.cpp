@@ -43,7 +43,7 @@ constexpr char kWordExTemplateFolder[] = "wordex_template";
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kDnsCacheSeconds = 60;
 // A transfer that moves less than one byte in 30 s is given up instead of holding its pool
-// thread for good.
+// thread for good (a trickle above that meets the walk's rate floor).
 constexpr long kLowSpeedBytes = 1;
 constexpr long kLowSpeedSeconds = 30;
 
@@ -65,8 +65,9 @@ struct Plan {
   Mp3 mp3 = Mp3::kNone;
   bool wordexTemplate = false;
   bool needsSentences = false;
-  // Library kinds: the kind and, for packages, the XML's file name.
+  // Library kinds: the kind and, for packages, the library asked for and the XML's file name.
   std::string kind;
+  int64_t libraryId = 0;
   std::string libraryXml;
   bool itemContent = false;  // types 21, 31 with a library folder
   bool itemMp3 = false;      // types 22, 32 with a library folder
@@ -202,9 +203,9 @@ bool PlanArchive(const UnitDownloadRequest& r, const std::string& app, const std
       const std::vector<std::string> parts = ParasParts(r.parasExt);
       if (parts.size() != 3 || !IsLibraryKind(parts[0]) || !IsPlainFileName(parts[2])) return false;
       plan->kind = parts[0];
+      plan->libraryId = StringToIntClamped(parts[1]);
       plan->libraryXml = parts[2];
-      plan->unitFolder =
-          JoinPath(JoinPath(units, parts[0]), std::to_string(StringToIntClamped(parts[1])));
+      plan->unitFolder = JoinPath(JoinPath(units, parts[0]), std::to_string(plan->libraryId));
       plan->unpackRoot = plan->unitFolder;
       plan->unpack = Unpack::kPaths;
       return true;
@@ -310,9 +311,6 @@ bool Transfer(ZavRunner* runner, const Plan& plan, const std::string& part_path,
   sink.file = file.get();
   sink.limit = GetBuildSettings().max_download_bytes;
   progress->curl = curl;
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &download_progress_callback);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, progress);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   const std::string referer = runner->GetWebSiteUrl();
   if (!referer.empty()) curl_easy_setopt(curl, CURLOPT_REFERER, referer.c_str());
@@ -326,8 +324,8 @@ bool Transfer(ZavRunner* runner, const Plan& plan, const std::string& part_path,
   // Redirects are followed by the walk, hop by hop, each checked against the allowed hosts.
   long status = 0;
   std::string refused;
-  const CURLcode rc =
-      PerformCheckedRedirects(curl, plan.url, extra_hosts, &sink, &status, &refused);
+  const CURLcode rc = PerformCheckedRedirects(curl, plan.url, extra_hosts, &sink, &status, &refused,
+                                              &download_progress_callback, progress);
   if (!refused.empty()) ZAV_LOG("unit download redirect refused: %s", refused.c_str());
   progress->curl = nullptr;
   const bool written = file.Close(/*durable=*/true);
@@ -423,7 +421,7 @@ std::string PrepareArchive(ZavRunner* runner, const Plan& plan, const std::strin
   if (!MakeMarker(unit)) return kError;
   if (plan.needsSentences && !PathExists(JoinPath(unit, kSentenceFile))) return kNoSentences;
   if (!plan.kind.empty() &&
-      import_library_package(plan.kind, JoinPath(unit, plan.libraryXml)) != kOk)
+      import_library_package(plan.kind, JoinPath(unit, plan.libraryXml), plan.libraryId) != kOk)
     return kError;
   const bool installed = whole_root ? ReplaceEntry(staging, plan.unitFolder)
                                     : InstallEntries(staging, plan.unpackRoot);

@@ -3,12 +3,16 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <unzip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/exclusive_open.h"
@@ -21,6 +25,8 @@ namespace {
 
 constexpr unsigned long kUtf8NameFlag = 0x800;
 constexpr size_t kChunk = 8192;
+// Free space is read again after this many bytes written: 20 downloads may unpack at once.
+constexpr uint64_t kFreeCheckBytes = uint64_t{8} << 20;
 
 struct UnzCloser {
   void operator()(void* zip) const { unzClose(zip); }
@@ -57,8 +63,8 @@ bool read_entry(unzFile zip, Entry& entry) {
   return true;
 }
 
-// Adds the entry's declared size to `total`; false when the entry or the total passes
-// `limits`.
+// Checks the entry's own ratio and adds its declared size to `total`; false when the entry
+// or the total passes `limits`.
 bool within_limits(const Entry& entry, const UnzipLimits& limits, uint64_t& total) {
   // size > compressed * max_ratio, with the product formed only where it cannot overflow.
   if (entry.size > limits.ratio_from && limits.max_ratio > 0 &&
@@ -70,6 +76,69 @@ bool within_limits(const Entry& entry, const UnzipLimits& limits, uint64_t& tota
   total += entry.size;
   return true;
 }
+
+uint64_t saturating_add(uint64_t a, uint64_t b) {
+  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max()
+                                                      : a + b;
+}
+
+uint64_t saturating_mul(uint64_t a, uint64_t b) {
+  return b != 0 && a > std::numeric_limits<uint64_t>::max() / b
+             ? std::numeric_limits<uint64_t>::max()
+             : a * b;
+}
+
+int64_t file_system_free(const std::string& folder) {
+  struct statvfs st;
+  if (statvfs(folder.c_str(), &st) != 0) return -1;
+  const uint64_t bytes = saturating_mul(st.f_bavail, st.f_frsize);
+  return bytes > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+             ? std::numeric_limits<int64_t>::max()
+             : static_cast<int64_t>(bytes);
+}
+
+// The bytes one archive may still write, counted down as entries inflate. The declared total
+// must fit before the first byte; the inflated bytes are counted against it again, since the
+// declared sizes are the archive's own word.
+class Budget {
+ public:
+  Budget(const UnzipLimits& limits, std::string target)
+      : limits_(limits), target_(std::move(target)) {}
+
+  // False when `declared` bytes from an archive file of `archive_bytes` pass the total ratio
+  // or would leave less than the margin free.
+  bool Start(uint64_t declared, uint64_t archive_bytes) {
+    const uint64_t by_ratio = saturating_add(saturating_mul(archive_bytes, limits_.max_total_ratio),
+                                             limits_.total_allowance);
+    if (declared > by_ratio) return false;
+    left_ = declared;
+    return RoomFor(left_);
+  }
+
+  // Counts `bytes` just inflated; false once they pass what was declared or the disk is
+  // filling past the margin.
+  bool Spend(uint64_t bytes) {
+    if (bytes > left_) return false;
+    left_ -= bytes;
+    since_check_ += bytes;
+    if (since_check_ < kFreeCheckBytes) return true;
+    since_check_ = 0;
+    return RoomFor(left_);
+  }
+
+ private:
+  // Whether `still` more bytes leave the margin free.
+  bool RoomFor(uint64_t still) const {
+    const int64_t free =
+        limits_.free_bytes ? limits_.free_bytes(target_) : file_system_free(target_);
+    return free >= 0 && static_cast<uint64_t>(free) >= saturating_add(still, limits_.keep_free);
+  }
+
+  const UnzipLimits& limits_;
+  const std::string target_;
+  uint64_t left_ = 0;
+  uint64_t since_check_ = 0;
+};
 
 // Calls `visit` for every entry in central-directory order; false when the archive cannot
 // be walked or `visit` answers false.
@@ -110,10 +179,11 @@ size_t part_count(const std::string& relative) {
   return static_cast<size_t>(std::count(relative.begin(), relative.end(), '/')) + 1;
 }
 
-// Writes the current entry, which declares `size` bytes, to `path`. The bytes go to a fresh
-// file beside it that is renamed over `path` only once whole: a file there is replaced,
-// a link is replaced and never followed, and a failure leaves no partial file behind.
-bool extract_current(unzFile zip, const std::string& path, uint64_t size) {
+// Writes the current entry, which declares `size` bytes, to `path`, each inflated byte
+// counted in `budget`. The bytes go to a fresh file beside it that is renamed over `path`
+// only once whole: a file there is replaced, a link is replaced and never followed, and a
+// failure leaves no partial file behind.
+bool extract_current(unzFile zip, const std::string& path, uint64_t size, Budget& budget) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string temp;
@@ -136,7 +206,9 @@ bool extract_current(unzFile zip, const std::string& path, uint64_t size) {
     int n = unzReadCurrentFile(zip, chunk.data(), static_cast<unsigned>(chunk.size()));
     // More bytes than the entry declares would pass the limits checked on the declared
     // sizes.
-    if (n > 0 && static_cast<uint64_t>(n) > size - written) n = -1;
+    if (n > 0 &&
+        (static_cast<uint64_t>(n) > size - written || !budget.Spend(static_cast<uint64_t>(n))))
+      n = -1;
     if (n < 0) {
       unzCloseCurrentFile(zip);
       return fail();
@@ -190,6 +262,7 @@ bool is_empty_archive(const std::string& archive) {
 int unzip(const std::string& archive, const std::string& target, bool flat,
           const UnzipLimits& limits) {
   if (!DirectoryExists(target)) return -1;
+  const uint64_t archive_bytes = GetFileSize64(archive);
   UnzPtr zip(unzOpen64(archive.c_str()));
   if (!zip) return is_empty_archive(archive) ? 0 : -1;
   // Every name and size is checked before the first byte is written, so a hostile archive
@@ -198,15 +271,18 @@ int unzip(const std::string& archive, const std::string& target, bool flat,
   if (!for_each_entry(zip.get(),
                       [&](const Entry& entry) { return within_limits(entry, limits, total); }))
     return -1;
+  Budget budget(limits, target);
+  if (!budget.Start(total, archive_bytes)) return -1;
   bool ok = for_each_entry(zip.get(), [&](const Entry& entry) {
     if (flat) {
       if (entry.folder) return true;
-      return extract_current(zip.get(), JoinPath(target, GetFileName(entry.path)), entry.size);
+      return extract_current(zip.get(), JoinPath(target, GetFileName(entry.path)), entry.size,
+                             budget);
     }
     size_t parts = part_count(entry.path);
     if (entry.folder) return make_folders(target, entry.path, parts);
     return make_folders(target, entry.path, parts - 1) &&
-           extract_current(zip.get(), JoinPath(target, entry.path), entry.size);
+           extract_current(zip.get(), JoinPath(target, entry.path), entry.size, budget);
   });
   return ok ? 0 : -1;
 }

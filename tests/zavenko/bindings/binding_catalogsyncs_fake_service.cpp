@@ -1,7 +1,8 @@
 // The book list and the timestamped list syncs against the fake service: one and three
 // pages, a page refused in the middle, a missing or growing page count, the teacher's
 // retries (with the wait replaced, so nothing sleeps), the once-per-run resource steps, the
-// cartoon list's pacing and the exercise-book list.
+// cartoon list's pacing, a cartoon list of 999 pages that never holds the file thread, and
+// the exercise-book list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,6 +86,14 @@ class CatalogSyncTest : public ServiceTest {
     return n;
   }
 
+  // The pauses posted to the file thread, in order (the hops there are posted without one).
+  std::vector<int64_t> Pauses() {
+    std::vector<int64_t> out;
+    for (int64_t d : tasks_.DelaysPosted(zavenko::engine::ThreadId::FILE))
+      if (d > 0) out.push_back(d);
+    return out;
+  }
+
   std::vector<int> waits_;
 };
 
@@ -113,7 +122,7 @@ TEST_F(CatalogSyncTest, ACatalogIsReplacedOnlyWhenItsLastPageArrived) {
     int refused;
     std::vector<std::string> asked;
   } cases[] = {
-      // The old book stays, page 0's book joins it; page 2 is never asked for.
+      // The old catalogue stays as it was; page 2 is never asked for.
       {"refused middle page", "3", 1, {"0:", "1:"}},
       {"missing total", "", -1, {"0:"}},
       {"zero total", "0", -1, {"0:"}},
@@ -129,7 +138,7 @@ TEST_F(CatalogSyncTest, ACatalogIsReplacedOnlyWhenItsLastPageArrived) {
     EXPECT_EQ(AskBool("JsExt.SyncBookList"), "false");
     EXPECT_EQ(Pages(kBookList), c.asked);
     EXPECT_EQ(UserRows("select bookId from zav_bookcatalog order by bookId"),
-              (std::vector<std::string>{"1", "999"}));
+              (std::vector<std::string>{"999"}));
     EXPECT_EQ(Stamp("zav_user", "bookCatalogTimeStamp"), "");
   }
   // A whole list replaces the catalogue.
@@ -228,7 +237,7 @@ TEST_F(CatalogSyncTest, PartListAndPapersPageByPage) {
   EXPECT_EQ(AskBool("JsExt.SyncEvaluation"), "true");
   EXPECT_EQ(fake_.RequestsFor("index.do?action=paperlist").size(), 3u);
   EXPECT_EQ(Stamp("zav_user", "evaluationTimeStamp"), "20990101000000");
-  // A count that runs away is not walked: the pages so far are kept, the stamp is not moved.
+  // A count that runs away is not walked: nothing is stored, the stamp is not moved.
   fake_.ClearRequests();
   ExecSys("update zav_user set evaluationTimeStamp = 'x'");
   paper_pages({"2", "5000"});
@@ -255,8 +264,59 @@ TEST_F(CatalogSyncTest, CartoonPagesGoOutOneASecondFromPageOne) {
     EXPECT_EQ(stamp.size(), 14u);
     EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos) << stamp;
   }
-  EXPECT_EQ(waits_, (std::vector<int>{1000, 1000, 1000}));
+  // Each page waits its second as a delayed file-thread task, not by blocking that thread.
+  EXPECT_TRUE(waits_.empty());
+  EXPECT_EQ(Pauses(), (std::vector<int64_t>{1000, 1000, 1000}));
   EXPECT_EQ(UserRows("select count(*) from zav_filmtrackNewcatalog")[0], "3");
+}
+
+// A service announcing 999 cartoon pages, one a second, once kept every other file-thread
+// request (sign-in among them) waiting for the whole walk. Now a request queued on the file
+// thread while the walk runs is answered before the next page, and a sign-out between two
+// pages ends the walk without storing anything.
+TEST_F(CatalogSyncTest, AHostilePageCountNeverHoldsTheFileThread) {
+  runner_->SetLoginUuid("0a1b2c3d-0000-4000-8000-00000000abcd");
+  const char route[] = "zavGate/api/data/cartoon/getCartoonList";
+  FakeCartoon kept;
+  kept.id = 555;
+  kept.name = "kept";
+  store_.AddCartoon(kept);
+  ASSERT_EQ(AskBool("JsExt.SyncFilmTrackList"), "true");
+  const std::string stamp = Stamp("zav_user_ext", "filmTrackCatalogTimeStamp");
+  struct Case {
+    const char* label;
+    bool sign_out;       // the queued request signs the user out
+    size_t pages_asked;  // by the walk in all
+  } cases[] = {
+      {"a request between pages", false, 20},
+      {"a sign-out between pages", true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fake_.ClearScripts();
+    fake_.ClearRequests();
+    runner_->SetSessionKey(kSessionKey);
+    size_t answered_after = 0;  // cartoon pages asked for when the queued request ran
+    fake_.Override(route, [&](const FakeRequest& r, FakeService&) {
+      const int page = std::stoi(r.Param("page"));
+      // Another request reaches the file thread while page 3 is being fetched.
+      if (page == 3) {
+        zavenko::engine::PostTask(zavenko::engine::ThreadId::FILE, [&, sign_out = c.sign_out] {
+          answered_after = fake_.RequestsFor(route).size();
+          if (sign_out) runner_->SetSessionKey(kSessionKey + 1);
+        });
+      }
+      if (page == 20) return FakeReply::Json(R"({"code":500})");  // the walk ends here
+      return FakeReply::Json(R"({"code":0,"data":{"totalPage":999,"dataList":[{"id":)" +
+                             std::to_string(page) + R"(,"name":"c"}]}})");
+    });
+    EXPECT_EQ(AskBool("JsExt.SyncFilmTrackList"), "false");
+    EXPECT_EQ(answered_after, 3u);
+    EXPECT_EQ(fake_.RequestsFor(route).size(), c.pages_asked);
+    EXPECT_EQ(UserRows("select unitId from zav_filmtrackNewcatalog"),
+              std::vector<std::string>{"555"});
+    EXPECT_EQ(Stamp("zav_user_ext", "filmTrackCatalogTimeStamp"), stamp);
+  }
 }
 
 TEST_F(CatalogSyncTest, ExerciseBooksComeAsOneArray) {

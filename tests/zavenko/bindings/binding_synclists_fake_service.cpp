@@ -1,6 +1,7 @@
 // The task, test and test-history list syncs against the fake service: every page stored and
-// the stamp moved after the last one, a page that fails keeping what came before and the old
-// stamp, page counts that are missing, zero or absurd, and the hop to the file thread.
+// the stamp moved after the last one; a sync given up (a page that fails, page counts that
+// are missing, zero or absurd, pages past the byte cap) storing nothing and keeping the old
+// stamp; and the hop to the file thread.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -125,7 +126,7 @@ TEST_P(SyncListsPages, EveryPageIsStoredAndTheStampMovesAfterTheLast) {
 
 INSTANTIATE_TEST_SUITE_P(OneAndThree, SyncListsPages, ::testing::Values(1, 3));
 
-TEST_F(SyncListsTest, AFailedPageKeepsEarlierPagesAndTheOldStamp) {
+TEST_F(SyncListsTest, AFailedPageStoresNothingAndKeepsTheOldStamp) {
   struct Case {
     const char* request;
     const char* route;
@@ -155,7 +156,7 @@ TEST_F(SyncListsTest, AFailedPageKeepsEarlierPagesAndTheOldStamp) {
     ExecUser(std::string("delete from ") + c.table);
     ServePages(c.route, c.member, c.item, "3", 1);
     EXPECT_EQ(AskBool(c.request), "false");
-    EXPECT_EQ(Count(c.table), 1u);
+    EXPECT_EQ(Count(c.table), 0u);
     EXPECT_EQ(Stamp(c.held), kOldStamp);
     if (*c.moved) EXPECT_EQ(Stamp(c.moved), kNewStamp);
     // Page 2 is never asked for.
@@ -164,24 +165,43 @@ TEST_F(SyncListsTest, AFailedPageKeepsEarlierPagesAndTheOldStamp) {
 }
 
 TEST_F(SyncListsTest, PageCountsThatEndNoListLeaveTheStamp) {
-  struct Case {
-    const char* total;  // "" for none
-    size_t rows;
-  } cases[] = {
-      {"0", 1}, {"", 1}, {"-5", 1}, {"\"3\"", 1}, {"2147483647", 0}, {"1001", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.total);
+  const char* totals[] = {"0", "", "-5", "\"3\"", "2147483647", "1001"};  // "" for none
+  for (const char* total : totals) {
+    SCOPED_TRACE(total);
     fake_.ClearScripts();
     fake_.ClearRequests();
     SetStamps(kOldStamp);
     ExecUser("delete from zav_testTimeInfo");
-    ServePages("index.do?action=testlist", "taskList", R"({"testId":#})", c.total, -1);
+    ServePages("index.do?action=testlist", "taskList", R"({"testId":#})", total, -1);
     EXPECT_EQ(AskBool("JsExt.SyncTestList"), "false");
-    EXPECT_EQ(Count("zav_testTimeInfo"), c.rows);
+    EXPECT_EQ(Count("zav_testTimeInfo"), 0u);
     EXPECT_EQ(Stamp("testCatalogTimeStamp"), kOldStamp);
     EXPECT_EQ(Pages("index.do?action=testlist").size(), 1u);
   }
+}
+
+// Pages of 15 MiB each: the fifth passes the 64 MiB held for one sync, which then gives up
+// with about 60 MiB fetched. The stored task list stays as it was; the remarks still sync.
+TEST_F(SyncListsTest, ASyncPastItsByteCapStoresNothing) {
+  FillStore(1);
+  ASSERT_EQ(AskBool("JsExt.SyncTaskList"), "true");  // task 1 stored
+  SetStamps(kOldStamp);
+  fake_.ClearRequests();
+  const std::string route = "index.do?action=tasklist";
+  fake_.Override(route, [](const FakeRequest& r, FakeService&) {
+    FakeReply page = FakeReply::Json(
+        R"({"result":true,"totalPage":6,"timestamp":"20990101000000","taskList":[{"taskId":)" +
+        std::to_string(std::stoi(r.Param("pageNum")) + 1) + R"(,"remark":""}]})");
+    page.fillAt = page.body.rfind('"');
+    page.fillBytes = 15u << 20;
+    return page;
+  });
+  EXPECT_EQ(AskBool("JsExt.SyncTaskList"), "false");
+  EXPECT_EQ(Pages(route), PagesFrom0(5, kOldStamp));
+  EXPECT_EQ(UserRows("select taskId || ':' || remark from zav_tasklist"),
+            std::vector<std::string>{"1:作业 1"});
+  EXPECT_EQ(Stamp("taskListTimeStamp"), kOldStamp);
+  EXPECT_EQ(Stamp("taskRemarkTimeStamp"), kNewStamp);
 }
 
 TEST_F(SyncListsTest, RefusedOrUnreadableRepliesStoreNothing) {

@@ -236,6 +236,10 @@ TEST_F(UnitDownload, MissingSentencesAndBrokenArchivesKeepTheOldUnit) {
   app_.WriteFile("unit_zip_dl/131/9/old.txt", "old");
   app_.WriteFile("unit_zip_dl/4/8/old.txt", "old");
   const std::set<std::string> before = Tree();
+  // Each entry passes the entry ratio; together they are 40 MiB from a 44 KiB download.
+  std::vector<ZipEntry> split_bomb;
+  for (int i = 0; i < 40; ++i)
+    split_bomb.push_back({"z/" + std::to_string(i) + ".bin", std::string(1u << 20, '\0')});
   struct Case {
     int type;
     int id;
@@ -248,6 +252,7 @@ TEST_F(UnitDownload, MissingSentencesAndBrokenArchivesKeepTheOldUnit) {
       {4, 8, Zip({{"a\\..\\..\\evil.txt", "x"}}), {"100", "ZAV_ERROR"}},
       {4, 8, "this is no zip archive", {"100", "ZAV_ERROR"}},
       {4, 8, Zip({{"bad.mp3", std::string(5000, 'a')}}), {"100", "ZAV_ERROR"}},
+      {4, 8, Zip(split_bomb), {"100", "ZAV_ERROR"}},
   };
   for (const Case& c : cases) {
     Serve("res/u.zip", c.body);
@@ -414,6 +419,14 @@ TEST_F(UnitDownload, LibraryPackageTwiceGivesOneSetOfRows) {
   Serve("res/lib5.zip", Zip({{"other.xml", xml}}));
   EXPECT_EQ(Run(20, 0, fake_.BaseUrl() + "res/lib5.zip", "ListenLib,5,lib.xml"), "ZAV_ERROR");
   EXPECT_TRUE(PathExists(app_.Join("unit_zip_dl/ListenLib/5/1/a.xml")));
+  // A package asked for as library 777 whose XML names library 5 (here with no items, which
+  // would empty it) fails and leaves library 5's rows and no folder of 777.
+  const std::string emptied = "<xml><libId>5</libId></xml>";
+  Serve("res/lib777.zip", Zip({{"lib.xml", emptied}}));
+  EXPECT_EQ(Run(20, 0, fake_.BaseUrl() + "res/lib777.zip", "ListenLib,777,lib.xml"), "ZAV_ERROR");
+  items.open();
+  EXPECT_EQ(items.recordCount(), 2);
+  EXPECT_FALSE(PathExists(app_.Join("unit_zip_dl/ListenLib/777")));
 }
 
 TEST_F(UnitDownload, ProgressComesOnlyWithAnAnnouncedSize) {

@@ -1,10 +1,11 @@
 // Recording uploads against the fake service: the form the service receives, its answers
 // mapped to the page's statuses, the whole road from a saved result through its MP3 files to
-// the service, object storage, the upload queue's limit, progress, and names that would reach
-// files they must not.
+// the service, object storage, the upload queue's limit, progress, a trickling answer, and
+// names that would reach files they must not.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "tests/zavenko/bindings/service_fixture.h"
 #include "zavenko/bindings/binding_taskwavsave.h"
 #include "zavenko/bindings/binding_wavupload.h"
+#include "zavenko/net/transfer_floor.h"
 #include "zavenko/util/build_settings.h"
 
 namespace zavtest {
@@ -206,6 +208,27 @@ TEST_F(WavUploadTest, ServiceAnswersMapToOkOrError) {
   EXPECT_EQ(Final(id), "ZAV_ERROR|" + name + "|0");
   // Whatever the answer, the file and the result's list stay for the next try.
   EXPECT_FALSE(dir_.ReadFile(Mp3(name)).empty());
+  EXPECT_EQ(Row(), std::string(kItem) + "|1");
+}
+
+// A service that answers 2 bytes a second once kept an upload thread for as long as it
+// liked; with a short floor the upload fails within a few seconds and the page hears it.
+TEST_F(WavUploadTest, ATricklingAnswerFailsAtTheRateFloor) {
+  PrepareResult();
+  const std::string name = Name();
+  const zavenko::TransferFloor saved = zavenko::SetTransferFloor({1024, 1000});
+  FakeReply trickle = FakeReply::Json(R"({"result":true})" + std::string(1000, ' '));
+  trickle.paceMs = 1000;
+  trickle.paceBytes = 2;
+  fake_.Script(kRoute, trickle);
+  const auto start = std::chrono::steady_clock::now();
+  Upload(name, 31);
+  EXPECT_EQ(Final(31), "ZAV_ERROR|" + name + "|0");
+  zavenko::SetTransferFloor(saved);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                  start)
+                .count(),
+            10000);
   EXPECT_EQ(Row(), std::string(kItem) + "|1");
 }
 

@@ -1,6 +1,7 @@
 // The library package import and the item marks on a real "sys.db": rows per item, the
 // catalogue mark, a second import replacing instead of doubling, stale items deleted,
-// non-ASCII texts kept, and refusals that leave the tables as they were.
+// non-ASCII texts kept, and refusals (packages of another or an unknown library among them)
+// that leave the tables as they were.
 #include "zavenko/net/library_package_import.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST_F(LibraryImport, ItemsStoredAndCatalogueMarked) {
                      Book(2, "Book 2",
                           Item("b1", "b1.xml", "b1.mp3", "a@b") + Item("b2", "b2.xml", "", "") +
                               Item("b3", "b3.xml", "", "")));
-  EXPECT_EQ(import_library_package("LexiconLib", Write(xml)), "ZAV_OK");
+  EXPECT_EQ(import_library_package("LexiconLib", Write(xml), 5), "ZAV_OK");
   auto items = Items();
   ASSERT_EQ(items.size(), 6u);
   EXPECT_EQ(items.begin()->second, "5|1|第一册|a1|c/a1.xml|a1.mp3|c/a1.xml||0|x@y");
@@ -107,8 +108,8 @@ TEST_F(LibraryImport, SecondImportReplacesRowsInsteadOfDoubling) {
       Package(5, Book(1, "B",
                       Item("a", "a.xml", "a.mp3", "") + Item("b", "b.xml", "", "") +
                           Item("c", "c.xml", "", "")));
-  ASSERT_EQ(import_library_package("LexiconLib", Write(first)), "ZAV_OK");
-  ASSERT_EQ(import_library_package("LexiconLib", Write(first)), "ZAV_OK");
+  ASSERT_EQ(import_library_package("LexiconLib", Write(first), 5), "ZAV_OK");
+  ASSERT_EQ(import_library_package("LexiconLib", Write(first), 5), "ZAV_OK");
   auto twice = Items();
   ASSERT_EQ(twice.size(), 3u);
   const int64_t id_a = twice.begin()->first;
@@ -118,7 +119,7 @@ TEST_F(LibraryImport, SecondImportReplacesRowsInsteadOfDoubling) {
   const std::string second =
       Package(5, Book(1, "B2", Item("a", "a2.xml", "a.mp3", "t") + Item("c", "c.xml", "", "")) +
                      Book(3, "C", Item("d", "d.xml", "", "")));
-  ASSERT_EQ(import_library_package("LexiconLib", Write(second)), "ZAV_OK");
+  ASSERT_EQ(import_library_package("LexiconLib", Write(second), 5), "ZAV_OK");
   auto items = Items();
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[id_a], "5|1|B2|a|a2.xml|a.mp3|a2.xml||1|t");
@@ -127,7 +128,7 @@ TEST_F(LibraryImport, SecondImportReplacesRowsInsteadOfDoubling) {
 
 TEST_F(LibraryImport, RefusalsLeaveTheTablesAlone) {
   const std::string good = Package(5, Book(1, "B", Item("a", "a.xml", "", "")));
-  ASSERT_EQ(import_library_package("LexiconLib", Write(good)), "ZAV_OK");
+  ASSERT_EQ(import_library_package("LexiconLib", Write(good), 5), "ZAV_OK");
   const auto before = Items();
   struct Case {
     const char* kind;
@@ -140,24 +141,48 @@ TEST_F(LibraryImport, RefusalsLeaveTheTablesAlone) {
       {"LexiconLib", "<root><libId>5</libId></root>"},
       {"LexiconLib", std::string(100000, '<')},
       {"LexiconLib", "<xml>" + std::string(100000, ' ') + std::string(1, '\0') + "</xml>"},
+      {"LexiconLib", Package(6, Book(1, "B", Item("x", "x.xml", "", "")))},  // not the one asked
+      {"LexiconLib", "<xml><libId>5abc</libId></xml>"},
+      {"LexiconLib", "<xml><libId>-5</libId></xml>"},
+      {"LexiconLib", "<xml><libId></libId></xml>"},
+      {"LexiconLib", "<xml><libId>" + std::string(100000, '5') + "</libId></xml>"},
   };
   for (const Case& c : cases) {
     std::string path = dir_.Join("missing.xml");
     if (!c.xml.empty()) path = Write(c.xml);
-    EXPECT_EQ(import_library_package(c.kind, path), "ZAV_ERROR") << c.kind;
+    EXPECT_EQ(import_library_package(c.kind, path, 5), "ZAV_ERROR") << c.kind;
     EXPECT_EQ(Items(), before) << c.kind;
   }
   // Deep nesting is read without recursion trouble and simply holds no library.
   std::string deep = "<xml><libId>5</libId>";
   for (int i = 0; i < 100000; ++i) deep += "<n>";
-  EXPECT_EQ(import_library_package("LexiconLib", Write(deep)), "ZAV_ERROR");
+  EXPECT_EQ(import_library_package("LexiconLib", Write(deep), 5), "ZAV_ERROR");
   EXPECT_EQ(Items(), before);
 }
 
-TEST_F(LibraryImport, UnknownLibraryKeepsItsRowsButFails) {
+// A package asked for as one library whose XML names another, even one the catalogue
+// knows, must not touch that library's rows; a package of a library the catalogue does not
+// know stores nothing at all.
+TEST_F(LibraryImport, PackagesOfOtherOrUnknownLibrariesStoreNothing) {
+  const std::string good = Package(5, Book(1, "B", Item("a", "a.xml", "", "")));
+  ASSERT_EQ(import_library_package("LexiconLib", Write(good), 5), "ZAV_OK");
+  const auto before = Items();
+  const std::string empty_five = Package(5, "");
   const std::string other = Package(77, Book(1, "B", Item("z", "z.xml", "", "")));
-  EXPECT_EQ(import_library_package("LexiconLib", Write(other)), "ZAV_ERROR");
-  EXPECT_EQ(Items().size(), 1u);
+  struct Case {
+    const char* label;
+    std::string xml;
+    int64_t asked;
+  } cases[] = {
+      {"asked as 777, says 5", empty_five, 777},
+      {"asked as 5, says 77", other, 5},
+      {"unknown library 77", other, 77},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(import_library_package("LexiconLib", Write(c.xml), c.asked), "ZAV_ERROR") << c.label;
+    EXPECT_EQ(Items(), before) << c.label;
+    EXPECT_EQ(CatalogOld(), "词汇/lib5.xml") << c.label;
+  }
 }
 
 TEST_F(LibraryImport, ItemMarksTouchOnlyTheirRow) {
@@ -165,7 +190,8 @@ TEST_F(LibraryImport, ItemMarksTouchOnlyTheirRow) {
       import_library_package(
           "LexiconLib",
           Write(Package(
-              5, Book(1, "B", Item("a", "a.xml", "a.mp3", "") + Item("b", "b.xml", "b.mp3", ""))))),
+              5, Book(1, "B", Item("a", "a.xml", "a.mp3", "") + Item("b", "b.xml", "b.mp3", "")))),
+          5),
       "ZAV_OK");
   auto items = Items();
   const int64_t id_a = items.begin()->first;

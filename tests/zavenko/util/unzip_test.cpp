@@ -102,8 +102,10 @@ TEST_F(Unzip, DamagedEntryFailsAndKeepsEarlierEntries) {
 }
 
 // Zeros deflate about 1030:1, so a 200 MiB entry fits in a 200 KiB archive; real XML and
-// sound entries stay far below the ratio bound. An archive past a bound is refused before
-// anything is written, and a file already in the target is left as it was.
+// sound entries stay far below the ratio bounds. Entries of exactly 1 MiB of zeros each pass
+// the entry ratio, yet together they pass the archive's total ratio (a split bomb). An
+// archive past a bound, or one that would leave the disk short of its margin, is refused
+// before anything is written, and a file already in the target is left as it was.
 TEST_F(Unzip, RefusesArchivesThatUnpackPastTheirBounds) {
   zavtest::MakeWav(dir_.Join("tone.wav"), 16000, 1 << 20);  // 2 MiB of sound
   const std::string wav = dir_.ReadFile("tone.wav");
@@ -120,6 +122,13 @@ TEST_F(Unzip, RefusesArchivesThatUnpackPastTheirBounds) {
   UnzipLimits tight_ratio;
   tight_ratio.ratio_from = 1000;
   tight_ratio.max_ratio = 10;
+  std::vector<ZipEntry> split_bomb;
+  for (int i = 0; i < 40; ++i)
+    split_bomb.push_back({"z/" + std::to_string(i) + ".bin", std::string(1u << 20, '\0')});
+  UnzipLimits disk_full;
+  disk_full.free_bytes = [](const std::string&) -> int64_t { return (128 << 20) + 1000; };
+  UnzipLimits unreadable_disk;
+  unreadable_disk.free_bytes = [](const std::string&) -> int64_t { return -1; };
 
   struct Case {
     const char* label;
@@ -138,11 +147,15 @@ TEST_F(Unzip, RefusesArchivesThatUnpackPastTheirBounds) {
        0},
       {"ratio past", {{"a.txt", "a"}, {"data/h1", half}}, tight_ratio, -1},
       {"small entry any ratio", {{"data/z.bin", std::string(1000, '\0')}}, tight_ratio, 0},
+      {"split bomb", split_bomb, {}, -1},
+      {"margin not left", {{"a.txt", "a"}, {"data/h1", half}}, disk_full, -1},
+      {"margin left", {{"data/h1", std::string(900, 'h')}}, disk_full, 0},
+      {"free space unknown", {{"a.txt", "a"}}, unreadable_disk, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     MakeZip(zip(), c.entries);
-    if (std::string(c.label) == "zero bomb") {
+    if (std::string(c.label) == "zero bomb" || std::string(c.label) == "split bomb") {
       EXPECT_LT(GetFileSize64(zip()), 256u << 10);
     }
     for (bool flat : {false, true}) {
@@ -161,6 +174,31 @@ TEST_F(Unzip, RefusesArchivesThatUnpackPastTheirBounds) {
         EXPECT_EQ(out.ReadFile("a.txt"), "old");
       }
     }
+  }
+}
+
+// Other downloads fill the same disk while an archive inflates: the free space is read
+// again as the bytes go out, and once the rest would not leave the margin the entry being
+// written is dropped whole and nothing after it is written.
+TEST_F(Unzip, StopsWhenTheDiskFillsWhileInflating) {
+  const std::string four(4u << 20, 's');
+  MakeZip(
+      zip(),
+      {{"1.bin", four, false, true}, {"2.bin", four, false, true}, {"3.bin", four, false, true}});
+  for (bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "flat" : "folders");
+    zavtest::TempDir out;
+    int reads = 0;
+    UnzipLimits filling;
+    filling.free_bytes = [&reads](const std::string&) -> int64_t {
+      return ++reads == 1 ? int64_t{1} << 40 : 64 << 20;
+    };
+    const int result = flat ? UnzipToFolderFlat(zip(), out.path(), filling)
+                            : UnzipToFolder(zip(), out.path(), filling);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(Listing(out.path()), (Names{"1.bin"}));
+    EXPECT_TRUE(out.ReadFile("1.bin") == four);
   }
 }
 
