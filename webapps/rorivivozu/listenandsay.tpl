@@ -21,6 +21,7 @@
 <iframe class="frame-body" id="frame" title="单词"
   src="listenandsay_ifm.tpl?unitId=<TMPL_VAR UNIT_ID ESCAPE=URL>&amp;unitType=<TMPL_VAR UNIT_TYPE ESCAPE=URL>&amp;objId=<TMPL_VAR OBJ_ID ESCAPE=URL>&amp;bookType=<TMPL_VAR BOOK_TYPE ESCAPE=URL>&amp;bookId=<TMPL_VAR BOOK_ID ESCAPE=URL>&amp;lessonId=<TMPL_VAR LESSON_ID ESCAPE=URL>&amp;evalState=<TMPL_VAR EVAL_STATE>&amp;integralType=<TMPL_VAR INTEGRAL_TYPE>"></iframe>
 <script src="js/zav.js"></script>
+<script src="js/pages/listenandsay_keys.js"></script>
 <script>
   // A recording the frame saved goes into the chosen play list.
   window.addEventListener('message', function(e) {

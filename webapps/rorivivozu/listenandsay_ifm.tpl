@@ -19,10 +19,12 @@
     <a class="btn <TMPL_VAR NEXT_GO_HIDDEN>" id="next" data-unit="<TMPL_VAR NEXT_GO_UNITID>" href="#">下一单元</a>
   </div>
   <div class="card result-bar">
-    <span class="muted">本单元得分</span><span class="score" id="unit-score"></span>
+    <span class="muted" id="score-label">本单元得分</span><span class="score" id="unit-score"></span>
     <span class="spacer"></span>
     <span class="muted" id="status" role="status"></span>
-    <button class="btn primary" id="submit" type="button" disabled>提交成绩</button>
+    <span class="muted" id="upload-status" role="status"></span>
+    <span class="muted" id="submit-hint"></span>
+    <button class="btn primary" id="submit" type="button" disabled aria-describedby="submit-hint">提交成绩</button>
   </div>
   <TMPL_IF WORD_INFO>
   <div class="grid words" id="words">
@@ -49,8 +51,18 @@
   <p class="empty" id="no-words">暂无内容，请先下载本单元</p>
   </TMPL_IF>
 </div>
+<div class="overlay" id="leave-dialog" hidden>
+  <div class="card confirm" role="alertdialog" aria-modal="true" aria-labelledby="leave-text">
+    <p id="leave-text"></p>
+    <div class="confirm-actions">
+      <button class="btn" id="leave-cancel" type="button">取消</button>
+      <button class="btn primary" id="leave-ok" type="button">关闭</button>
+    </div>
+  </div>
+</div>
 <script type="application/json" id="unit-data"><TMPL_VAR LIST_XMLDATA></script>
 <script src="js/zav.js"></script>
 <script src="js/pages/listenandsay_ifm.js"></script>
+<script src="js/pages/listenandsay_keys.js"></script>
 </body>
 </html>

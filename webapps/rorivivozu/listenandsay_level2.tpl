@@ -13,5 +13,7 @@
 </div>
 <iframe class="frame-body" id="frame" title="单词"
   src="listenandsay_level2_ifm.tpl?unitId=<TMPL_VAR UNIT_ID ESCAPE=URL>&amp;unitType=<TMPL_VAR UNIT_TYPE ESCAPE=URL>&amp;evalState=<TMPL_VAR EVAL_STATE>&amp;wId=<TMPL_VAR WORD_ID ESCAPE=URL>&amp;integralType=<TMPL_VAR INTEGRAL_TYPE>"></iframe>
+<script src="js/zav.js"></script>
+<script src="js/pages/listenandsay_keys.js"></script>
 </body>
 </html>

@@ -35,6 +35,7 @@
 </div>
 <script src="js/zav.js"></script>
 <script src="js/pages/listenandsay_ifm.js"></script>
+<script src="js/pages/listenandsay_keys.js"></script>
 <script>
   // The word before or after this one, in the same frame.
   ['previous-word', 'next-word'].forEach(function(id) {

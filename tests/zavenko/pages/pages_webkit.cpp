@@ -219,26 +219,28 @@ TEST_F(PagesWebkit, PlayListPopupAndPanel) {
             "p1:晨读 <b>,p2:复习");
 }
 
+// The page plays its sounds through the frame's audio context: one made without a click runs
+// at once, so the first word may play as the page opens.
 TEST_F(PagesWebkit, ListenAndSayFrameShowsTheWordsAndMayPlayAtOnce) {
   EXPECT_EQ(
       Check("listenandsay_ifm.tpl?unitId=11&unitType=0&objId=0&bookType=0&bookId=3&lessonId=1",
             "var words = doc.querySelectorAll('.word');"
             "var texts = [].map.call(words, function(w) { return "
             "w.querySelector('.learner').textContent; });"
-            "var player = win.zavListenAndSay.player;"
+            "var seen = words.length + '|' + texts.join(',') + '|' +"
+            "  doc.querySelectorAll('.word img').length + '|' + "
+            "  doc.getElementById('title').textContent + '|' +"
+            "  win.zavListenAndSay.playable('../unit_zip_dl/0/11/a1.mp3').split('/').pop() + '|' +"
+            "  win.zavListenAndSay.playable('../unit_zip_dl/0/11/').length + '|';"
+            "var audio = new win.AudioContext();"
             "return new Promise(function(resolve) {"
-            "  player.src = win.zavListenAndSay.playable('../unit_zip_dl/0/11/a1.mp3');"
-            "  var answer = function(t) { resolve(words.length + '|' + texts.join(',') + '|' +"
-            "    doc.querySelectorAll('.word img').length + '|' + "
-            "doc.getElementById('title').textContent +"
-            "    '|' + player.src.split('/').pop() + '|' + t); };"
-            "  setTimeout(function() { answer('undecided'); }, 5000);"
-            "  player.play().then(function() { answer('allowed'); },"
-            "    function(e) { answer(e.name === 'NotAllowedError' ? 'refused' : 'allowed'); });"
+            "  setTimeout(function() { resolve(seen + 'undecided ' + audio.state); }, 5000);"
+            "  audio.resume().then(function() { resolve(seen + audio.state); },"
+            "    function(e) { resolve(seen + e.name); });"
             "});",
             "listenandsay_ifm")
           .substr(0, 200),
-      "3|apple,</script><img src=x onerror=alert(1)>,banana|0|Lesson 1 [Words]|a1.wav|allowed");
+      "3|apple,</script><img src=x onerror=alert(1)>,banana|0|Lesson 1 [Words]|a1.wav|0|running");
 }
 
 // "说" asks the browser for a recording under the request's plain name; without a microphone

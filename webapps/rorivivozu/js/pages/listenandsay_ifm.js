@@ -1,22 +1,38 @@
 // Listen and say, for the words of one unit (and for the one word of level 2): "听" plays
 // the word, "说" records the learner, saves the recording and has it scored; once every
-// word has a score the unit's result is kept with app.saveEvalScore, and "JsExt.SyncResultList"
-// sends it to the service (the request that uploads every result not yet accepted).
+// word has a score the unit's result is kept with "Score.SaveEvalScore", and
+// "JsExt.SyncResultList" sends it to the service (the request that uploads every result not
+// yet accepted). A word's recording has one name per unit and word, so a unit opened again
+// finds the takes still on disk; the unit frame asks before closing or leaving would drop
+// scores not yet submitted.
 (function() {
   'use strict';
   var $ = zav.$;
   var unit = $('unit').dataset;
   var data = zav.data('unit-data') || {};
   var items = (data.xml && Array.isArray(data.xml.items)) ? data.xml.items : [];
-  var player = new Audio();
   var busy = false;
   var kListenAndSay = 1;  // the action a listen-and-say result is kept under
+  // Only the unit frame submits; level 2 carries a hidden bar and keeps nothing.
+  var submits = !$('submit').hidden;
+  var scores = new Map();  // item -> its score in this visit
+  var unsubmitted = false;  // a score came after the last submission that went through
+  var takesScored = 0;  // counts the scores, so a submission knows whether one came since
+  var submitting = false;
+
+  function setText(id, text, className) {
+    var node = $(id);
+    if (!node) return;
+    node.textContent = text;
+    if (className !== undefined) node.className = className;
+  }
 
   // The download keeps every MP3 of a unit as a WAV beside it: the last four characters of a
-  // name holding ".mp3" become ".wav".
+  // name holding ".mp3" become ".wav". An address without a file name names nothing.
   function playable(address) {
     address = String(address || '');
     var name = address.slice(address.lastIndexOf('/') + 1);
+    if (!name) return '';
     if (name.length > 4 && (name.indexOf('.mp3') >= 0 || name.indexOf('.MP3') >= 0))
       return address.slice(0, address.length - 4) + '.wav';
     return address;
@@ -32,10 +48,78 @@
     return item;
   }
 
-  function play(address) {
-    if (!address) return Promise.resolve();
-    player.src = address;
-    return player.play().catch(function() {});
+  // The recording of a word: one plain file name per task (0 outside one), unit and word,
+  // so that a new take replaces the last one and a reopened unit finds it.
+  function recordingName(word, item) {
+    var part = function(v) {
+      v = Number(v);
+      return Number.isSafeInteger(v) ? String(v) : '0';
+    };
+    return ['ls', part(unit.objId), part(unit.unitType), part(unit.unitId),
+            part(item ? item.itemId : word.dataset.wordId)].join('_');
+  }
+
+  // One sound at a time; the button that started it shows that it plays until the sound
+  // ends or fails. WebKit's media player takes no address of the program's own scheme (and
+  // one fed from memory can hang the page when its frame closes mid-start), so a sound is
+  // read whole, decoded and played through the frame's audio context; a missing file fails
+  // the read, a file that is no sound fails the decoding.
+  var audio = null;  // made with the first sound
+  var source = null;  // the sound now playing
+  var playing = null;  // {button, error, label} of that sound
+  function stopPlaying() {
+    var p = playing;
+    if (source) {
+      source.onended = null;
+      try { source.stop(); } catch (e) {}
+      source.disconnect();
+      source = null;
+    }
+    if (!p) return;
+    playing = null;
+    p.button.classList.remove('playing');
+    p.button.setAttribute('aria-pressed', 'false');
+    p.button.textContent = p.label;
+  }
+  function playFailed(p) {
+    if (playing !== p) return;
+    stopPlaying();
+    if (p.error) zav.showError(p.error, '没有可播放的声音');
+  }
+
+  function readSound(address) {
+    return fetch(address).then(function(response) {
+      if (!response.ok) throw {message: ''};
+      return response.arrayBuffer();
+    });
+  }
+
+  function play(address, button, error) {
+    stopPlaying();
+    if (!address) {
+      if (error) zav.showError(error, '没有可播放的声音');
+      return;
+    }
+    var p = {button: button, error: error, label: button.textContent};
+    playing = p;
+    button.classList.add('playing');
+    button.setAttribute('aria-pressed', 'true');
+    button.textContent = '播放中';
+    if (error) zav.showError(error, '');
+    readSound(address).then(function(bytes) {
+      if (playing !== p) return null;
+      if (!audio) audio = new AudioContext();
+      return audio.decodeAudioData(bytes);
+    }).then(function(sound) {
+      if (!sound || playing !== p) return;
+      var node = audio.createBufferSource();
+      node.buffer = sound;
+      node.connect(audio.destination);
+      node.onended = function() { if (source === node) stopPlaying(); };
+      source = node;
+      node.start();
+      if (audio.state === 'suspended') return audio.resume();
+    }).catch(function() { playFailed(p); });
   }
 
   // The seconds a learner gets to say a text: more for longer texts.
@@ -56,15 +140,28 @@
     return isFinite(n) && n >= 0 && n <= 100 ? n : null;
   }
 
+  function takeScore(word, item, score) {
+    if (item) {
+      item.itemScore = score;
+      scores.set(item, score);
+    }
+    showScore(word.querySelector('.score'), score);
+    unsubmitted = submits;
+    takesScored++;
+    setText('status', '', 'muted');
+    setText('upload-status', '');
+    updateUnitScore();
+  }
+
   function record(word) {
     if (busy) return;
     var item = itemOf(word);
     var text = word.querySelector('.learner').textContent;
     var error = word.querySelector('.error-text'), level = word.querySelector('.level');
     var fill = level.firstElementChild;
-    var name = '';
-    try { name = app.createUuid(); } catch (e) { name = ''; }
-    if (!name) { zav.showError(error, '录音不可用'); return; }
+    var name = recordingName(word, item);
+    // The learner's voice, not the word's sound, goes into the take.
+    stopPlaying();
     busy = true;
     zav.showError(error, '');
     level.hidden = false;
@@ -96,10 +193,8 @@
             var score = readScore(reply);
             if (score === null)
               throw {message: (typeof reply[2] === 'string' && reply[2]) || '评测失败，请重试'};
-            if (item) item.itemScore = score;
-            showScore(word.querySelector('.score'), score);
             finish('');
-            updateUnitScore();
+            takeScore(word, item, score);
           })
           .catch(function(e) { finish(zav.errorText(e, '评测失败，请重试')); });
     });
@@ -107,29 +202,38 @@
   }
 
   function scoredItems() {
-    return items.filter(function(item) { return item.itemWavUrl && isFinite(item.itemScore); });
+    return items.filter(function(item) { return scores.has(item); });
   }
 
+  // The unit's score of this visit, and why "提交成绩" waits while it does.
   function updateUnitScore() {
     var scored = scoredItems();
-    $('submit').disabled = items.length === 0 || scored.length < items.length;
+    var missing = items.length - scored.length;
+    $('submit').disabled = submitting || items.length === 0 || missing > 0;
+    setText('submit-hint', submitting || items.length === 0 || missing === 0 ? '' :
+            '还有 ' + missing + ' 个单词未评分，全部评分后可提交');
     if (!scored.length) return;
-    var sum = scored.reduce(function(s, item) { return s + Number(item.itemScore); }, 0);
+    var sum = scored.reduce(function(s, item) { return s + scores.get(item); }, 0);
     showScore($('unit-score'), sum / scored.length);
+    setText('score-label', '本单元得分');
   }
 
   // Keeps the unit's result, then has every pending result sent to the service.
   function submit() {
     var scored = scoredItems();
-    if (!scored.length) return;
-    var score = scored.reduce(function(s, item) { return s + Number(item.itemScore); }, 0) /
+    if (!scored.length || scored.length < items.length || submitting) return;
+    var score = scored.reduce(function(s, item) { return s + scores.get(item); }, 0) /
                 scored.length;
     var uuid = unit.resultUuid || '';
     try { if (!uuid) uuid = app.createUuid(); } catch (e) { uuid = ''; }
-    var failed = function() { $('status').textContent = '成绩保存失败，请重试'; };
+    var failed = function() { setText('status', '成绩保存失败，请重试', 'error-text'); };
     if (!uuid) return failed();
+    var sent = takesScored;
+    submitting = true;
+    updateUnitScore();
+    setText('status', '正在提交…', 'muted');
+    setText('upload-status', '');
     // The browser keeps the result: the page's own process holds no user database.
-    $('submit').disabled = true;
     zav.query('Score.SaveEvalScore', {
       resultUuid: uuid, objId: Number(unit.objId) || 0, unitId: Number(unit.unitId) || 0,
       unitType: Number(unit.unitType) || 0, actionType: kListenAndSay,
@@ -137,38 +241,107 @@
     }).then(function(kept) {
       if (!kept) throw {message: ''};
       unit.resultUuid = uuid;
-      $('status').textContent = '正在上传…';
-      return zav.request('SyncResultList', 0)
-          .then(function(reply) {
-            $('status').textContent = reply[0] === true ? '成绩已上传' : '上传失败，稍后会再次上传';
-          }, function() { $('status').textContent = '网络连接失败，稍后会再次上传'; });
-    }).catch(failed).then(function() { $('submit').disabled = false; });
+      unsubmitted = takesScored !== sent;
+      setText('status', '成绩已提交', 'success-text');
+      setText('upload-status', '正在上传…');
+      return zav.request('SyncResultList', 0).then(function(reply) {
+        setText('upload-status', reply[0] === true ? '已上传' : '上传失败，稍后会再次上传');
+      }, function() { setText('upload-status', '网络连接失败，稍后会再次上传'); });
+    }).catch(failed).then(function() {
+      submitting = false;
+      updateUnitScore();
+    });
   }
+
+  // Closing or leaving drops this visit's scores: with some not submitted, the user decides.
+  var dialog = $('leave-dialog');
+  var proceed = null, focusBefore = null;
+  function hideDialog() {
+    proceed = null;
+    dialog.hidden = true;
+    // Focus goes back where it was, not to a hidden button.
+    if (focusBefore && focusBefore.isConnected && focusBefore.focus) focusBefore.focus();
+    else document.activeElement.blur();
+    focusBefore = null;
+  }
+  function confirmLeave(question, action, then) {
+    if (!unsubmitted || !dialog) return then();
+    if (!dialog.hidden) return;
+    setText('leave-text', question);
+    setText('leave-ok', action);
+    proceed = then;
+    focusBefore = document.activeElement;
+    dialog.hidden = false;
+    $('leave-cancel').focus();
+  }
+  if (dialog) {
+    $('leave-ok').addEventListener('click', function() {
+      var then = proceed;
+      hideDialog();
+      if (then) then();
+    });
+    $('leave-cancel').addEventListener('click', hideDialog);
+    dialog.addEventListener('keydown', function(e) {
+      if (e.key !== 'Escape' || dialog.hidden) return;
+      e.preventDefault();
+      hideDialog();
+    });
+  }
+  if (submits) {
+    // The shell asks before it closes its popup: true while the question is shown, and
+    // `close` runs once the user agrees.
+    window.zavConfirmClose = function(close) {
+      if (!unsubmitted || !dialog) return false;
+      confirmLeave('还有未提交的成绩，关闭后将丢失。确定关闭吗？', '关闭', close);
+      return true;
+    };
+  }
+  function leave(go) { confirmLeave('还有未提交的成绩，离开后将丢失。确定离开吗？', '离开', go); }
 
   function goUnit(link) {
     var id = Number(link.dataset.unit);
     if (!id || link.classList.contains('go_hidden')) return;
     var q = new URLSearchParams(location.search);
     q.set('unitId', String(id));
-    location.search = q.toString();
+    leave(function() { location.search = q.toString(); });
   }
 
+  // A take of an earlier visit that is still on disk can be heard again.
+  function findEarlierTake(word, item) {
+    if (!item) return Promise.resolve();
+    var address = '../temp/' + recordingName(word, item) + '.wav';
+    return readSound(address).then(function() {
+      if (item.itemWavUrl) return;
+      item.itemWavUrl = address;
+      word.querySelector('.mine').disabled = false;
+    }, function() {});
+  }
+
+  var takes = [];
   document.querySelectorAll('.word').forEach(function(word) {
     var item = itemOf(word);
-    var address = item ? playable(item.playUrl) : '';
-    var listen = word.querySelector('.listen');
-    listen.disabled = !address;
-    listen.addEventListener('click', function() { play(address); });
+    var error = word.querySelector('.error-text');
+    var listen = word.querySelector('.listen'), mine = word.querySelector('.mine');
+    listen.setAttribute('aria-pressed', 'false');
+    mine.setAttribute('aria-pressed', 'false');
+    listen.addEventListener('click', function() {
+      play(item ? playable(item.playUrl) : '', listen, error);
+    });
     word.querySelector('.say').addEventListener('click', function() { record(word); });
-    word.querySelector('.mine').addEventListener('click', function() {
-      if (item && item.itemWavUrl) play(item.itemWavUrl);
+    mine.addEventListener('click', function() {
+      play(item ? item.itemWavUrl : '', mine, error);
     });
     var detail = word.querySelector('.detail');
     if (detail) {
       var q = new URLSearchParams({unitId: unit.unitId, unitType: unit.unitType,
                                    evalState: unit.evalState, wId: word.dataset.wordId});
       detail.href = 'listenandsay_level2_ifm.tpl?' + q.toString();
+      detail.addEventListener('click', function(e) {
+        e.preventDefault();
+        leave(function() { location.href = detail.href; });
+      });
     }
+    takes.push(findEarlierTake(word, item));
   });
   ['previous', 'next'].forEach(function(id) {
     var link = $(id);
@@ -176,13 +349,23 @@
     link.addEventListener('click', function(e) { e.preventDefault(); goUnit(link); });
   });
   $('submit').addEventListener('click', submit);
-  if (Number(unit.resultScore) > 0) showScore($('unit-score'), Number(unit.resultScore));
+  updateUnitScore();
+  // In a task the unit's last kept result shows until this visit scores a word.
+  if (unit.resultUuid) {
+    var last = Number.parseFloat(unit.resultScore);
+    if (isFinite(last)) {
+      showScore($('unit-score'), last);
+      setText('score-label', '上次提交的成绩');
+    }
+  }
+  Promise.all(takes).then(function() { document.documentElement.dataset.ready = '1'; });
 
   // The first word plays as the page opens.
   var first = document.querySelector('.word');
   if (first) {
     var firstItem = itemOf(first);
-    if (firstItem) play(playable(firstItem.playUrl));
+    play(firstItem ? playable(firstItem.playUrl) : '', first.querySelector('.listen'),
+         first.querySelector('.error-text'));
   }
-  window.zavListenAndSay = {playable: playable, player: player};
+  window.zavListenAndSay = {playable: playable};
 })();

@@ -106,13 +106,26 @@
     overlay.hidden = true;
     popup.src = 'about:blank';
   }
+  // A page in the popup (or a frame inside it) whose work closing would drop defines
+  // window.zavConfirmClose(close): it answers true while it asks the user, and runs close()
+  // once they agree.
+  function popupAsksFirst(win) {
+    try {
+      if (typeof win.zavConfirmClose === 'function' && win.zavConfirmClose(closePopup)) return true;
+      for (var i = 0; i < win.frames.length; i++) if (popupAsksFirst(win.frames[i])) return true;
+    } catch (e) {}
+    return false;
+  }
+  function requestClose() {
+    if (!overlay.hidden && !popupAsksFirst(popup.contentWindow)) closePopup();
+  }
 
-  window.zavShell = {open: openPopup, close: closePopup, show: show,
+  window.zavShell = {open: openPopup, close: requestClose, show: show,
                      refreshMessages: refreshMessages};
 
-  $('popup-close').addEventListener('click', closePopup);
+  $('popup-close').addEventListener('click', requestClose);
   document.addEventListener('keydown', function(e) {
-    if (e.key === 'Escape' && !overlay.hidden) closePopup();
+    if (e.key === 'Escape' && !overlay.hidden) requestClose();
   });
   var kMessagePage = 'main_msgcentre.tpl';
   if (zav.pageAvailable(kMessagePage))
