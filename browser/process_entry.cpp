@@ -10,6 +10,7 @@
 #include "browser/root_window_manager.h"
 #include "browser/updater.h"
 #include "engine/app.h"
+#include "engine/window.h"
 #include "platform/single_instance_lock.h"
 #include "zavenko/bridge/zav_scheme.h"
 #include "zavenko/runner/zav_runner.h"
@@ -85,9 +86,12 @@ int RunMain(int argc, char** argv) {
   int result = kEngineFailedExitCode;
   if (context->Initialize(&argc, &argv, settings)) {
     RegisterSchemeHandlers(app_dir);
-    context->GetRootWindowManager()->CreateRootWindow(
+    engine::RefPtr<RootWindow> main_window = context->GetRootWindowManager()->CreateRootWindow(
         false, settings.windowless_rendering_enabled, false,
         {0, 0, kLoggedOutWidth, kLoggedOutHeight}, std::string());
+    // A crash report holds a picture of this window.
+    if (engine::RefPtr<engine::Browser> browser = main_window ? main_window->GetBrowser() : nullptr)
+      SetCrashReportWindow(engine::GetNativeWindowId(browser));
     result = loop->Run();
     context->Shutdown();
   } else {
@@ -101,6 +105,7 @@ int RunMain(int argc, char** argv) {
   context.reset();
   CleanupUpdater();
   if (reports.joinable()) reports.join();
+  SetCrashReportWindow(0);
   UninstallCrashReporter();
   ClearBrowserCache(app_dir + kBrowserCacheFolder);
   runner->SetUpdateChecker(nullptr);

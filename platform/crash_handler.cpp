@@ -1,22 +1,32 @@
 #include "platform/crash_handler.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <mutex>
 
 #include "platform/unique_dir.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
+
+const char kCrashPictureName[] = "window.png";
+const char kCrashPicturePartName[] = "window.png.part";
+
 namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -32,6 +42,22 @@ bool g_installed = false;
 std::terminate_handler g_previous_terminate = nullptr;
 volatile sig_atomic_t g_in_handler = 0;
 alignas(16) char g_alt_stack[64 * 1024];
+
+// The picture program's call, prepared by the install and SetCrashWindow under
+// g_picture_lock. The handler reads it only while g_picture_ready is set, and fills in the
+// report folder itself.
+std::mutex g_picture_lock;
+std::atomic<int> g_picture_ready{0};
+char g_picture_program[1024];
+char g_picture_folder[1200];
+char g_picture_window[24];
+char g_picture_display[300];
+char g_picture_xauthority[1100];
+char* g_picture_argv[4];
+char* g_picture_envp[3];
+int g_picture_timeout_ms = 3000;
+unsigned long g_picture_window_id = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "the handler reads it");
 
 // Small async-signal-safe text helpers.
 size_t put_text(char* out, size_t at, size_t cap, const char* s) {
@@ -81,6 +107,84 @@ const char* signal_name(int sig) {
   }
 }
 
+// Called with g_picture_lock held: the call is complete, or the handler skips the picture.
+void prepare_picture_call() {
+  g_picture_ready = 0;
+  if (!g_picture_program[0] || g_picture_window_id == 0) return;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return;
+  std::snprintf(g_picture_display, sizeof(g_picture_display), "DISPLAY=%s", display);
+  // Xlib's own default when XAUTHORITY is not set; the picture program gets no HOME.
+  const char* xauthority = std::getenv("XAUTHORITY");
+  const char* home = std::getenv("HOME");
+  if (xauthority && *xauthority) {
+    std::snprintf(g_picture_xauthority, sizeof(g_picture_xauthority), "XAUTHORITY=%s", xauthority);
+  } else {
+    std::snprintf(g_picture_xauthority, sizeof(g_picture_xauthority), "XAUTHORITY=%s/.Xauthority",
+                  home ? home : "");
+  }
+  std::snprintf(g_picture_window, sizeof(g_picture_window), "%lu", g_picture_window_id);
+  g_picture_argv[0] = g_picture_program;
+  g_picture_argv[1] = g_picture_folder;
+  g_picture_argv[2] = g_picture_window;
+  g_picture_argv[3] = nullptr;
+  g_picture_envp[0] = g_picture_display;
+  g_picture_envp[1] = g_picture_xauthority;
+  g_picture_envp[2] = nullptr;
+  g_picture_ready = 1;
+}
+
+long long monotonic_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Whether the picture program `pid` has ended (and was reaped, where we can reap it).
+bool picture_program_ended(pid_t pid) {
+  int status = 0;
+  pid_t r = ::waitpid(pid, &status, WNOHANG);
+  if (r == pid) return true;
+  // With SIGCHLD ignored the child reaps itself and waitpid knows no such child.
+  return r < 0 && errno == ECHILD && ::kill(pid, 0) != 0;
+}
+
+// Runs the picture program on `folder` (ending in "/") and waits for it a bounded time.
+void take_window_picture(const char* folder) {
+  if (!g_picture_ready) return;
+  put_text(g_picture_folder, 0, sizeof(g_picture_folder), folder);
+  // _Fork runs no fork handlers, which is what makes it safe in a signal handler.
+  pid_t pid = ::_Fork();
+  if (pid < 0) return;
+  if (pid == 0) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // The program's open files (databases among them) stay out of the picture program.
+#ifdef SYS_close_range
+    if (::syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
+#endif
+      for (int fd = 3; fd < 4096; ++fd) ::close(fd);
+    ::execve(g_picture_argv[0], g_picture_argv, g_picture_envp);
+    ::_exit(127);
+  }
+  const long long deadline = monotonic_ms() + g_picture_timeout_ms;
+  while (!picture_program_ended(pid)) {
+    if (monotonic_ms() >= deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      // A picture cut short is no picture.
+      char part[1300];
+      size_t at = put_text(part, 0, sizeof(part), folder);
+      put_text(part, at, sizeof(part), kCrashPicturePartName);
+      ::unlink(part);
+      return;
+    }
+    timespec step{0, 5 * 1000 * 1000};
+    ::nanosleep(&step, nullptr);
+  }
+}
+
 void write_report(int sig, const siginfo_t* info) {
   // Folder name: seconds since the epoch and the process id, so reports sort by time.
   timespec ts;
@@ -121,6 +225,8 @@ void write_report(int sig, const siginfo_t* info) {
     ::backtrace_symbols_fd(frames, n, fd.get());
   }
 
+  take_window_picture(folder);
+
   // Written last: a report without it was cut short and is not sent.
   put_text(path, p, sizeof(path), kDoneMarker);
   UniqueFd marker(::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
@@ -153,6 +259,18 @@ bool InstallCrashHandler(const CrashHandlerConfig& config) {
   std::snprintf(g_header, sizeof(g_header), "program: %s\nversion: %s\n", config.app_name.c_str(),
                 config.app_version.c_str());
   g_exit_hook = config.exit_hook;
+  {
+    std::lock_guard<std::mutex> guard(g_picture_lock);
+    g_picture_ready = 0;
+    if (config.picture_program.size() < sizeof(g_picture_program)) {
+      std::snprintf(g_picture_program, sizeof(g_picture_program), "%s",
+                    config.picture_program.c_str());
+    } else {
+      g_picture_program[0] = '\0';
+    }
+    g_picture_timeout_ms = std::max(0, config.picture_timeout_ms);
+    prepare_picture_call();
+  }
 
   // Prime backtrace(): its first call may load libgcc, which is not safe inside a handler.
   void* frame[1];
@@ -174,6 +292,12 @@ bool InstallCrashHandler(const CrashHandlerConfig& config) {
   for (int sig : kSignals) sigaction(sig, &sa, nullptr);
   g_installed = true;
   return true;
+}
+
+void SetCrashWindow(unsigned long window_id) {
+  std::lock_guard<std::mutex> guard(g_picture_lock);
+  g_picture_window_id = window_id;
+  prepare_picture_call();
 }
 
 void UninstallCrashHandler() {

@@ -16,6 +16,7 @@ namespace zavenko {
 
 const char kCrashAppName[] = "扎文柯教师端";
 const char kCrashAppVersion[] = "2.0";
+const char kCrashPictureProgram[] = "zavclient_crash_picture";
 
 namespace {
 
@@ -42,13 +43,18 @@ bool post_report(const std::string& folder, const std::string& url) {
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) return false;
   std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(curl.get()));
-  for (const char* name : {"crash.txt", "backtrace.txt"}) {
-    std::string path = folder + name;
+  struct File {
+    const char* name;
+    const char* type;
+  };
+  for (const File& file : {File{"crash.txt", "text/plain"}, File{"backtrace.txt", "text/plain"},
+                           File{platform::kCrashPictureName, "image/png"}}) {
+    std::string path = folder + file.name;
     if (!PathExists(path)) continue;
     curl_mimepart* part = curl_mime_addpart(mime.get());
-    curl_mime_name(part, name);
+    curl_mime_name(part, file.name);
     curl_mime_filedata(part, path.c_str());
-    curl_mime_type(part, "text/plain");
+    curl_mime_type(part, file.type);
   }
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, mime.get());
@@ -100,10 +106,15 @@ bool InstallCrashReporter() {
   config.app_name = kCrashAppName;
   config.app_version = kCrashAppVersion;
   config.exit_hook = crash_hook;
+  const std::string program_folder = GetProgramFolder();
+  if (!program_folder.empty())
+    config.picture_program = JoinPath(program_folder, kCrashPictureProgram);
   return platform::InstallCrashHandler(config);
 }
 
 void UninstallCrashReporter() { platform::UninstallCrashHandler(); }
+
+void SetCrashReportWindow(unsigned long window_id) { platform::SetCrashWindow(window_id); }
 
 bool CrashCallback() {
   if (g_crash_notice) g_crash_notice->Send(kExamNoticeTimeoutMs);

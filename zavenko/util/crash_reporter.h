@@ -1,5 +1,6 @@
 // Crash reporting of the client: installed first thing in every process, it leaves a report
-// folder for a crash (what happened, a back trace, program name and version) and tells the
+// folder for a crash (what happened, a back trace, program name and version, a picture of the
+// main window) and tells the
 // exam-lockdown window (notice 2026) before the process ends. Reports hold no database
 // files and no secrets. They are sent to the report address by the next start of the
 // client (SendPendingCrashReports), outside the process that crashed.
@@ -22,8 +23,14 @@ void SetCrashReportFolder(const std::string& folder);
 // The report address: the server base address with "index.do?action=sendErr".
 std::string CrashReportUrl();
 
+// The picture program beside the executable that takes the main window's picture.
+extern const char kCrashPictureProgram[];  // "zavclient_crash_picture"
+
 bool InstallCrashReporter();
 void UninstallCrashReporter();
+
+// The main window, by its X window id, whose picture a crash report holds (0: none).
+void SetCrashReportWindow(unsigned long window_id);
 
 // Runs inside the crash handler: sends notice 2026 to the exam-lockdown window (5 s at
 // most) and answers true so the report goes on. Async-signal-safe.

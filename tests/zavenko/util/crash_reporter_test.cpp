@@ -53,6 +53,7 @@ TEST(CrashReporter, PendingReportsAreSentByTheNextStartAndKeptWhileTheServerIsAw
   EXPECT_EQ(CrashReportFolder(), dir.Join("reports/"));
   dir.WriteFile("reports/000000000001-10/crash.txt", "signal: SIGSEGV\n");
   dir.WriteFile("reports/000000000001-10/backtrace.txt", "frame\n");
+  dir.WriteFile("reports/000000000001-10/window.png", "PNG-BYTES");
   dir.WriteFile("reports/000000000001-10/report.done", "");
 
   // Nobody listens on this port: the report stays for the next try.
@@ -70,6 +71,7 @@ TEST(CrashReporter, PendingReportsAreSentByTheNextStartAndKeptWhileTheServerIsAw
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].method, "POST");
   EXPECT_NE(got[0].body.find("signal: SIGSEGV"), std::string::npos);
+  EXPECT_NE(got[0].body.find("Content-Type: image/png\r\n\r\nPNG-BYTES"), std::string::npos);
   EXPECT_TRUE(platform::PendingCrashReports(dir.Join("reports")).empty());
   SetCrashReportFolder("");
 }
