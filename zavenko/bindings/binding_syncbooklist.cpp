@@ -1,9 +1,11 @@
-// Dispatch on UI; the book catalog and the resource catalogs are synced on FILE, where the
-// reply is sent.
+// Dispatch on UI; the book catalog is walked page by page on FILE, then the resource catalogs
+// are synced there, and the reply is sent once both have ended.
 #include "zavenko/bindings/binding_syncbooklist.h"
 
+#include <utility>
+
 #include "zavenko/bindings/book_list_sync.h"
-#include "zavenko/bindings/handler_frame.h"
+#include "zavenko/bindings/list_sync_delegate.h"
 
 namespace zavenko {
 namespace binding_syncbooklist {
@@ -13,17 +15,17 @@ using namespace handler_frame;
 
 const char kSyncBookList[] = "JsExt.SyncBookList";
 
-class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
+class MessageRouterDelegate : public ListSyncDelegate<MessageRouterDelegate> {
  public:
-  MessageRouterDelegate() {
-    AcceptAnyArguments(kSyncBookList, &MessageRouterDelegate::On_SyncBookList);
-  }
+  MessageRouterDelegate()
+      : ListSyncDelegate(kSyncBookList, &MessageRouterDelegate::On_SyncBookList) {}
 
  private:
-  std::optional<ListValue> On_SyncBookList(const RefPtr<Browser>&, const ListValue&) {
-    const bool done = SyncBookCatalog(false);
-    SyncResourceCatalogsOnce();
-    return BoolReply(done);
+  void On_SyncBookList(ListSyncDone done) {
+    SyncBookCatalog(false, [done = std::move(done)](bool stored) {
+      SyncResourceCatalogsOnce();
+      done(stored);
+    });
   }
 };
 

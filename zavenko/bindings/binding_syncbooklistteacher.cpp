@@ -1,9 +1,11 @@
-// Dispatch on UI; the book catalog and the resource catalogs are synced on FILE, where the
-// reply is sent.
+// Dispatch on UI; the book catalog is walked page by page on FILE, then the resource catalogs
+// are synced there, and the reply is sent once both have ended.
 #include "zavenko/bindings/binding_syncbooklistteacher.h"
 
+#include <utility>
+
 #include "zavenko/bindings/book_list_sync.h"
-#include "zavenko/bindings/handler_frame.h"
+#include "zavenko/bindings/list_sync_delegate.h"
 
 namespace zavenko {
 namespace binding_syncbooklistteacher {
@@ -13,17 +15,17 @@ using namespace handler_frame;
 
 const char kSyncBookListTeacher[] = "JsExt.SyncBookListTeacher";
 
-class MessageRouterDelegate : public FileRequestDelegate<MessageRouterDelegate> {
+class MessageRouterDelegate : public ListSyncDelegate<MessageRouterDelegate> {
  public:
-  MessageRouterDelegate() {
-    AcceptAnyArguments(kSyncBookListTeacher, &MessageRouterDelegate::On_SyncBookListTeacher);
-  }
+  MessageRouterDelegate()
+      : ListSyncDelegate(kSyncBookListTeacher, &MessageRouterDelegate::On_SyncBookListTeacher) {}
 
  private:
-  std::optional<ListValue> On_SyncBookListTeacher(const RefPtr<Browser>&, const ListValue&) {
-    const bool done = SyncBookCatalog(true);
-    SyncResourceCatalogsOnce();
-    return BoolReply(done);
+  void On_SyncBookListTeacher(ListSyncDone done) {
+    SyncBookCatalog(true, [done = std::move(done)](bool stored) {
+      SyncResourceCatalogsOnce();
+      done(stored);
+    });
   }
 };
 

@@ -1,4 +1,8 @@
+// Dispatch on UI; the uploads run on FILE, then, when asked for, the result lists are walked
+// page by page there, and the reply is sent once they have ended.
 #include "zavenko/bindings/binding_syncresultlist.h"
+
+#include <string>
 
 #include "zavenko/bindings/handler_frame.h"
 #include "zavenko/bindings/result_upload.h"
@@ -34,10 +38,15 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
     }
     const int download = with_switch ? m->args().GetInt(0) : 0;
     const bool uploaded = UploadPendingResults();
-    const bool lists = download == 1 ? DownloadResultLists() : true;
-    ListValue reply;
-    reply.SetBool(0, uploaded && lists);
-    Reply(browser, m->GetName(), reply);
+    const std::string name = m->GetName();
+    if (download != 1) {
+      Reply(browser, name, BoolReply(uploaded));
+      return;
+    }
+    // The lists walk their pages as tasks of their own; the reply waits for their end.
+    DownloadResultLists([browser, name, uploaded](bool lists) {
+      Reply(browser, name, BoolReply(uploaded && lists));
+    });
   }
 };
 

@@ -1,11 +1,14 @@
+// The book list's page walk and the resource catalogues after it; FILE thread.
 #include "zavenko/bindings/book_list_sync.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/call_guarded.h"
 #include "zavenko/bindings/staged_list_sync.h"
 #include "zavenko/bindings/sync_wait.h"
+#include "zavenko/bindings/timestamped_list_sync.h"
 #include "zavenko/net/book_catalog_requests.h"
 #include "zavenko/net/lib_catalog_requests.h"
 #include "zavenko/net/library_sync.h"
@@ -20,12 +23,12 @@ constexpr int kRefusedWaitMs = 2000;
 constexpr int kRefusedTries = 3;
 
 template <typename Request>
-bool SyncCatalog(ZavRunner* runner, bool teacher) {
+void SyncCatalog(ZavRunner* runner, bool teacher, ListSyncDone done) {
   const std::string server = runner->GetServerUrl();
   const std::string session = UInt64ToString(runner->GetSessionKey());
   const std::string stamp = runner->GetBookCatalogTimeStamp();
   StagedListPlan<Request> plan;
-  plan.fetch = [&](int index) -> std::unique_ptr<Request> {
+  plan.fetch = [server, session, stamp, teacher](int index) -> std::unique_ptr<Request> {
     // Every try is a request of its own: a reply once refused never judges a later one.
     auto attempt = [&](std::unique_ptr<Request>* out) {
       *out = std::make_unique<Request>(server);
@@ -46,19 +49,22 @@ bool SyncCatalog(ZavRunner* runner, bool teacher) {
   plan.total = [](Request& r) { return r.GetTotalPage(); };
   plan.parse = [](Request& r, bool first) { return r.Parse(first); };
   plan.stamp = [](Request& r) { return r.GetTimestamp(); };
-  std::string new_stamp;
-  if (!RunStagedListSync(runner->GetUserDb(), plan, &new_stamp)) return false;
-  runner->SetBookCatalogTimeStamp(new_stamp);
-  return true;
+  StartStagedListWalk(
+      std::move(plan),
+      UserListWalk(
+          runner, 0, [runner](const std::string& stamp) { runner->SetBookCatalogTimeStamp(stamp); },
+          std::move(done)));
 }
 
 }  // namespace
 
-bool SyncBookCatalog(bool teacher) {
+void SyncBookCatalog(bool teacher, ListSyncDone done) {
   ZavRunner* runner = ZavRunner::Get();
-  if (!runner) return false;
-  return teacher ? SyncCatalog<BookListTeacherRequest>(runner, true)
-                 : SyncCatalog<BookListNewRequest>(runner, false);
+  if (!runner) return done(false);
+  if (teacher)
+    SyncCatalog<BookListTeacherRequest>(runner, true, std::move(done));
+  else
+    SyncCatalog<BookListNewRequest>(runner, false, std::move(done));
 }
 
 void SyncResourceCatalogsOnce() {

@@ -1,12 +1,17 @@
+// The uploads of the pending rows, one after another, and the page walks of the two lists that
+// come back; FILE thread.
 #include "zavenko/bindings/result_upload.h"
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "zavenko/bindings/staged_list_sync.h"
+#include "zavenko/bindings/timestamped_list_sync.h"
 #include "zavenko/db/sql.h"
 #include "zavenko/net/activity_requests.h"
 #include "zavenko/net/notice_points_requests.h"
@@ -259,13 +264,22 @@ bool SendPointsRecords(const Context& c) {
   return ok;
 }
 
+// One list of the signed-in user as a page walk from its kept stamp; `keep` keeps the new one
+// once the list was stored whole.
 template <typename Request>
-bool DownloadList(ZavRunner* runner, const std::string& stamp, std::string* new_stamp) {
-  const std::string server = runner->GetServerUrl();
-  const std::string session = UInt64ToString(runner->GetSessionKey());
-  return RunPlainListSync<Request>(
-      runner->GetUserDb(), server, session, stamp, [](Request& r, bool) { return r.Parse(); },
-      new_stamp);
+struct ListDownload {
+  StagedListPlan<Request> plan;
+  StagedListWalk walk;
+};
+
+template <typename Request>
+ListDownload<Request> DownloadList(ZavRunner* runner, const std::string& stamp,
+                                   void (ZavRunner::*keep)(const std::string&), ListSyncDone done) {
+  return {PlainListPlan<Request>(runner->GetServerUrl(), UInt64ToString(runner->GetSessionKey()),
+                                 stamp, [](Request& r, bool) { return r.Parse(); }),
+          UserListWalk(
+              runner, 0, [runner, keep](const std::string& s) { (runner->*keep)(s); },
+              std::move(done))};
 }
 
 }  // namespace
@@ -306,17 +320,26 @@ bool UploadPendingResults() {
   return ok;
 }
 
-bool DownloadResultLists() {
+void DownloadResultLists(ListSyncDone done) {
   ZavRunner* runner = ZavRunner::Get();
-  if (!runner) return false;
-  std::string stamp;
-  bool results = DownloadList<ResultListRequest>(runner, runner->GetResultListTimeStamp(), &stamp);
-  if (results) runner->SetResultListTimeStamp(stamp);
-  bool dubbings =
-      DownloadList<SharedTrackListRequest>(runner, runner->GetFilmSharedTrackTimeStamp(), &stamp);
-  if (dubbings) runner->SetFilmSharedTrackTimeStamp(stamp);
-  // Either list stored whole counts: the other is tried again by the next request.
-  return results || dubbings;
+  if (!runner) return done(false);
+  // Both walks are set up now, for this request's sign-in: a sign-out or another sign-in
+  // during the first ends the second before its first page.
+  auto results_stored = std::make_shared<bool>(false);
+  auto dubbings =
+      std::make_shared<ListDownload<SharedTrackListRequest>>(DownloadList<SharedTrackListRequest>(
+          runner, runner->GetFilmSharedTrackTimeStamp(), &ZavRunner::SetFilmSharedTrackTimeStamp,
+          [results_stored, done = std::move(done)](bool stored) {
+            // Either list stored whole counts: the other is tried again by the next request.
+            done(*results_stored || stored);
+          }));
+  ListDownload<ResultListRequest> results = DownloadList<ResultListRequest>(
+      runner, runner->GetResultListTimeStamp(), &ZavRunner::SetResultListTimeStamp,
+      [results_stored, dubbings](bool stored) {
+        *results_stored = stored;
+        StartStagedListWalk(std::move(dubbings->plan), std::move(dubbings->walk));
+      });
+  StartStagedListWalk(std::move(results.plan), std::move(results.walk));
 }
 
 }  // namespace zavenko

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "zavenko/bindings/list_sync_delegate.h"
+
 namespace zavenko {
 
 constexpr int kMaxRefusalsPerRun = 3;
@@ -19,9 +21,11 @@ constexpr int kMaxRefusalsPerRun = 3;
 // Sends every pending row; true when each was taken.
 bool UploadPendingResults();
 
-// The result list, then the shared-dubbing list, each from its stamp; true when at least one
-// of them was stored to its last page.
-bool DownloadResultLists();
+// Starts the result list, then the shared-dubbing list, each from its stamp and each walked
+// page by page as file-thread tasks (other requests are answered between two pages; a walk
+// whose sign-in has ended stores nothing). `done` runs on FILE after the second walk: true
+// when at least one of them was stored to its last page.
+void DownloadResultLists(ListSyncDone done);
 
 // The names of a result's recordings as the service knows them: each ";"-separated item of
 // `send_data` (empty ones dropped) as uuid "@" user id "@" item ".mp3", joined with "$".

@@ -5,10 +5,10 @@
 // as it was; a catalogue whose first page empties its tables is replaced only whole. The
 // stamp is handed back only after the store.
 //
-// Two ways to walk: RunStagedListSync walks the whole list in one call on the calling thread
-// (the file thread); StartStagedListWalk walks it as one file-thread task per page, so that
-// every other request queued on the file thread is answered between two pages, however many
-// pages a service announces and however long it waits between them.
+// StartStagedListWalk walks a list as one file-thread task per page, so that every other
+// request queued on the file thread is answered between two pages, however many pages a
+// service announces and however long it waits between them. There is no walk of a whole list
+// in one task: that held sign-in and every other request for as long as the pages took.
 #pragma once
 
 #include <cstddef>
@@ -128,24 +128,6 @@ StagedListPlan<Request> PlainListPlan(const std::string& base, const std::string
   plan.parse = std::move(parse);
   plan.stamp = [](Request& r) { return r.GetTimestamp(); };
   return plan;
-}
-
-// True, with the last page's stamp in `new_stamp`, when every page was fetched and stored.
-template <typename Request>
-bool RunStagedListSync(sql::Database* db, const StagedListPlan<Request>& plan,
-                       std::string* new_stamp) {
-  StagedListPages<Request> pages(plan);
-  while (pages.FetchNext()) {
-  }
-  return pages.Store(db, new_stamp);
-}
-
-// The plain paged form from the first fetch to the new stamp: the count read from page 0,
-// `parse(request, first)` storing one page.
-template <typename Request, typename Parse>
-bool RunPlainListSync(sql::Database* db, const std::string& base, const std::string& session,
-                      const std::string& stamp, Parse parse, std::string* new_stamp) {
-  return RunStagedListSync(db, PlainListPlan<Request>(base, session, stamp, parse), new_stamp);
 }
 
 // How a walk of StartStagedListWalk goes on between its pages and how it ends.

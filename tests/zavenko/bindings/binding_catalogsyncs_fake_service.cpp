@@ -1,10 +1,11 @@
 // The book list and the timestamped list syncs against the fake service: one and three
 // pages, a page refused in the middle, a missing or growing page count, the teacher's
 // retries (with the wait replaced, so nothing sleeps), the once-per-run resource steps, the
-// cartoon list's pacing, a cartoon list of 999 pages that never holds the file thread, and
-// the exercise-book list.
+// cartoon list's pacing, cartoon and book lists of 999 pages that never hold the file thread,
+// and the exercise-book list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,10 +66,12 @@ class CatalogSyncTest : public ServiceTest {
     return n;
   }
   // Book-list pages of one book each (book id = page + 1), announcing `total` ("" for none)
-  // and refusing page `refused`.
-  void ServeBookPages(const std::string& route, const std::string& total, int refused) {
+  // and refusing page `refused`; `on_page` hears each page number as it is asked for.
+  void ServeBookPages(const std::string& route, const std::string& total, int refused,
+                      std::function<void(int)> on_page = nullptr) {
     fake_.Override(route, [=](const FakeRequest& r, FakeService&) {
       const std::string page = r.Param("pageNum");
+      if (on_page) on_page(std::stoi(page));
       if (page == std::to_string(refused)) return FakeReply::Json(R"({"result":false})");
       return FakeReply::Json(std::string(R"({"result":true,)") +
                              (total.empty() ? "" : "\"totalPage\":" + total + ",") +
@@ -317,6 +320,82 @@ TEST_F(CatalogSyncTest, AHostilePageCountNeverHoldsTheFileThread) {
               std::vector<std::string>{"555"});
     EXPECT_EQ(Stamp("zav_user_ext", "filmTrackCatalogTimeStamp"), stamp);
   }
+}
+
+// A book list announcing 999 pages once held the file thread for the whole walk. A request
+// queued on the file thread while page 3 is fetched now runs before page 4; the walk then
+// goes on and stores the list whole, unless that request ended the sign-in, when the walk
+// stops there and stores nothing. The reply comes under the full name either way.
+TEST_F(CatalogSyncTest, ABookListOfManyPagesNeverHoldsTheFileThread) {
+  runner_->SetBookListSynced(true);  // the book list's requests only
+  enum class Then { kStaySignedIn, kSignOut, kOtherSignIn };
+  struct Case {
+    const char* request;
+    const char* route;
+    const char* total;
+    Then then;
+    const char* reply;
+    size_t pages_asked;
+    std::vector<std::string> books;  // the catalogue afterwards
+    const char* stamp;               // the stamp afterwards
+  } cases[] = {
+      {"JsExt.SyncBookList#k-3",
+       kBookList,
+       "6",
+       Then::kStaySignedIn,
+       "true",
+       6,
+       {"1", "2", "3", "4", "5", "6"},
+       "20990101000000"},
+      {"JsExt.SyncBookListTeacher",
+       kTeacherList,
+       "6",
+       Then::kStaySignedIn,
+       "true",
+       6,
+       {"1", "2", "3", "4", "5", "6"},
+       "20990101000000"},
+      {"JsExt.SyncBookList", kBookList, "999", Then::kSignOut, "false", 3, {"999"}, kOldStamp},
+      {"JsExt.SyncBookListTeacher#x",
+       kTeacherList,
+       "999",
+       Then::kSignOut,
+       "false",
+       3,
+       {"999"},
+       kOldStamp},
+      {"JsExt.SyncBookList", kBookList, "999", Then::kOtherSignIn, "false", 3, {"999"}, kOldStamp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request + std::string(" of ") + c.total);
+    runner_->SetCurUserId(kUserId);
+    runner_->SetSessionKey(kSessionKey);
+    fake_.ClearScripts();
+    fake_.ClearRequests();
+    ExecUser("delete from zav_bookcatalog");
+    ExecUser("insert into zav_bookcatalog (bookId, bookName) values (999, 'old')");
+    ExecSys(std::string("update zav_user set bookCatalogTimeStamp = '") + kOldStamp + "'");
+    size_t asked_when_answered = 0;  // pages asked for when the queued request ran
+    ServeBookPages(c.route, c.total, -1, [&](int page) {
+      if (page != 2) return;
+      zavenko::engine::PostTask(zavenko::engine::ThreadId::FILE, [&] {
+        asked_when_answered = fake_.RequestsFor(c.route).size();
+        if (c.then == Then::kSignOut) {
+          runner_->SetCurUserId(-1);
+          runner_->SetSessionKey(0);
+        } else if (c.then == Then::kOtherSignIn) {
+          runner_->SetCurUserId(kUserId + 1);
+          runner_->SetSessionKey(kSessionKey + 1);
+        }
+      });
+    });
+    EXPECT_EQ(AskBool(c.request), c.reply);
+    EXPECT_EQ(asked_when_answered, 3u);
+    EXPECT_EQ(fake_.RequestsFor(c.route).size(), c.pages_asked);
+    EXPECT_EQ(UserRows("select bookId from zav_bookcatalog order by bookId"), c.books);
+    EXPECT_EQ(Stamp("zav_user", "bookCatalogTimeStamp"), c.stamp);
+  }
+  EXPECT_TRUE(waits_.empty());
 }
 
 TEST_F(CatalogSyncTest, ExerciseBooksComeAsOneArray) {

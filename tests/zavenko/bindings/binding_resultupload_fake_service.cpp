@@ -1,7 +1,8 @@
 // "JsExt.SyncResultList" against the fake service: every kind of pending row sent with the
 // fields the service expects, refused rows passed over (and given up after a few refusals in
-// one run), points kept when the reply says nothing usable, the result lists coming back, and
-// the move to the file thread whatever the arguments.
+// one run), points kept when the reply says nothing usable, the result lists coming back page
+// by page with other requests answered between two pages, and the move to the file thread
+// whatever the arguments.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -228,6 +229,88 @@ TEST_F(ResultUploadTest, TheListsComeBackWithTheSwitch) {
   fake_.Script("index.do?action=resultlist", FakeReply::Json(R"({"result":false})"));
   fake_.Script("index.do?action=sharedTrackList", FakeReply::Json(R"({"result":false})"));
   EXPECT_EQ(Sync(1), "false");
+}
+
+// Both lists once came back in one file-thread task, so a service announcing 999 pages held
+// every other request. A request queued while page 3 of either list is fetched now runs
+// before page 4. Unless it ended the sign-in, the walks go on and store both lists whole; a
+// sign-out stops the walk where it is and the dubbing list is then not asked for at all.
+TEST_F(ResultUploadTest, TheListsWalkTheirPagesBetweenOtherRequests) {
+  const char results_route[] = "index.do?action=resultlist";
+  const char dubbings_route[] = "index.do?action=sharedTrackList";
+  enum class Then { kStaySignedIn, kSignOut };
+  struct Case {
+    const char* label;
+    const char* queued_during;  // the list whose page 3 the request is queued in
+    Then then;
+    const char* reply;
+    size_t results_asked, dubbings_asked;
+    const char *results_rows, *dubbings_rows;    // the rows stored afterwards
+    const char *results_stamp, *dubbings_stamp;  // the stamps kept afterwards
+  } cases[] = {
+      {"a request during the results", results_route, Then::kStaySignedIn, "true", 6, 6, "6", "6",
+       "20990101000000", "20990101000000"},
+      {"a request during the dubbings", dubbings_route, Then::kStaySignedIn, "true", 6, 6, "6", "6",
+       "20990101000000", "20990101000000"},
+      {"a sign-out during the results", results_route, Then::kSignOut, "false", 3, 0, "0", "0",
+       "old", "old"},
+      // The result list, whole, still counts.
+      {"a sign-out during the dubbings", dubbings_route, Then::kSignOut, "true", 6, 3, "6", "0",
+       "20990101000000", "old"},
+  };
+  ExecSys("insert into zav_user_ext (userId) values (7)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    runner_->SetCurUserId(kUserId);
+    runner_->SetSessionKey(kSessionKey);
+    fake_.ClearRequests();
+    ExecUser("delete from zav_resultlist");
+    ExecUser("delete from zav_filmsharedtrack");
+    ExecSys("update zav_user set resultListTimeStamp = 'old'");
+    ExecSys("update zav_user_ext set filmSharedTrackTimeStamp = 'old' where userId = 7");
+    size_t asked_when_answered = 0;  // pages of that list asked for when the request ran
+    // Six pages of one entry each; the list the sign-out comes in announces 999.
+    auto serve = [&](const char* route, const std::string& entry) {
+      fake_.Override(route, [&, route, entry](const FakeRequest& r, FakeService&) {
+        const int page = std::stoi(r.Param("pageNum"));
+        if (page == 2 && std::string(route) == c.queued_during) {
+          zavenko::engine::PostTask(zavenko::engine::ThreadId::FILE, [&, route] {
+            asked_when_answered = fake_.RequestsFor(route).size();
+            if (c.then == Then::kSignOut) {
+              runner_->SetCurUserId(-1);
+              runner_->SetSessionKey(0);
+            }
+          });
+        }
+        std::string item = entry;
+        for (size_t at; (at = item.find('#')) != std::string::npos;)
+          item.replace(at, 1, std::to_string(page + 1));
+        const bool signs_out_here =
+            c.then == Then::kSignOut && std::string(route) == c.queued_during;
+        const char* total = signs_out_here ? "999" : "6";
+        return FakeReply::Json(std::string(R"({"result":true,"totalPage":)") + total +
+                               R"(,"timestamp":"20990101000000","resultList":[)" + item + "]}");
+      });
+    };
+    serve(results_route, R"({"UUID":"s-#","unitId":#,"type":1,"taskTime":"20260101000000"})");
+    serve(dubbings_route,
+          R"({"userId":#,"unitId":#,"publicName":"d","taskTime":"20260101000000"})");
+    EXPECT_EQ(Sync(1), c.reply);
+    EXPECT_EQ(asked_when_answered, 3u);
+    EXPECT_EQ(fake_.RequestsFor(results_route).size(), c.results_asked);
+    EXPECT_EQ(fake_.RequestsFor(dubbings_route).size(), c.dubbings_asked);
+    EXPECT_EQ(UserRows("select count(*) from zav_resultlist"),
+              std::vector<std::string>{c.results_rows});
+    EXPECT_EQ(UserRows("select count(*) from zav_filmsharedtrack"),
+              std::vector<std::string>{c.dubbings_rows});
+    EXPECT_EQ(SysRows("select resultListTimeStamp from zav_user where userId = 7"),
+              std::vector<std::string>{c.results_stamp});
+    EXPECT_EQ(SysRows("select filmSharedTrackTimeStamp from zav_user_ext where userId = 7"),
+              std::vector<std::string>{c.dubbings_stamp});
+    // Each page asked with the stamp kept before the request.
+    for (const char* route : {results_route, dubbings_route})
+      for (const auto& r : fake_.RequestsFor(route)) EXPECT_EQ(r.Param("timestamp"), "old");
+  }
 }
 
 TEST_F(ResultUploadTest, AnyArgumentListRunsOnTheFileThread) {
