@@ -1,5 +1,7 @@
 #include "browser/process_entry.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -25,6 +27,7 @@
 namespace zavenko {
 
 const char kSingleInstanceName[] = "Zavenko-{9DA0BEED-7248-450a-B27C-C0409BDC377D}";
+const char kInstanceUndeterminedMessage[] = "无法确定程序是否已在运行，请检查临时文件夹的权限。";
 
 ProcessType GetProcessType(const engine::RefPtr<engine::CommandLine>& command_line) {
   if (!command_line || !command_line->HasSwitch("type")) return ProcessType::kBrowser;
@@ -61,6 +64,18 @@ int RunMain(int argc, char** argv) {
   if (instance->held_elsewhere()) {
     ActivateRunningInstance(*token);
     return kSecondInstanceExitCode;
+  }
+  if (instance->undetermined()) {
+    // Going on could put a second main window on the same databases. No box: nothing of
+    // the desktop is up yet at this point.
+    ZAV_LOG("no single-instance lock: no private runtime folder could be had");
+    fprintf(stderr,
+            "zavclient: %s\nzavclient: the single-instance lock could not be taken: "
+            "$XDG_RUNTIME_DIR, the temporary folder's zavenko-%u and the cache folder's "
+            "zavenko/run are all missing, not the user's own, links or open to others\n",
+            kInstanceUndeterminedMessage, static_cast<unsigned>(geteuid()));
+    UninstallCrashReporter();
+    return kInstanceUndeterminedExitCode;
   }
 
   // The settings are read first, so the core and everything it builds use them; the

@@ -18,9 +18,13 @@ std::string GetAppVersion();
 
 // The name the single-instance lock is taken under.
 extern const char kSingleInstanceName[];
-// Exit code of a second start after the hand-over; of a start whose engine would not start.
+// Exit code of a second start after the hand-over; of a start whose engine would not start;
+// of a start that cannot tell whether another instance runs (it does not go on).
 constexpr int kSecondInstanceExitCode = -1;
 constexpr int kEngineFailedExitCode = 2;
+constexpr int kInstanceUndeterminedExitCode = 3;
+// What such a start says on standard error.
+extern const char kInstanceUndeterminedMessage[];
 
 // Clears the browser cache in `cache_folder` at exit: the engine's cache files, each on its
 // own, and its HTTP disk cache. Site data (local storage) is kept.

@@ -7,11 +7,17 @@
 
 namespace platform {
 
-// $XDG_RUNTIME_DIR when it is a folder (not a link) of the effective user with no access for
-// group or others; else "<TMPDIR or /tmp>/zavenko-<uid>", created 0700 when missing and used
-// only when it passes the same check. "" when neither qualifies (a folder of that name that
-// belongs to someone else, is a link, or is open to others is refused, never used or
-// changed). Ends in "/". Reads the environment afresh each call.
+// The first of these that qualifies, ending in "/"; "" when none does:
+// 1. $XDG_RUNTIME_DIR when it is a folder (not a link) of the effective user with no access
+//    for group or others;
+// 2. "<TMPDIR or /tmp>/zavenko-<uid>", created 0700 when missing and used only when it passes
+//    the same check (a folder of that name that belongs to someone else, is a link or is open
+//    to others is refused, never used or changed);
+// 3. "<cache>/zavenko/run", where <cache> is $XDG_CACHE_HOME (when absolute) or "~/.cache":
+//    <cache> must be a folder of the user's (not a link) that no one else may write to, and
+//    each level below it is created 0700 when missing and used only when it is a folder of
+//    the user's (not a link) with mode 0700.
+// Reads the environment afresh each call.
 std::string RuntimeFolder();
 
 }  // namespace platform

@@ -27,7 +27,7 @@ std::string SingleInstanceLock::RuntimeFolder() { return platform::RuntimeFolder
 
 SingleInstanceLock::SingleInstanceLock(const std::string& name) {
   std::string folder = RuntimeFolder();
-  if (folder.empty()) return;  // no safe place: run as the first instance
+  if (folder.empty()) return;  // no safe place: undetermined
   char file[40];
   std::snprintf(file, sizeof(file), "zavenko-%016llx.lock", fnv1a(InstanceScope() + "/" + name));
   fd_.reset(::open((folder + file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));

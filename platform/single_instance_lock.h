@@ -20,6 +20,9 @@ class SingleInstanceLock {
   bool held_elsewhere() const { return held_elsewhere_; }
   // True when this object holds it.
   bool acquired() const { return fd_.valid() && !held_elsewhere_; }
+  // True when neither can be told: there is no private runtime folder, or the lock file in it
+  // could not be made or locked. A start must not go on then, or two could run side by side.
+  bool undetermined() const { return !fd_.valid(); }
 
   // The per-user folder the lock files live in (platform/runtime_folder.h).
   static std::string RuntimeFolder();

@@ -146,11 +146,12 @@ void make_header(char* header, uint32_t code, uint32_t size) {
 std::string WindowSocketPath(const std::string& window_class, const std::string& title) {
   std::string folder = RuntimeFolder();
   if (folder.empty()) return "";
-  char buf[80];
-  std::snprintf(buf, sizeof(buf), "zavenko-wm-%016llx%016llx%016llx.sock",
+  // Short, since a socket's whole path must fit in 107 bytes and the runtime folder may be
+  // deep in the user's home (its cache folder).
+  char buf[48];
+  std::snprintf(buf, sizeof(buf), "wm-%016llx%016llx.sock",
                 static_cast<unsigned long long>(fnv1a(InstanceScope())),
-                static_cast<unsigned long long>(fnv1a(window_class)),
-                static_cast<unsigned long long>(fnv1a(title)));
+                static_cast<unsigned long long>(fnv1a(window_class + '\0' + title)));
   return folder + buf;
 }
 

@@ -19,7 +19,9 @@ namespace {
 constexpr uid_t kNobody = 65534;
 
 // Each test points $XDG_RUNTIME_DIR and $TMPDIR into a temporary folder of its own; the
-// fallback folder's parent is world-writable and sticky, like /tmp.
+// fallback folder's parent is world-writable and sticky, like /tmp. The cache folder is out
+// of reach (its parent is missing), so the temporary folder's fallback is the last one here;
+// runtime_folder_cache_test.cpp covers the cache folder.
 class RuntimeFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,9 +31,11 @@ class RuntimeFolderTest : public ::testing::Test {
     ASSERT_EQ(::chmod(base_.path().c_str(), 01777), 0);
     ::setenv("TMPDIR", base_.path().c_str(), 1);
     ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("XDG_CACHE_HOME", base_.Join("missing/cache").c_str(), 1);
   }
   void TearDown() override {
     ::unsetenv("XDG_RUNTIME_DIR");
+    ::unsetenv("XDG_CACHE_HOME");
     if (had_tmpdir_)
       ::setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
     else
@@ -163,6 +167,7 @@ TEST_F(RuntimeFolderTest, FallbackFolderThatSomeoneElseMadeFirstIsRefused) {
     SingleInstanceLock lock("squatted");
     EXPECT_FALSE(lock.acquired());
     EXPECT_FALSE(lock.held_elsewhere());
+    EXPECT_TRUE(lock.undetermined());
     WindowMessageReceiver receiver("TESTCLASS", "squatted", [](uint32_t, const std::string&) {});
     EXPECT_FALSE(receiver.listening());
 

@@ -56,6 +56,7 @@ class WindowMessage : public ::testing::Test {
   }
   void TearDown() override {
     ::unsetenv("XDG_RUNTIME_DIR");
+    ::unsetenv("XDG_CACHE_HOME");
     if (had_tmpdir_)
       ::setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
     else
@@ -163,9 +164,11 @@ TEST_F(WindowMessage, SocketFileOfAReceiverThatDiedIsReplaced) {
 }
 
 TEST_F(WindowMessage, NoPrivateRuntimeFolderMeansNoReceiverAndNoDelivery) {
-  // The runtime folder is open to others and so is the fallback folder beside it.
+  // The runtime folder is open to others and so is the fallback folder beside it; the cache
+  // folder cannot be made.
   ASSERT_EQ(::chmod(runtime_.path().c_str(), 0755), 0);
   ::setenv("TMPDIR", runtime_.path().c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", runtime_.Join("missing/cache").c_str(), 1);
   const std::string fallback = runtime_.Join("zavenko-" + std::to_string(::geteuid()));
   ASSERT_EQ(::mkdir(fallback.c_str(), 0700), 0);
   ASSERT_EQ(::chmod(fallback.c_str(), 0777), 0);
