@@ -15,7 +15,7 @@
      data-result-uuid="<TMPL_VAR RESULT_UUID ESCAPE=HTML>" data-result-score="<TMPL_VAR RESULT_SCORE>">
   <div class="card-title">
     <a class="btn <TMPL_VAR PRE_GO_HIDDEN>" id="previous" data-unit="<TMPL_VAR PRE_GO_UNITID>" href="#">上一单元</a>
-    <h1 id="title"><TMPL_VAR DISP_TITLE ESCAPE=HTML></h1>
+    <h1 id="title" class="clamp" title="<TMPL_VAR DISP_TITLE ESCAPE=HTML>"><TMPL_VAR DISP_TITLE ESCAPE=HTML></h1>
     <a class="btn <TMPL_VAR NEXT_GO_HIDDEN>" id="next" data-unit="<TMPL_VAR NEXT_GO_UNITID>" href="#">下一单元</a>
   </div>
   <div class="card result-bar">
@@ -35,7 +35,7 @@
         <span class="score"></span>
       </div>
       <span class="phon <TMPL_VAR LINE_STYLE>"><TMPL_VAR WORD_PHONOGRAM ESCAPE=HTML></span>
-      <span class="muted"><TMPL_VAR WORD_ANNOTATE ESCAPE=HTML></span>
+      <span class="muted clamp" title="<TMPL_VAR WORD_ANNOTATE ESCAPE=HTML>"><TMPL_VAR WORD_ANNOTATE ESCAPE=HTML></span>
       <div class="progress level" hidden><span></span></div>
       <span class="error-text"></span>
       <div class="word-actions">

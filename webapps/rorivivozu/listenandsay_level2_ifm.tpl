@@ -11,7 +11,7 @@
      data-ifly="<TMPL_VAR IFLY_TRAINING_ENABLE>">
   <div class="card-title">
     <a class="btn <TMPL_VAR PRE_GO_HIDDEN>" id="previous-word" data-word="<TMPL_VAR PRE_GO_WORDID>" href="#">上一个</a>
-    <h1><TMPL_VAR LESSON_NO ESCAPE=HTML> <TMPL_VAR UNIT_NAME ESCAPE=HTML></h1>
+    <h1 class="clamp" title="<TMPL_VAR LESSON_NO ESCAPE=HTML> <TMPL_VAR UNIT_NAME ESCAPE=HTML>"><TMPL_VAR LESSON_NO ESCAPE=HTML> <TMPL_VAR UNIT_NAME ESCAPE=HTML></h1>
     <a class="btn <TMPL_VAR NEXT_GO_HIDDEN>" id="next-word" data-word="<TMPL_VAR NEXT_GO_WORDID>" href="#">下一个</a>
   </div>
   <div class="result-bar" hidden><span class="score" id="unit-score"></span><span id="status"></span>
@@ -20,7 +20,7 @@
   <div class="card word single" data-word-id="<TMPL_VAR WORD_ID ESCAPE=HTML>" data-play-url="<TMPL_VAR WORD_PLAYURL ESCAPE=HTML>">
     <div class="word-head"><span class="learner big"><TMPL_VAR WORD_CONTENT ESCAPE=HTML></span><span class="score"></span></div>
     <span class="phon"><TMPL_VAR WORD_PHONOGRAM ESCAPE=HTML></span>
-    <span class="muted"><TMPL_VAR WORD_ANNOTATE ESCAPE=HTML></span>
+    <span class="muted clamp" title="<TMPL_VAR WORD_ANNOTATE ESCAPE=HTML>"><TMPL_VAR WORD_ANNOTATE ESCAPE=HTML></span>
     <div class="progress level" hidden><span></span></div>
     <span class="error-text"></span>
     <div class="word-actions">

@@ -50,6 +50,7 @@
       var a = document.createElement('a');
       a.href = entry.url;
       a.textContent = entry.label;
+      a.title = entry.label;  // a long label ends in an ellipsis
       a.dataset.url = entry.url;
       if (!zav.pageAvailable(entry.url)) {
         zav.markUnavailable(a);
@@ -149,7 +150,9 @@
   var userReady = zav.query('User.GetCurUserInfo').then(function(text) {
     var info = {};
     try { info = JSON.parse(text) || {}; } catch (e) {}
-    $('user-name').textContent = typeof info.userNames === 'string' ? info.userNames : '';
+    var userName = typeof info.userNames === 'string' ? info.userNames : '';
+    $('user-name').textContent = userName;
+    $('user-name').title = userName;
     $('user-grade').textContent = typeof info.gradeName === 'string' ? info.gradeName : '';
   }, function() {});
 
