@@ -55,7 +55,7 @@ BrowserWindowStd::BrowserWindowStd(Delegate* delegate, const std::string& startu
 void BrowserWindowStd::CreateBrowser(const engine::WindowInfo& window,
                                      const engine::BrowserSettings& settings) {
   engine::RefPtr<ClientHandler> handler = client_handler_;
-  engine::CreateBrowser(handler, window, handler->startup_url());
+  engine::CreateBrowser(handler, window, handler->startup_url(), settings);
 }
 
 BrowserWindowOsr::BrowserWindowOsr(BrowserWindow::Delegate* delegate,
@@ -78,7 +78,7 @@ void BrowserWindowOsr::CreateBrowser(const engine::WindowInfo& window,
   engine::RefPtr<ClientHandlerOsr> handler(static_cast<ClientHandlerOsr*>(client_handler_.get()));
   engine::WindowInfo info = window;
   info.transparent = transparent_;
-  view_->CreateBrowser(info, handler, handler->startup_url());
+  view_->CreateBrowser(info, handler, handler->startup_url(), settings);
 }
 
 void BrowserWindowOsr::Show() {

@@ -34,7 +34,8 @@ class BrowserWindow : public ClientHandler::Delegate {
 
   ~BrowserWindow() override;
 
-  // Makes the browser in a new native window described by `window`.
+  // Makes the browser in a new native window described by `window`, in the request context
+  // `settings` names.
   virtual void CreateBrowser(const engine::WindowInfo& window,
                              const engine::BrowserSettings& settings) = 0;
   virtual void Show();

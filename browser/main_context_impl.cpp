@@ -77,7 +77,8 @@ bool MainContextImpl::Initialize(int* argc, char*** argv, const engine::Settings
   assert(!initialized_);
   assert(!shutdown_);
   if (!engine::Initialize(argc, argv, settings)) return false;
-  root_window_manager_ = std::make_unique<RootWindowManager>(terminate_when_all_windows_closed_);
+  root_window_manager_ =
+      std::make_unique<RootWindowManager>(terminate_when_all_windows_closed_, command_line_);
   initialized_ = true;
   return true;
 }

@@ -20,11 +20,12 @@ OsrViewWindow::OsrViewWindow(Delegate* delegate, const OsrRenderer::Settings& se
 
 void OsrViewWindow::CreateBrowser(const engine::WindowInfo& window,
                                   engine::RefPtr<ClientHandlerOsr> handler,
-                                  const std::string& startup_url) {
+                                  const std::string& startup_url,
+                                  const engine::BrowserSettings& settings) {
   if (!engine::CurrentlyOn(engine::ThreadId::UI)) {
     engine::RefPtr<OsrViewWindow> self(this);
-    engine::PostTask(engine::ThreadId::UI, [self, window, handler, startup_url] {
-      self->CreateBrowser(window, handler, startup_url);
+    engine::PostTask(engine::ThreadId::UI, [self, window, handler, startup_url, settings] {
+      self->CreateBrowser(window, handler, startup_url, settings);
     });
     return;
   }
@@ -34,7 +35,7 @@ void OsrViewWindow::CreateBrowser(const engine::WindowInfo& window,
   client_width_ = window.width;
   client_height_ = window.height;
   engine::CreateOffscreenBrowser(handler, engine::RefPtr<engine::ViewWindowHandler>(this), window,
-                                 startup_url);
+                                 startup_url, settings);
 }
 
 // The window's operations belong to the UI thread; a call from elsewhere goes there.

@@ -27,7 +27,8 @@ class OsrViewWindow : public engine::ViewWindowHandler, public ClientHandlerOsr:
   OsrViewWindow(Delegate* delegate, const OsrRenderer::Settings& settings);
 
   void CreateBrowser(const engine::WindowInfo& window, engine::RefPtr<ClientHandlerOsr> handler,
-                     const std::string& startup_url);
+                     const std::string& startup_url,
+                     const engine::BrowserSettings& settings = engine::BrowserSettings());
   void Show();
   void Hide();
   void SetBounds(int x, int y, int width, int height);

@@ -44,6 +44,9 @@ void ClearBrowserCache(const std::string& cache_folder) {
     DeleteFilesInFolder(cache_folder, pattern);
   const std::string http_cache = cache_folder + "/WebKitCache";
   if (PathExists(http_cache)) DeleteDirectoryTree(http_cache);
+  // The browsers of a context of their own leave a folder each, never used again.
+  const std::string contexts = JoinPath(cache_folder, kBrowserContextsFolder);
+  if (PathExists(contexts)) DeleteDirectoryTree(contexts);
 }
 
 int RunMain(int argc, char** argv) {

@@ -1,7 +1,10 @@
 #include "browser/root_window_manager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
+#include <ctime>
 
 #include "browser/main_context.h"
 #include "browser/main_message_loop.h"
@@ -10,6 +13,8 @@
 #include "platform/window_message.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/command_line_token.h"
+#include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -32,8 +37,13 @@ bool ShowsSignInPage(const std::string& url, const std::string& sign_in_url) {
 }
 }  // namespace
 
-RootWindowManager::RootWindowManager(bool terminate_when_all_windows_closed)
+RootWindowManager::RootWindowManager(bool terminate_when_all_windows_closed,
+                                     engine::RefPtr<engine::CommandLine> command_line)
     : terminate_when_all_windows_closed_(terminate_when_all_windows_closed) {
+  if (command_line) {
+    request_context_per_browser_ = command_line->HasSwitch("request-context-per-browser");
+    request_context_shared_cache_ = command_line->HasSwitch("request-context-shared-cache");
+  }
   g_manager = this;
   hand_over_ = std::make_unique<platform::WindowMessageReceiver>(
       kMainWindowClass, kMainWindowTitle, [this](uint32_t code, const std::string& bytes) {
@@ -59,11 +69,33 @@ engine::RefPtr<RootWindow> RootWindowManager::CreateRootWindow(bool with_control
   engine::BrowserSettings settings;
   MainContext* context = MainContext::Get();
   if (context) context->PopulateBrowserSettings(&settings);
+  settings.request_context = GetRequestContext();
   engine::RefPtr<RootWindow> window(new RootWindow());
   root_windows_.push_back(window);
   window->Init(this, with_controls, with_osr, with_frame, bounds, settings,
                url.empty() && context ? context->GetMainURL() : url);
   return window;
+}
+
+engine::RequestContextSettings RootWindowManager::GetRequestContext() {
+  engine::RequestContextSettings rc;
+  if (!request_context_per_browser_) return rc;
+  // The program's cache folder, as the shared context has it (MainContextImpl).
+  ZavRunner* runner = ZavRunner::Get();
+  MainContext* context = MainContext::Get();
+  const std::string app_dir = runner    ? runner->GetAppDir()
+                              : context ? context->GetAppDirectory()
+                                        : std::string();
+  rc.own = true;
+  // No program folder: the browser's context keeps everything in memory.
+  if (app_dir.empty()) return rc;
+  const std::string base = JoinPath(JoinPath(app_dir, kBrowserCacheFolder), kBrowserContextsFolder);
+  // Seconds alone would give two browsers of one second, or of two starts in it, one folder.
+  rc.data_path =
+      JoinPath(base, std::to_string(static_cast<long long>(time(nullptr))) + "-" +
+                         std::to_string(getpid()) + "-" + std::to_string(++contexts_made_));
+  rc.cache_path = request_context_shared_cache_ ? JoinPath(base, kSharedCacheFolder) : rc.data_path;
+  return rc;
 }
 
 engine::RefPtr<RootWindow> RootWindowManager::GetMainWindow() const {

@@ -30,8 +30,21 @@ struct Settings {
   uint32_t background_color = 0xFFFFFFFF;  // ARGB
 };
 
+// Where a browser keeps its cookies, storage and HTTP cache: what the engine calls its network
+// session.
+struct RequestContextSettings {
+  // False: the program's one context, made by Initialize from Settings and shared by every
+  // browser that does not ask for its own.
+  bool own = false;
+  // With `own`: the folder of the browser's cookies and storage, and the folder of its HTTP
+  // cache ("" takes `data_path`). An empty `data_path` keeps everything in memory only.
+  std::string data_path;
+  std::string cache_path;
+};
+
 struct BrowserSettings {
   int windowless_frame_rate = 30;
+  RequestContextSettings request_context;
 };
 
 // Initialises GTK, starts the IO and FILE threads, creates the web context and registers the
@@ -59,9 +72,11 @@ struct WindowInfo {
   bool transparent = false;
 };
 
-// Opens a window holding one browser on `url`.
+// Opens a window holding one browser on `url`. A browser in a context of its own still gets
+// the program's scheme, web-process extension and messages to every renderer.
 RefPtr<Browser> CreateBrowser(RefPtr<ClientHandler> client, const WindowInfo& window,
-                              const std::string& url);
+                              const std::string& url,
+                              const BrowserSettings& settings = BrowserSettings());
 // Browser with the given id, or null.
 RefPtr<Browser> GetBrowserById(int id);
 
@@ -71,7 +86,7 @@ float GetScreenScaleFactor();
 // Any thread; reaches every web process, also ones started later.
 bool SendProcessMessageToAllRenderers(RefPtr<ProcessMessage> message);
 
-// Starts deleting every cookie of the browser's store. False before Initialize.
+// Starts deleting every cookie of every open context. False before Initialize.
 bool DeleteAllCookies();
 
 // What the browser shows, as 32-bit ARGB pixels (row after row).

@@ -157,7 +157,8 @@ class ViewWindowHandler : public RefCounted {
 // page rendered off screen on `url`.
 RefPtr<Browser> CreateOffscreenBrowser(RefPtr<ClientHandler> client,
                                        RefPtr<ViewWindowHandler> view_handler,
-                                       const WindowInfo& window, const std::string& url);
+                                       const WindowInfo& window, const std::string& url,
+                                       const BrowserSettings& settings = BrowserSettings());
 
 // Host operations of an off-screen browser; each does nothing for a windowed or closed one.
 void SendMouseClickEvent(RefPtr<Browser> browser, const MouseEvent& event, MouseButton button,

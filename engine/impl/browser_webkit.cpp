@@ -31,6 +31,8 @@ namespace engine {
 namespace impl {
 namespace {
 
+constexpr char kPdfMimeType[] = "application/pdf";
+
 struct FrameRecord {
   std::string name, url;
   bool is_main = false;
@@ -374,8 +376,20 @@ void OnTitle(WebKitWebView* view, GParamSpec*, gpointer) {
               [&] { b->client()->OnTitleChange(RefPtr<Browser>(b.get()), t ? t : ""); });
 }
 
+// A PDF document opens in the engine's own viewer, whatever the server says of it (sent as an
+// attachment too): it is neither saved nor refused. Other responses keep WebKit's default.
+gboolean ShowPdf(WebKitResponsePolicyDecision* decision) {
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  const char* mime = response ? webkit_uri_response_get_mime_type(response) : nullptr;
+  if (!mime || g_ascii_strcasecmp(mime, kPdfMimeType) != 0) return FALSE;
+  webkit_policy_decision_use(WEBKIT_POLICY_DECISION(decision));
+  return TRUE;
+}
+
 gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+    return ShowPdf(WEBKIT_RESPONSE_POLICY_DECISION(decision));
   RefPtr<BrowserImpl> b = FromView(view);
   if (!b || !b->client()) return FALSE;
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
@@ -454,11 +468,18 @@ void CloseAllBrowsers() {
   for (auto& b : open) b->CloseNow();
 }
 
-GtkWidget* NewWebView() {
+GtkWidget* NewWebView(const RequestContextSettings& context) {
   std::shared_ptr<LayerState> state = State();
   if (!state || !state->context) return nullptr;
-  GtkWidget* view =
-      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state->context.get(), nullptr));
+  // A context of the browser's own lives as long as its view; the layer forgets it then.
+  GObjectPtr<WebKitWebContext> own;
+  if (context.own) {
+    own.reset(NewBrowserContext(context));
+    if (!own) return nullptr;
+  }
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                            own ? own.get() : state->context.get(), nullptr));
+  if (own) g_object_set_data_full(G_OBJECT(view), "zav-own-context", own.release(), g_object_unref);
   // Back and Forward load their page anew: a page kept in WebKit's history cache comes back
   // without a new document, so its frames would get no context and the natives would no
   // longer answer it.
@@ -506,10 +527,11 @@ RefPtr<Browser> AdoptBrowser(RefPtr<ClientHandler> client, GtkWidget* win, GtkWi
 using namespace impl;
 
 RefPtr<Browser> CreateBrowser(RefPtr<ClientHandler> client, const WindowInfo& window,
-                              const std::string& url) {
+                              const std::string& url, const BrowserSettings& settings) {
   if (!IsInitialized()) return nullptr;
+  GtkWidget* view = NewWebView(settings.request_context);
+  if (!view) return nullptr;
   GtkWidget* win = NewTopLevel(window);
-  GtkWidget* view = NewWebView();
   gtk_container_add(GTK_CONTAINER(win), view);
   return AdoptBrowser(std::move(client), win, view, url);
 }

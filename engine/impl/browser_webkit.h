@@ -14,9 +14,10 @@ namespace zavenko {
 namespace engine {
 namespace impl {
 
-// A web view of the program's context (null before Initialize); a top-level window; a browser
-// of a view already placed in its window (registered, signals connected, shown, loading `url`).
-GtkWidget* NewWebView();
+// A web view of the program's context, or of a context of its own when `context` asks (null
+// before Initialize or when that context cannot be made); a top-level window; a browser of a
+// view already placed in its window (registered, signals connected, shown, loading `url`).
+GtkWidget* NewWebView(const RequestContextSettings& context);
 GtkWidget* NewTopLevel(const WindowInfo& window);
 RefPtr<Browser> AdoptBrowser(RefPtr<ClientHandler> client, GtkWidget* win, GtkWidget* view,
                              const std::string& url);

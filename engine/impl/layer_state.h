@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app.h"
 #include "engine/impl/glib_support.h"
 #include "engine/resource.h"
 
@@ -29,6 +30,12 @@ struct SchemeRoute {
 struct LayerState {
   // UI thread; Shutdown releases it there, so that no other thread ever drops it.
   GObjectPtr<WebKitWebContext> context;
+  // The contexts of browsers that have their own, while any of their views lives (not
+  // owned: each goes with its last view). UI thread.
+  std::vector<WebKitWebContext*> own_contexts;
+  // What every context is set up with, its own ones too.
+  std::string extension_dir;
+  std::string locale;
   // Handed to the renderer role of every new web process.
   std::string extension_init_data;
   // Made before any web process starts and never shown to a page: it marks the requests the
@@ -46,6 +53,10 @@ struct LayerState {
 // The layer's state between Initialize and Shutdown, otherwise null. What a caller got stays
 // alive while it holds it, even if Shutdown runs meanwhile on the UI thread.
 std::shared_ptr<LayerState> State();
+
+// A new context of a browser's own (`settings.own`), set up as the program's one: the scheme,
+// the extension and its start data, the languages. Null before Initialize. UI thread.
+WebKitWebContext* NewBrowserContext(const RequestContextSettings& settings);
 
 }  // namespace impl
 }  // namespace engine

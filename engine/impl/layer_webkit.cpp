@@ -5,6 +5,7 @@
 #include <sys/random.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,20 +56,80 @@ std::string NewSecret() {
   return secret;
 }
 
-WebKitWebContext* NewContext(const Settings& settings) {
-  if (settings.ephemeral) return webkit_web_context_new_ephemeral();
-  if (!settings.cache_path.empty()) {
-    GObjectPtr<WebKitWebsiteDataManager> dm(webkit_website_data_manager_new(
-        "base-cache-directory", settings.cache_path.c_str(), "base-data-directory",
-        settings.cache_path.c_str(), nullptr));
-    return webkit_web_context_new_with_website_data_manager(dm.get());
+// A context over its own data manager: cookies and storage in `data_path`, the HTTP cache in
+// `cache_path`; both empty: WebKit's default folders.
+WebKitWebContext* NewContext(const std::string& data_path, const std::string& cache_path) {
+  if (data_path.empty() && cache_path.empty()) return webkit_web_context_new();
+  GObjectPtr<WebKitWebsiteDataManager> dm(
+      webkit_website_data_manager_new("base-cache-directory", cache_path.c_str(),
+                                      "base-data-directory", data_path.c_str(), nullptr));
+  return webkit_web_context_new_with_website_data_manager(dm.get());
+}
+
+// What every context needs before its first web process starts: each context starts web
+// processes of its own, and each of them must load our extension with its start data and
+// find the program's scheme as the pages of the program's context find it.
+void PrepareContext(WebKitWebContext* context, const LayerState& state) {
+  if (!state.locale.empty()) {
+    const gchar* langs[] = {state.locale.c_str(), nullptr};
+    webkit_web_context_set_preferred_languages(context, langs);
   }
-  return webkit_web_context_new();
+  webkit_web_context_set_web_extensions_directory(context, state.extension_dir.c_str());
+  g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(OnInitializeExtensions),
+                   nullptr);
+  webkit_web_context_register_uri_scheme(context, kScheme, OnSchemeRequest, nullptr, nullptr);
+  WebKitSecurityManager* sm = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(sm, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(sm, kScheme);
+  // Only documents of the scheme itself may show its pages: no page of another origin can
+  // load, frame or open a program page by its served address.
+  webkit_security_manager_register_uri_scheme_as_display_isolated(sm, kScheme);
+  // Not registered as local: WebKit gives every local document an origin of its own, so a
+  // page could no longer script its own frames; and making local pages share origins would
+  // let them read file: addresses too.
+}
+
+// The program's context and every browser's own, for what reaches all web processes.
+std::vector<WebKitWebContext*> AllContexts(const LayerState& state) {
+  std::vector<WebKitWebContext*> all;
+  if (state.context) all.push_back(state.context.get());
+  all.insert(all.end(), state.own_contexts.begin(), state.own_contexts.end());
+  return all;
+}
+
+void ForgetOwnContext(gpointer, GObject* gone) {
+  std::shared_ptr<LayerState> state = State();
+  if (!state) return;
+  auto& own = state->own_contexts;
+  own.erase(std::remove(own.begin(), own.end(), reinterpret_cast<WebKitWebContext*>(gone)),
+            own.end());
+}
+
+void SendToAllExtensions(const LayerState& state, const std::string& name, GVariant* args) {
+  // One floating value for every context: it is sunk once and released after the last send.
+  GVariantPtr held(g_variant_ref_sink(args));
+  for (WebKitWebContext* context : AllContexts(state))
+    webkit_web_context_send_message_to_all_extensions(
+        context, webkit_user_message_new(name.c_str(), held.get()));
 }
 
 }  // namespace
 
 std::shared_ptr<LayerState> State() { return std::atomic_load(&g_state); }
+
+WebKitWebContext* NewBrowserContext(const RequestContextSettings& settings) {
+  std::shared_ptr<LayerState> state = State();
+  if (!state || !state->context) return nullptr;
+  WebKitWebContext* context =
+      settings.data_path.empty()
+          ? webkit_web_context_new_ephemeral()
+          : NewContext(settings.data_path,
+                       settings.cache_path.empty() ? settings.data_path : settings.cache_path);
+  PrepareContext(context, *state);
+  state->own_contexts.push_back(context);
+  g_object_weak_ref(G_OBJECT(context), ForgetOwnContext, nullptr);
+  return context;
+}
 
 void PushWatchedAddresses() {
   PostTask(ThreadId::UI, [] {
@@ -77,8 +138,7 @@ void PushWatchedAddresses() {
     RefPtr<ProcessMessage> m = ProcessMessage::Create(kMsgWatched);
     auto watched = WatchedAddresses();
     for (size_t i = 0; i < watched.size(); ++i) m->GetArgumentList()->SetString(i, watched[i]);
-    webkit_web_context_send_message_to_all_extensions(
-        state->context.get(), webkit_user_message_new(kMsgWatched, ListToVariant(m->args())));
+    SendToAllExtensions(*state, kMsgWatched, ListToVariant(m->args()));
   });
 }
 
@@ -94,27 +154,13 @@ bool Initialize(int* argc, char*** argv, const Settings& settings) {
   state->extension_init_data = settings.extension_init_data;
   state->secret = NewSecret();
   if (state->secret.empty()) return false;
-  state->context.reset(NewContext(settings));
-  WebKitWebContext* context = state->context.get();
-  if (!settings.locale.empty()) {
-    const gchar* langs[] = {settings.locale.c_str(), nullptr};
-    webkit_web_context_set_preferred_languages(context, langs);
-  }
-  webkit_web_context_set_web_extensions_directory(context, settings.extension_dir.c_str());
+  state->extension_dir = settings.extension_dir;
+  state->locale = settings.locale;
+  state->context.reset(settings.ephemeral ? webkit_web_context_new_ephemeral()
+                                          : NewContext(settings.cache_path, settings.cache_path));
+  PrepareContext(state->context.get(), *state);
   SetWatchedChangedHook(&PushWatchedAddresses);
   SetAllRenderersSender(&SendProcessMessageToAllRenderers);
-  g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(OnInitializeExtensions),
-                   nullptr);
-  webkit_web_context_register_uri_scheme(context, kScheme, OnSchemeRequest, nullptr, nullptr);
-  WebKitSecurityManager* sm = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(sm, kScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(sm, kScheme);
-  // Only documents of the scheme itself may show its pages: no page of another origin can
-  // load, frame or open a program page by its served address.
-  webkit_security_manager_register_uri_scheme_as_display_isolated(sm, kScheme);
-  // Not registered as local: WebKit gives every local document an origin of its own, so a
-  // page could no longer script its own frames; and making local pages share origins would
-  // let them read file: addresses too.
   std::atomic_store(&g_state, std::move(state));
   return true;
 }
@@ -167,19 +213,20 @@ bool SendProcessMessageToAllRenderers(RefPtr<ProcessMessage> message) {
   return PostTask(ThreadId::UI, [message] {
     std::shared_ptr<LayerState> state = State();
     if (!state || !state->context) return;
-    webkit_web_context_send_message_to_all_extensions(
-        state->context.get(),
-        webkit_user_message_new(message->GetName().c_str(), ListToVariant(message->args())));
+    SendToAllExtensions(*state, message->GetName(), ListToVariant(message->args()));
   });
 }
 
 bool DeleteAllCookies() {
   std::shared_ptr<LayerState> state = State();
   if (!state || !state->context) return false;
-  WebKitWebsiteDataManager* dm = webkit_web_context_get_website_data_manager(state->context.get());
-  if (!dm) return false;
-  // Time span 0: every cookie, whenever it was set.
-  webkit_website_data_manager_clear(dm, WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr, nullptr, nullptr);
+  for (WebKitWebContext* context : AllContexts(*state)) {
+    WebKitWebsiteDataManager* dm = webkit_web_context_get_website_data_manager(context);
+    // Time span 0: every cookie, whenever it was set.
+    if (dm)
+      webkit_website_data_manager_clear(dm, WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr, nullptr,
+                                        nullptr);
+  }
   return true;
 }
 

@@ -152,9 +152,10 @@ using namespace impl;
 
 RefPtr<Browser> CreateOffscreenBrowser(RefPtr<ClientHandler> client,
                                        RefPtr<ViewWindowHandler> view_handler,
-                                       const WindowInfo& window, const std::string& url) {
+                                       const WindowInfo& window, const std::string& url,
+                                       const BrowserSettings& settings) {
   if (!client || !client->GetRenderHandler() || !view_handler) return nullptr;
-  GtkWidget* view = NewWebView();
+  GtkWidget* view = NewWebView(settings.request_context);
   if (!view) return nullptr;
   auto osr = std::make_unique<OffscreenView>();
   osr->id = static_cast<int>(webkit_web_view_get_page_id(WEBKIT_WEB_VIEW(view)));

@@ -17,6 +17,9 @@ namespace engine {
 namespace impl {
 namespace {
 
+// Marks a web context whose downloads reach the shell already.
+constexpr char kDownloadsHooked[] = "zav-downloads-hooked";
+
 gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
   Record* rec = FromData(data);
   if (!rec || !rec->attached || !rec->events.on_key) return FALSE;
@@ -239,11 +242,11 @@ void ConnectWindowSignals(Record* rec) {
   g_signal_connect(rec->view, "notify::uri", G_CALLBACK(OnUriNotify), data);
   InstallPageReports(rec);
 
-  WindowLayer* layer = WindowLayer::Get();
-  if (layer && !layer->downloads_connected) {
-    layer->downloads_connected = true;
-    g_signal_connect(webkit_web_view_get_context(rec->view), "download-started",
-                     G_CALLBACK(OnDownloadStarted), nullptr);
+  // Once per web context: a browser of its own context has its own downloads.
+  GObject* context = G_OBJECT(webkit_web_view_get_context(rec->view));
+  if (!g_object_get_data(context, kDownloadsHooked)) {
+    g_object_set_data(context, kDownloadsHooked, GINT_TO_POINTER(1));
+    g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/impl/window_layer.h"
 
 #include "engine/call_guarded.h"
+#include "engine/impl/layer_state.h"
 #include "engine/impl/offscreen_view.h"
 
 namespace zavenko {
@@ -26,9 +27,12 @@ void FreeLayer(gpointer data) {
   delete layer;
 }
 
-// The state lives on the web context: a new context after a shutdown starts afresh.
+// The state lives on the program's web context, whichever context the view uses: every
+// browser's window is found in one state, and a new context after a shutdown starts afresh.
 WindowLayer* LayerFor(WebKitWebView* view) {
-  GObject* context = G_OBJECT(webkit_web_view_get_context(view));
+  std::shared_ptr<LayerState> state = State();
+  GObject* context =
+      G_OBJECT(state && state->context ? state->context.get() : webkit_web_view_get_context(view));
   auto* layer = static_cast<WindowLayer*>(g_object_get_data(context, kLayerKey));
   if (!layer) {
     layer = new WindowLayer();

@@ -1,7 +1,7 @@
 // Private to the window layer: what it knows of each browser's window, kept in one state
-// object. The object comes with the first window of a web context and goes with that context
-// at shutdown, so nothing of one start-up (records, the download hook) leaks into the next.
-// UI thread only.
+// object. The object comes with the first window and lives on the program's web context (also
+// for browsers of a context of their own), going with it at shutdown, so nothing of one
+// start-up leaks into the next. UI thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -64,9 +64,6 @@ class WindowLayer {
   static Record* Lookup(int id);
   // Only windows already known.
   static Record* Find(int id);
-
-  // The download hook is set once per web context.
-  bool downloads_connected = false;
 
  private:
   friend struct WindowLayerAccess;

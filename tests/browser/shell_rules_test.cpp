@@ -141,7 +141,10 @@ TEST(ProcessEntry, CacheWipeDeletesEachItemOnItsOwnAndKeepsSiteData) {
   dir.WriteFile("cache/other.bin", "o");
   dir.WriteFile("cache/WebKitCache/Version 16/Records/x", "r");
   dir.WriteFile("cache/localstorage/site.sqlite3", "s");
+  // A browser's own context is never used again after its start.
+  dir.WriteFile("cache/browsers/1767000000-42-1/localstorage/site.sqlite3", "b");
   ClearBrowserCache(dir.Join("cache"));
+  EXPECT_FALSE(PathExists(dir.Join("cache/browsers")));
   EXPECT_FALSE(PathExists(dir.Join("cache/Cookies")));
   EXPECT_FALSE(PathExists(dir.Join("cache/other.bin")));
   EXPECT_FALSE(PathExists(dir.Join("cache/WebKitCache")));
