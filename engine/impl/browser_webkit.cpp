@@ -463,6 +463,10 @@ GtkWidget* NewWebView() {
   // without a new document, so its frames would get no context and the natives would no
   // longer answer it.
   webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), FALSE);
+  if (state->page_form_filter)
+    webkit_user_content_manager_add_filter(
+        webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view)),
+        state->page_form_filter.get());
   return view;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/impl/glib_support.h"
+#include "engine/impl/page_form_filter.h"
 #include "engine/resource.h"
 
 namespace zavenko {
@@ -34,6 +35,8 @@ struct LayerState {
   // Made before any web process starts and never shown to a page: it marks the requests the
   // web process rewrote.
   std::string secret;
+  // Given to every web view; never changes after Initialize.
+  ContentFilterPtr page_form_filter;
 
   std::mutex browsers_mutex;  // guards browsers, read from the IO thread too
   // Every open browser, by id; each entry holds a reference until its browser closes.

@@ -112,6 +112,13 @@ bool Initialize(int* argc, char*** argv, const Settings& settings) {
   // Only documents of the scheme itself may show its pages: no page of another origin can
   // load, frame or open a program page by its served address.
   webkit_security_manager_register_uri_scheme_as_display_isolated(sm, kScheme);
+  // The page form of the program's addresses is for the program's own documents only; the
+  // rule lives beside the web context's data, or in the user's cache folder.
+  state->page_form_filter = MakePageFormFilter(
+      (settings.cache_path.empty() ? std::string(g_get_user_cache_dir()) + "/zavenko"
+                                   : settings.cache_path) +
+      "/content-rules");
+  if (!state->page_form_filter) return false;
   // Not registered as local: WebKit gives every local document an origin of its own, so a
   // page could no longer script its own frames; and making local pages share origins would
   // let them read file: addresses too.
