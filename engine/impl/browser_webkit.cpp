@@ -22,6 +22,7 @@
 #include "engine/impl/layer_state.h"
 #include "engine/impl/page_reports.h"
 #include "engine/impl/protocol.h"
+#include "engine/impl/window_layer.h"
 #include "engine/message_limits.h"
 #include "engine/program_page.h"
 #include "engine/thread.h"
@@ -386,6 +387,17 @@ gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
   WebKitURIRequest* req = webkit_navigation_action_get_request(action);
   std::string url = req ? webkit_uri_request_get_uri(req) : "";
   RefPtr<Browser> self(b.get());
+  // A middle or Ctrl click on a link asks for a new window, as target=_blank does; WebKit
+  // would load it in this one.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && IsUserLinkClick(action) &&
+      (webkit_navigation_action_get_mouse_button(action) == 2 ||
+       (webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK))) {
+    webkit_policy_decision_ignore(decision);
+    if (!CallGuarded("new window policy", true,
+                     [&] { return b->client()->OnBeforePopup(self, url); }))
+      ReportNewWindow(b->GetIdentifier(), url, true);
+    return TRUE;
+  }
   bool cancel = CallGuarded("navigation policy", false, [&] {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
       return b->client()->OnBeforePopup(self, url);
