@@ -107,11 +107,12 @@ FakeService* ProgramAddress::site_ = nullptr;
 TEST_F(ProgramAddress, OnlyProgramDocumentsReachTheProgramsFiles) {
   RefPtr<RootWindow> w = OpenMain("probe.html");
   RefPtr<engine::Browser> b = w->GetBrowser();
-  // The program's page gets its picture and its frame; the site's frame inside it does not
-  // get the picture.
+  // The program's page gets its picture and its frame; the site's frame inside it gets
+  // neither.
   EXPECT_NE(Logged("own-picture"), "0") << Console();
   EXPECT_TRUE(Ran("own"));
   EXPECT_EQ(Logged("inner-picture"), "?in-own|0");
+  EXPECT_FALSE(Ran("inner"));
   EXPECT_TRUE(Shot(b, "program_address_own"));
 
   struct Case {
