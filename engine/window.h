@@ -71,8 +71,8 @@ struct WindowEvents {
   // A download starts: answers the destination path; "" cancels it.
   std::function<std::string(const std::string& suggested_name)> on_download;
   // A page asks for a new window; the layer opens none. `user_link` is true for a link the
-  // user clicked that opens in a new window (target=_blank), false for a page's own request
-  // (window.open, a scripted click).
+  // user clicked that opens in a new window (target=_blank, a middle or Ctrl click on a
+  // link), false for a page's own request (window.open, even from a click handler).
   std::function<void(const std::string& url, bool user_link)> on_popup;
   std::function<void(ShowState state)> on_window_state;
   std::function<void(const std::string& url)> on_address_changed;

@@ -22,6 +22,7 @@
 #include "engine/impl/layer_state.h"
 #include "engine/impl/page_reports.h"
 #include "engine/impl/protocol.h"
+#include "engine/impl/window_layer.h"
 #include "engine/message_limits.h"
 #include "engine/program_page.h"
 #include "engine/thread.h"
@@ -400,6 +401,17 @@ gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
   WebKitURIRequest* req = webkit_navigation_action_get_request(action);
   std::string url = req ? webkit_uri_request_get_uri(req) : "";
   RefPtr<Browser> self(b.get());
+  // A middle or Ctrl click on a link asks for a new window, as target=_blank does; WebKit
+  // would load it in this one.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && IsUserLinkClick(action) &&
+      (webkit_navigation_action_get_mouse_button(action) == 2 ||
+       (webkit_navigation_action_get_modifiers(action) & GDK_CONTROL_MASK))) {
+    webkit_policy_decision_ignore(decision);
+    if (!CallGuarded("new window policy", true,
+                     [&] { return b->client()->OnBeforePopup(self, url); }))
+      ReportNewWindow(b->GetIdentifier(), url, true);
+    return TRUE;
+  }
   bool cancel = CallGuarded("navigation policy", false, [&] {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
       return b->client()->OnBeforePopup(self, url);
@@ -484,6 +496,10 @@ GtkWidget* NewWebView(const RequestContextSettings& context) {
   // without a new document, so its frames would get no context and the natives would no
   // longer answer it.
   webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), FALSE);
+  if (state->page_form_filter)
+    webkit_user_content_manager_add_filter(
+        webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view)),
+        state->page_form_filter.get());
   return view;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/app.h"
 #include "engine/impl/glib_support.h"
+#include "engine/impl/page_form_filter.h"
 #include "engine/resource.h"
 
 namespace zavenko {
@@ -41,6 +42,8 @@ struct LayerState {
   // Made before any web process starts and never shown to a page: it marks the requests the
   // web process rewrote.
   std::string secret;
+  // Given to every web view; never changes after Initialize.
+  ContentFilterPtr page_form_filter;
 
   std::mutex browsers_mutex;  // guards browsers, read from the IO thread too
   // Every open browser, by id; each entry holds a reference until its browser closes.

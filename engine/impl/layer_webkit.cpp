@@ -161,6 +161,13 @@ bool Initialize(int* argc, char*** argv, const Settings& settings) {
   PrepareContext(state->context.get(), *state);
   SetWatchedChangedHook(&PushWatchedAddresses);
   SetAllRenderersSender(&SendProcessMessageToAllRenderers);
+  // The page form of the program's addresses is for the program's own documents only; the
+  // rule lives beside the web context's data, or in the user's cache folder.
+  state->page_form_filter = MakePageFormFilter(
+      (settings.cache_path.empty() ? std::string(g_get_user_cache_dir()) + "/zavenko"
+                                   : settings.cache_path) +
+      "/content-rules");
+  if (!state->page_form_filter) return false;
   std::atomic_store(&g_state, std::move(state));
   return true;
 }

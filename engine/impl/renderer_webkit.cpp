@@ -236,10 +236,15 @@ gboolean OnSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURI
   if (headers) soup_message_headers_remove(headers, kOriginalUrlHeader);
   // A page of another origin must not reach the program's pages through their page form: the
   // rewrite below comes after WebKit's isolation check of the scheme, so it would pass it.
-  // Only a page whose main document is the program's own may use that form.
+  // Only a page whose main document is the program's own may use that form. Which frame
+  // asks is not said here (the browser's content rule knows, but lets a frame's document
+  // through on the top document's word); a referrer that names another site's document
+  // is that frame's, and refused too. The program's documents send none.
   if (IsPageFormAddress(uri)) {
     RendererBrowser* b = FindPage(webkit_web_page_get_id(page));
     if (!b || !IsServedProgramPage(b->MainDocumentUrl())) return TRUE;  // cancelled
+    const char* referrer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+    if (referrer && !IsServedProgramPage(referrer)) return TRUE;
   }
   // WebKit will not serve "http" itself: the program's pages (and the watched pages of the
   // web site) move to our own scheme here, before any request leaves the process.

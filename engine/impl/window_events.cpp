@@ -174,18 +174,9 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
 }
 
 GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  Record* rec = FromData(data);
   WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-  std::string url = uri ? uri : "";
-  // Only a real click on a link counts as the user's: a page's script can neither click with
-  // a user gesture nor make window.open a link.
-  bool user_link =
-      action &&
-      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
-      webkit_navigation_action_is_user_gesture(action);
-  if (rec && rec->attached && rec->events.on_popup)
-    CallGuarded("new window", [&] { rec->events.on_popup(url, user_link); });
+  ReportNewWindow(GPOINTER_TO_INT(data), uri ? uri : "", action && IsUserLinkClick(action));
   return nullptr;
 }
 
@@ -204,6 +195,20 @@ void OnUriNotify(GObject*, GParamSpec*, gpointer data) {
 }
 
 }  // namespace
+
+bool IsUserLinkClick(WebKitNavigationAction* action) {
+  // Only a real click on a link counts as the user's: a page's script can neither click with
+  // a user gesture nor make window.open a link.
+  return webkit_navigation_action_get_navigation_type(action) ==
+             WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+         webkit_navigation_action_is_user_gesture(action);
+}
+
+void ReportNewWindow(int browser_id, const std::string& url, bool user_link) {
+  Record* rec = WindowLayer::Find(browser_id);
+  if (rec && rec->attached && rec->events.on_popup)
+    CallGuarded("new window", [&] { rec->events.on_popup(url, user_link); });
+}
 
 void ApplyShape(Record* rec) {
   if (!gtk_widget_get_realized(rec->window)) return;

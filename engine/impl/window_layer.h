@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/window.h"
@@ -79,6 +80,11 @@ void ContinueCentring(Record* rec);
 
 // Applies the rounded shape to the window's current size.
 void ApplyShape(Record* rec);
+
+// A click of the user's on a link, as opposed to a script's request.
+bool IsUserLinkClick(WebKitNavigationAction* action);
+// Tells the shell of a new window that a page of `browser_id` asks for (the layer opens none).
+void ReportNewWindow(int browser_id, const std::string& url, bool user_link);
 
 // Adds the layer's signal handlers to the record's window and view (once).
 void ConnectWindowSignals(Record* rec);
