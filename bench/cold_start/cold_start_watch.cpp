@@ -4,12 +4,18 @@
 // Starts of our program and of the reference alternate (one warm-up start of each first), and
 // the figure is the median of the pairs' ratios. Needs a display with a window manager.
 //
-// Usage: cold_start_watch <program> <reference> <page.html> [pairs]
+// With --memory it weighs them instead: 3 s after the page is on screen, the summed Pss of
+// the program and of its WebKit children (the web and network processes, found by their
+// parent), over 5 alternating starts each; the reference then runs with the program's WebKit
+// settings. The figure is the ratio of the medians.
+//
+// Usage: cold_start_watch [--memory] <program> <reference> <page.html> [pairs]
 // The reference is started as `<reference> <copy of page.html>`; our program without
 // arguments, in a private runtime folder so that no other instance counts as running.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +24,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,14 +110,14 @@ void EndGroup(pid_t pid) {
   for (int i = 0; i < 2500 && kill(-pid, 0) == 0; ++i) usleep(2000);
 }
 
-// Milliseconds from the start to the body on screen; negative when it never showed.
+// Starts `argv` and waits for the body on screen: the program's pid, its group still
+// running, and the milliseconds that took; -1 when it never showed, with nothing left running.
 // `mapped_ms` gets when the window was first seen on screen.
-double TimeStart(Display* d, const std::vector<std::string>& argv, const std::string& cwd,
-                 double* mapped_ms = nullptr) {
+pid_t StartUntilShown(Display* d, const std::vector<std::string>& argv, const std::string& cwd,
+                      double* shown_ms, double* mapped_ms) {
   Clock::time_point start = Clock::now();
   pid_t pid = Spawn(argv, cwd);
   if (pid < 0) return -1;
-  double ms = -1;
   Window w = 0;
   for (;;) {
     double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -125,13 +133,75 @@ double TimeStart(Display* d, const std::vector<std::string>& argv, const std::st
       if (w && mapped_ms) *mapped_ms = elapsed;
     }
     if (w && ShowsBody(d, w)) {
-      ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-      break;
+      *shown_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      return pid;
     }
     usleep(kSampleMs * 1000);
   }
   EndGroup(pid);
+  return -1;
+}
+
+// Milliseconds from the start to the body on screen; negative when it never showed.
+double TimeStart(Display* d, const std::vector<std::string>& argv, const std::string& cwd,
+                 double* mapped_ms = nullptr) {
+  double ms = -1;
+  pid_t pid = StartUntilShown(d, argv, cwd, &ms, mapped_ms);
+  if (pid < 0) return -1;
+  EndGroup(pid);
   return ms;
+}
+
+// A process's proportional set size in KiB, or 0 when it cannot be read.
+long PssKib(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, 4, "Pss:") == 0) return std::atol(line.c_str() + 4);
+  return 0;
+}
+
+// The program's own Pss and that of its web and network processes (its children WebKit
+// names "WebKitWebProcess" and "WebKitNetworkProcess"), in KiB.
+struct Weights {
+  long browser = 0, web = 0, network = 0;
+  long total() const { return browser + web + network; }
+};
+
+Weights Weigh(pid_t pid) {
+  Weights w;
+  w.browser = PssKib(pid);
+  DIR* proc = opendir("/proc");
+  if (!proc) return w;
+  while (dirent* e = readdir(proc)) {
+    const pid_t child = static_cast<pid_t>(std::atol(e->d_name));
+    if (child <= 0) continue;
+    std::ifstream in("/proc/" + std::to_string(child) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "pid (name) state ppid ...": the name may hold spaces and brackets of its own.
+    const size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    const std::string name = stat.substr(open + 1, close - open - 1);
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) != 2 || parent != pid)
+      continue;
+    if (name.compare(0, 12, "WebKitWebPro") == 0) w.web += PssKib(child);
+    if (name.compare(0, 12, "WebKitNetwor") == 0) w.network += PssKib(child);
+  }
+  closedir(proc);
+  return w;
+}
+
+// The weights 3 s after the page is on screen; all 0 when it never showed.
+Weights WeighStart(Display* d, const std::vector<std::string>& argv, const std::string& cwd) {
+  double ms = -1;
+  pid_t pid = StartUntilShown(d, argv, cwd, &ms, nullptr);
+  if (pid < 0) return Weights();
+  usleep(3000 * 1000);  // the figure's own definition: what is held once the start has settled
+  Weights w = Weigh(pid);
+  EndGroup(pid);
+  return w;
 }
 
 double Median(std::vector<double> v) {
@@ -140,11 +210,48 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The memory figure: `starts` alternating starts of each; 1 when none was weighed.
+int WeighBoth(Display* d, const std::vector<std::string>& ours,
+              const std::vector<std::string>& theirs, const std::string& cwd, int starts) {
+  std::vector<double> a_mib, b_mib;
+  for (int i = 0; i < starts; ++i) {
+    const Weights a = WeighStart(d, ours, cwd);
+    const Weights b = WeighStart(d, theirs, cwd);
+    if (a.total() == 0 || b.total() == 0) {
+      std::fprintf(stderr, "start %d: a start never showed the page\n", i);
+      continue;
+    }
+    a_mib.push_back(a.total() / 1024.0);
+    b_mib.push_back(b.total() / 1024.0);
+    std::printf(
+        "start %d: ours %.1f MiB (browser %.1f, web %.1f, network %.1f)  reference %.1f MiB "
+        "(browser %.1f, web %.1f, network %.1f)\n",
+        i, a.total() / 1024.0, a.browser / 1024.0, a.web / 1024.0, a.network / 1024.0,
+        b.total() / 1024.0, b.browser / 1024.0, b.web / 1024.0, b.network / 1024.0);
+    std::fflush(stdout);
+  }
+  if (a_mib.empty()) {
+    std::printf("ratio memory: none (goal <= 1.05)\n");
+    return 1;
+  }
+  const double a = Median(a_mib), b = Median(b_mib);
+  std::printf("median Pss: ours %.1f MiB, reference %.1f MiB\n", a, b);
+  std::printf("ratio memory: %.3f (goal <= 1.05)\n", a / b);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool memory = argc > 1 && std::strcmp(argv[1], "--memory") == 0;
+  if (memory) {
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s <program> <reference> <page.html> [pairs]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--memory] <program> <reference> <page.html> [pairs]\n",
+                 argv[0]);
     return 2;
   }
   // The programs start in a folder of their own: their paths must not be relative.
@@ -157,7 +264,7 @@ int main(int argc, char** argv) {
     }
   const std::string program = resolved[0], reference = resolved[1], page = resolved[2];
   for (char* r : resolved) free(r);
-  const int pairs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 15;
+  const int pairs = argc > 4 ? std::max(1, std::atoi(argv[4])) : memory ? 5 : 15;
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     std::fprintf(stderr, "no display\n");
@@ -187,6 +294,14 @@ int main(int argc, char** argv) {
   setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 
   const std::vector<std::string> ours = {program};
+  if (memory) {
+    const int failed =
+        WeighBoth(d, ours, {reference, "--data", folder + "/data", copy}, folder, pairs);
+    std::error_code removed;
+    std::filesystem::remove_all(folder, removed);
+    XCloseDisplay(d);
+    return failed;
+  }
   const std::vector<std::string> theirs = {reference, copy};
   // One warm-up each: the first start reads everything from disk.
   TimeStart(d, ours, folder);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -17,6 +19,7 @@
 #include "tests/fake_service/fake_service.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificate.h"
+#include "zavenko/bridge/zav_page_files.h"
 #include "zavenko/bridge/zav_render_entry.h"
 #include "zavenko/bridge/zav_resource_manager.h"
 #include "zavenko/bridge/zav_scheme.h"
@@ -270,6 +273,133 @@ window.onload = function() {
     EXPECT_EQ(r.GetString(3), cases[i].head) << "case " << i;
   }
   b->CloseBrowser();
+}
+
+// An answer handed out at most `step` bytes a read; every `pause`-th read (0: never) is
+// pending and resumes from the FILE thread, and a `late` one continues its request from there.
+class ShapedHandler : public engine::ResourceHandler {
+ public:
+  ShapedHandler(std::string mime, std::string body, size_t step, int pause, bool late,
+                int64_t declared = -1)
+      : mime_(std::move(mime)),
+        body_(std::move(body)),
+        step_(step),
+        pause_(pause),
+        late_(late),
+        declared_(declared < 0 ? static_cast<int64_t>(body_.size()) : declared) {}
+  bool ProcessRequest(RefPtr<engine::Request>, RefPtr<engine::Callback> callback) override {
+    if (late_)
+      engine::PostTask(engine::ThreadId::FILE, [callback] { callback->Continue(); });
+    else
+      callback->Continue();
+    return true;
+  }
+  void GetResponseHeaders(engine::Response* response, int64_t* length, std::string*) override {
+    response->mime_type = mime_;
+    *length = declared_;
+  }
+  bool ReadResponse(void* out, int want, int* got, RefPtr<engine::Callback> callback) override {
+    *got = 0;
+    if (pos_ >= body_.size()) return false;
+    if (pause_ && ++reads_ % pause_ == 0) {
+      engine::PostTask(engine::ThreadId::FILE, [callback] { callback->Continue(); });
+      return true;
+    }
+    size_t n = std::min({static_cast<size_t>(want), step_, body_.size() - pos_});
+    memcpy(out, body_.data() + pos_, n);
+    pos_ += n;
+    *got = static_cast<int>(n);
+    return true;
+  }
+
+ private:
+  const std::string mime_, body_;
+  const size_t step_;
+  const int pause_;
+  const bool late_;
+  const int64_t declared_;
+  size_t pos_ = 0;
+  int reads_ = 0;
+};
+
+std::string PatternBytes(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 7 + i / 1000) % 26);
+  return bytes;
+}
+
+// The page's hash of a text: h = h * 31 + c in 32 bits.
+int32_t TextHash(const std::string& text) {
+  uint32_t h = 0;
+  for (unsigned char c : text) h = h * 31 + c;
+  return static_cast<int32_t>(h);
+}
+
+struct AnswerShape {
+  const char* path;
+  size_t size, step;
+  int pause;
+  bool late;
+  int64_t declared;  // the length the handler announces; -1: its size
+};
+// Small answers are read out whole before WebKit gets them, larger ones stream: both must
+// arrive byte for byte, through pending reads, trickles, a late start and the size between.
+const AnswerShape kAnswerShapes[] = {
+    {"/trickle", 5000, 7, 5, false},
+    {"/late", 3000, 1 << 20, 0, true},
+    {"/empty", 0, 1, 0, false},
+    {"/at-limit", 512 * 1024, 100000, 2, false},
+    {"/past-limit", 512 * 1024 + 1, 1 << 20, 0, false},
+    {"/big", 3 << 20, 65536, 3, true},
+};
+
+class ShapesFactory : public engine::SchemeHandlerFactory {
+ public:
+  RefPtr<engine::ResourceHandler> Create(RefPtr<engine::Browser>, RefPtr<engine::Frame>,
+                                         const std::string&,
+                                         RefPtr<engine::Request> request) override {
+    std::string path, query;
+    SplitPageUrl(request->GetURL(), &path, &query);
+    if (path == "/page.html") {
+      std::string page = "<script>\nvar paths = [";
+      for (const AnswerShape& a : kAnswerShapes) page += std::string("\"") + a.path + "\",";
+      page += R"(];
+function hash(t) { var h = 0; for (var i = 0; i < t.length; i++) h = (Math.imul(h, 31) + t.charCodeAt(i)) | 0; return h; }
+window.onload = function() {
+  testapp.send("Test.Done", paths.map(function(p) {
+    var x = new XMLHttpRequest();
+    x.open("GET", "vidavo://shapes" + p, false);
+    x.send();
+    return [x.status, x.responseText.length, hash(x.responseText)];
+  }));
+};
+</script>)";
+      return new ShapedHandler("text/html", page, 1 << 20, 0, false);
+    }
+    for (const AnswerShape& a : kAnswerShapes)
+      if (path == a.path)
+        return new ShapedHandler("text/plain", PatternBytes(a.size), a.step, a.pause, a.late,
+                                 a.declared);
+    return nullptr;
+  }
+};
+
+TEST_F(PageServerWebkit, AnswersArriveWholeWhateverTheirSizeAndPace) {
+  ASSERT_TRUE(engine::RegisterSchemeHandlerFactory("vidavo", "shapes", new ShapesFactory()));
+  RefPtr<RecordingClient> client;
+  RefPtr<engine::Browser> b = Open("vidavo://shapes/page.html", &client);
+  RefPtr<engine::ProcessMessage> done = client->Find("Test.Done");
+  ASSERT_TRUE(done);
+  ASSERT_EQ(done->args().GetSize(), sizeof kAnswerShapes / sizeof *kAnswerShapes);
+  for (size_t i = 0; i < done->args().GetSize(); ++i) {
+    const AnswerShape& a = kAnswerShapes[i];
+    engine::ListValue r = done->args().GetList(i);
+    EXPECT_EQ(r.GetInt(0), 200) << a.path;
+    EXPECT_EQ(r.GetInt(1), static_cast<int>(a.size)) << a.path;
+    EXPECT_EQ(r.GetInt(2), TextHash(PatternBytes(a.size))) << a.path;
+  }
+  b->CloseBrowser();
+  engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 2000);
 }
 
 TEST_F(PageServerWebkit, NativesAndProcessMessagesBothWaysInOrder) {
