@@ -128,20 +128,7 @@ class TrainingClient : public engine::ClientHandler {
 
 // The harness around a page: `checks` is script that may use the helpers below.
 std::string Harness(const std::string& page, const std::string& checks) {
-  return R"(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
-html, body { margin: 0; height: 100%; overflow: hidden; }
-iframe { border: 0; width: 100%; height: 100%; display: block; }
-</style></head><body><iframe id="f" src=")" +
-         page + R"("></iframe><script>
-var f = document.getElementById('f');
-function doc() { return f.contentDocument; }
-function win() { return f.contentWindow; }
-// Waits for a condition: each check runs at the next animation frame.
-function when(test, then) {
-  var ok = false;
-  try { ok = test(); } catch (e) {}
-  if (ok) then(); else requestAnimationFrame(function() { when(test, then); });
-}
+  return zavtest::HarnessPage(page, R"(
 function report(values) { app.sendMessage('Test.Done', values.map(String)); }
 // A run that stops short says where it stood rather than running out of time unheard.
 setTimeout(function() {
@@ -180,8 +167,7 @@ function say(w, which, then) {
   when(function() { return word.querySelector('.score').textContent !== ''; },
        function() { say(w, which.slice(1), then); });
 }
-)" + checks +
-         "\n</script></body></html>";
+)" + checks);
 }
 
 // Words 1 and 2 have their sound (apple's as the MP3's WAV twin), cherry's file is missing

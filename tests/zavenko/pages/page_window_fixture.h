@@ -1,7 +1,7 @@
 // What the WebKit page tests share, on the test's main thread: one program folder and page
 // engine per suite, fresh databases and a runner per test, and a window that opens a harness
-// page with the test's own client, waits for the page's report and keeps the screenshot.
-// `Client` is the test's handler; it holds the page's report in `done`.
+// page (HarnessPage) with the test's own client, waits for the page's report and keeps the
+// screenshot. `Client` is the test's handler; it holds the page's report in `done`.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +21,26 @@
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavtest {
+
+// A page that frames `page` and runs `script` beside it; the script may use doc() and win()
+// of the framed page, and when(test, then), which checks at each animation frame.
+inline std::string HarnessPage(const std::string& page, const std::string& script) {
+  return R"(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; height: 100%; overflow: hidden; }
+iframe { border: 0; width: 100%; height: 100%; display: block; }
+</style></head><body><iframe id="f" src=")" +
+         page + R"("></iframe><script>
+var f = document.getElementById('f');
+function doc() { return f.contentDocument; }
+function win() { return f.contentWindow; }
+function when(test, then) {
+  var ok = false;
+  try { ok = test(); } catch (e) {}
+  if (ok) then(); else requestAnimationFrame(function() { when(test, then); });
+}
+)" + script +
+         "\n</script></body></html>";
+}
 
 template <class Client>
 class PageWindowFixture : public ::testing::Test {

@@ -121,20 +121,7 @@ class PagesClient : public engine::ClientHandler {
 // The harness around a page: `checks` is script that may use doc(), when(test, then) and
 // done([...]).
 std::string Harness(const std::string& page, const std::string& checks) {
-  return R"(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
-html, body { margin: 0; height: 100%; overflow: hidden; }
-iframe { border: 0; width: 100%; height: 100%; display: block; }
-</style></head><body><iframe id="f" src=")" +
-         page + R"("></iframe><script>
-var f = document.getElementById('f');
-function doc() { return f.contentDocument; }
-function win() { return f.contentWindow; }
-// Waits for a condition of the framed page: each check runs at the next animation frame.
-function when(test, then) {
-  var ok = false;
-  try { ok = test(); } catch (e) {}
-  if (ok) then(); else requestAnimationFrame(function() { when(test, then); });
-}
+  return zavtest::HarnessPage(page, R"(
 function ready() { return doc().documentElement.dataset.ready === '1'; }
 function text(sel) { var n = doc().querySelector(sel); return n ? n.textContent.trim() : '<none>'; }
 function count(sel) { return doc().querySelectorAll(sel).length; }
@@ -149,8 +136,7 @@ function handOver(then) {
   app.sendMessage(key, []);
 }
 function onShell() { return /main\.html$/.test(win().location.href); }
-)" + checks +
-         "\n</script></body></html>";
+)" + checks);
 }
 
 class ProgramPagesWebkit : public zavtest::PageWindowFixture<PagesClient> {

@@ -104,23 +104,10 @@ class ShellClient : public engine::ClientHandler {
 // The harness around a page: `checks` is script that may use doc(), win(), when(test, then),
 // text(selector) and done([...]).
 std::string Harness(const std::string& page, const std::string& checks) {
-  return R"(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
-html, body { margin: 0; height: 100%; overflow: hidden; }
-iframe { border: 0; width: 100%; height: 100%; display: block; }
-</style></head><body><iframe id="f" src=")" +
-         page + R"("></iframe><script>
-var f = document.getElementById('f');
-function doc() { return f.contentDocument; }
-function win() { return f.contentWindow; }
-function when(test, then) {
-  var ok = false;
-  try { ok = test(); } catch (e) {}
-  if (ok) then(); else requestAnimationFrame(function() { when(test, then); });
-}
+  return zavtest::HarnessPage(page, R"(
 function text(sel) { var n = doc().querySelector(sel); return n ? n.textContent.trim() : '<none>'; }
 function done(values) { app.sendMessage('Test.Done', values.map(String)); }
-)" + checks +
-         "\n</script></body></html>";
+)" + checks);
 }
 
 class ShellPagesWebkit : public zavtest::PageWindowFixture<ShellClient> {
