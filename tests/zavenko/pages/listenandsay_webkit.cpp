@@ -17,16 +17,14 @@
 
 #include "engine/app.h"
 #include "engine/window.h"
-#include "tests/support/db_fixture.h"
 #include "tests/support/fifo_microphone.h"
-#include "tests/support/page_engine.h"
 #include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
+#include "tests/zavenko/pages/page_window_fixture.h"
 #include "zavenko/bridge/zav_message_router.h"
 #include "zavenko/bridge/zav_query_message.h"
 #include "zavenko/bridge/zav_resource_manager.h"
-#include "zavenko/db/sql.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
@@ -130,20 +128,7 @@ class TrainingClient : public engine::ClientHandler {
 
 // The harness around a page: `checks` is script that may use the helpers below.
 std::string Harness(const std::string& page, const std::string& checks) {
-  return R"(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
-html, body { margin: 0; height: 100%; overflow: hidden; }
-iframe { border: 0; width: 100%; height: 100%; display: block; }
-</style></head><body><iframe id="f" src=")" +
-         page + R"("></iframe><script>
-var f = document.getElementById('f');
-function doc() { return f.contentDocument; }
-function win() { return f.contentWindow; }
-// Waits for a condition: each check runs at the next animation frame.
-function when(test, then) {
-  var ok = false;
-  try { ok = test(); } catch (e) {}
-  if (ok) then(); else requestAnimationFrame(function() { when(test, then); });
-}
+  return zavtest::HarnessPage(page, R"(
 function report(values) { app.sendMessage('Test.Done', values.map(String)); }
 // A run that stops short says where it stood rather than running out of time unheard.
 setTimeout(function() {
@@ -182,8 +167,7 @@ function say(w, which, then) {
   when(function() { return word.querySelector('.score').textContent !== ''; },
        function() { say(w, which.slice(1), then); });
 }
-)" + checks +
-         "\n</script></body></html>";
+)" + checks);
 }
 
 // Words 1 and 2 have their sound (apple's as the MP3's WAV twin), cherry's file is missing
@@ -201,38 +185,19 @@ const char kUnit[] =
     "<annotate>枣</annotate><playUrl></playUrl></item>"
     "</items></xml>";
 
-class ListenAndSayWebkit : public ::testing::Test {
+class ListenAndSayWebkit : public zavtest::PageWindowFixture<TrainingClient> {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new zavtest::TempDir();
-    std::filesystem::copy(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu"),
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(ZAV_PAGE_SHOTS_DIR);
     // Sound goes to a device of the test's own that plays nothing, so that a sound ends.
-    if (getenv("NOALSA") == nullptr)
-      zavtest::UseAlsaConfig(dir_->Join("asound.conf"),
-                             "pcm.!default { type plug slave.pcm { type null } }\n");
-    ok_ = zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
-  }
-  static void TearDownTestSuite() {
-    if (ok_) engine::Shutdown();
-    delete dir_;
+    StartSuite([](zavtest::TempDir& dir) {
+      if (getenv("NOALSA") == nullptr)
+        zavtest::UseAlsaConfig(dir.Join("asound.conf"),
+                               "pcm.!default { type plug slave.pcm { type null } }\n");
+    });
   }
   void SetUp() override {
-    ASSERT_TRUE(ok_) << "no display: run under xvfb-run";
-    for (const char* db : {"sys.db", "7.db"}) std::filesystem::remove(dir_->Join(db));
     std::filesystem::remove_all(dir_->Join("temp"));
-    {
-      sql::Database sys;
-      zavtest::CreateSysDb(sys, dir_->Join("sys.db"));
-    }
-    {
-      sql::Database user;
-      zavtest::CreateUserDb(user, dir_->Join("7.db"));
-    }
-    runner_.SetAppDir(dir_->path());
-    runner_.SetServerUrl("http://127.0.0.1:1/");
-    runner_.SetCurUserId(7);
+    ResetFolder(7);
     dir_->WriteFile("unit_zip_dl/0/11/list.xml", kUnit);
     zavtest::MakeWav(dir_->Join("unit_zip_dl/0/11/a1.wav"), 16000, 4000);
     zavtest::MakeWav(dir_->Join("unit_zip_dl/0/11/a2.wav"), 16000, 4000);
@@ -264,46 +229,12 @@ class ListenAndSayWebkit : public ::testing::Test {
   // `shot`.png. The report's texts, or none when it never came.
   std::vector<std::string> Run(const std::string& shot, const std::string& page,
                                const std::string& checks) {
-    dir_->WriteFile("rorivivozu/harness_" + shot + ".html", Harness(page, checks));
     client_ = new TrainingClient(dir_->path());
-    engine::WindowInfo window;
-    window.width = 1280;
-    window.height = 800;
-    window.decorated = false;
-    RefPtr<Browser> b = engine::CreateBrowser(
-        client_, window, "http://webapps/rorivivozu/harness_" + shot + ".html");
-    engine::SetSizeLimits(b, window.width, window.height, window.width, window.height);
-    TrainingClient* c = client_.get();
-    engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 30000);
-    std::vector<std::string> out;
-    if (c->done)
-      for (size_t i = 0; i < c->done->args().GetSize(); ++i)
-        out.push_back(c->done->args().GetString(i));
-    bool shot_taken = false;
-    engine::Snapshot snapshot;
-    engine::TakeSnapshot(b, std::string(ZAV_PAGE_SHOTS_DIR) + "/" + shot + ".png",
-                         [&](const engine::Snapshot& s) {
-                           snapshot = s;
-                           shot_taken = true;
-                         });
-    engine::RunMessageLoopUntil([&] { return shot_taken; }, 10000);
-    EXPECT_TRUE(snapshot.ok()) << shot;
-    if (snapshot.ok()) {
-      bool varied = false;
-      for (uint32_t p : snapshot.pixels) varied = varied || p != snapshot.pixels[0];
-      EXPECT_TRUE(varied) << shot << " is blank";
-    }
-    b->CloseBrowser();
-    return out;
+    return OpenHarness(shot, Harness(page, checks), client_, 1280, 800, true);
   }
 
-  static zavtest::TempDir* dir_;
-  static bool ok_;
-  ZavRunner runner_;
   RefPtr<TrainingClient> client_;
 };
-zavtest::TempDir* ListenAndSayWebkit::dir_ = nullptr;
-bool ListenAndSayWebkit::ok_ = false;
 
 const char kBookUnit[] =
     "listenandsay_ifm.tpl?unitId=11&unitType=0&objId=0&bookType=0&bookId=0&lessonId=0";

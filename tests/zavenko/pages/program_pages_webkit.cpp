@@ -14,14 +14,11 @@
 
 #include "engine/app.h"
 #include "engine/window.h"
-#include "tests/support/db_fixture.h"
-#include "tests/support/page_engine.h"
 #include "tests/support/raw_sqlite.h"
-#include "tests/support/temp_dir.h"
+#include "tests/zavenko/pages/page_window_fixture.h"
 #include "zavenko/bridge/zav_message_router.h"
 #include "zavenko/bridge/zav_query_message.h"
 #include "zavenko/bridge/zav_resource_manager.h"
-#include "zavenko/db/sql.h"
 #include "zavenko/runner/zav_password_store.h"
 #include "zavenko/runner/zav_runner.h"
 
@@ -124,20 +121,7 @@ class PagesClient : public engine::ClientHandler {
 // The harness around a page: `checks` is script that may use doc(), when(test, then) and
 // done([...]).
 std::string Harness(const std::string& page, const std::string& checks) {
-  return R"(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
-html, body { margin: 0; height: 100%; overflow: hidden; }
-iframe { border: 0; width: 100%; height: 100%; display: block; }
-</style></head><body><iframe id="f" src=")" +
-         page + R"("></iframe><script>
-var f = document.getElementById('f');
-function doc() { return f.contentDocument; }
-function win() { return f.contentWindow; }
-// Waits for a condition of the framed page: each check runs at the next animation frame.
-function when(test, then) {
-  var ok = false;
-  try { ok = test(); } catch (e) {}
-  if (ok) then(); else requestAnimationFrame(function() { when(test, then); });
-}
+  return zavtest::HarnessPage(page, R"(
 function ready() { return doc().documentElement.dataset.ready === '1'; }
 function text(sel) { var n = doc().querySelector(sel); return n ? n.textContent.trim() : '<none>'; }
 function count(sel) { return doc().querySelectorAll(sel).length; }
@@ -152,39 +136,15 @@ function handOver(then) {
   app.sendMessage(key, []);
 }
 function onShell() { return /main\.html$/.test(win().location.href); }
-)" + checks +
-         "\n</script></body></html>";
+)" + checks);
 }
 
-class ProgramPagesWebkit : public ::testing::Test {
+class ProgramPagesWebkit : public zavtest::PageWindowFixture<PagesClient> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new zavtest::TempDir();
-    std::filesystem::copy(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu"),
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(ZAV_PAGE_SHOTS_DIR);
-    ok_ = zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
-  }
-  static void TearDownTestSuite() {
-    if (ok_) engine::Shutdown();
-    delete dir_;
-  }
   void SetUp() override {
-    ASSERT_TRUE(ok_) << "no display: run under xvfb-run";
     setenv("TZ", "Asia/Shanghai", 1);
     setenv("XDG_CONFIG_HOME", dir_->Join("config").c_str(), 1);
-    for (const char* db : {"sys.db", "7.db"}) std::filesystem::remove(dir_->Join(db));
-    {
-      sql::Database sys;
-      zavtest::CreateSysDb(sys, dir_->Join("sys.db"));
-    }
-    {
-      sql::Database user;
-      zavtest::CreateUserDb(user, dir_->Join("7.db"));
-    }
-    runner_.SetAppDir(dir_->path());
-    runner_.SetServerUrl("http://127.0.0.1:1/");
-    runner_.SetCurUserId(0);
+    ResetFolder(0);
     runner_.ClearArgToken();
     runner_.ClearDovToken();
   }
@@ -202,53 +162,16 @@ class ProgramPagesWebkit : public ::testing::Test {
                                const std::string& checks, int width, int height,
                                RefPtr<PagesClient>* client_out = nullptr,
                                std::function<bool(const PagesClient&)> finished = nullptr) {
-    dir_->WriteFile("rorivivozu/harness_" + shot + ".html", Harness(page, checks));
     RefPtr<PagesClient> client(new PagesClient(dir_->path(), &runner_));
     client->remembered = remembered_;
     client->hand_over = hand_over_;
     if (client_out) *client_out = client;
-    engine::WindowInfo window;
-    window.width = width;
-    window.height = height;
-    window.decorated = false;
-    RefPtr<Browser> b = engine::CreateBrowser(
-        client, window, "http://webapps/rorivivozu/harness_" + shot + ".html");
-    // The shell's size rules stand in for this window: it keeps its size.
-    engine::SetSizeLimits(b, width, height, width, height);
-    PagesClient* c = client.get();
-    if (!finished) finished = [](const PagesClient& pc) { return pc.done != nullptr; };
-    engine::RunMessageLoopUntil([c, &finished] { return finished(*c); }, 30000);
-    std::vector<std::string> out;
-    if (c->done)
-      for (size_t i = 0; i < c->done->args().GetSize(); ++i)
-        out.push_back(c->done->args().GetString(i));
-    bool shot_taken = false;
-    engine::Snapshot snapshot;
-    engine::TakeSnapshot(b, std::string(ZAV_PAGE_SHOTS_DIR) + "/" + shot + ".png",
-                         [&](const engine::Snapshot& s) {
-                           snapshot = s;
-                           shot_taken = true;
-                         });
-    engine::RunMessageLoopUntil([&] { return shot_taken; }, 10000);
-    EXPECT_TRUE(snapshot.ok()) << shot;
-    if (snapshot.ok()) {
-      // Not blank: the page drew more than one colour.
-      bool varied = false;
-      for (uint32_t p : snapshot.pixels) varied = varied || p != snapshot.pixels[0];
-      EXPECT_TRUE(varied) << shot << " is blank";
-    }
-    b->CloseBrowser();
-    return out;
+    return OpenHarness(shot, Harness(page, checks), client, width, height, true, finished);
   }
 
-  static zavtest::TempDir* dir_;
-  static bool ok_;
-  ZavRunner runner_;
   std::string remembered_;
   std::string hand_over_;
 };
-zavtest::TempDir* ProgramPagesWebkit::dir_ = nullptr;
-bool ProgramPagesWebkit::ok_ = false;
 
 TEST_F(ProgramPagesWebkit, SignInShowsErrorsInPlaceThenOpensTheShell) {
   Exec("sys.db",

@@ -13,13 +13,11 @@
 
 #include "engine/app.h"
 #include "engine/window.h"
-#include "tests/support/db_fixture.h"
-#include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
+#include "tests/zavenko/pages/page_window_fixture.h"
 #include "zavenko/bridge/zav_message_router.h"
 #include "zavenko/bridge/zav_query_message.h"
 #include "zavenko/bridge/zav_resource_manager.h"
-#include "zavenko/db/sql.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
@@ -106,100 +104,38 @@ class ShellClient : public engine::ClientHandler {
 // The harness around a page: `checks` is script that may use doc(), win(), when(test, then),
 // text(selector) and done([...]).
 std::string Harness(const std::string& page, const std::string& checks) {
-  return R"(<!DOCTYPE html><html><head><meta charset="utf-8"><style>
-html, body { margin: 0; height: 100%; overflow: hidden; }
-iframe { border: 0; width: 100%; height: 100%; display: block; }
-</style></head><body><iframe id="f" src=")" +
-         page + R"("></iframe><script>
-var f = document.getElementById('f');
-function doc() { return f.contentDocument; }
-function win() { return f.contentWindow; }
-function when(test, then) {
-  var ok = false;
-  try { ok = test(); } catch (e) {}
-  if (ok) then(); else requestAnimationFrame(function() { when(test, then); });
-}
+  return zavtest::HarnessPage(page, R"(
 function text(sel) { var n = doc().querySelector(sel); return n ? n.textContent.trim() : '<none>'; }
 function done(values) { app.sendMessage('Test.Done', values.map(String)); }
-)" + checks +
-         "\n</script></body></html>";
+)" + checks);
 }
 
-class ShellPagesWebkit : public ::testing::Test {
+class ShellPagesWebkit : public zavtest::PageWindowFixture<ShellClient> {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new zavtest::TempDir();
-    std::filesystem::copy(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu"),
-                          std::filesystem::copy_options::recursive);
     // A page of the program's kind with nothing but the wrapper, to work zav.js alone.
-    dir_->WriteFile("rorivivozu/zav_probe.html",
+    StartSuite([](zavtest::TempDir& dir) {
+      dir.WriteFile("rorivivozu/zav_probe.html",
                     "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
                     "<link rel=\"stylesheet\" href=\"css/zav.css\"></head><body>"
                     "<div class=\"page\"><div class=\"error-text\" id=\"message\"></div></div>"
                     "<script src=\"js/zav.js\"></script></body></html>");
-    std::filesystem::create_directories(ZAV_PAGE_SHOTS_DIR);
-    ok_ = zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
-  }
-  static void TearDownTestSuite() {
-    if (ok_) engine::Shutdown();
-    delete dir_;
+    });
   }
   void SetUp() override {
-    ASSERT_TRUE(ok_) << "no display: run under xvfb-run";
     setenv("TZ", "Asia/Shanghai", 1);
     setenv("XDG_CONFIG_HOME", dir_->Join("config").c_str(), 1);
-    for (const char* db : {"sys.db", "7.db"}) std::filesystem::remove(dir_->Join(db));
-    {
-      sql::Database sys;
-      zavtest::CreateSysDb(sys, dir_->Join("sys.db"));
-    }
-    {
-      sql::Database user;
-      zavtest::CreateUserDb(user, dir_->Join("7.db"));
-    }
-    runner_.SetAppDir(dir_->path());
-    runner_.SetServerUrl("http://127.0.0.1:1/");
-    runner_.SetCurUserId(7);
+    ResetFolder(7);
   }
 
   // Opens the harness of `page` in a window of the given size, waits for its report and
   // keeps the screenshot as `shot`.png. The report's texts, or none when it never came.
   std::vector<std::string> Run(const std::string& shot, const std::string& page,
                                const std::string& checks, int width, int height) {
-    dir_->WriteFile("rorivivozu/harness_" + shot + ".html", Harness(page, checks));
-    RefPtr<ShellClient> client(new ShellClient(dir_->path()));
-    engine::WindowInfo window;
-    window.width = width;
-    window.height = height;
-    window.decorated = false;
-    RefPtr<Browser> b = engine::CreateBrowser(
-        client, window, "http://webapps/rorivivozu/harness_" + shot + ".html");
-    engine::SetSizeLimits(b, width, height, width, height);
-    ShellClient* c = client.get();
-    engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 30000);
-    std::vector<std::string> out;
-    if (c->done)
-      for (size_t i = 0; i < c->done->args().GetSize(); ++i)
-        out.push_back(c->done->args().GetString(i));
-    bool shot_taken = false;
-    engine::Snapshot snapshot;
-    engine::TakeSnapshot(b, std::string(ZAV_PAGE_SHOTS_DIR) + "/" + shot + ".png",
-                         [&](const engine::Snapshot& s) {
-                           snapshot = s;
-                           shot_taken = true;
-                         });
-    engine::RunMessageLoopUntil([&] { return shot_taken; }, 10000);
-    EXPECT_TRUE(snapshot.ok()) << shot;
-    b->CloseBrowser();
-    return out;
+    return OpenHarness(shot, Harness(page, checks), new ShellClient(dir_->path()), width, height,
+                       false);
   }
-
-  static zavtest::TempDir* dir_;
-  static bool ok_;
-  ZavRunner runner_;
 };
-zavtest::TempDir* ShellPagesWebkit::dir_ = nullptr;
-bool ShellPagesWebkit::ok_ = false;
 
 TEST_F(ShellPagesWebkit, NavigationKeepsTheEntryOfThePageShowingAndMarksMissingPages) {
   const std::vector<std::string> report = Run("main_nav", "main.html", R"(
