@@ -330,11 +330,11 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(folder, removed);
   XCloseDisplay(d);
   if (ratios.empty()) {
-    std::printf("ratio cold-start: none (goal <= 1.2)\n");
+    std::printf("ratio cold-start: none (goal <= 1.1)\n");
     return 1;
   }
   std::printf("median: ours %.1f ms (window %.1f)  reference %.1f ms (window %.1f)\n",
               Median(ours_ms), Median(ours_mapped), Median(theirs_ms), Median(theirs_mapped));
-  std::printf("ratio cold-start: %.3f (goal <= 1.2)\n", Median(ratios));
+  std::printf("ratio cold-start: %.3f (goal <= 1.1)\n", Median(ratios));
   return 0;
 }
