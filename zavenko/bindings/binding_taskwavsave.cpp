@@ -5,8 +5,8 @@
 #include <string>
 
 #include "zavenko/bindings/handler_frame.h"
-#include "zavenko/runner/zav_records_upload_names.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/string_util.h"
 
 namespace zavenko {
 namespace binding_taskwavsave {
@@ -43,7 +43,7 @@ class MessageRouterDelegate : public BrowserMessageDelegate {
     ZavRunner* runner = ZavRunner::Get();
     // The UUID names the folder that is emptied and refilled, and the files are named after
     // the signed-in user: anything else is refused before the disk is touched.
-    if (runner && uploads::IsUuidName(a.GetString(0)) && a.GetInt(1) > 0 &&
+    if (runner && IsUuidText(a.GetString(0)) && a.GetInt(1) > 0 &&
         a.GetInt(1) == runner->GetCurUserId()) {
       result = runner->TaskWavSave(a.GetString(0), a.GetInt(1), a.GetString(2));
     }

@@ -304,7 +304,7 @@ void do_wavupload_oss(void* arg) {
 bool check_upload_name(const std::string& name, int32_t user_id, std::vector<std::string>* fields) {
   if (name.empty() || !uploads::FitsInFileName(name)) return false;
   *fields = SplitString(name, "@", true);
-  if (fields->size() != 7 || !uploads::IsUuidName((*fields)[0])) return false;
+  if (fields->size() != 7 || !IsUuidText((*fields)[0])) return false;
   const std::string& id = (*fields)[1];
   return user_id > 0 && !id.empty() && id.size() <= 10 &&
          id.find_first_not_of("0123456789") == std::string::npos && id == std::to_string(user_id);

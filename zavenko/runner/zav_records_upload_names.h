@@ -27,19 +27,6 @@ inline bool FitsInFileName(const std::string& text) {
   return text.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
 }
 
-// The 36-character form of a UUID (hexadecimal digits in either case, four "-" at their
-// places): what names a result's upload folder.
-inline bool IsUuidName(const std::string& text) {
-  if (text.size() != 36) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (dash ? c != '-' : !hex) return false;
-  }
-  return true;
-}
-
 // The items of a list, empty ones dropped.
 inline std::vector<std::string> ListItems(const std::string& list) {
   return SplitString(list, ";", false);

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 
 #include "platform/exclusive_open.h"
@@ -57,21 +56,6 @@ namespace {
 
 // A payload larger than this is no page's text: it is refused rather than read into memory.
 constexpr off_t kMaxPayloadBytes = 64 << 20;
-
-// The 36-character form that SavePayloadToTempFile gives out, in either letter case; any
-// other name (a path, "..", a NUL) never reaches the file system.
-bool IsUuidText(const std::string& text) {
-  if (text.size() != 36) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (c != '-') return false;
-    } else if (!std::isxdigit(static_cast<unsigned char>(c))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "zavenko/util/string_util.h"
+
 namespace zavenko {
 namespace staging {
 namespace {
@@ -28,18 +30,6 @@ bool IsDigits(const std::string& text, size_t max) {
   return true;
 }
 
-// The 36-character UUID form that NewUuidText makes.
-bool IsUuid(const std::string& text) {
-  if (text.size() != 36) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (dash ? c != '-' : !hex) return false;
-  }
-  return true;
-}
-
 // "<pid>-<tail>" with a pid as getpid() writes it (no sign, no leading zero): the pid and the
 // tail.
 bool SplitPid(const std::string& text, long* pid, std::string* tail) {
@@ -56,10 +46,10 @@ bool SplitPid(const std::string& text, long* pid, std::string* tail) {
 
 // "<pid>-<uuid>" of an ended process, or an earlier version's bare "<uuid>".
 bool IsLeftUuidTail(const std::string& text) {
-  if (IsUuid(text)) return true;
+  if (IsUuidText(text)) return true;
   long pid = 0;
   std::string tail;
-  return SplitPid(text, &pid, &tail) && IsUuid(tail) && !ProcessRuns(pid);
+  return SplitPid(text, &pid, &tail) && IsUuidText(tail) && !ProcessRuns(pid);
 }
 
 // "<pid>-<n>" of an ended process.

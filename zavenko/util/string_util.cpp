@@ -372,4 +372,15 @@ int64_t ReadLeadingInt64(const std::string& text, bool* overflow) {
   return static_cast<int64_t>(number.negative ? ~magnitude + 1 : magnitude);
 }
 
+bool IsUuidText(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (dash ? c != '-' : !hex) return false;
+  }
+  return true;
+}
+
 }  // namespace zavenko

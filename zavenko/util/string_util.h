@@ -82,4 +82,8 @@ int StringToIntClamped(const std::string& text);
 // the 64-bit limits and set `*overflow` (when given) instead of wrapping round.
 int64_t ReadLeadingInt64(const std::string& text, bool* overflow = nullptr);
 
+// The 36-character form of a UUID: hexadecimal digits in either letter case, "-" at 8, 13,
+// 18 and 23. Names made from a UUID are checked with it before they reach the file system.
+bool IsUuidText(const std::string& text);
+
 }  // namespace zavenko
