@@ -28,7 +28,14 @@ void SyncCatalog(ZavRunner* runner, bool teacher, ListSyncDone done) {
   const std::string session = UInt64ToString(runner->GetSessionKey());
   const std::string stamp = runner->GetBookCatalogTimeStamp();
   StagedListPlan<Request> plan;
-  plan.fetch = [server, session, stamp, teacher](int index) -> std::unique_ptr<Request> {
+  // The teacher's list asks a refused page again: once after a pause, then up to
+  // kRefusedTries times. The pause is a delayed task, never a sleep on the file thread.
+  struct Tries {
+    bool refused = false;  // the last first try of a page was refused, not lost
+    int again = 0;         // tries of the current page after its refusal
+  };
+  auto tries = std::make_shared<Tries>();
+  plan.fetch = [server, session, stamp, teacher, tries](int index) -> std::unique_ptr<Request> {
     // Every try is a request of its own: a reply once refused never judges a later one.
     auto attempt = [&](std::unique_ptr<Request>* out) {
       *out = std::make_unique<Request>(server);
@@ -36,15 +43,25 @@ void SyncCatalog(ZavRunner* runner, bool teacher, ListSyncDone done) {
       return (*out)->ExecuteGet();
     };
     std::unique_ptr<Request> page;
+    if (tries->again > 0) {
+      if (attempt(&page) && page->IsResultOk()) {
+        *tries = Tries();
+        return page;
+      }
+      return nullptr;
+    }
+    tries->refused = false;
     bool got = attempt(&page);
     if (!got && teacher) got = attempt(&page);
     if (!got) return nullptr;
     if (page->IsResultOk()) return page;
-    if (!teacher) return nullptr;
-    SyncWait(kRefusedWaitMs);
-    for (int i = 0; i < kRefusedTries; ++i)
-      if (attempt(&page) && page->IsResultOk()) return page;
+    tries->refused = teacher;
     return nullptr;
+  };
+  plan.again = [tries](int) {
+    if (tries->again == 0 && !tries->refused) return -1;
+    if (tries->again++ == 0) return SyncPauseMs(kRefusedWaitMs);
+    return tries->again <= kRefusedTries ? 0 : -1;
   };
   plan.total = [](Request& r) { return r.GetTotalPage(); };
   plan.parse = [](Request& r, bool first) { return r.Parse(first); };

@@ -37,8 +37,12 @@ constexpr size_t kMaxStagedListBytes = 64u << 20;
 template <typename Request>
 struct StagedListPlan {
   // Page `index` (counted from 0) fetched and accepted; null when its transfer failed or its
-  // reply was refused (retries are the fetch's own business).
+  // reply was refused (`again` says whether it is asked for again).
   std::function<std::unique_ptr<Request>(int index)> fetch;
+  // Asked when `fetch` answered null: the pause in milliseconds after which the same page is
+  // fetched again (as a later task, the file thread answering others meanwhile), or -1 to
+  // give the walk up. Null: never again.
+  std::function<int(int index)> again;
   // The page count a reply announces (-1 when it announces none).
   std::function<int(Request&)> total;
   // The count is read from every page, not only the first (it may grow, up to the cap).
@@ -56,13 +60,19 @@ class StagedListPages {
   StagedListPages(const StagedListPages&) = delete;
   StagedListPages& operator=(const StagedListPages&) = delete;
 
-  // Fetches the next page. True while pages remain to be fetched; false once the walk has
-  // ended, with the whole list in (complete()) or given up.
+  // Fetches the next page. True while pages remain to be fetched (retry_pause_ms() says
+  // whether the one just asked for is to be asked again); false once the walk has ended,
+  // with the whole list in (complete()) or given up.
   bool FetchNext() {
     if (ended_) return false;
+    retry_pause_ms_ = -1;
     const int index = static_cast<int>(pages_.size());
-    std::unique_ptr<Request> page = index < kMaxSyncPages ? plan_.fetch(index) : nullptr;
-    if (!page) return End(false);
+    if (index >= kMaxSyncPages) return End(false);
+    std::unique_ptr<Request> page = plan_.fetch(index);
+    if (!page) {
+      retry_pause_ms_ = plan_.again ? plan_.again(index) : -1;
+      return retry_pause_ms_ >= 0 || End(false);
+    }
     if (index == 0 || plan_.total_from_every_page) total_ = plan_.total(*page);
     if (total_ > kMaxSyncPages) return End(false);
     bytes_ += page->GetResponse().size();
@@ -74,6 +84,9 @@ class StagedListPages {
   }
 
   bool complete() const { return complete_; }
+  // After FetchNext answered true: the pause before the same page is fetched again, or -1
+  // when the next page is due.
+  int retry_pause_ms() const { return retry_pause_ms_; }
 
   // Stores every page in one batch and gives the last page's stamp: true only for a
   // complete list whose every page was stored and committed.
@@ -99,6 +112,7 @@ class StagedListPages {
   std::vector<std::unique_ptr<Request>> pages_;
   size_t bytes_ = 0;
   int total_ = 0;
+  int retry_pause_ms_ = -1;
   bool ended_ = false;
   bool complete_ = false;
 };
@@ -170,16 +184,17 @@ void Step(const std::shared_ptr<WalkState<Request>>& state);
 // Queues the next page behind what waits on the file thread; a file thread that has
 // stopped ends the walk at once.
 template <typename Request>
-void Next(const std::shared_ptr<WalkState<Request>>& state) {
+void Next(const std::shared_ptr<WalkState<Request>>& state, int pause_ms) {
   if (!engine::PostDelayedTask(
-          engine::ThreadId::FILE, [state] { Step(state); }, state->walk.pause_ms))
+          engine::ThreadId::FILE, [state] { Step(state); }, pause_ms))
     state->walk.done(false, std::string());
 }
 
 template <typename Request>
 void Step(const std::shared_ptr<WalkState<Request>>& state) {
   if (state->Wanted() && state->pages.FetchNext()) {
-    Next(state);
+    const int retry = state->pages.retry_pause_ms();
+    Next(state, retry >= 0 ? retry : state->walk.pause_ms);
     return;
   }
   Finish(state);
@@ -190,8 +205,9 @@ void Step(const std::shared_ptr<WalkState<Request>>& state) {
 // Starts walking `plan` as one file-thread task per page, as `walk` says; on the file thread.
 template <typename Request>
 void StartStagedListWalk(StagedListPlan<Request> plan, StagedListWalk walk) {
-  staged_list_detail::Next(
-      std::make_shared<staged_list_detail::WalkState<Request>>(std::move(plan), std::move(walk)));
+  auto state =
+      std::make_shared<staged_list_detail::WalkState<Request>>(std::move(plan), std::move(walk));
+  staged_list_detail::Next(state, state->walk.pause_ms);
 }
 
 }  // namespace zavenko

@@ -1,8 +1,7 @@
+// The sync pauses and their test replacement; any thread.
 #include "zavenko/bindings/sync_wait.h"
 
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace zavenko {
 namespace {
@@ -12,17 +11,15 @@ SyncWaitFunction g_wait;
 
 }  // namespace
 
-void SyncWait(int ms) {
+int SyncPauseMs(int ms) {
   SyncWaitFunction wait;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     wait = g_wait;
   }
-  if (wait) {
-    wait(ms);
-    return;
-  }
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (!wait) return ms > 0 ? ms : 0;
+  wait(ms);
+  return 0;
 }
 
 SyncWaitFunction SetSyncWaitForTesting(SyncWaitFunction wait) {

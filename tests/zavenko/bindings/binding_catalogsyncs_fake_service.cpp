@@ -1,6 +1,6 @@
 // The book list and the timestamped list syncs against the fake service: one and three
 // pages, a page refused in the middle, a missing or growing page count, the teacher's
-// retries (with the wait replaced, so nothing sleeps), the once-per-run resource steps, the
+// retries (a pause posted as a later task, never slept), the once-per-run resource steps, the
 // cartoon list's pacing, cartoon and book lists of 999 pages that never hold the file thread,
 // and the exercise-book list.
 #include <gtest/gtest.h>
@@ -200,6 +200,17 @@ TEST_F(CatalogSyncTest, TheTeacherListTriesAgainWithAFreshRequest) {
     EXPECT_EQ(fake_.RequestsFor(kTeacherList).size(), c.requests);
     EXPECT_EQ(waits_, c.waits);
   }
+  // Unreplaced, the pause is a file-thread task posted 2 s later, not a sleep: the file
+  // thread answers whatever else is queued meanwhile.
+  zavenko::SetSyncWaitForTesting(nullptr);
+  fake_.ClearScripts();
+  fake_.Script(kTeacherList, refused);
+  const size_t before = Pauses().size();
+  EXPECT_EQ(AskBool("JsExt.SyncBookListTeacher"), "true");
+  const std::vector<int64_t> pauses = Pauses();
+  EXPECT_EQ(std::vector<int64_t>(pauses.begin() + before, pauses.end()),
+            std::vector<int64_t>{2000});
+  zavenko::SetSyncWaitForTesting([this](int ms) { waits_.push_back(ms); });
   // The pupil's list does not try again.
   fake_.ClearScripts();
   fake_.ClearRequests();
