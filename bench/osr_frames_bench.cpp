@@ -3,13 +3,19 @@
 //   against the frames the same page counts with requestAnimationFrame in a windowed browser
 //   in the same 10 s;
 // - the time from a key press (a real X key event) to the presented frame that shows it.
+// Both are measured while one busy loop per core runs at normal priority: the figures must
+// hold beside other work, not only on a quiet machine.
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "browser/browser_window.h"
 #include "browser/main_context.h"
@@ -32,6 +38,28 @@ using engine::RefPtr;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSeconds = 10;
+
+// One spinning thread per core for its lifetime.
+class BusyCores {
+ public:
+  BusyCores() {
+    const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < n; ++i)
+      threads_.emplace_back([this] {
+        volatile unsigned long spin = 0;
+        while (!stop_.load(std::memory_order_relaxed)) spin = spin + 1;
+      });
+  }
+  ~BusyCores() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+  size_t count() const { return threads_.size(); }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
 
 class BenchContext : public MainContext {
  public:
@@ -174,17 +202,26 @@ int main() {
     printf("osr_frames_bench: no display; run it under xvfb-run\n");
     return 1;
   }
-  int windowed = WindowedFrames();
-  int osr = OsrFrames();
-  double key_ms = KeyToFrameMs();
+  int windowed, osr;
+  double key_ms;
+  size_t busy;
+  {
+    BusyCores cores;
+    busy = cores.count();
+    windowed = WindowedFrames();
+    osr = OsrFrames();
+    key_ms = KeyToFrameMs();
+  }
   engine::Shutdown();
   if (windowed <= 0 || osr < 0 || key_ms < 0) {
     printf("osr_frames_bench: failed (windowed %d, off-screen %d, key %.1f ms)\n", windowed, osr,
            key_ms);
     return 1;
   }
-  printf("windowed page frames in %d s: %d; off-screen frames presented: %d\n", kSeconds, windowed,
-         osr);
+  printf(
+      "beside %zu busy loops: windowed page frames in %d s: %d; off-screen frames presented: "
+      "%d\n",
+      busy, kSeconds, windowed, osr);
   printf("figure osr-frames-per-second: %.1f (goal >= 0.8 x windowed %.1f)\n",
          osr / static_cast<double>(kSeconds), windowed / static_cast<double>(kSeconds));
   printf("figure osr-key-to-frame: %.1f ms (goal <= 33 ms, two frames at 60 Hz)\n", key_ms);

@@ -75,6 +75,26 @@ gboolean OnDamage(GtkWidget* widget, GdkEventExpose* event, gpointer data) {
   return FALSE;
 }
 
+// The offscreen window draws into memory of ours. GDK would make it an X pixmap of the display,
+// and every frame would then be read back from the X server before it could be handed on: a
+// round trip through a display that may itself be busy.
+cairo_surface_t* OnCreateSurface(GdkWindow* window, gint width, gint height, gpointer) {
+  const int scale = std::max(1, gdk_window_get_scale_factor(window));
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width) * scale,
+                                                  std::max(1, height) * scale);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;  // GDK makes its own
+  }
+  cairo_surface_set_device_scale(s, scale, scale);
+  return s;
+}
+
+void OnOffscreenRealize(GtkWidget* offscreen, gpointer) {
+  if (GdkWindow* w = gtk_widget_get_window(offscreen))
+    g_signal_connect(w, "create-surface", G_CALLBACK(OnCreateSurface), nullptr);
+}
+
 void OnTopDestroy(GtkWidget*, gpointer data) {
   auto it = Views().find(GPOINTER_TO_INT(data));
   if (it == Views().end()) return;
@@ -172,6 +192,7 @@ RefPtr<Browser> CreateOffscreenBrowser(RefPtr<ClientHandler> client,
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &clear);
   }
   gpointer data = GINT_TO_POINTER(osr->id);
+  g_signal_connect_after(osr->offscreen, "realize", G_CALLBACK(OnOffscreenRealize), nullptr);
   g_signal_connect(osr->offscreen, "damage-event", G_CALLBACK(OnDamage), data);
   g_signal_connect(view, "realize", G_CALLBACK(OnViewRealize), data);
   g_signal_connect(osr->top, "destroy", G_CALLBACK(OnTopDestroy), data);
