@@ -520,7 +520,7 @@ RefPtr<Browser> AdoptBrowser(RefPtr<ClientHandler> client, GtkWidget* win, GtkWi
     state->browsers[b->GetIdentifier()] = b;
   }
   g_signal_connect(view, "user-message-received", G_CALLBACK(RefuseOverLimits), nullptr);
-  g_signal_connect(view, "user-message-received", G_CALLBACK(OnConsoleUserMessage), nullptr);
+  g_signal_connect(view, "user-message-received", G_CALLBACK(OnReportUserMessage), nullptr);
   g_signal_connect(view, "user-message-received", G_CALLBACK(OnUserMessage), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
   g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);

@@ -1,4 +1,5 @@
-// Private: the browser side's entry for console records of the web process. UI thread.
+// Private: the browser side's entry for the page reports and console records of the web
+// process. UI thread.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -7,9 +8,9 @@ namespace zavenko {
 namespace engine {
 namespace impl {
 
-// A "user-message-received" handler of a view: takes the layer's console records to the
-// window's console report (TRUE), leaves every other message alone (FALSE).
-gboolean OnConsoleUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer);
+// A "user-message-received" handler of a view: takes the layer's page reports and console
+// records to the window's events (TRUE), leaves every other message alone (FALSE).
+gboolean OnReportUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer);
 
 }  // namespace impl
 }  // namespace engine

@@ -1,12 +1,21 @@
-// Put into the top frame's document, in a script world of the layer's own, before the page's
-// scripts run: reports what WebKit does not tell the browser side (the marked drag areas and
-// whether focus is in an editable field) on the "zavShell" channel. The page's own scripts and
-// its frames live in other worlds: they can neither reach the channel nor change this code.
+// Run by the web process in the top frame's document, in a script world of the layer's own,
+// before the page's scripts run: reports what WebKit does not tell the browser side (the marked
+// drag areas and whether focus is in an editable field) through the native function the web
+// process put in that world. The page's own scripts and its frames live in other worlds: they
+// can neither reach the function nor change this code.
 (function() {
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers.zavShell;
-  if (!channel || window.top !== window) return;
-  var post = channel.postMessage.bind(channel);
+  var report = window.zavShellReport;
+  if (typeof report !== 'function' || window.top !== window) return;
+  delete window.zavShellReport;
+  function post(m) {
+    if (m.kind === 'focus') {
+      report('focus', !!m.editable, '');
+      return;
+    }
+    report('drag', false, m.regions.map(function(r) {
+      return [r.x, r.y, r.w, r.h, r.drag ? 1 : 0].join(',');
+    }).join(';'));
+  }
 
   var plainInputs = ['button', 'submit', 'reset', 'checkbox', 'radio', 'image', 'file',
                      'hidden', 'range', 'color'];

@@ -26,6 +26,8 @@ constexpr char kMsgLoadString[] = "engine:load-string";  // browser -> renderer:
 constexpr char kMsgWatched[] = "engine:watched";         // browser -> all renderers: prefixes
 constexpr char kMsgPing[] = "engine:ping";               // renderer -> browser, with a reply
 constexpr char kMsgConsole[] = "engine:console";         // renderer -> browser: text, source, line
+// renderer -> browser: kind ("focus" or "drag"), editable, the drag areas as text
+constexpr char kMsgPageReport[] = "engine:page-report";
 
 // The web process's start-up data: (renderer text, watched addresses, secret, the kept
 // messages for every web process as (name, arguments)).

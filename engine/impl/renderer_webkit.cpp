@@ -13,6 +13,7 @@
 #include "engine/impl/glib_support.h"
 #include "engine/impl/js_jsc.h"
 #include "engine/impl/protocol.h"
+#include "engine/impl/renderer_shell_reports.h"
 #include "engine/render_handler.h"
 
 namespace zavenko {
@@ -360,6 +361,19 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
     GCharPtr text(name ? jsc_value_to_string(name.get()) : nullptr);
     f->SetName(text ? text.get() : "");
     jsc_context_clear_exception(ctx->jsc());
+  }
+  if (webkit_frame_is_main_frame(frame)) {
+    const guint64 page_id = webkit_web_page_get_id(page);
+    InstallShellReports(
+        frame, [page_id](const std::string& kind, bool editable, const std::string& regions) {
+          RendererBrowser* owner = FindPage(page_id);
+          if (!owner) return;
+          RefPtr<ProcessMessage> r = ProcessMessage::Create(kMsgPageReport);
+          r->GetArgumentList()->SetString(0, kind);
+          r->GetArgumentList()->SetBool(1, editable);
+          r->GetArgumentList()->SetString(2, regions);
+          owner->SendProcessMessage(r);
+        });
   }
   RefPtr<ProcessMessage> m = ProcessMessage::Create(kMsgFrame);
   m->GetArgumentList()->SetString(0, std::to_string(f->GetIdentifier()));

@@ -245,7 +245,6 @@ void ConnectWindowSignals(Record* rec) {
   g_signal_connect(rec->view, "create", G_CALLBACK(OnCreate), data);
   g_signal_connect(rec->view, "notify::is-loading", G_CALLBACK(OnLoadingNotify), data);
   g_signal_connect(rec->view, "notify::uri", G_CALLBACK(OnUriNotify), data);
-  InstallPageReports(rec);
 
   // Once per web context: a browser of its own context has its own downloads.
   GObject* context = G_OBJECT(webkit_web_view_get_context(rec->view));

@@ -89,9 +89,6 @@ void ReportNewWindow(int browser_id, const std::string& url, bool user_link);
 // Adds the layer's signal handlers to the record's window and view (once).
 void ConnectWindowSignals(Record* rec);
 
-// Page reports (page_reports.cpp): puts the page script and its message channel on the view.
-void InstallPageReports(Record* rec);
-
 // Navigation bar (navigation_bar.cpp): the buttons' and the shell's view of the load state.
 void UpdateNavigation(Record* rec);
 
