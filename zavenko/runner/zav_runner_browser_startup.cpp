@@ -2,7 +2,6 @@
 // window; everything that asks the service (pings, unit changes) runs among the network
 // checks, each request with short time-outs of its own, so a service that accepts and never
 // answers costs the window nothing and the checks seconds.
-#include <curl/curl.h>
 
 #include <string>
 #include <vector>
@@ -79,7 +78,7 @@ void ZavRunner::Initialize(const std::string& token) {
     ScopedLock lock(&token_lock_);
     arg_token_ = token;
   }
-  curl_global_init(CURL_GLOBAL_ALL);
+  // libcurl initialises itself on its first use (platform/curl_on_demand), off the start.
   // A session key the server no longer knows is renewed by signing in again.
   InstallSessionRelogin();
 
