@@ -14,6 +14,9 @@
     {label: '拓展训练', url: 'main_training.tpl?bookType=1&mode=0'},
     {label: '单元练习', url: 'main_trainingUnit.tpl?bookType=0&mode=0'},
     {label: '专项训练', url: 'main_trainingSpecial.tpl?bookType=0&mode=0'},
+    {label: '听力题库', url: 'listenlib_list.tpl'},
+    {label: '词汇题库', url: 'lexionlib_list.tpl'},
+    {label: '语法题库', url: 'grammarlib_list.tpl'},
     {label: '消息中心', url: 'main_msgcentre.tpl'}
   ];
 
