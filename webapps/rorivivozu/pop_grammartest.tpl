@@ -6,7 +6,7 @@
 <link rel="stylesheet" href="css/zav.css">
 </head>
 <body>
-<div class="page lib-test" id="test" data-kind="GrammarLib" data-recording-type="0" data-hit="hitCountGramLibItem"
+<div class="page lib-test" id="test" data-kind="GrammarLib" data-recording-type="0"
      data-item-id="<TMPL_VAR LIBITEM_ID>" data-lib-id="<TMPL_VAR LIB_ID>" data-book-id="<TMPL_VAR BOOK_ID>"
      data-answer="<TMPL_VAR LIBITEM_ANSWER ESCAPE=HTML>">
   <section class="card">

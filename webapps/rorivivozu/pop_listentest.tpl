@@ -6,7 +6,7 @@
 <link rel="stylesheet" href="css/zav.css">
 </head>
 <body>
-<div class="page lib-test" id="test" data-kind="ListenLib" data-recording-type="22" data-hit="hitCountLstLibItem"
+<div class="page lib-test" id="test" data-kind="ListenLib" data-recording-type="22"
      data-item-id="<TMPL_VAR LIBITEM_ID>" data-lib-id="<TMPL_VAR LIB_ID>" data-book-id="<TMPL_VAR BOOK_ID>"
      data-answer="<TMPL_VAR LIBITEM_ANSWER ESCAPE=HTML>"
      data-download="<TMPL_VAR MP3_DOWNLOADURL ESCAPE=HTML>" data-play="<TMPL_VAR MP3_PLAYURL ESCAPE=HTML>"

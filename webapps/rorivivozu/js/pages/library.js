@@ -117,10 +117,16 @@
       if (button) choose(button);
     });
     $('unused-only').addEventListener('change', showItems);
-    // Items whose files went missing since the last run are listed once the check marked
-    // them; the list shows at once and again after the check.
-    showItems();
-    zav.request(root.dataset.check).then(showItems, function() {});
+    // Items whose files went missing since the last run are marked by the check, once per
+    // run; the list waits for it, though not long.
+    var shown = false;
+    var first = function() {
+      if (shown) return;
+      shown = true;
+      showItems();
+    };
+    zav.request(root.dataset.check).then(first, first);
+    setTimeout(first, 3000);
   } else if ($('downloads-card').hidden) {
     $('no-library').hidden = false;
   }

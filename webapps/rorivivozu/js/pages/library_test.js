@@ -33,9 +33,9 @@
       $('verdict-text').textContent = right ? '回答正确' : '回答错误';
       $('verdict-text').className = 'verdict-text ' + (right ? 'success-text' : 'error-text');
       $('verdict').hidden = false;
-      try {
-        if (typeof app === 'object' && app[data.hit]) app[data.hit](itemId);
-      } catch (e) {}
+      zav.query('Library.HitItem', {kind: data.kind, libItemID: itemId}).then(function() {
+        root.dataset.counted = '1';
+      }, function() {});
     });
   });
   root.querySelectorAll('img.option-picture').forEach(function(picture) {

@@ -171,12 +171,15 @@
       if (first) show(first.url);
     }
   }, function() {});
-  // The user's textbooks come down once the shell is up; a page that lists books and was
-  // shown before they arrived is shown again.
+  // The user's textbooks, and with them the practice libraries' catalogues, come down once
+  // the shell is up; a page that lists books or libraries and was shown before they arrived
+  // is shown again.
   var booksReady = zav.request('SyncBookListTeacher').then(function(reply) {
     if (reply[0] !== true) return;
     var page = String(content.getAttribute('src') || '').split('?')[0];
-    if (/^(main_training|right_selectmaterial)/.test(page)) content.src = content.getAttribute('src');
+    if (/^(main_training|right_selectmaterial|listenlib_list|lexionlib_list|grammarlib_list)/
+            .test(page))
+      content.src = content.getAttribute('src');
   }, function() {});
   booksReady.then(function() { document.documentElement.dataset.books = '1'; });
   // The server's notices come down once as well; the unread count follows them.
