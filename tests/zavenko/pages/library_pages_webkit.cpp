@@ -357,5 +357,38 @@ when(function() { return ready(doc()); }, function() {
   }
 }
 
+// Without a library of the grade the page says so; with one still to fetch it offers it,
+// and a failed download says so in place and may be tried again.
+TEST_F(LibraryPagesWebkit, CatalogSaysWhenThereIsNothingAndOffersWhatCanBeFetched) {
+  Sys("delete from zav_grammarLibCatalog");
+  EXPECT_EQ(Run("grammarlib_list_empty", "grammarlib_list.tpl", R"(
+when(function() { return ready(doc()); }, function() {
+  var d = doc();
+  done([d.getElementById('no-library').hidden, d.getElementById('no-library').textContent,
+        d.getElementById('library-body').hidden, d.getElementById('downloads-card').hidden]);
+});
+)"),
+            (std::vector<std::string>{"false", "暂无可用的题库", "true", "true"}));
+  Sys("insert into zav_grammarLibCatalog (libId, libName, gradRange, schemeId, libXml, libZip, "
+      "libXml_old, tagScheme) values (77, '语法 " +
+      std::string(300, 'x') +
+      "', 'g7', 1, 'GrammarLib/77/g.xml', 'GrammarLib/77/missing.zip', '', '')");
+  EXPECT_EQ(Run("grammarlib_list_offer", "grammarlib_list.tpl", R"(
+when(function() { return ready(doc()); }, function() {
+  var d = doc(), name = d.querySelector('.lib-download .name');
+  var got = [d.getElementById('no-library').hidden, name.title === name.textContent,
+             name.scrollWidth > name.clientWidth];
+  d.querySelector('.lib-download .btn').click();
+  when(function() { return d.querySelector('.lib-download .error-text').textContent; }, function() {
+    got.push(d.querySelector('.lib-download .error-text').textContent,
+             d.querySelector('.lib-download .btn').disabled);
+    done(got);
+  });
+});
+)"),
+            (std::vector<std::string>{"true", "true", "true", "下载失败，请重试", "false"}));
+  Sys("delete from zav_grammarLibCatalog");
+}
+
 }  // namespace
 }  // namespace zavenko
