@@ -33,6 +33,93 @@ DemoBook Book(
   return book;
 }
 
+DemoLibItem LibItem(const std::string& id, const std::string& question,
+                    std::vector<std::string> options, const std::string& tag,
+                    const std::string& answer, const std::string& analysis = "") {
+  DemoLibItem item;
+  item.itemId = id;
+  item.question = question;
+  item.options = std::move(options);
+  item.tag = tag;
+  item.answer = answer;
+  item.analysis = analysis;
+  return item;
+}
+
+// The listening library: twelve items, so that its list has a second page.
+DemoLibrary ListenLibrary(const std::string& grades) {
+  DemoLibrary lib{"ListenLib",
+                  101,
+                  "听力练习 入门",
+                  grades,
+                  {"日常生活", "日常生活@家庭", "日常生活@购物", "校园", "校园@时间"},
+                  1,
+                  "Listening Book 1",
+                  {}};
+  const struct {
+    const char* question;
+    const char* right;
+    const char* wrong;
+    const char* tag;
+  } items[] = {
+      {"Where is the <b>cat</b>?\\nIt is under the desk.", "under the desk", "on the bed",
+       "日常生活@家庭"},
+      {"What time is it?\\nIt is <b>seven</b> o'clock.", "seven", "six", "校园@时间"},
+      {"Who is cooking dinner? My mother is cooking dinner.", "mother", "father", "日常生活@家庭"},
+      {"How much is the apple? It is two yuan.", "two yuan", "ten yuan", "日常生活@购物"},
+      {"What do you want to buy? I want to buy a red pen.", "a red pen", "a blue bag",
+       "日常生活@购物"},
+      {"When do you get up? I get up at six thirty.", "six thirty", "seven thirty", "校园@时间"},
+      {"What is your favourite subject? It is English.", "English", "music", "校园"},
+      {"Where is the library? It is next to the classroom.", "next to the classroom",
+       "behind the gym", "校园"},
+      {"Is your room big? No, it is small but clean.", "small", "big", "日常生活@家庭"},
+      {"What is the weather like? It is sunny today.", "sunny", "rainy", "日常生活"},
+      {"How many students are there? There are forty students.", "forty", "fourteen", "校园"},
+      {"What does Tom have for lunch? He has rice and fish.", "rice and fish", "noodles",
+       "日常生活"},
+  };
+  int n = 0;
+  for (const auto& item : items) {
+    ++n;
+    // The right option is A on odd items and B on even ones.
+    const bool first = n % 2 == 1;
+    lib.items.push_back(LibItem(std::to_string(n), item.question,
+                                {first ? item.right : item.wrong, first ? item.wrong : item.right},
+                                item.tag, first ? "A" : "B"));
+  }
+  return lib;
+}
+
+DemoLibrary LexiconLibrary(const std::string& grades) {
+  DemoLibrary lib{"LexiconLib",  201, "词汇练习 入门", grades, {"动物", "颜色", "水果"}, 1,
+                  "Word Book 1", {}};
+  lib.items.push_back(LibItem("1", "<b>rabbit</b>", {"兔子", "老虎"}, "动物", "A"));
+  lib.items.push_back(LibItem("2", "yellow", {"紫色", "黄色"}, "颜色", "B"));
+  // The answer is the picture, the last option.
+  DemoLibItem apple = LibItem("3", "apple", {"香蕉", "橙子"}, "水果", "C");
+  apple.pictureOption = true;
+  lib.items.push_back(apple);
+  return lib;
+}
+
+DemoLibrary GrammarLibrary(const std::string& grades) {
+  DemoLibrary lib{"GrammarLib",
+                  301,
+                  "语法练习 入门",
+                  grades,
+                  {"动词", "动词@be动词", "名词", "名词@复数"},
+                  1,
+                  "Grammar Book 1",
+                  {}};
+  lib.items.push_back(LibItem("1", "She ___ my friend.", {"is", "are"}, "动词@be动词", "A",
+                              "主语 <b>she</b> 是第三人称单数，be 动词用 is。"));
+  lib.items.push_back(LibItem("2", "I have two ___.", {"apple", "apples"}, "名词@复数", "B",
+                              "two 后接可数名词复数：apples。"));
+  lib.items.push_back(LibItem("3", "They ___ students.", {"is", "are"}, "动词@be动词", "B"));
+  return lib;
+}
+
 DemoSet Build() {
   const std::string g3 = "三年级", g7 = "七年级";
   DemoSet s;
@@ -98,37 +185,9 @@ DemoSet Build() {
                              {"Take an umbrella, it is rainy.", "", "带把伞，下雨了。"}}}}}));
 
   const std::string grades = "g3,g4,g5,g6,g7,g8,g9";
-  s.libraries.push_back(
-      {"ListenLib",
-       101,
-       "听力练习 入门",
-       grades,
-       {"Daily life", "School"},
-       1,
-       "Listening Book 1",
-       {{"1",
-         "Where is the cat? It is under the desk.",
-         {"under the desk", "on the bed"},
-         "Daily life"},
-        {"2", "What time is it? It is seven o'clock.", {"six", "seven"}, "School"}}});
-  s.libraries.push_back({"LexiconLib",
-                         201,
-                         "词汇练习 入门",
-                         grades,
-                         {"Animals", "Colours"},
-                         1,
-                         "Word Book 1",
-                         {{"1", "rabbit", {"兔子", "老虎"}, "Animals"},
-                          {"2", "yellow", {"黄色", "紫色"}, "Colours"}}});
-  s.libraries.push_back({"GrammarLib",
-                         301,
-                         "语法练习 入门",
-                         grades,
-                         {"Be verbs", "Plurals"},
-                         1,
-                         "Grammar Book 1",
-                         {{"1", "She is my friend.", {"is", "are"}, "Be verbs"},
-                          {"2", "I have two apples.", {"apple", "apples"}, "Plurals"}}});
+  s.libraries.push_back(ListenLibrary(grades));
+  s.libraries.push_back(LexiconLibrary(grades));
+  s.libraries.push_back(GrammarLibrary(grades));
 
   s.wordEx = {15,
               "单词闯关 三年级",
@@ -163,7 +222,10 @@ DemoSet Build() {
       "<item id=\"2\" url=\"right_selectmaterial.tpl?stageId=3&amp;gradeId=3\">选择教材</item>"
       "<item id=\"3\" url=\"main_training.tpl?bookType=0&amp;mode=0\">同步训练</item>"
       "<item id=\"4\" url=\"main_trainingUnit.tpl?bookType=0&amp;mode=0\">单元练习</item>"
-      "<item id=\"5\" url=\"main_trainingSpecial.tpl?bookType=0&amp;mode=0\">专项训练</item>";
+      "<item id=\"5\" url=\"main_trainingSpecial.tpl?bookType=0&amp;mode=0\">专项训练</item>"
+      "<item id=\"6\" url=\"listenlib_list.tpl\">听力题库</item>"
+      "<item id=\"7\" url=\"lexionlib_list.tpl\">词汇题库</item>"
+      "<item id=\"8\" url=\"grammarlib_list.tpl\">语法题库</item>";
   return s;
 }
 

@@ -47,9 +47,14 @@ struct DemoBook {
 
 struct DemoLibItem {
   std::string itemId;
-  std::string question;  // read aloud and shown
-  std::vector<std::string> options;
-  std::string tag;
+  // Shown, with a little formatting ("<b>") and written line-break marks ("\\n"); read
+  // aloud without them.
+  std::string question;
+  std::vector<std::string> options;  // labelled A, B, ...
+  std::string tag;                   // a tag path of the library's scheme
+  std::string answer;                // the label of the right option
+  std::string analysis;              // grammar items: why
+  bool pictureOption = false;        // one more option: a picture of the word
 };
 
 // One library of a kind ("ListenLib", "LexiconLib", "GrammarLib") with one book of items.
@@ -57,7 +62,7 @@ struct DemoLibrary {
   std::string kind;
   int libId = 0;
   std::string libName, gradRange;
-  std::vector<std::string> tags;  // the library's tag scheme (scheme id 1)
+  std::vector<std::string> tags;  // the library's tag scheme (scheme id 1): "P", "P@Q", ...
   int bookId = 1;
   std::string bookName;
   std::vector<DemoLibItem> items;

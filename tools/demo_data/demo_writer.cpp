@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "tools/demo_data/demo_content.h"
 #include "tools/demo_data/demo_media.h"
 #include "zavenko/eval/form_file.h"
+#include "zavenko/util/base64.h"
 
 namespace zavdemo {
 namespace {
@@ -73,6 +76,29 @@ zavenko::FormSentence SentenceOf(const std::string& text) {
   flush();
   for (const auto& w : sentence.words) sentence.text += (sentence.text.empty() ? "" : " ") + w;
   return sentence;
+}
+
+// A library question as it is read aloud: without its formatting tags, and with its written
+// line-break marks as pauses.
+std::string SpokenText(const std::string& shown) {
+  std::string out;
+  bool in_tag = false;
+  for (char c : shown) {
+    if (c == '<') in_tag = true;
+    if (!in_tag) out += c;
+    if (c == '>') in_tag = false;
+  }
+  size_t at;
+  while ((at = out.find("\\n")) != std::string::npos) out.replace(at, 2, " ");
+  return out;
+}
+
+// A picture option of a vocabulary item: the PNG as a data address.
+std::string PngDataAddress(const std::string& png) {
+  std::vector<char> text(zavenko::Base64encodeLength(static_cast<int>(png.size())));
+  zavenko::Base64encode(text.data(), reinterpret_cast<const unsigned char*>(png.data()),
+                        static_cast<int>(png.size()));
+  return std::string("data:image/png;base64,") + text.data();
 }
 
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
@@ -399,15 +425,18 @@ class Writer {
       const std::string mp3_path = dir + "/" + book + "/mp3/item_" + item.itemId + ".mp3";
       items += "<item>" + El("itemId", item.itemId) + El("itemCnt", content_path) +
                El("itemMp3", mp3_path) + El("itemTags", item.tag) + "</item>\n";
-      std::string content =
-          std::string(kXmlHead) + "<xml>" + El("content", item.question) + "<options>";
+      std::string content = std::string(kXmlHead) + "<xml>" + El("content", item.question) +
+                            El("answer", item.answer) + El("analysis", item.analysis) + "<options>";
       char label = 'A';
-      for (const std::string& option : item.options)
+      std::vector<std::string> options = item.options;
+      if (item.pictureOption)
+        options.push_back(PngDataAddress(MakePng(96, 72, 4000 + std::stoi(item.itemId))));
+      for (const std::string& option : options)
         content +=
             "<option>" + El("text", option) + El("value", std::string(1, label++)) + "</option>";
       content += "</options></xml>\n";
       File(content_path, content);
-      Speak(item.question, mp3_path);
+      Speak(SpokenText(item.question), mp3_path);
       package.push_back({book + "/item_" + item.itemId + ".xml", content, ""});
       package.push_back({book + "/mp3/item_" + item.itemId + ".mp3", "", mp3_path});
     }

@@ -377,6 +377,21 @@ void OnNoticeSetReadNotice(const Request& q) {
   q.answer->Success(IsSuccess(q.runner->SetReadNotice(notice)));
 }
 
+// The renderer holds no system database, so a library page counts an item as used through
+// the browser's runner.
+void OnLibraryHitItem(const Request& q) {
+  std::string kind;
+  int32_t item = 0;
+  if (!q.args.Text("kind", &kind) || !q.args.Int("libItemID", &item))
+    return q.answer->Failure(kParamFailure);
+  bool (ZavRunner::*hit)(int32_t) = nullptr;
+  if (kind == "ListenLib") hit = &ZavRunner::HitCountLstLibItem;
+  if (kind == "LexiconLib") hit = &ZavRunner::HitCountLexLibItem;
+  if (kind == "GrammarLib") hit = &ZavRunner::HitCountGramLibItem;
+  if (!hit) return q.answer->Failure(kParamFailure);
+  q.answer->Success(IsSuccess((q.runner->*hit)(item)));
+}
+
 void OnMenuIsShowPrizeNewIcon(const Request& q) {
   q.answer->Success(std::string("{\"result\": ") + FormatFlag(q.runner->IsShowPrizeNewIcon()) +
                     "}");

@@ -36,6 +36,7 @@ void OnActivitySetUserJoined(const Request& q);
 void OnActivityHasActivity(const Request& q);
 void OnTrainAddTrainSpecial(const Request& q);
 void OnNoticeSetReadNotice(const Request& q);
+void OnLibraryHitItem(const Request& q);
 void OnMenuIsShowPrizeNewIcon(const Request& q);
 void OnMenuAlreadyShowPrizeNewIcon(const Request& q);
 

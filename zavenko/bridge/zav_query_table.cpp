@@ -169,6 +169,7 @@ const Row kRows[] = {
     {"Menu.AlreadyShowPrizeNewIcon",      kUi,   kRunner, OnMenuAlreadyShowPrizeNewIcon},
     {"Notice.GetUnreadCount",             kUi,   kRunner, OnNoticeGetUnreadCount},
     {"Notice.SetReadNotice",              kUi,   kRunner, OnNoticeSetReadNotice},
+    {"Library.HitItem",                   kUi,   kRunner, OnLibraryHitItem},
     {"Setting.ClearResourceAndRecord",    kUi,   kRunner, OnSettingClearResourceAndRecord},
 
     // The current books.

@@ -14,6 +14,9 @@
     {label: '拓展训练', url: 'main_training.tpl?bookType=1&mode=0'},
     {label: '单元练习', url: 'main_trainingUnit.tpl?bookType=0&mode=0'},
     {label: '专项训练', url: 'main_trainingSpecial.tpl?bookType=0&mode=0'},
+    {label: '听力题库', url: 'listenlib_list.tpl'},
+    {label: '词汇题库', url: 'lexionlib_list.tpl'},
+    {label: '语法题库', url: 'grammarlib_list.tpl'},
     {label: '消息中心', url: 'main_msgcentre.tpl'}
   ];
 
@@ -168,12 +171,15 @@
       if (first) show(first.url);
     }
   }, function() {});
-  // The user's textbooks come down once the shell is up; a page that lists books and was
-  // shown before they arrived is shown again.
+  // The user's textbooks, and with them the practice libraries' catalogues, come down once
+  // the shell is up; a page that lists books or libraries and was shown before they arrived
+  // is shown again.
   var booksReady = zav.request('SyncBookListTeacher').then(function(reply) {
     if (reply[0] !== true) return;
     var page = String(content.getAttribute('src') || '').split('?')[0];
-    if (/^(main_training|right_selectmaterial)/.test(page)) content.src = content.getAttribute('src');
+    if (/^(main_training|right_selectmaterial|listenlib_list|lexionlib_list|grammarlib_list)/
+            .test(page))
+      content.src = content.getAttribute('src');
   }, function() {});
   booksReady.then(function() { document.documentElement.dataset.books = '1'; });
   // The server's notices come down once as well; the unread count follows them.
