@@ -1,0 +1,49 @@
+// The book pages (topic, phonics, phonetic): a lesson shows its units in the frame below the
+// lessons, the first lesson at once; the frame grows to its page so that nothing scrolls
+// twice. The phonics page's book button opens its picker, which shows this page again.
+(function() {
+  'use strict';
+  var $ = zav.$;
+  var root = $('book-page'), lessons = $('lessons'), frame = $('units');
+  var home = location.pathname.slice(location.pathname.lastIndexOf('/') + 1);
+
+  var choose = $('choose-book');
+  if (choose) {
+    var picker = 'pop_selectbookPhonics.tpl';
+    if (!zav.pageAvailable(picker)) zav.markUnavailable(choose);
+    else choose.addEventListener('click', function() {
+      zav.openPopup(picker + '?caller=' + encodeURIComponent(home));
+    });
+  }
+  if (!lessons) return;
+
+  function fit() {
+    try {
+      var body = frame.contentDocument && frame.contentDocument.documentElement;
+      if (body) frame.style.height = body.scrollHeight + 'px';
+    } catch (e) {}
+  }
+  frame.addEventListener('load', fit);
+  window.addEventListener('resize', fit);
+
+  function open(button) {
+    var all = lessons.querySelectorAll('.lesson');
+    for (var i = 0; i < all.length; i++) {
+      all[i].classList.toggle('active', all[i] === button);
+      if (all[i] === button) all[i].setAttribute('aria-current', 'true');
+      else all[i].removeAttribute('aria-current');
+    }
+    var q = new URLSearchParams({
+      bookId: String(parseInt(root.dataset.bookId, 10) || 0),
+      lessonId: String(parseInt(button.dataset.lessonId, 10) || 0)
+    });
+    frame.hidden = false;
+    frame.src = root.dataset.frame + '?' + q.toString();
+  }
+  lessons.addEventListener('click', function(e) {
+    var button = e.target.closest('.lesson');
+    if (button) open(button);
+  });
+  var first = lessons.querySelector('.lesson.active') || lessons.querySelector('.lesson');
+  if (first) open(first); else $('no-lessons').hidden = false;
+})();
