@@ -6,7 +6,7 @@
 <link rel="stylesheet" href="css/zav.css">
 </head>
 <body>
-<div class="page" id="lesson" data-book-id="<TMPL_VAR BOOK_ID>" data-lesson-id="<TMPL_VAR LESSON_ID>">
+<div class="page framed" id="lesson" data-book-id="<TMPL_VAR BOOK_ID>" data-lesson-id="<TMPL_VAR LESSON_ID>">
   <section class="card">
     <div class="card-title"><h2>字母发音</h2></div>
     <TMPL_IF INFOA_NORESULT><p class="empty">暂无内容</p></TMPL_IF>
