@@ -17,13 +17,24 @@
   }
   if (!lessons) return;
 
-  function fit() {
-    try {
-      var body = frame.contentDocument && frame.contentDocument.documentElement;
-      if (body) frame.style.height = body.scrollHeight + 'px';
-    } catch (e) {}
+  // The frame's page, whose height is what the frame needs (the document itself is at
+  // least as high as the frame, so it could never shrink).
+  function framePage() {
+    try { return frame.contentDocument && frame.contentDocument.getElementById('lesson'); }
+    catch (e) { return null; }
   }
-  frame.addEventListener('load', fit);
+  function fit() {
+    var inner = framePage();
+    if (inner) frame.style.height = Math.ceil(inner.getBoundingClientRect().height) + 'px';
+  }
+  // The frame follows its page's height as it changes (a progress bar, an error text).
+  frame.addEventListener('load', function() {
+    fit();
+    try {
+      var Observer = frame.contentWindow.ResizeObserver;
+      if (Observer && framePage()) new Observer(fit).observe(framePage());
+    } catch (e) {}
+  });
   window.addEventListener('resize', fit);
 
   function open(button) {
