@@ -209,23 +209,25 @@ TEST_F(BookLessons, TheFramesQueryChoosesLessonAndEvaluationState) {
 TEST_F(BookLessons, HostileLessonListsGiveNoRowsAndNamesComeThroughAsText) {
   SignIn();
   const std::string long_name(100000, 'x');
-  const std::string hostile[] = {
-      "not json",
-      "{}",
-      std::string(100000, '[') + std::string(100000, ']'),
-      R"([{"lessonId": "7", "unitList": {}}, 3, null])",
+  const struct {
+    std::string lessons;
+    const char* topic_rows;  // what the topic page makes of them
+  } hostile[] = {
+      {"not json", ""},
+      {"{}", ""},
+      {std::string(100000, '[') + std::string(100000, ']'), ""},
+      // Lessons of other kinds read as 0 and "", and a unit list that is no array adds none.
+      {R"([{"lessonId": "7", "unitList": {}}, 3, null])", "[0,,|1,0|1,0]"},
   };
   int id = 20;
-  for (const std::string& lessons : hostile) {
+  for (const auto& c : hostile) {
     ++id;
     ExecUser("delete from zav_bookextcatalog");
-    AddBook("zav_bookextcatalog", id, "T", "", lessons);
-    AddBook("zav_phonicscatalog", id, "P", "", lessons);
+    AddBook("zav_bookextcatalog", id, "T", "", c.lessons);
+    AddBook("zav_phonicscatalog", id, "P", "", c.lessons);
     ChoosePhonics(id);
-    const std::string topic = Render("main_topic.tpl", kTopic, "");
-    EXPECT_EQ(topic.find('['),
-              lessons[0] == '[' && lessons[1] == '{' ? 0u + topic.find('[') : std::string::npos)
-        << id;
+    EXPECT_EQ(Render("main_topic.tpl", kTopic, ""),
+              "B=" + std::to_string(id) + ";N=T;P=0;L=;W=;" + c.topic_rows);
     const std::string q = "bookId=" + std::to_string(id) + "&lessonId=7";
     EXPECT_NE(Render("main_phonics_ifm.tpl", kFrame, q).find("noresult,noresult,noresult,noresult"),
               std::string::npos)
