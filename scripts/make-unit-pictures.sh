@@ -24,3 +24,10 @@ book muban_shu.png 0x2f7de1 0x1f5fb8 ""           # words
 book muban_shu1.png 0x16a34a 0x11803a ""          # texts
 book muban_shu10_xl.png 0xd97706 0xa85c05 ""      # extension units
 book muban_shu19.jpg 0x1f5fb8 0x174a8f "-q:v 3"   # word-exercise units
+book muban_shu11.png 0x7c3aed 0x5b21b6 ""         # phonetic units
+book muban_shu14.jpg 0x0891b2 0x0e7490 "-q:v 3"   # phonics units, four kinds
+book muban_shu15.jpg 0x16a34a 0x11803a "-q:v 3"
+book muban_shu16.jpg 0xd97706 0xa85c05 "-q:v 3"
+book muban_shu17.jpg 0xdc2626 0xb91c1c "-q:v 3"
+book jiaocai1.jpg 0x2f7de1 0x1f5fb8 "-q:v 3"      # a book cover the catalogue names none for
+book jiaocai-none-01.jpg 0xe5e7eb 0xd1d5db "-q:v 3"  # no book yet

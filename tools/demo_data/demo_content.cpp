@@ -120,6 +120,57 @@ DemoLibrary GrammarLibrary(const std::string& grades) {
   return lib;
 }
 
+// The course books beside the textbooks: a topic book (its text units are what the topic page
+// lists), a phonetic book (its word units) and a phonics book whose lessons hold one unit of
+// each of the four phonics types. Unit ids follow the textbooks' rule.
+void AddCourseBooks(DemoSet& s, const std::string& grade) {
+  DemoBook topic = Book(5001, "主题阅读 三年级", grade, false,
+                        {{"My Day",
+                          {{{"morning", "[ˈmɔːnɪŋ]", "早上"}, {"school", "[skuːl]", "学校"}},
+                           {{"I get up at seven.", "", "我七点起床。"},
+                            {"I go to school by bus.", "", "我坐公共汽车上学。"}}}},
+                         {"The Park",
+                          {{{"tree", "[triː]", "树"}, {"flower", "[ˈflaʊə]", "花"}},
+                           {{"There are many trees in the park.", "", "公园里有很多树。"},
+                            {"The flowers are beautiful.", "", "花很漂亮。"}}}}});
+  topic.bookType = kExtensionBook;
+  s.books.push_back(std::move(topic));
+  DemoBook phonetic =
+      Book(6001, "国际音标入门", grade, false,
+           {{"Short vowels",
+             {{{"sit", "[sɪt]", "坐"}, {"bed", "[bed]", "床"}, {"hot", "[hɒt]", "热的"}},
+              {{"Sit on the bed.", "", "坐在床上。"}}}},
+            {"Long vowels",
+             {{{"see", "[siː]", "看见"}, {"car", "[kɑː]", "汽车"}},
+              {{"I see a car.", "", "我看见一辆汽车。"}}}}});
+  phonetic.bookType = kPhoneticBook;
+  s.books.push_back(std::move(phonetic));
+
+  DemoBook phonics{6101, "自然拼读 第一级", grade, false, {}, kPhonicsBook};
+  const struct {
+    const char* name;
+    std::vector<DemoItem> words;
+  } lessons[] = {
+      {"Letter A", {{"ant", "[ænt]", "蚂蚁"}, {"apple", "[ˈæpl]", "苹果"}}},
+      {"Letter B", {{"bag", "[bæɡ]", "包"}, {"bus", "[bʌs]", "公共汽车"}}},
+  };
+  const char* kinds[] = {"Sounds", "Blending", "Words", "Chant"};
+  int n = 1;
+  for (const auto& lesson : lessons) {
+    DemoLesson l;
+    l.lessonId = static_cast<int>(phonics.bookId) * 10 + n;
+    l.lessonNo = "Lesson " + std::to_string(n);
+    l.lessonName = lesson.name;
+    for (int k = 0; k < 4; ++k)
+      l.units.push_back(DemoUnit{static_cast<int>(phonics.bookId) * 100 + n * 10 + k + 1,
+                                 kPhonicsUnit + k, std::string(kinds[k]) + ": " + lesson.name,
+                                 lesson.words});
+    phonics.lessons.push_back(std::move(l));
+    ++n;
+  }
+  s.books.push_back(std::move(phonics));
+}
+
 DemoSet Build() {
   const std::string g3 = "三年级", g7 = "七年级";
   DemoSet s;
@@ -189,7 +240,10 @@ DemoSet Build() {
   s.libraries.push_back(LexiconLibrary(grades));
   s.libraries.push_back(GrammarLibrary(grades));
 
-  s.wordEx = {15,
+  AddCourseBooks(s, g3);
+
+  // The word exercises of the second grade-3 textbook: it is the demo's extension book.
+  s.wordEx = {3002,
               "单词闯关 三年级",
               "demo-1",
               1,
@@ -223,9 +277,12 @@ DemoSet Build() {
       "<item id=\"3\" url=\"main_training.tpl?bookType=0&amp;mode=0\">同步训练</item>"
       "<item id=\"4\" url=\"main_trainingUnit.tpl?bookType=0&amp;mode=0\">单元练习</item>"
       "<item id=\"5\" url=\"main_trainingSpecial.tpl?bookType=0&amp;mode=0\">专项训练</item>"
-      "<item id=\"6\" url=\"listenlib_list.tpl\">听力题库</item>"
-      "<item id=\"7\" url=\"lexionlib_list.tpl\">词汇题库</item>"
-      "<item id=\"8\" url=\"grammarlib_list.tpl\">语法题库</item>";
+      "<item id=\"6\" url=\"main_topic.tpl\">主题阅读</item>"
+      "<item id=\"7\" url=\"main_phonics.tpl\">自然拼读</item>"
+      "<item id=\"8\" url=\"main_phonetic.tpl\">音标</item>"
+      "<item id=\"9\" url=\"listenlib_list.tpl\">听力题库</item>"
+      "<item id=\"10\" url=\"lexionlib_list.tpl\">词汇题库</item>"
+      "<item id=\"11\" url=\"grammarlib_list.tpl\">语法题库</item>";
   return s;
 }
 

@@ -1,6 +1,7 @@
-// What the demo data set holds: textbooks of two grades with their lessons and units, the
-// three practice libraries, a word-exercise book, a homework task, notices, a published
-// dubbing and the menu. Plain tables; demo_writer turns them into files and the seed.
+// What the demo data set holds: textbooks of two grades with their lessons and units, a
+// topic, a phonetic and a phonics book, the three practice libraries, a word-exercise book, a
+// homework task, notices, a published dubbing and the menu. Plain tables; demo_writer turns them
+// into files and the seed.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,15 @@ constexpr uint64_t kDemoSessionKey = 501001;
 // Unit types of the textbook units here: words to listen to and say, and texts to read.
 constexpr int kWordsUnit = 0;
 constexpr int kReadingUnit = 1;
+// The first of the four unit types of a phonics lesson (14 to 17).
+constexpr int kPhonicsUnit = 14;
+
+// Kinds of book in the service's book list: textbooks, extension (topic) books, phonetic
+// books and phonics books.
+constexpr int kTextbook = 0;
+constexpr int kExtensionBook = 1;
+constexpr int kPhoneticBook = 2;
+constexpr int kPhonicsBook = 3;
 
 struct DemoItem {
   std::string content;    // what is read aloud
@@ -43,6 +53,7 @@ struct DemoBook {
   std::string bookName, gradeName;
   bool hasExercise = false;
   std::vector<DemoLesson> lessons;
+  int bookType = kTextbook;
 };
 
 struct DemoLibItem {

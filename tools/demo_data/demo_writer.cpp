@@ -193,7 +193,7 @@ class Writer {
       Str(w, "bookName", book.bookName);
       Str(w, "picurl", url_ + BookPicture(book));
       Str(w, "gradeName", book.gradeName);
-      Int(w, "bookType", 0);
+      Int(w, "bookType", book.bookType);
       w.Key("hasExercise");
       w.Bool(book.hasExercise);
       w.Key("lessonList");
@@ -390,9 +390,9 @@ class Writer {
       for (const DemoUnit& unit : lesson.units) {
         const uint32_t seed = static_cast<uint32_t>(unit.unitId);
         File(UnitPicture(unit), MakePng(160, 120, seed));
-        zips_[UnitZip(unit)] =
-            UnitParts("unit_" + std::to_string(unit.unitId), lesson.lessonNo, unit.unitName,
-                      unit.items, unit.unitType == kWordsUnit, seed);
+        zips_[UnitZip(unit)] = UnitParts(
+            "unit_" + std::to_string(unit.unitId), lesson.lessonNo, unit.unitName, unit.items,
+            unit.unitType == kWordsUnit || unit.unitType >= kPhonicsUnit, seed);
       }
   }
 

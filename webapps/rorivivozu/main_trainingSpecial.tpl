@@ -16,7 +16,7 @@
   <TMPL_ELSE>
   <div class="card empty" id="no-book">
     <h2>尚未选择练习册</h2>
-    <p>专项训练需要先选择练习册，练习册的选择页面暂未开放。</p>
+    <p>选择一本练习册后，这里会显示它的专项训练。</p>
     <button class="btn primary" id="choose-book" type="button">选择练习册</button>
   </div>
   </TMPL_IF>

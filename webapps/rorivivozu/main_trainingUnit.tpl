@@ -20,7 +20,7 @@
   <TMPL_ELSE>
   <div class="card empty" id="no-book">
     <h2>尚未选择练习册</h2>
-    <p>单元练习需要先选择练习册，练习册的选择页面暂未开放。</p>
+    <p>选择一本练习册后，这里会列出它的课程。</p>
     <button class="btn primary" id="choose-book" type="button">选择练习册</button>
   </div>
   </TMPL_IF>

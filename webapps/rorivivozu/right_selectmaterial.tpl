@@ -7,6 +7,7 @@
 </head>
 <body>
 <div class="page">
+<TMPL_INCLUDE NAME=select_kinds.inc>
   <nav class="grade-tabs" id="grades" aria-label="年级"></nav>
   <div class="card">
     <div class="card-title"><h2>选择教材</h2><span class="error-text" id="message"></span></div>

@@ -360,14 +360,21 @@ TEST_F(DemoData, TheDemoAccountSignsInAndTheClientsRequestsSyncItsBooksAndTask) 
   ASSERT_TRUE(books.IsResultOk());
   ASSERT_EQ(books.GetTotalPage(), 1);
   ASSERT_TRUE(books.Parse(true));
-  std::vector<std::string> expected;
-  for (const FakeBook& b : store_.Books())
-    expected.push_back(std::to_string(b.bookId) + "|" + b.bookName + "|" + b.gradeName + "|" +
-                       b.lessonList);
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(
-      Rows("select bookId, bookName, gradeName, lessonList from zav_bookcatalog order by bookId"),
-      expected);
+  // Each kind of book reaches its own catalogue: textbooks, extension, phonetic, phonics.
+  const char* catalogs[] = {"zav_bookcatalog", "zav_bookextcatalog", "zav_phoneticcatalog",
+                            "zav_phonicscatalog"};
+  for (int type = 0; type < 4; ++type) {
+    std::vector<std::string> expected;
+    for (const FakeBook& b : store_.Books())
+      if (b.bookType == type)
+        expected.push_back(std::to_string(b.bookId) + "|" + b.bookName + "|" + b.gradeName + "|" +
+                           b.lessonList);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_FALSE(expected.empty()) << catalogs[type];
+    EXPECT_EQ(Rows(std::string("select bookId, bookName, gradeName, lessonList from ") +
+                   catalogs[type] + " order by bookId"),
+              expected);
+  }
 
   GetExamQuestionExistBookRequest exercise(fake_.BaseUrl());
   exercise.SetParams(std::to_string(kSessionKey), "", "0");

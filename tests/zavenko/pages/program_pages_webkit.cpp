@@ -773,8 +773,8 @@ when(function() {
 }
 
 // Which book each home needs: the textbook homes show the chosen textbook, the exercise
-// homes say that an exercise book is needed and that its selection page is not open yet.
-// No book button opens a page that is not written.
+// homes say that an exercise book is needed. Each book button opens the picker of its home
+// in the popup (stood in for), telling it which home to show again.
 TEST_F(TrainingPagesWebkit, EachHomeNamesItselfAndTheBookItNeeds) {
   AddBooks("英语 <i>三年级</i>");
   const std::string checks = R"(
@@ -782,14 +782,15 @@ when(function() {
   return doc().readyState === 'complete' && doc().getElementById('home-title');
 }, function() {
   var choose = doc().getElementById('choose-book'), none = doc().getElementById('no-book');
+  var opened = [];
+  win().zav.openPopup = function(url) { opened.push(url); };
   var free = choose.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));
   done([doc().title + '|' + text('#home-title'), none ? text('#no-book h2') : text('#book-name'),
         none ? text('#no-book p') : '', count('.lesson'), text('#choose-book'),
-        choose.className + '|' + choose.getAttribute('aria-disabled') + '|' + choose.title + '|' +
-            (free ? 'opens' : 'does nothing')]);
+        choose.className + '|' + (free ? 'opens ' : 'does nothing ') + opened.join(',')]);
 });
 )";
-  const std::string unavailable = "btn primary unavailable|true|暂未开放|does nothing";
+  const std::string opens = "btn primary|opens ";
   const struct {
     const char* shot;
     const char* page;
@@ -797,19 +798,24 @@ when(function() {
   } cases[] = {
       {"main_training",
        "main_training.tpl?bookType=0&mode=0",
-       {"同步训练|同步训练", "英语 <i>三年级</i>", "", "2", "选择教材", unavailable}},
+       {"同步训练|同步训练", "英语 <i>三年级</i>", "", "2", "选择教材",
+        opens + "pop_selectbook.tpl?caller=main_training.tpl%3FbookType%3D0%26mode%3D0"}},
       {"main_training_ext_none",
        "main_training.tpl?bookType=1&mode=0",
        {"拓展训练|拓展训练", "尚未选择拓展教材", "选择一本教材后，这里会列出它的课程。", "0",
-        "选择教材", unavailable}},
+        "选择教材",
+        opens + "pop_selectbookExt.tpl?caller=main_training.tpl%3FbookType%3D1%26mode%3D0"}},
       {"main_trainingUnit_none",
        "main_trainingUnit.tpl?bookType=0&mode=0",
-       {"单元练习|单元练习", "尚未选择练习册",
-        "单元练习需要先选择练习册，练习册的选择页面暂未开放。", "0", "选择练习册", unavailable}},
+       {"单元练习|单元练习", "尚未选择练习册", "选择一本练习册后，这里会列出它的课程。", "0",
+        "选择练习册",
+        opens + "pop_selectbookExt.tpl?caller=main_trainingUnit.tpl%3FbookType%3D0%26mode%3D0"}},
       {"main_trainingSpecial_none",
        "main_trainingSpecial.tpl?bookType=0&mode=0",
-       {"专项训练|专项训练", "尚未选择练习册",
-        "专项训练需要先选择练习册，练习册的选择页面暂未开放。", "0", "选择练习册", unavailable}},
+       {"专项训练|专项训练", "尚未选择练习册", "选择一本练习册后，这里会显示它的专项训练。", "0",
+        "选择练习册",
+        opens +
+            "pop_selectbookExt.tpl?caller=main_trainingSpecial.tpl%3FbookType%3D0%26mode%3D0"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);

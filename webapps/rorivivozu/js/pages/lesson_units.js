@@ -11,25 +11,32 @@
   // home is meant.
   var kHomes = ['main_training.tpl', 'main_trainingUnit.tpl'];
   var home = kHomes.indexOf(query.get('caller')) >= 0 ? query.get('caller') : kHomes[0];
+  // The frames of the book pages sit below their lessons and have no way back of their own.
   var back = document.getElementById('back');
-  back.href = home + '?bookType=' + (parseInt(book.bookType, 10) || 0) + '&mode=' +
-              (parseInt(query.get('mode'), 10) || 0);
-  back.addEventListener('click', function(e) {
-    e.preventDefault();
-    var shell = zav.shell();
-    if (!shell || !shell.show(back.getAttribute('href'))) location.href = back.href;
-  });
+  if (back) {
+    back.href = home + '?bookType=' + (parseInt(book.bookType, 10) || 0) + '&mode=' +
+                (parseInt(query.get('mode'), 10) || 0);
+    back.addEventListener('click', function(e) {
+      e.preventDefault();
+      var shell = zav.shell();
+      if (!shell || !shell.show(back.getAttribute('href'))) location.href = back.href;
+    });
+  }
 
-  // The training page of each practice word; the query carries the unit and its book.
+  // The training page of each practice word; the query carries the unit and its book. The
+  // phonics units have no training page of this program yet.
   var kTrainings = {
     action_12: 'pop_listenandsay.tpl',
     action_34: 'pop_reading.tpl',
     action_0: 'pop_reading.tpl',
-    wordex: 'wordexlist.tpl'
+    wordex: 'wordexlist.tpl',
+    phonetic: 'pop_phonetic.tpl',
+    phonics: ''
   };
 
   function trainingPage(unit) {
-    return kTrainings[unit.dataset.action] || kTrainings.action_34;
+    var action = unit.dataset.action;
+    return kTrainings.hasOwnProperty(action) ? kTrainings[action] : kTrainings.action_34;
   }
 
   function setState(unit, ready) {
@@ -37,7 +44,8 @@
     unit.classList.toggle('none_zipfile', !ready);
     var go = unit.querySelector('.go');
     go.textContent = ready ? '练习' : '下载';
-    if (ready && !zav.pageAvailable(trainingPage(unit))) zav.markUnavailable(go);
+    var page = trainingPage(unit);
+    if (ready && (!page || !zav.pageAvailable(page))) zav.markUnavailable(go);
   }
 
   function trainingAddress(unit) {

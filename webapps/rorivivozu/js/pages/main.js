@@ -177,11 +177,17 @@
   var booksReady = zav.request('SyncBookListTeacher').then(function(reply) {
     if (reply[0] !== true) return;
     var page = String(content.getAttribute('src') || '').split('?')[0];
-    if (/^(main_training|right_selectmaterial|listenlib_list|lexionlib_list|grammarlib_list)/
-            .test(page))
+    if (/^(main_training|main_topic|main_phonics|main_phonetic|right_selectmaterial|listenlib_list|
+           lexionlib_list|grammarlib_list)/.test(page))
       content.src = content.getAttribute('src');
   }, function() {});
   booksReady.then(function() { document.documentElement.dataset.books = '1'; });
+  // The books that have exercise questions, for the exercise books' panel, after the books.
+  booksReady.then(function() { return zav.request('SyncBookExerciseList'); }).then(function(reply) {
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    if (reply[0] === true && page === 'right_selectmaterialExercise.tpl')
+      content.src = content.getAttribute('src');
+  }, function() {}).then(function() { document.documentElement.dataset.exercise = '1'; });
   // The server's notices come down once as well; the unread count follows them.
   zav.request('NoticeList').then(refreshMessages, function() {});
   Promise.all([userReady, refreshMessages()]).then(function() {

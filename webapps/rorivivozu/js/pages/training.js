@@ -1,6 +1,5 @@
 // The training home pages: a lesson opens its unit list in the content frame, telling it
-// which home to lead back to; the book button opens the book picker of the home, or shows
-// as not yet available while that picker is not written.
+// which home to lead back to; the book button opens the book picker of the home.
 (function() {
   'use strict';
   var $ = zav.$;
@@ -32,15 +31,18 @@
     });
   }
 
-  // The textbook homes pick their book in a popup; the exercise book has no picker yet.
-  var picker = home !== 'main_training.tpl' ? ''
-             : bookType === 1 ? 'pop_selectbookExt.tpl' : 'pop_selectbook.tpl';
+  // Each home picks its book in a popup: the textbook home a textbook, the extension home and
+  // the exercise homes an extension book (kept as their exercise book). The picker shows
+  // this home again once a book is chosen.
+  var picker = home === 'main_training.tpl' && bookType !== 1 ? 'pop_selectbook.tpl'
+                                                               : 'pop_selectbookExt.tpl';
   var choose = $('choose-book');
-  if (!picker || !zav.pageAvailable(picker)) {
+  if (!zav.pageAvailable(picker)) {
     zav.markUnavailable(choose);
   } else {
     choose.addEventListener('click', function() {
-      zav.openPopup(picker + '?bookType=' + bookType);
+      var self = home + '?bookType=' + bookType + '&mode=' + mode;
+      zav.openPopup(picker + '?caller=' + encodeURIComponent(self));
     });
   }
 })();

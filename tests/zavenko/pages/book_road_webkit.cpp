@@ -1,0 +1,293 @@
+// The books road through the real shell: WebKitGTK under a display with the program's
+// renderer, every request handler and the query dispatcher in this process, against the fake
+// service on 127.0.0.1 seeded with the demo data set (build/demo). The teacher signs in as
+// demo/demo; on 单元练习 the book button's picker lists the grade's extension books and the
+// chosen one shows with its lessons; the selection page's kind tabs list the extension,
+// exercise and phonics books; each book page of the demo shows content, not its empty state.
+// Screenshots stay in build/page-shots/books_road_<step>.png.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "tests/fake_service/fake_seed.h"
+#include "tests/fake_service/fake_service.h"
+#include "tests/fake_service/fake_store.h"
+#include "tests/zavenko/pages/page_window_fixture.h"
+#include "zavenko/bridge/zav_message_delegate_set.h"
+#include "zavenko/bridge/zav_message_router.h"
+#include "zavenko/bridge/zav_query_message.h"
+#include "zavenko/bridge/zav_resource_manager.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/program_folders.h"
+
+namespace zavenko {
+namespace {
+
+using engine::Browser;
+using engine::ProcessMessage;
+using engine::RefPtr;
+
+// The shell's wiring: the query router and dispatcher first, then every handler file's
+// delegate; the harness's report is kept in `done`.
+class RoadClient : public engine::ClientHandler {
+ public:
+  explicit RoadClient(const std::string& app_dir)
+      : router(MessageRouterBrowserSide::Create(MessageRouterConfig())),
+        manager_(new engine::ResourceManager()) {
+    CreateQueryMessageHandlers(&handlers_, [](RefPtr<Browser>, engine::ShowState) {});
+    for (auto& h : handlers_) router->AddHandler(h.get(), false);
+    SetupResourceManager(manager_, app_dir);
+  }
+  ~RoadClient() override {
+    for (auto& h : handlers_) router->RemoveHandler(h.get());
+  }
+  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
+    if (router->OnProcessMessageReceived(browser, m)) return true;
+    if (set.OnProcessMessageReceived(browser, m)) return true;
+    if (m->GetName() == "Test.Done") done = m;
+    return true;
+  }
+  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
+                      const std::string&) override {
+    router->OnBeforeBrowse(browser, frame);
+    return false;
+  }
+  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
+
+  RefPtr<MessageRouterBrowserSide> router;
+  MessageDelegateSet set;
+  RefPtr<ProcessMessage> done;
+
+ private:
+  QueryHandlerSet handlers_;
+  RefPtr<engine::ResourceManager> manager_;
+};
+
+// Script the steps share: frames of the shell, its navigation, and waiting on a condition.
+const char kShellScript[] = R"(
+function frameDoc(d, id) { var f = d && d.getElementById(id); return f && f.contentDocument; }
+function content() { return frameDoc(doc(), 'content'); }
+function popup() { return frameDoc(doc(), 'popup'); }
+function loaded(d) { return d && d.readyState === 'complete' && d.body && d.body.children.length > 0; }
+function page(d) { return d ? d.location.pathname.split('/').pop() : ''; }
+function names(d, sel) {
+  return [].map.call(d.querySelectorAll(sel), function(n) { return n.textContent.trim(); }).join(',');
+}
+function nav(label) {
+  var links = doc().querySelectorAll('#nav a');
+  for (var i = 0; i < links.length; i++) if (links[i].textContent === label) return links[i];
+  return null;
+}
+var reported = false;
+function done(values) {
+  if (reported) return;
+  reported = true;
+  app.sendMessage('Test.Done', values.map(String));
+}
+// What the shell shows when a step never comes, so that the failure says where it stopped.
+setTimeout(function() {
+  var c = content(), p = popup();
+  done(['stopped', win().location.pathname, c ? c.location.href : '', p ? p.location.href : '',
+        doc().documentElement.dataset.menu, doc().documentElement.dataset.books,
+        doc().documentElement.dataset.exercise,
+        doc().getElementById('content').getAttribute('src'), c ? c.readyState : '']);
+}, 25000);
+function onShell() {
+  return /main\.html$/.test(win().location.href) && doc().documentElement.dataset.menu === '1' &&
+         doc().documentElement.dataset.books === '1' &&
+         doc().documentElement.dataset.exercise === '1' &&
+         // A navigation started while the first page still loads can be lost.
+         loaded(content()) && page(content()) === 'main_afterlogin.tpl';
+}
+)";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class BookRoadWebkit : public zavtest::PageWindowFixture<RoadClient> {
+ protected:
+  void SetUp() override {
+    ResetFolder(0);
+    setenv("XDG_CONFIG_HOME", dir_->Join("config").c_str(), 1);
+    std::filesystem::create_directories(dir_->Join(kTempFolder));
+    store_.Attach(service_);
+    ASSERT_TRUE(service_.Start());
+    // The demo's pictures and downloads name the resource server of `make run`; here the
+    // fake serves the same tree.
+    std::string seed = ReadFile(std::string(ZAV_DEMO_DIR) + "/seed.json");
+    ASSERT_FALSE(seed.empty()) << "no demo data set in " << ZAV_DEMO_DIR;
+    const std::string make_run = "http://127.0.0.1:18081/";
+    for (size_t at = seed.find(make_run); at != std::string::npos; at = seed.find(make_run, at + 1))
+      seed.replace(at, make_run.size(), service_.BaseUrl());
+    dir_->WriteFile("seed.json", seed);
+    std::vector<zavtest::FakeAccount> accounts;
+    std::string error;
+    ASSERT_TRUE(zavtest::LoadFakeSeed(dir_->Join("seed.json"), store_, &accounts, &error)) << error;
+    for (const auto& a : accounts) service_.AddAccount(a);
+    service_.SetStaticRoot(std::string(ZAV_DEMO_DIR) + "/resources");
+    runner_.SetServerUrl(service_.BaseUrl());
+    runner_.SetApiUrl(service_.BaseUrl());
+    runner_.CreateJobPools();
+  }
+  void TearDown() override { service_.Stop(); }
+
+  std::vector<std::string> Run(const std::string& shot, const std::string& page,
+                               const std::string& checks) {
+    RefPtr<RoadClient> client(new RoadClient(dir_->path()));
+    return OpenHarness("books_road_" + shot, zavtest::HarnessPage(page, kShellScript + checks),
+                       client, 1280, 800, true);
+  }
+
+  // Signs in as demo/demo on the sign-in page and waits for the shell with its menu and
+  // books; the navigation's labels.
+  std::vector<std::string> SignIn() {
+    return Run("shell", "index.html", R"(
+when(function() { return doc().documentElement.dataset.ready === '1'; }, function() {
+  doc().getElementById('username').value = 'demo';
+  doc().getElementById('password').value = 'demo';
+  doc().getElementById('submit').click();
+  when(onShell, function() { done([names(doc(), '#nav a')]); });
+});
+)");
+  }
+
+  zavtest::FakeService service_;
+  zavtest::FakeStore store_;
+};
+
+TEST_F(BookRoadWebkit, AnExtensionBookChosenOnTheUnitHomeShowsItsLessonsAndEachPanelItsBooks) {
+  ASSERT_EQ(SignIn(), (std::vector<std::string>{
+                          "首页,选择教材,同步训练,单元练习,专项训练,主题阅读,自然拼读,音标"}));
+  // 单元练习: no exercise book yet; its button opens the extension picker on the user's grade,
+  // and the book chosen there shows on the home with its lessons.
+  const std::vector<std::string> unit = Run("unit", "main.html", R"(
+when(onShell, function() {
+  nav('单元练习').click();
+  when(function() {
+    return page(content()) === 'main_trainingUnit.tpl' && loaded(content()) &&
+           content().getElementById('choose-book');
+  }, function() {
+    var got = [content().getElementById('no-book') ? 'no book' : 'a book'];
+    content().getElementById('choose-book').click();
+    when(function() {
+      var list = frameDoc(popup(), 'list');
+      return !doc().getElementById('overlay').hidden && loaded(list) &&
+             page(list) === 'pop_selectbookExt_ifm.tpl' && list.querySelector('.book-card');
+    }, function() {
+      var list = frameDoc(popup(), 'list');
+      got.push(popup().title, popup().querySelector('.grade-tabs a.current').textContent,
+               names(list, '.book-card .name'));
+      list.querySelector('.book-card').click();
+      when(function() {
+        return doc().getElementById('overlay').hidden && page(content()) === 'main_trainingUnit.tpl' &&
+               loaded(content()) && content().querySelector('#lessons .lesson');
+      }, function() {
+        got.push(content().getElementById('book-name').textContent,
+                 names(content(), '#lessons .lesson .name'));
+        done(got);
+      });
+    });
+  });
+});
+)");
+  EXPECT_EQ(unit,
+            (std::vector<std::string>{"no book", "选择拓展教材", "三年级", "快乐英语 三年级下册",
+                                      "快乐英语 三年级下册", "Lesson 1 Animals,Lesson 2 Colours"}));
+  EXPECT_EQ(runner_.GetUserCurBookExercise(), 3002);
+
+  // 选择教材: each kind tab lists its books of the user's grade.
+  const std::vector<std::string> panels = Run("panels", "main.html", R"(
+when(onShell, function() {
+  var got = [];
+  var kinds = ['拓展教材', '练习册', '自然拼读'];
+  function next() {
+    if (!kinds.length) return done(got);
+    var kind = kinds.shift();
+    var link = [].filter.call(content().querySelectorAll('#kinds a'),
+                              function(a) { return a.textContent === kind; })[0];
+    var before = content();
+    link.click();
+    when(function() {
+      return content() !== before && loaded(content()) && content().getElementById('empty') &&
+             content().querySelector('#kinds a.current').textContent === kind;
+    }, function() {
+      got.push(kind + ':' + names(content(), '.book-card .name'));
+      next();
+    });
+  }
+  nav('选择教材').click();
+  when(function() {
+    return page(content()) === 'right_selectmaterial.tpl' && loaded(content()) &&
+           content().querySelector('.book-card');
+  }, function() {
+    got.push('教材:' + names(content(), '.book-card .name'));
+    next();
+  });
+});
+)");
+  EXPECT_EQ(panels,
+            (std::vector<std::string>{"教材:快乐英语 三年级上册,快乐英语 三年级下册",
+                                      "拓展教材:快乐英语 三年级下册", "练习册:快乐英语 三年级上册",
+                                      "自然拼读:自然拼读 第一级"}));
+}
+
+// Every page of the books family, opened in the shell of the demo set-up, shows content and
+// not its empty state: books on the panels and pickers, lessons and units on the book pages.
+TEST_F(BookRoadWebkit, EachBookPageOfTheDemoShowsContent) {
+  ASSERT_FALSE(SignIn().empty());
+  ASSERT_TRUE(runner_.SetUserCurBookPhonics(6101));
+  const std::vector<std::string> shown = Run("pages", "main.html", R"(
+var pages = [
+  ['content', 'right_selectmaterialExt.tpl?stageId=3&gradeId=3', '.book-card'],
+  ['content', 'right_selectmaterialExercise.tpl?stageId=3&gradeId=3', '.book-card'],
+  ['content', 'right_selectmaterialPhonics.tpl', '.book-card'],
+  ['popup', 'pop_selectbook.tpl?caller=main_training.tpl', 'list .book-card'],
+  ['popup', 'pop_selectbookExt.tpl?caller=main_training.tpl', 'list .book-card'],
+  ['popup', 'pop_selectbookPhonics.tpl?caller=main_phonics.tpl', 'list .book-card'],
+  ['content', 'main_topic.tpl', 'units .unit'],
+  ['content', 'main_phonics.tpl', 'units .unit'],
+  ['content', 'main_phonetic.tpl', 'units .unit']
+];
+var got = [];
+function found(d, what) {
+  var parts = what.split(' ');
+  if (parts.length === 2) d = frameDoc(d, parts[0]);
+  return loaded(d) && d.querySelectorAll(parts[parts.length - 1]).length;
+}
+function next() {
+  if (!pages.length) return done(got);
+  var p = pages.shift();
+  var shell = win().zavShell;
+  if (p[0] === 'popup') shell.open(p[1]); else { shell.close(); shell.show(p[1]); }
+  var name = p[1].split('?')[0];
+  when(function() {
+    var d = p[0] === 'popup' ? popup() : content();
+    return page(d) === name && found(d, p[2]) > 0;
+  }, function() {
+    var d = p[0] === 'popup' ? popup() : content();
+    var empty = d.querySelector('#no-book, #empty:not([hidden])');
+    got.push(name + ':' + found(d, p[2]) + (empty ? ' empty' : ''));
+    next();
+  });
+}
+when(onShell, next);
+)");
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "right_selectmaterialExt.tpl:1", "right_selectmaterialExercise.tpl:1",
+                       "right_selectmaterialPhonics.tpl:1", "pop_selectbook.tpl:2",
+                       "pop_selectbookExt.tpl:1", "pop_selectbookPhonics.tpl:1", "main_topic.tpl:1",
+                       "main_phonics.tpl:4", "main_phonetic.tpl:1"}));
+}
+
+}  // namespace
+}  // namespace zavenko

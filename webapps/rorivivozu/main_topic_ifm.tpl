@@ -1,0 +1,32 @@
+<!DOCTYPE html>
+<html lang="zh-CN">
+<head>
+<meta charset="utf-8">
+<title>主题课时</title>
+<link rel="stylesheet" href="css/zav.css">
+</head>
+<body>
+<div class="page framed" id="lesson" data-book-id="<TMPL_VAR BOOK_ID>" data-lesson-id="<TMPL_VAR LESSON_ID>" data-eval-state="<TMPL_VAR EVAL_STATE>">
+  <section class="card">
+    <div class="card-title"><h2>课文</h2></div>
+    <TMPL_IF INFOA_NORESULT><p class="empty">暂无内容</p></TMPL_IF>
+    <div class="grid units">
+<TMPL_LOOP UNIT_INFO>
+      <div class="unit <TMPL_VAR UNIT_ZIP_STATUS>" data-unit-id="<TMPL_VAR UNIT_ID>" data-unit-type="<TMPL_VAR UNIT_TYPE>"
+           data-zip="<TMPL_VAR UNIT_ZIPFILE ESCAPE=HTML>" data-action="action_34">
+        <TMPL_IF UNIT_HAS_PIC><img class="unit-pic" alt="" src="<TMPL_VAR UNIT_IMG_LOCAL ESCAPE=HTML>"><TMPL_ELSE><TMPL_IF UNIT_IMG_WEB><img class="unit-pic" alt="" src="<TMPL_VAR UNIT_IMG_WEB ESCAPE=HTML>"><TMPL_ELSE><span class="unit-pic"></span></TMPL_IF></TMPL_IF>
+        <div class="unit-text">
+          <span class="name clamp" title="<TMPL_VAR UNIT_NAME ESCAPE=HTML>"><TMPL_VAR UNIT_NAME ESCAPE=HTML></span>
+          <span class="progress" hidden><span></span></span>
+          <span class="error-text"></span>
+        </div>
+        <button class="btn primary go" type="button"></button>
+      </div>
+</TMPL_LOOP>
+    </div>
+  </section>
+</div>
+<script src="js/zav.js"></script>
+<script src="js/pages/lesson_units.js"></script>
+</body>
+</html>

@@ -1,0 +1,60 @@
+// The book pages' shared readers (book_lessons.h).
+#include "zavenko/pages/catalog/book_lessons.h"
+
+#include "zavenko/pages/catalog/lesson_lookup.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/record_cells.h"
+#include "zavenko/util/json_text.h"
+
+namespace zavenko {
+namespace page_kit {
+
+std::unique_ptr<sql::TableHandle> OpenCatalog(sql::Database* db, const char* table,
+                                              const sql::FieldDef* defs, const std::string& where) {
+  auto rows = std::make_unique<sql::TableHandle>(db->getHandle(), table, defs);
+  rows->open(where);
+  return rows;
+}
+
+tmpl::Loop LessonsThreeToARow(const std::string& lesson_list, const LessonRowCells& cells) {
+  tmpl::Loop rows;
+  rapidjson::Document lessons;
+  if (lesson_list.empty() || !ParseJsonText(lesson_list, lessons) || !lessons.IsArray())
+    return rows;
+  const rapidjson::SizeType n = lessons.Size();
+  for (rapidjson::SizeType i = 0; i < n; i += 3) {
+    tmpl::VarSet row;
+    for (rapidjson::SizeType place = 0; place < 3 && i + place < n; ++place) {
+      const rapidjson::Value& lesson = lessons[i + place];
+      row[cells.id[place]] = JsonInt(lesson, "lessonId");
+      row[cells.number[place]] = JsonText(lesson, "lessonNo");
+      row[cells.name[place]] = JsonText(lesson, "lessonName");
+    }
+    row[cells.has_second] = i + 1 < n;
+    row[cells.has_third] = i + 2 < n;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void ForEachUnitOfLesson(sql::Database* db, const char* table, const sql::FieldDef* defs,
+                         int32_t book_id, int32_t lesson_id, tmpl::Template& page,
+                         const std::function<void(const rapidjson::Value& unit)>& visit) {
+  if (book_id <= 0) return;
+  std::unique_ptr<sql::TableHandle> books =
+      OpenCatalog(db, table, defs, "bookId == " + std::to_string(book_id) + " AND isDel <> 1");
+  sql::Record* book = books->recordCount() > 0 ? books->getTopRecord() : nullptr;
+  const std::string lesson_list = book ? RecordText(book, "lessonList") : "";
+  rapidjson::Document lessons;
+  if (lesson_list.empty() || !ParseJsonText(lesson_list, lessons)) return;
+  ForEachWantedLesson(lessons, "lessonId", lesson_id, [&](const rapidjson::Value& lesson) {
+    page["LESSON_NO"] = JsonText(lesson, "lessonNo");
+    page["LESSON_ID"] = JsonInt(lesson, "lessonId");
+    const rapidjson::Value* units = LessonUnits(lesson);
+    if (!units) return;
+    for (const rapidjson::Value& unit : units->GetArray()) visit(unit);
+  });
+}
+
+}  // namespace page_kit
+}  // namespace zavenko

@@ -1,0 +1,47 @@
+// What the topic, phonics and phonetic pages share: the first book row of a catalogue, the
+// lessons of its lesson list three to a row, and the units of one of its lessons. IO thread;
+// only reads.
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "zavenko/db/database.h"
+#include "zavenko/db/table_handle.h"
+#include "zavenko/tmpl/template.h"
+
+namespace zavenko {
+namespace page_kit {
+
+// The rows of the catalogue `table` of `db` that `where` selects, opened; the caller reads
+// the first. Throws sql::Exception.
+std::unique_ptr<sql::TableHandle> OpenCatalog(sql::Database* db, const char* table,
+                                              const sql::FieldDef* defs, const std::string& where);
+
+// The cell names of a row of three lessons: id, number and name of each place, and the flags
+// of the second and third place.
+struct LessonRowCells {
+  const char* id[3];
+  const char* number[3];
+  const char* name[3];
+  const char* has_second;
+  const char* has_third;
+};
+// The lessons of `lesson_list` three to a row, each row built fresh; a text that is empty or
+// no JSON array gives no rows.
+tmpl::Loop LessonsThreeToARow(const std::string& lesson_list, const LessonRowCells& cells);
+
+// Runs the lesson lookup (key "lessonId") over the lesson list of book `book_id` of `table`
+// (the row that is not deleted): for each selected lesson `LESSON_NO` and `LESSON_ID` are set
+// on `page` and each of its units is visited. A book id of 0 or below reads nothing. Throws
+// sql::Exception.
+void ForEachUnitOfLesson(sql::Database* db, const char* table, const sql::FieldDef* defs,
+                         int32_t book_id, int32_t lesson_id, tmpl::Template& page,
+                         const std::function<void(const rapidjson::Value& unit)>& visit);
+
+}  // namespace page_kit
+}  // namespace zavenko

@@ -1,0 +1,109 @@
+// The topic book and its lessons' units (main_topic_controller.h).
+#include "zavenko/pages/catalog/main_topic_controller.h"
+
+#include <map>
+#include <memory>
+
+#include "zavenko/db/database.h"
+#include "zavenko/db/schema.h"
+#include "zavenko/db/table_handle.h"
+#include "zavenko/pages/catalog/book_lessons.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/record_cells.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/tmpl/page_controller_factory.h"
+#include "zavenko/tmpl/template.h"
+
+namespace zavenko {
+namespace {
+
+ZAV_REGISTER_PAGE_CONTROLLER(MainTopicController);
+ZAV_REGISTER_PAGE_CONTROLLER(MainTopicIfmController);
+
+constexpr int32_t kTopicUnitType = 1;
+
+const page_kit::LessonRowCells kLessonCells = {{"LESSON_ID1", "LESSON_ID2", "LESSON_ID3"},
+                                               {"LESSON_NO1", "LESSON_NO2", "LESSON_NO3"},
+                                               {"LESSON_NAME1", "LESSON_NAME2", "LESSON_NAME3"},
+                                               "HAS_UN2",
+                                               "HAS_UN3"};
+
+}  // namespace
+
+std::string MainTopicController::render(const std::string&) {
+  ZavRunner* runner = ZavRunner::Get();
+  tmpl::Template page(templatePath);
+  return page_kit::RenderOrEmptyPage(page, [&] {
+    page["BOOK_ID"] = 0;
+    page["BOOK_NAME"] = "";
+    page["BOOK_HAS_PIC"] = false;
+    page["BOOK_IMG_LOCAL"] = "";
+    page["BOOK_IMG_WEB"] = "";
+    if (!runner || !page_kit::OpenOrNull(runner->GetSysDb())) return;
+    tmpl::Loop lessons;
+    if (sql::Database* db = page_kit::OpenOrNull(runner->GetUserDb())) {
+      std::unique_ptr<sql::TableHandle> books = page_kit::OpenCatalog(
+          db, "zav_bookextcatalog", sql::zav_bookextcatalog_def, "isDel <> 1");
+      if (sql::Record* book = books->recordCount() > 0 ? books->getTopRecord() : nullptr) {
+        page["BOOK_ID"] = static_cast<long long>(page_kit::RecordInt(book, "bookId"));
+        page["BOOK_NAME"] = page_kit::RecordText(book, "bookName");
+        page_kit::CachedPicture cover = page_kit::FindCachedPicture(
+            runner->GetAppDir(), page_kit::PictureFamily::kTopic,
+            page_kit::RecordText(book, "picurl"), runner->GetServerUrl());
+        page["BOOK_HAS_PIC"] = cover.has_pic;
+        page["BOOK_IMG_LOCAL"] = cover.local;
+        page["BOOK_IMG_WEB"] = cover.web;
+        lessons =
+            page_kit::LessonsThreeToARow(page_kit::RecordText(book, "lessonList"), kLessonCells);
+      }
+    }
+    page["LESSON_INFO"] = std::move(lessons);
+  });
+}
+
+std::string MainTopicIfmController::render(const std::string& query) {
+  std::map<std::string, std::string> params = parseQueryString(query);
+  const int32_t book_id = page_kit::ReadDecimal(params["bookId"]);
+  const int32_t lesson_id = page_kit::ReadDecimal(params["lessonId"]);
+  ZavRunner* runner = ZavRunner::Get();
+  std::string base = runner ? runner->GetResourceUrl() : "";
+  if (!base.empty()) base.pop_back();
+  tmpl::Template page(templatePath);
+  const bool real_time = runner && runner->IsRealTimeEvalMode();
+  page["EVAL_STATE"] = lesson_id == 0 ? 0 : page_kit::EvalStateOf(real_time);
+  return page_kit::RenderOrEmptyPage(page, [&] {
+    sql::Database* db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
+    if (!db) return;
+    page["BOOK_ID"] = book_id;
+    page["LESSON_ID"] = lesson_id;
+    const std::string app_dir = runner->GetAppDir();
+    const std::string server_url = runner->GetServerUrl();
+    tmpl::Loop units;
+    page_kit::ForEachUnitOfLesson(
+        db, "zav_bookextcatalog", sql::zav_bookextcatalog_def, book_id, lesson_id, page,
+        [&](const rapidjson::Value& unit) {
+          const int32_t unit_type = page_kit::JsonInt(unit, "unitType");
+          if (unit_type != kTopicUnitType) return;
+          const int32_t unit_id = page_kit::JsonInt(unit, "unitId");
+          tmpl::VarSet cells;
+          cells["UNIT_ID"] = unit_id;
+          cells["UNIT_TYPE"] = unit_type;
+          cells["UNIT_NAME"] = page_kit::JsonText(unit, "unitName");
+          page_kit::CachedPicture picture =
+              page_kit::FindCachedPicture(app_dir, page_kit::PictureFamily::kTopic,
+                                          page_kit::JsonText(unit, "picurl"), server_url);
+          cells["UNIT_HAS_PIC"] = picture.has_pic;
+          cells["UNIT_IMG_LOCAL"] = picture.local;
+          cells["UNIT_IMG_WEB"] = picture.web;
+          cells["UNIT_ZIPFILE"] = base + page_kit::JsonText(unit, "zipFile");
+          cells["UNIT_ZIP_STATUS"] =
+              page_kit::UnitZipState(runner->IsUnitZipFileReady(unit_type, unit_id));
+          units.push_back(std::move(cells));
+        });
+    const bool found = !units.empty();
+    page["UNIT_INFO"] = std::move(units);
+    page["INFOA_NORESULT"] = found ? "" : page_kit::kNoResult;
+  });
+}
+
+}  // namespace zavenko
