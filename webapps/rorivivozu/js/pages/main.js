@@ -177,8 +177,9 @@
   var booksReady = zav.request('SyncBookListTeacher').then(function(reply) {
     if (reply[0] !== true) return;
     var page = String(content.getAttribute('src') || '').split('?')[0];
-    if (/^(main_training|main_topic|main_phonics|main_phonetic|right_selectmaterial|listenlib_list|
-           lexionlib_list|grammarlib_list)/.test(page))
+    var reloaded = /^(main_training|main_topic|main_phonics|main_phonetic|right_selectmaterial)/;
+    var libraries = /^(listenlib_list|lexionlib_list|grammarlib_list)/;
+    if (reloaded.test(page) || libraries.test(page))
       content.src = content.getAttribute('src');
   }, function() {});
   booksReady.then(function() { document.documentElement.dataset.books = '1'; });
