@@ -587,7 +587,7 @@ SpeechScore ScoreSpeech(const std::vector<int16_t>& samples, const std::string& 
     result.error = kSpeechNoModel;
     return result;
   }
-  return ScoreLocked(model, samples, tokens);
+  return ScoreLocked(model, AtSpeakingLevel(samples), tokens);
 }
 
 SpeechScore ScoreSpeechFile(const std::string& wav_path, const std::string& reference,
