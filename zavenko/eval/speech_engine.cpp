@@ -200,32 +200,7 @@ std::vector<GrammarWord> GrammarWordsOf(const std::vector<SpeechToken>& tokens,
   for (const SpeechToken& t : tokens) {
     GrammarWord g;
     g.text = t.text;
-    for (const auto& reading : t.readings) {
-      // The pronunciations of a reading: its words' pronunciations multiplied out.
-      std::vector<Phones> partial = {Phones()};
-      bool sayable = true;
-      for (const std::string& w : reading) {
-        auto it = prons.find(w);
-        if (it == prons.end()) {
-          sayable = false;
-          break;
-        }
-        std::vector<Phones> next;
-        for (const Phones& head : partial)
-          for (const Phones& tail : it->second) {
-            if (next.size() >= kMaxPronunciations) break;
-            Phones p = head;
-            p.insert(p.end(), tail.begin(), tail.end());
-            next.push_back(p);
-          }
-        partial.swap(next);
-      }
-      if (!sayable) continue;
-      for (const Phones& p : partial)
-        if (g.prons.size() < kMaxPronunciations &&
-            std::find(g.prons.begin(), g.prons.end(), p) == g.prons.end())
-          g.prons.push_back(p);
-    }
+    g.prons = PronunciationsOf(t.readings, prons, kMaxPronunciations);
     // A word nobody can say is left out of the grammar; it counts as not read.
     out.push_back(g);
   }
