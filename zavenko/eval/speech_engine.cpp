@@ -370,6 +370,32 @@ bool Align(Model* model, const std::vector<int16_t>& samples, const std::vector<
   return ok;
 }
 
+// A reading the grammar cannot follow to its end is most often another text: a path that
+// stays in one word's garbage loop pays its entry once, while every path through all the words
+// pays it again for each, so by the last frame those fall further behind than even the widest
+// beam and none is left. It is aligned once more with garbage as cheap as a phone, where the
+// paths through all the words stay close; its words then score as replaced, as they were not
+// read. False when even that finds no path.
+constexpr double kAnyReadingGarbageEnterLogP = -10.0;
+bool AlignAnyReading(Model* model, const std::vector<int16_t>& samples,
+                     const std::vector<GrammarWord>& words, std::vector<Segment>* segs,
+                     int* frames) {
+  const std::vector<double> cheap(words.size(), kAnyReadingGarbageEnterLogP);
+  return Align(model, samples, words, cheap, segs, frames);
+}
+
+// Every word unread: the score of a heard take no alignment could follow.
+SpeechScore UnreadScore(const std::vector<GrammarWord>& words) {
+  SpeechScore result;
+  result.ok = true;
+  for (const GrammarWord& g : words) {
+    SpeechWordScore w;
+    w.text = g.text;
+    result.words.push_back(w);
+  }
+  return result;
+}
+
 // The scores of one alignment against the free loop's score of every frame.
 SpeechScore ScoreAlignment(const std::vector<GrammarWord>& words,
                            const std::vector<Segment>& align_segs,
@@ -505,10 +531,16 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
   std::vector<double> garbage_enter(words.size(), kGarbageEnterLogP);
   std::vector<Segment> align_segs;
   int frames = 0;
-  const bool align_ok = Align(model, samples, words, garbage_enter, &align_segs, &frames);
+  const bool align_ok = Align(model, samples, words, garbage_enter, &align_segs, &frames) ||
+                        AlignAnyReading(model, samples, words, &align_segs, &frames);
   loop_thread.join();
-  if (!align_ok || !loop_ok) {
+  if (!loop_ok) {
     result.error = kSpeechNotAligned;
+    return result;
+  }
+  if (!align_ok) {
+    result = UnreadScore(words);
+    result.duration_ms = duration_ms;
     return result;
   }
 
