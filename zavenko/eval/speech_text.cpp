@@ -109,6 +109,12 @@ int32_t NextCodePoint(const std::string& text, size_t* i) {
     }
     cp = (cp << 6) | (byte(*i + k) & 0x3F);
   }
+  // An overlong form ("\xC1\x81" for "A") is no character either.
+  static const int32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[n]) {
+    ++*i;
+    return -1;
+  }
   *i += n;
   return cp;
 }

@@ -88,6 +88,7 @@ TEST(SpeechText, TypographicAndFullWidthFormsReadAsAscii) {
       {"我出生于１９９０年。", ""},
       // Bytes of no character end a word like a Chinese note's, and say nothing.
       {"good\xff\xfe bye \xc3", "bye=bye"},
+      {"\xc1\x81\xc1\x81 cat", "cat=cat"},  // "AA" spelled overlong
   };
   for (const Case& c : cases) EXPECT_EQ(c.tokens, Describe(c.text)) << c.text;
 }
