@@ -144,9 +144,10 @@ std::vector<int16_t> AtSpeakingLevel(const std::vector<int16_t>& samples) {
   if (level >= kQuietSpeechRms) return samples;
   const double gain = std::min(kMaxGain, kSpeakingRms / level);
   std::vector<int16_t> out(samples.size());
-  for (size_t i = 0; i < samples.size(); ++i)
-    out[i] = static_cast<int16_t>(
-        std::max(-32768.0, std::min(32767.0, std::lrint(samples[i] * gain) * 1.0)));
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const double v = std::nearbyint(samples[i] * gain);
+    out[i] = static_cast<int16_t>(std::max(-32768.0, std::min(32767.0, v)));
+  }
   return out;
 }
 
