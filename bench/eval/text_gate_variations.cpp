@@ -88,8 +88,8 @@ bool MakeTake(const std::string& path, const std::string& text, size_t voice, si
 
 // One take's scorings as a line: the full-level scoring's ok and overall; for each quiet
 // volume, ok and overall; the largest word-score difference between the typed and the ASCII
-// text (-1 when either failed) and how many words differ by more than 3 points; and whether the
-// take scored against another sentence was answered with an error.
+// text (-1 when either got no score or they hold other words) and how many words differ by more
+// than 3 points; and whether the take scored against another sentence was answered with an error.
 std::string ScoreTake(const std::string& path, size_t sentence) {
   std::vector<int16_t> samples;
   std::string error;
@@ -213,8 +213,8 @@ void PrintTextGateFigures(const std::string& dir, const ParallelRun& run,
               short_takes ? 100.0 * short_scored / short_takes : 0.0, short_takes);
   std::printf("figure noise_only_refused: %d of %zu (goal all)\n", noise_refused, noise.size());
   std::printf(
-      "figure typographic_word_diff_worst: %.1f, %d words beyond 3, %d failed (goal <= 3, "
-      "0, 0)\n",
+      "figure typographic_word_diff_worst: %.1f, %d words beyond 3, %d takes without the "
+      "same words scored (goal <= 3, 0, 0)\n",
       typed_worst, typed_far, typed_failed);
   std::printf("figure other_sentence_errors: %d of %d (goal 0)\n", other_errors, others);
 }
