@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/eval/eval_set.h"
+#include "bench/eval/text_gate_variations.h"
 #include "platform/process_runner.h"
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
@@ -259,6 +260,9 @@ int main(int argc, char** argv) {
   if (n_noisy)
     std::printf("figure substituted_lowest_noisy: %.1f%% (goal >= 85%%)\n",
                 100.0 * lowest_noisy / n_noisy);
+  PrintTextGateFigures(
+      base, [&](size_t n, const auto& job) { return RunParallel(n, workers, scratch.path(), job); },
+      lines, quick);
 
   // Speed, load and memory in a fresh process, on a 5 s reading (5.1 s in flite's voice).
   const char kLong[] =

@@ -80,9 +80,7 @@ namespace {
 
 constexpr size_t kLevelFrame = kSpeechSampleRate / 100;  // 10 ms
 
-// Each 10 ms frame's RMS and the level above which a frame counts as loud: about -40 dBFS,
-// and four times the quietest tenth of the recording (so steady noise is not speech).
-std::vector<double> FrameLevels(const std::vector<int16_t>& samples, double* threshold) {
+std::vector<double> FrameRms(const std::vector<int16_t>& samples) {
   std::vector<double> rms;
   for (size_t b = 0; b + kLevelFrame <= samples.size(); b += kLevelFrame) {
     double sum = 0;
@@ -90,24 +88,67 @@ std::vector<double> FrameLevels(const std::vector<int16_t>& samples, double* thr
       sum += static_cast<double>(samples[i]) * samples[i];
     rms.push_back(std::sqrt(sum / kLevelFrame));
   }
-  *threshold = 0;
-  if (rms.empty()) return rms;
-  std::vector<double> sorted = rms;
-  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 10, sorted.end());
-  *threshold = std::max(330.0, 4.0 * sorted[sorted.size() / 10]);
   return rms;
 }
+
+// The value below which a tenth of `rms` lies: the take's floor, the level of its pauses.
+double Floor(const std::vector<double>& rms) {
+  if (rms.empty()) return 0;
+  std::vector<double> sorted = rms;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 10, sorted.end());
+  return sorted[sorted.size() / 10];
+}
+
+// Each 10 ms frame's RMS and the level above which a frame counts as loud where the span of
+// the reading is cut: about -40 dBFS, and four times the take's floor.
+std::vector<double> FrameLevels(const std::vector<int16_t>& samples, double* threshold) {
+  std::vector<double> rms = FrameRms(samples);
+  *threshold = rms.empty() ? 0 : std::max(330.0, 4.0 * Floor(rms));
+  return rms;
+}
+
+// Speech frames against the take's own floor (see HasSpeech).
+constexpr double kAbsoluteFloorRms = 20.0;  // about -64 dBFS
+
+std::vector<double> SpeechFrameLevels(const std::vector<int16_t>& samples) {
+  const std::vector<double> rms = FrameRms(samples);
+  const double threshold =
+      std::max(kAbsoluteFloorRms, Floor(rms) * std::pow(10.0, kSpeechAboveFloorDb / 20.0));
+  std::vector<double> speech;
+  for (double r : rms)
+    if (r > threshold) speech.push_back(r);
+  return speech;
+}
+
+// A take is raised when the loud end of its speech frames (their 90th percentile) is below
+// kQuietSpeechRms, to kSpeakingRms (about where the voices of the evaluation set speak), by
+// at most kMaxGain so that a faint take is not made of its quantisation noise.
+constexpr double kQuietSpeechRms = 1300.0;  // about -28 dBFS
+constexpr double kSpeakingRms = 5000.0;
+constexpr double kMaxGain = 64.0;
 
 }  // namespace
 
 bool HasSpeech(const std::vector<int16_t>& samples) {
-  double threshold = 0;
-  const std::vector<double> rms = FrameLevels(samples, &threshold);
-  if (rms.size() < 20) return false;
-  size_t loud = 0;
-  for (double r : rms)
-    if (r > threshold) ++loud;
-  return loud >= 15;  // 150 ms: the shortest word
+  const size_t min_frames =
+      static_cast<size_t>(kMinSpeechMs) * kSpeechSampleRate / 1000 / kLevelFrame;
+  return SpeechFrameLevels(samples).size() >= min_frames;
+}
+
+std::vector<int16_t> AtSpeakingLevel(const std::vector<int16_t>& samples) {
+  std::vector<double> speech = SpeechFrameLevels(samples);
+  if (speech.empty()) return samples;
+  const size_t at = speech.size() * 9 / 10;
+  std::nth_element(speech.begin(), speech.begin() + at, speech.end());
+  const double level = speech[at];
+  if (level >= kQuietSpeechRms) return samples;
+  const double gain = std::min(kMaxGain, kSpeakingRms / level);
+  std::vector<int16_t> out(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const double v = std::nearbyint(samples[i] * gain);
+    out[i] = static_cast<int16_t>(std::max(-32768.0, std::min(32767.0, v)));
+  }
+  return out;
 }
 
 void SpeechSpan(const std::vector<int16_t>& samples, size_t* begin, size_t* end) {

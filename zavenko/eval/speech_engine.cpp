@@ -200,32 +200,7 @@ std::vector<GrammarWord> GrammarWordsOf(const std::vector<SpeechToken>& tokens,
   for (const SpeechToken& t : tokens) {
     GrammarWord g;
     g.text = t.text;
-    for (const auto& reading : t.readings) {
-      // The pronunciations of a reading: its words' pronunciations multiplied out.
-      std::vector<Phones> partial = {Phones()};
-      bool sayable = true;
-      for (const std::string& w : reading) {
-        auto it = prons.find(w);
-        if (it == prons.end()) {
-          sayable = false;
-          break;
-        }
-        std::vector<Phones> next;
-        for (const Phones& head : partial)
-          for (const Phones& tail : it->second) {
-            if (next.size() >= kMaxPronunciations) break;
-            Phones p = head;
-            p.insert(p.end(), tail.begin(), tail.end());
-            next.push_back(p);
-          }
-        partial.swap(next);
-      }
-      if (!sayable) continue;
-      for (const Phones& p : partial)
-        if (g.prons.size() < kMaxPronunciations &&
-            std::find(g.prons.begin(), g.prons.end(), p) == g.prons.end())
-          g.prons.push_back(p);
-    }
+    g.prons = PronunciationsOf(t.readings, prons, kMaxPronunciations);
     // A word nobody can say is left out of the grammar; it counts as not read.
     out.push_back(g);
   }
@@ -395,6 +370,32 @@ bool Align(Model* model, const std::vector<int16_t>& samples, const std::vector<
   return ok;
 }
 
+// A reading the grammar cannot follow to its end is most often another text: a path that
+// stays in one word's garbage loop pays its entry once, while every path through all the words
+// pays it again for each, so by the last frame those fall further behind than even the widest
+// beam and none is left. It is aligned once more with garbage as cheap as a phone, where the
+// paths through all the words stay close; its words then score as replaced, as they were not
+// read. False when even that finds no path.
+constexpr double kAnyReadingGarbageEnterLogP = -10.0;
+bool AlignAnyReading(Model* model, const std::vector<int16_t>& samples,
+                     const std::vector<GrammarWord>& words, std::vector<Segment>* segs,
+                     int* frames) {
+  const std::vector<double> cheap(words.size(), kAnyReadingGarbageEnterLogP);
+  return Align(model, samples, words, cheap, segs, frames);
+}
+
+// Every word unread: the score of a heard take no alignment could follow.
+SpeechScore UnreadScore(const std::vector<GrammarWord>& words) {
+  SpeechScore result;
+  result.ok = true;
+  for (const GrammarWord& g : words) {
+    SpeechWordScore w;
+    w.text = g.text;
+    result.words.push_back(w);
+  }
+  return result;
+}
+
 // The scores of one alignment against the free loop's score of every frame.
 SpeechScore ScoreAlignment(const std::vector<GrammarWord>& words,
                            const std::vector<Segment>& align_segs,
@@ -530,10 +531,16 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
   std::vector<double> garbage_enter(words.size(), kGarbageEnterLogP);
   std::vector<Segment> align_segs;
   int frames = 0;
-  const bool align_ok = Align(model, samples, words, garbage_enter, &align_segs, &frames);
+  const bool align_ok = Align(model, samples, words, garbage_enter, &align_segs, &frames) ||
+                        AlignAnyReading(model, samples, words, &align_segs, &frames);
   loop_thread.join();
-  if (!align_ok || !loop_ok) {
+  if (!loop_ok) {
     result.error = kSpeechNotAligned;
+    return result;
+  }
+  if (!align_ok) {
+    result = UnreadScore(words);
+    result.duration_ms = duration_ms;
     return result;
   }
 
@@ -587,7 +594,7 @@ SpeechScore ScoreSpeech(const std::vector<int16_t>& samples, const std::string& 
     result.error = kSpeechNoModel;
     return result;
   }
-  return ScoreLocked(model, samples, tokens);
+  return ScoreLocked(model, AtSpeakingLevel(samples), tokens);
 }
 
 SpeechScore ScoreSpeechFile(const std::string& wav_path, const std::string& reference,

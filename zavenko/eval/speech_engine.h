@@ -14,7 +14,9 @@
 // lowest; `completeness`, the share of words read (score at least kWordFoundScore);
 // `fluency`, from pauses of 0.4 s and more inside the reading and a speaking-rate floor;
 // `overall`, 0.4 accuracy + 0.4 completeness + 0.2 fluency, clamped to 0..100. Silence
-// around the reading is left out of the search (see SpeechSpan).
+// around the reading is left out of the search (see SpeechSpan), and a quiet take is raised
+// to a speaking level first (see AtSpeakingLevel). A take with speech in it always gets a
+// score, a low one when the grammar cannot follow it to its end (another text read).
 //
 // The model is loaded once per process, on the first scoring (never on the UI thread:
 // callers score on the file thread or a pool), and released by SpeechEngineShutdown.
@@ -52,7 +54,7 @@ struct SpeechScore {
 extern const char kSpeechNoSpeech[];    // silent or empty recording
 extern const char kSpeechNoWords[];     // reference without English words
 extern const char kSpeechNoModel[];     // model files missing or unreadable
-extern const char kSpeechNotAligned[];  // the decoder found no reading at all
+extern const char kSpeechNotAligned[];  // the decoder could not read the recording at all
 
 // Where the model is; the Debian package's files unless the caller says otherwise. Only
 // the first scoring's paths count.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -200,6 +201,45 @@ Phones PhonesOfIpa(const std::string& ipa) {
     if (!best) return {};
     for (const std::string& p : SplitPhones(phones)) out.push_back(p);
     i += best;
+  }
+  return out;
+}
+
+std::vector<Phones> PronunciationsOf(const std::vector<std::vector<std::string>>& readings,
+                                     const std::map<std::string, std::vector<Phones>>& prons,
+                                     size_t most) {
+  // Each reading's pronunciations, its words' multiplied out (at most `most` of them).
+  std::vector<std::vector<Phones>> each;
+  for (const std::vector<std::string>& reading : readings) {
+    std::vector<Phones> partial = {Phones()};
+    for (const std::string& w : reading) {
+      auto it = prons.find(w);
+      if (it == prons.end()) {
+        partial.clear();
+        break;
+      }
+      std::vector<Phones> next;
+      for (const Phones& head : partial)
+        for (const Phones& tail : it->second) {
+          if (next.size() >= most) break;
+          Phones p = head;
+          p.insert(p.end(), tail.begin(), tail.end());
+          next.push_back(p);
+        }
+      partial.swap(next);
+    }
+    if (!partial.empty() && !partial[0].empty()) each.push_back(partial);
+  }
+  std::vector<Phones> out;
+  for (size_t rank = 0; out.size() < most; ++rank) {
+    bool any = false;
+    for (const std::vector<Phones>& r : each) {
+      if (rank >= r.size()) continue;
+      any = true;
+      if (out.size() < most && std::find(out.begin(), out.end(), r[rank]) == out.end())
+        out.push_back(r[rank]);
+    }
+    if (!any) break;
   }
   return out;
 }

@@ -33,6 +33,15 @@ class SpeechLexicon {
   size_t size_ = 0;
 };
 
+// The pronunciations of one word of a reference that may be said any of `readings` ways (a
+// reading is one or more words, its words' pronunciations from `prons` multiplied out), at
+// most `most`: taken from the readings in turn, first pronunciations first, so each way of
+// saying it keeps at least one ("110" spelled out has eight, and "one one zero" still
+// counts). A reading with a word missing from `prons` is left out.
+std::vector<Phones> PronunciationsOf(const std::vector<std::vector<std::string>>& readings,
+                                     const std::map<std::string, std::vector<Phones>>& prons,
+                                     size_t most);
+
 // The model's phones for an IPA text from espeak-ng (stress marks and lengths dropped);
 // empty when a symbol has no counterpart. Exposed for the tests.
 Phones PhonesOfIpa(const std::string& ipa);

@@ -1,5 +1,6 @@
-// Turns a reference text into the words a reader says: punctuation, speaker labels and
-// Chinese notes are dropped, numbers are spelled out (with the readings a pupil may choose:
+// Turns a reference text into the words a reader says: typographic quotes, dashes and
+// full-width forms are read as their ASCII ones, punctuation, speaker labels and Chinese
+// notes are dropped, numbers are spelled out (with the readings a pupil may choose:
 // "1990" as "nineteen ninety", "one nine nine zero" or "one thousand nine hundred ninety").
 // Pure text work; any thread may call it.
 #pragma once
@@ -12,7 +13,7 @@ namespace zavenko {
 // One word of the reference as it is shown and scored, with every way of saying it; each
 // reading is one or more dictionary words (lower case).
 struct SpeechToken {
-  std::string text;
+  std::string text;  // as the reference writes it ("don’t", "１９９０")
   std::vector<std::vector<std::string>> readings;
 };
 

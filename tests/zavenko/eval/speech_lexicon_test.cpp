@@ -41,6 +41,25 @@ TEST(SpeechLexicon, MissingDictionaryLeavesNamesAndRules) {
   EXPECT_EQ("K AE T", Join(found.at("cat")[0]));
 }
 
+// "110" spelled out has eight pronunciations ("one" two ways, "hundred" four): each way of
+// reading it still keeps one, or read digit by digit it could never be right.
+TEST(SpeechLexicon, EveryReadingOfAWordKeepsAPronunciation) {
+  SpeechLexicon lexicon(SpeechModelPaths().dictionary);
+  const auto prons = lexicon.Lookup({"one", "hundred", "ten", "zero"});
+  const std::vector<std::vector<std::string>> readings = {{"one", "hundred", "ten"},
+                                                          {"one", "one", "zero"}};
+  const std::vector<Phones> got = PronunciationsOf(readings, prons, 8);
+  ASSERT_EQ(8u, got.size());
+  EXPECT_EQ("W AH N HH AH N D R AH D T EH N", Join(got[0]));
+  EXPECT_EQ("W AH N W AH N Z IH R OW", Join(got[1]));
+  // Only as many as asked, still one of each; a reading with a word nobody can say is left
+  // out, and with none left there is nothing to say.
+  EXPECT_EQ(2u, PronunciationsOf(readings, prons, 2).size());
+  EXPECT_EQ(PronunciationsOf({readings[1]}, prons, 8),
+            PronunciationsOf({{"one", "zorb"}, readings[1]}, prons, 8));
+  EXPECT_TRUE(PronunciationsOf({{"zorb"}}, prons, 8).empty());
+}
+
 TEST(SpeechLexicon, IpaMapsToModelPhones) {
   struct Case {
     const char* ipa;

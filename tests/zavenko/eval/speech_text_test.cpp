@@ -67,6 +67,32 @@ TEST(SpeechText, ChineseNotesAndPunctuationSayNothing) {
   for (const Case& c : cases) EXPECT_EQ(c.tokens, Describe(c.text)) << c.text;
 }
 
+// Typed texts carry typographic quotes and dashes and full-width forms: they are read as the
+// ASCII ones, and each word is shown as the text writes it.
+TEST(SpeechText, TypographicAndFullWidthFormsReadAsAscii) {
+  struct Case {
+    const char* text;
+    const char* tokens;
+  } cases[] = {
+      {"I don’t know, it’s Tom’s.", "I=i, don’t=don't, know=know, it’s=it's, Tom’s=tom's"},
+      {"‘Hi,’ she said.", "Hi=hi, she=she, said=said"},
+      {"“Good morning,” said Tom.", "Good=good, morning=morning, said=said, Tom=tom"},
+      {"far – about two miles — to go―now−then",
+       "far=far, about=about, two=two, miles=miles, to=to, go=go, now=now, then=then"},
+      {"Thank you——谢谢。", "Thank=thank, you=you"},
+      {"Ｉ ｌｉｋｅ ｔｈｅ ｓｕｎ．", "Ｉ=i, ｌｉｋｅ=like, ｔｈｅ=the, ｓｕｎ=sun"},
+      {"Room １１０，ｐｌｅａｓｅ！",
+       "Room=room, １１０=one hundred ten|one one zero, ｐｌｅａｓｅ=please"},
+      {"a\u00a0big\u3000ﬁsh…really", "a=a, big=big, ﬁsh=fish, really=really"},
+      {"It costs ￥5.", "It=it, costs=costs, ￥=yuan, 5=five"},
+      {"我出生于１９９０年。", ""},
+      // Bytes of no character end a word like a Chinese note's, and say nothing.
+      {"good\xff\xfe bye \xc3", "bye=bye"},
+      {"\xc1\x81\xc1\x81 cat", "cat=cat"},  // "AA" spelled overlong
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.tokens, Describe(c.text)) << c.text;
+}
+
 TEST(SpeechText, HostileTextsAreRefusedOrCut) {
   EXPECT_TRUE(SpeechTokensOf(std::string("good\0bye", 8)).empty());
   EXPECT_TRUE(SpeechTokensOf(std::string(100000, 'a')).empty());
