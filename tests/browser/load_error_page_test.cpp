@@ -150,7 +150,9 @@ TEST_F(ShellLoadError, OutsideTextsStayText) {
         EXPECT_EQ(page.find("<script"), std::string::npos) << frame;
         EXPECT_EQ(page.find("<b>"), std::string::npos) << frame;
         EXPECT_EQ(page.find("zzsecret"), std::string::npos) << frame;
-        EXPECT_LT(page.size(), c.url.size() + c.text.size() + 20000) << frame;
+        // The inlined stylesheet, and no outside text twice (the 100,000-character one would
+        // pass the bound).
+        EXPECT_LT(page.size(), c.url.size() + c.text.size() + 64 * 1024) << frame;
       }
     }
   }
