@@ -14,6 +14,7 @@
     {label: '拓展训练', url: 'main_training.tpl?bookType=1&mode=0'},
     {label: '单元练习', url: 'main_trainingUnit.tpl?bookType=0&mode=0'},
     {label: '专项训练', url: 'main_trainingSpecial.tpl?bookType=0&mode=0'},
+    {label: '个人中心', url: 'main_center.tpl'},
     {label: '消息中心', url: 'main_msgcentre.tpl'}
   ];
 
