@@ -33,7 +33,7 @@
       <thead><tr><th class="no">序号</th><th>练习</th><th>内容</th><th class="time">时间</th><th class="points">得分</th></tr></thead>
       <tbody>
 <TMPL_LOOP RESULT_INFO>
-        <tr><td class="no muted"><TMPL_VAR RESULT_NO></td><td><span class="one-line unit" title="<TMPL_VAR RESULT_UNIT ESCAPE=HTML>"><TMPL_VAR RESULT_UNIT ESCAPE=HTML></span></td><td><span class="clamp content" title="<TMPL_VAR RESULT_CONTENT ESCAPE=HTML>"><TMPL_VAR RESULT_CONTENT ESCAPE=HTML></span></td><td class="time muted"><TMPL_VAR RESULT_DATE ESCAPE=HTML></td><td class="points"><span class="result-score" data-score="<TMPL_VAR RESULT_SCORE>"><TMPL_VAR RESULT_SCORE></span></td></tr>
+        <tr><td class="no muted"><TMPL_VAR RESULT_NO></td><td><span class="one-line result-unit" title="<TMPL_VAR RESULT_UNIT ESCAPE=HTML>"><TMPL_VAR RESULT_UNIT ESCAPE=HTML></span></td><td><span class="clamp result-content" title="<TMPL_VAR RESULT_CONTENT ESCAPE=HTML>"><TMPL_VAR RESULT_CONTENT ESCAPE=HTML></span></td><td class="time muted"><TMPL_VAR RESULT_DATE ESCAPE=HTML></td><td class="points"><span class="result-score" data-score="<TMPL_VAR RESULT_SCORE>"><TMPL_VAR RESULT_SCORE></span></td></tr>
 </TMPL_LOOP>
       </tbody>
     </table>

@@ -15,7 +15,7 @@
     <p class="muted" id="status" role="status"></p>
     <div class="upload-line">
       <span id="recording-text">录音：正在查询…</span>
-      <div class="progress" id="recording-progress"><span id="recording-bar"></span></div>
+      <div class="progress" id="recording-progress" hidden><span id="recording-bar"></span></div>
     </div>
   </div>
   <div class="card">
@@ -26,7 +26,7 @@
       <thead><tr><th class="no">序号</th><th>练习</th><th>内容</th><th class="time">时间</th><th class="points">得分</th><th class="state">状态</th></tr></thead>
       <tbody>
 <TMPL_LOOP WAITING_INFO>
-        <tr class="waiting<TMPL_IF RESULT_REFUSED> refused</TMPL_IF>"><td class="no muted"><TMPL_VAR RESULT_NO></td><td><span class="one-line unit" title="<TMPL_VAR RESULT_UNIT ESCAPE=HTML>"><TMPL_IF RESULT_IS_TASK>[作业] </TMPL_IF><TMPL_VAR RESULT_UNIT ESCAPE=HTML></span></td><td><span class="clamp content" title="<TMPL_VAR RESULT_CONTENT ESCAPE=HTML>"><TMPL_VAR RESULT_CONTENT ESCAPE=HTML></span></td><td class="time muted"><TMPL_VAR RESULT_DATE ESCAPE=HTML></td><td class="points"><span class="result-score" data-score="<TMPL_VAR RESULT_SCORE>"><TMPL_VAR RESULT_SCORE></span></td><td class="state"><TMPL_IF RESULT_REFUSED><span class="error-text">服务器未接受</span><TMPL_ELSE><span class="muted">等待上传</span></TMPL_IF></td></tr>
+        <tr class="waiting<TMPL_IF RESULT_REFUSED> refused</TMPL_IF>"><td class="no muted"><TMPL_VAR RESULT_NO></td><td><span class="one-line result-unit" title="<TMPL_VAR RESULT_UNIT ESCAPE=HTML>"><TMPL_IF RESULT_IS_TASK>[作业] </TMPL_IF><TMPL_VAR RESULT_UNIT ESCAPE=HTML></span></td><td><span class="clamp result-content" title="<TMPL_VAR RESULT_CONTENT ESCAPE=HTML>"><TMPL_VAR RESULT_CONTENT ESCAPE=HTML></span></td><td class="time muted"><TMPL_VAR RESULT_DATE ESCAPE=HTML></td><td class="points"><span class="result-score" data-score="<TMPL_VAR RESULT_SCORE>"><TMPL_VAR RESULT_SCORE></span></td><td class="state"><TMPL_IF RESULT_REFUSED><span class="error-text">服务器未接受</span><TMPL_ELSE><span class="muted">等待上传</span></TMPL_IF></td></tr>
 </TMPL_LOOP>
       </tbody>
     </table>

@@ -36,7 +36,9 @@
       var size = Number(p.totaluploadSize) || 0, sent = Number(p.uploadedSize) || 0;
       $('recording-text').textContent =
           total > 0 ? '录音：已上传 ' + done + ' / ' + total + ' 个' : '录音：暂无待上传的录音';
-      $('recording-bar').style.width = (size > 0 ? zav.percent(sent * 100 / size) : total > 0 ? 0 : 100) + '%';
+      // A bar only while there are recordings to send.
+      $('recording-progress').hidden = total === 0;
+      $('recording-bar').style.width = (size > 0 ? zav.percent(sent * 100 / size) : 0) + '%';
       // One in flight: its progress is asked for again.
       if (reply[0] === true && Number(p.uploadid) > 0 && done < total) timer = setTimeout(showRecordings, 1000);
     }, function() {
