@@ -1,10 +1,10 @@
 // The personal centre and the message centre on the real shell (the program's pages, its
 // web-process extension, its request handlers and query dispatcher) against the fake service
 // on 127.0.0.1 seeded with the demo data. Signed in as demo/demo through the sign-in page:
-// the centre brings the demo's results down and lists the listen-and-say practice with its
-// score; a result the service turned away waits on the upload page until 重新上传 sends it;
-// opening an unread notice tells the service, and the shell's count drops. Screens are kept
-// in page-shots/.
+// the shell brings the demo's results down and the centre lists the listen-and-say practice
+// with its score; a result the service turned away waits on the upload page until 重新上传 sends
+// it; opening an unread notice tells the service, and the shell's count drops. Screens are kept in
+// page-shots/.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -116,16 +116,15 @@ bool ResultsAndMessages::seeded_ = false;
 TEST_F(ResultsAndMessages, TheCentreListsTheDemosPracticeAndAWaitingResultIsSentAgain) {
   RefPtr<engine::Browser> b = SignIn();
   ASSERT_TRUE(b);
-  // The textbooks come down first, so that the units have their names.
-  ASSERT_EQ(Report(b, "books", "document.documentElement.dataset.books === '1' ? 'in' : null"),
+  // The textbooks and the results kept on the service come down as the shell opens.
+  ASSERT_EQ(Report(b, "synced", "document.documentElement.dataset.results === '1' ? 'in' : null"),
             "in");
   Run(b, "window.zavShell.show('main_center.tpl');");
-  // The centre brings the results down and shows them again: the demo's two listen-and-say
-  // practices of Lesson 1, the newest first, with their scores in their colours.
+  // The demo's two listen-and-say practices of Lesson 1, the newest first, with their scores
+  // in their colours.
   EXPECT_EQ(Ask(b, "results",
-                "content() && content().documentElement.dataset.synced === '1' && pane() &&"
-                " pane().documentElement.dataset.ready === '1' &&"
-                " pane().querySelectorAll('#result-list tbody tr').length === 2 ?"
+                "content() && content().documentElement.dataset.ready === '1' && pane() &&"
+                " pane().documentElement.dataset.ready === '1' ?"
                 " Array.from(pane().querySelectorAll('#result-list tbody tr')).map(function(r) {"
                 "   return r.querySelector('.result-unit').textContent + '|' +"
                 "     r.querySelector('.result-score').textContent + '|' +"

@@ -17,7 +17,6 @@
       <a href="upload_info.tpl" data-pane="upload_info.tpl">上传信息</a>
       <a href="main_msgcentre.tpl" data-shell="main_msgcentre.tpl">消息中心</a>
     </nav>
-    <p class="muted" id="sync-status" role="status"></p>
   </aside>
   <iframe class="center-pane" id="pane" name="pane" title="个人中心内容"></iframe>
 </div>

@@ -177,6 +177,14 @@
     if (/^(main_training|right_selectmaterial)/.test(page)) content.src = content.getAttribute('src');
   }, function() {});
   booksReady.then(function() { document.documentElement.dataset.books = '1'; });
+  // So do the results kept on the service, once what waits here has been sent; the centre,
+  // if it shows, is drawn again with them and with the books' unit names.
+  var resultsReady = zav.request('SyncResultList', 1).catch(function() {});
+  Promise.all([booksReady, resultsReady]).then(function() {
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    if (page === 'main_center.tpl') content.src = content.getAttribute('src');
+    document.documentElement.dataset.results = '1';
+  });
   // The server's notices come down once as well; the unread count follows them.
   zav.request('NoticeList').then(refreshMessages, function() {});
   Promise.all([userReady, refreshMessages()]).then(function() {

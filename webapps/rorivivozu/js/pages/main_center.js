@@ -1,7 +1,6 @@
 // The personal centre: the user's name, a navigation of its own and the pane its pages fill
-// (the results first). The message centre opens in the shell's content frame, with its own
-// entry. As the centre opens, the results kept on the service come down; the results page
-// showing is then drawn again with them, its unit names from the core's unit map.
+// (the results first, their unit names from the core's unit map). The message centre opens
+// in the shell's content frame, with its own entry.
 (function() {
   'use strict';
   var $ = zav.$;
@@ -34,18 +33,9 @@
     $('user-grade').textContent = typeof info.gradeName === 'string' ? info.gradeName : '';
   }, function() {});
 
-  function loadNames() {
-    return zav.query('Result.LoadUnitTypeContentMap').catch(function() {});
-  }
-  loadNames().then(function() { showPane('right_result.tpl'); });
-  $('sync-status').textContent = '正在同步练习记录…';
-  zav.request('SyncResultList', 1).then(function(reply) {
-    $('sync-status').textContent = reply[0] === true ? '' : '练习记录同步失败，显示本机记录';
-    return loadNames();
-  }, function() {
-    $('sync-status').textContent = '网络连接失败，显示本机记录';
-  }).then(function() {
-    if (String(pane.getAttribute('src')).split('?')[0] === 'right_result.tpl') showPane('right_result.tpl');
-    document.documentElement.dataset.synced = '1';
+  // The unit names come from the core's map, filled from the books kept here.
+  zav.query('Result.LoadUnitTypeContentMap').catch(function() {}).then(function() {
+    showPane('right_result.tpl');
+    document.documentElement.dataset.ready = '1';
   });
 })();
