@@ -185,8 +185,13 @@
     if (page === 'main_center.tpl') content.src = content.getAttribute('src');
     document.documentElement.dataset.results = '1';
   });
-  // The server's notices come down once as well; the unread count follows them.
-  zav.request('NoticeList').then(refreshMessages, function() {});
+  // The server's notices come down once as well; the unread count follows them, and the
+  // message centre, if it shows, is drawn again with them.
+  zav.request('NoticeList').then(function() {
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    if (page === 'main_msgcentre.tpl') content.src = content.getAttribute('src');
+    return refreshMessages();
+  }, function() {});
   Promise.all([userReady, refreshMessages()]).then(function() {
     document.documentElement.dataset.ready = '1';
   });
