@@ -2,7 +2,10 @@
 // request answered by the page server (web process -> UI -> IO render -> UI -> stream), and a
 // process message to the browser answered by one back to the page. Each is set against its
 // floor, a plain WebKitGTK program doing the same (bare_scheme_ref, bare_message_ref); the
-// three take turns, and each figure ends with its ratio of medians.
+// three take turns, and each figure ends with its ratio of medians. Then a real page at
+// scale: the practice results page over a user database of 2,000 results, fetched by a page
+// script in turns with the same bytes from a handler that only hands them out, in the same
+// web view.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -15,9 +18,14 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/resource.h"
 #include "tests/support/temp_dir.h"
+#include "tests/zavenko/pages/result_fixture.h"
 #include "zavenko/bridge/zav_render_entry.h"
 #include "zavenko/bridge/zav_scheme.h"
+#include "zavenko/db/database.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/file_util.h"
 
 using namespace zavenko;
 using engine::RefPtr;
@@ -48,13 +56,58 @@ function onTestMessage(name, args) {
 window.onload = function() { start = performance.now(); testapp.send("Bench.Ping", []); };
 </script>)";
 
+// The results page against the bare bytes: each sample is one fetch, from the request to its
+// last byte, the two kinds in turns after a few to warm up.
+constexpr char kResultsPage[] = R"(<script>
+var samples = 50, warm = 5, real = [], bare = [], length = -1;
+function median(a) { a.sort(function(x, y) { return x - y; }); return a[a.length >> 1]; }
+function timed(url, into) {
+  var t0 = performance.now();
+  return fetch(url, {cache: "no-store"}).then(function(r) { return r.arrayBuffer(); })
+      .then(function(bytes) {
+        var ms = performance.now() - t0;
+        if (length < 0) length = bytes.byteLength;
+        if (bytes.byteLength !== length || length < 100000) throw "page of " + bytes.byteLength;
+        if (into) into.push(ms);
+      });
+}
+async function run() {
+  for (var i = 0; i < warm + samples; i++) {
+    await timed("right_result.tpl?i=" + i, i < warm ? null : real);
+    await timed("vidavo://bare/right_result?i=" + i, i < warm ? null : bare);
+  }
+  testapp.send("Bench.Done", [median(real), median(bare), length]);
+}
+window.onload = function() {
+  run().catch(function(e) { testapp.send("Bench.Failed", [String(e)]); });
+};
+</script>)";
+
+// Hands out the same bytes to every request, with nothing else to do; the page of another
+// host of the scheme may read them.
+class BareBytesFactory : public engine::SchemeHandlerFactory {
+ public:
+  explicit BareBytesFactory(std::string bytes) : bytes_(std::move(bytes)) {}
+  engine::RefPtr<engine::ResourceHandler> Create(engine::RefPtr<engine::Browser>,
+                                                 engine::RefPtr<engine::Frame>, const std::string&,
+                                                 engine::RefPtr<engine::Request>) override {
+    engine::HeaderMap headers;
+    headers.emplace("Access-Control-Allow-Origin", "*");
+    return new engine::StreamResourceHandler(200, "OK", "text/html", headers,
+                                             engine::StreamReader::CreateForData(bytes_));
+  }
+
+ private:
+  const std::string bytes_;
+};
+
 class BenchClient : public engine::ClientHandler {
  public:
   bool OnProcessMessageReceived(RefPtr<engine::Browser> browser,
                                 RefPtr<engine::ProcessMessage> message) override {
     if (message->GetName() == "Bench.Ping") {
       browser->SendProcessMessage(engine::ProcessMessage::Create("Test.ToPage"));
-    } else if (message->GetName() == "Bench.Done") {
+    } else if (message->GetName() == "Bench.Done" || message->GetName() == "Bench.Failed") {
       done = message;
     }
     return true;
@@ -106,6 +159,42 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
+// The results page over the fixture's 2,000 results in a program folder of its own, through
+// the real page road (page server, render entry, controller, template), against the bare
+// bytes. Prints its figure; false when the page did not finish.
+bool BenchResultsPage(const std::string& app_dir) {
+  SetTplRendererForTesting(TplRenderer());
+  ZavRunner runner;
+  runner.SetAppDir(app_dir);
+  runner.SetCurUserId(7);
+  if (!runner.GetUserDb()->isOpen() ||
+      !zavtest::FillResultFixture(JoinPath(app_dir, "7.db"), 2000)) {
+    printf("engine_page_bench: no results fixture\n");
+    return false;
+  }
+  runner.LoadUnitTypeContentMap();
+  const std::string page = RenderTplPageEntry(JoinPath(app_dir, "rorivivozu/right_result.tpl"), "");
+  engine::RegisterSchemeHandlerFactory("vidavo", "bare", new BareBytesFactory(page));
+  RefPtr<BenchClient> client(new BenchClient());
+  RefPtr<engine::Browser> b = engine::CreateBrowser(
+      client, engine::WindowInfo(), "vidavo://webapps/rorivivozu/bench_results.html");
+  BenchClient* c = client.get();
+  const bool finished = engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 120000);
+  b->CloseBrowser();
+  engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 5000);
+  if (!finished || c->done->GetName() != "Bench.Done") {
+    printf("engine_page_bench: the results page did not finish: %s\n",
+           finished ? c->done->args().GetString(0).c_str() : "no answer");
+    return false;
+  }
+  const double real = c->done->args().GetDouble(0), bare = c->done->args().GetDouble(1);
+  printf(
+      "results page of %.0f bytes, request to last byte, median: %.3f ms (bare bytes: %.3f ms)\n",
+      c->done->args().GetDouble(2), real, bare);
+  printf("ratio page-results: %.2f (goal <= 1.5)\n", real / bare);
+  return true;
+}
+
 int main(int argc, char** argv) {
   if (!getenv("DISPLAY")) {
     printf("engine_page_bench: no display; run it under xvfb-run\n");
@@ -115,6 +204,13 @@ int main(int argc, char** argv) {
   zavtest::TempDir dir;
   dir.WriteFile("rorivivozu/bench.html", kPage);
   dir.WriteFile("rorivivozu/bench.tpl", "<TMPL_VAR X>");
+  dir.WriteFile("rorivivozu/bench_results.html", kResultsPage);
+  std::string results_tpl;
+  if (!ReadFileToString(std::string(ZAV_WEBAPPS_DIR) + "/right_result.tpl", results_tpl)) {
+    printf("engine_page_bench: no right_result.tpl\n");
+    return 1;
+  }
+  dir.WriteFile("rorivivozu/right_result.tpl", results_tpl);
   std::string body(2048, 'x');
   SetTplRendererForTesting([&body](const std::string&, const std::string& query) {
     return "<html><body>" + query + body + "</body></html>";
@@ -152,7 +248,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  const bool results = BenchResultsPage(dir.path());
   engine::Shutdown();
+  if (!results) return 1;
   const double t = Median(tpl), ts = Median(bare_scheme);
   const double m = Median(ping), mb = Median(bare_message);
   printf("tpl request to rendered bytes, median: %.4f ms (bare custom scheme: %.4f ms)\n", t, ts);

@@ -122,6 +122,24 @@ bool EachObject(const Value& root, const char* key, std::string* error,
   return true;
 }
 
+// The integers of the array member `key`; false on a member or element of the wrong kind.
+bool ReadUnitIds(const Value& root, const char* key, std::string* error, std::vector<int>* out) {
+  auto it = root.FindMember(key);
+  if (it == root.MemberEnd()) return true;
+  if (!it->value.IsArray()) {
+    *error = std::string("\"") + key + "\" is not an array";
+    return false;
+  }
+  for (const Value& element : it->value.GetArray()) {
+    if (!element.IsInt()) {
+      *error = std::string("an element of \"") + key + "\" is not an integer";
+      return false;
+    }
+    out->push_back(element.GetInt());
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAccount>* accounts,
@@ -159,6 +177,8 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   std::vector<FakeTaskRemark> remarks;
   std::vector<FakeSharedTrack> tracks;
   std::vector<FakeCartoon> cartoons;
+  std::vector<FakeResult> results;
+  std::vector<int> refused_units;
   std::string menu = store.Menu(), stamp = store.Stamp();
   Reader top(doc, error);
   top.Text("menu", &menu);
@@ -253,6 +273,20 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
          cartoons.push_back(c);
          return true;
        });
+  ok = ok && EachObject(doc, "results", error, [&](Reader& r) {
+         FakeResult x;
+         r.Text("uuid", &x.uuid);
+         r.Number("objId", &x.objId);
+         r.Number("unitId", &x.unitId);
+         r.Number("type", &x.type);
+         r.Number("actionType", &x.actionType);
+         r.Double("fraction", &x.fraction);
+         r.Text("taskTime", &x.taskTime);
+         r.Number("state", &x.state);
+         results.push_back(x);
+         return true;
+       });
+  ok = ok && ReadUnitIds(doc, "refuseFirstResultOf", error, &refused_units);
   if (!ok) {
     *error = path + ": " + *error;
     return false;
@@ -264,6 +298,8 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   for (const auto& m : remarks) store.AddTaskRemark(m);
   for (const auto& t : tracks) store.AddSharedTrack(t);
   for (const auto& c : cartoons) store.AddCartoon(c);
+  for (const auto& r : results) store.AddResult(r);
+  for (int unit : refused_units) store.RefuseFirstResultOf(unit);
   store.SetMenu(menu);
   store.SetStamp(stamp);
   return true;

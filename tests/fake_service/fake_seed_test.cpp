@@ -42,7 +42,10 @@ TEST_F(FakeSeed, FillsTheStoreAndAccounts) {
     "notices": [{"msgId": 2, "title": "T", "content": "C", "sendTime": "20260902090000"}],
     "tasks": [{"taskId": 9, "remark": "R", "sendDat": "Y", "unitList": [ {"unitId": 5} ]}],
     "taskRemarks": [{"taskId": 9, "content": "good"}],
-    "sharedTracks": [{"userId": 1001, "unitId": 5, "fraction": 92.5, "mp3File": "t.mp3"}]
+    "sharedTracks": [{"userId": 1001, "unitId": 5, "fraction": 92.5, "mp3File": "t.mp3"}],
+    "results": [{"uuid": "u1", "unitId": 5, "type": 0, "actionType": 1, "fraction": 86.5,
+                 "taskTime": "20260903101500", "state": 1}],
+    "refuseFirstResultOf": [5]
   })");
   FakeStore store;
   std::vector<FakeAccount> accounts;
@@ -63,6 +66,13 @@ TEST_F(FakeSeed, FillsTheStoreAndAccounts) {
   EXPECT_EQ(store.Notices().at(0).msgId, 2);
   EXPECT_EQ(store.TaskRemarks().at(0).content, "good");
   EXPECT_DOUBLE_EQ(store.SharedTracks().at(0).fraction, 92.5);
+  ASSERT_EQ(store.Results().size(), 1u);
+  EXPECT_EQ(store.Results()[0].uuid, "u1");
+  EXPECT_DOUBLE_EQ(store.Results()[0].fraction, 86.5);
+  // Unit 5's first result is turned away, the next taken; other units are taken at once.
+  EXPECT_FALSE(store.TakeRefusal(6));
+  EXPECT_TRUE(store.TakeRefusal(5));
+  EXPECT_FALSE(store.TakeRefusal(5));
 }
 
 TEST_F(FakeSeed, RefusesABadSeedAndAddsNothing) {
@@ -79,6 +89,8 @@ TEST_F(FakeSeed, RefusesABadSeedAndAddsNothing) {
       {"a NUL in a text", R"({"menu": "a\u0000b"})"},
       {"a raw NUL", std::string("{\"menu\": \"a\0b\"}", 16)},
       {"a later list is bad", R"({"books": [{"bookId": 1}], "tasks": [{"unitList": "x"}]})"},
+      {"a refused unit that is no integer",
+       R"({"results": [{"unitId": 1}], "refuseFirstResultOf": ["5"]})"},
       {"nested 100000 deep", "{\"books\": [{\"lessonList\": " + std::string(100000, '[') +
                                  std::string(100000, ']') + "}]}"},
       {"larger than 4 MiB", "{\"menu\": \"" + std::string(5 << 20, 'x') + "\"}"},
@@ -93,6 +105,7 @@ TEST_F(FakeSeed, RefusesABadSeedAndAddsNothing) {
     EXPECT_NE(error, "");
     EXPECT_TRUE(store.Books().empty());
     EXPECT_TRUE(store.Tasks().empty());
+    EXPECT_TRUE(store.Results().empty());
     EXPECT_EQ(store.Menu(), "m");
     EXPECT_TRUE(accounts.empty());
   }

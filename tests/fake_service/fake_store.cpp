@@ -487,7 +487,19 @@ bool ResultFromFields(const std::map<std::string, std::string>& f, int obj_id, F
   return true;
 }
 
+// The posted form's field `name`, or "".
+std::string FormField(const FakeRequest& req, const std::string& name) {
+  for (const auto& p : FakeParseForm(req.body))
+    if (p.first == name) return p.second;
+  return "";
+}
+
 FakeReply SendResult(FakeStore& store, const FakeService& svc, const FakeRequest& req) {
+  // A unit the seed names is turned away once, as a busy service would.
+  const std::string unit = req.method == "POST" ? FormField(req, "unitId") : "";
+  if (KnownSession(svc, req.Param("sessionKey")) && IsDecimal(unit) && unit.size() < 10 &&
+      store.TakeRefusal(std::stoi(unit)))
+    return ResultRefusal("service busy");
   FakeResult r;
   FakeReply reply =
       AcceptForm(store, svc, req,
@@ -732,6 +744,14 @@ void FakeStore::AddResult(const FakeResult& result) {
 std::vector<FakeResult> FakeStore::Results() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return results_;
+}
+void FakeStore::RefuseFirstResultOf(int unit_id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refused_units_.insert(unit_id);
+}
+bool FakeStore::TakeRefusal(int unit_id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return refused_units_.erase(unit_id) > 0;
 }
 void FakeStore::AddSharedTrack(const FakeSharedTrack& track) {
   std::lock_guard<std::mutex> lock(mutex_);

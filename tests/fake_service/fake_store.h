@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,11 @@ class FakeStore {
   // Results and dubbings, also those the client submitted.
   void AddResult(const FakeResult& result);
   std::vector<FakeResult> Results() const;
+  // The first practice result sent for `unit_id` is turned away as a busy service would;
+  // the next one is taken.
+  void RefuseFirstResultOf(int unit_id);
+  // True, once, when a result of `unit_id` is to be turned away.
+  bool TakeRefusal(int unit_id);
   void AddPaperScore(const FakePaperScore& score);
   std::vector<FakePaperScore> PaperScores() const;
   void AddSharedTrack(const FakeSharedTrack& track);
@@ -223,6 +229,7 @@ class FakeStore {
   std::vector<FakeTaskRemark> task_remarks_;
   std::vector<FakeTest> tests_;
   std::vector<FakeResult> results_;
+  std::set<int> refused_units_;
   std::vector<FakePaperScore> paper_scores_;
   std::vector<FakeSharedTrack> shared_tracks_;
   std::map<std::pair<int, int>, double> points_;

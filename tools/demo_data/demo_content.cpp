@@ -171,6 +171,17 @@ void AddCourseBooks(DemoSet& s, const std::string& grade) {
   s.books.push_back(std::move(phonics));
 }
 
+// What the demo user practised before: listen-and-say of the first lesson's words of the
+// first textbook, twice. The service is busy for the second lesson's words once, so their
+// first result waits to be sent again.
+void AddResults(DemoSet& s) {
+  s.results.push_back(
+      {"7b0c6a2e-4f1d-4c2a-9e55-0d3f1a6b8c01", 300111, kWordsUnit, 1, 86.5, "20260903101500"});
+  s.results.push_back(
+      {"7b0c6a2e-4f1d-4c2a-9e55-0d3f1a6b8c02", 300111, kWordsUnit, 1, 72, "20260902163000"});
+  s.refuseFirstResultOf.push_back(300121);
+}
+
 DemoSet Build() {
   const std::string g3 = "三年级", g7 = "七年级";
   DemoSet s;
@@ -260,6 +271,10 @@ DemoSet Build() {
   s.notices.push_back(
       {1, "欢迎使用演示版", "这是演示数据：两个年级的课本、练习库和一份作业。", "20260901080000"});
   s.notices.push_back({2, "本周作业", "请完成第一课的单词跟读和课文朗读。", "20260902090000"});
+  s.notices.push_back({3, "上传提示",
+                       "练习成绩会自动上传；未能上传的成绩可在“个人中心 → 上传信息”里重新上传。",
+                       "20260903083000"});
+  AddResults(s);
   s.tasks.push_back(
       {9001, "20260901080000", "20261231235900", "第一课：单词跟读和课文朗读", {300111, 300112}});
   s.cartoon = {131001,
@@ -282,7 +297,9 @@ DemoSet Build() {
       "<item id=\"8\" url=\"main_phonetic.tpl\">音标</item>"
       "<item id=\"9\" url=\"listenlib_list.tpl\">听力题库</item>"
       "<item id=\"10\" url=\"lexionlib_list.tpl\">词汇题库</item>"
-      "<item id=\"11\" url=\"grammarlib_list.tpl\">语法题库</item>";
+      "<item id=\"11\" url=\"grammarlib_list.tpl\">语法题库</item>"
+      "<item id=\"12\" url=\"main_center.tpl\">个人中心</item>"
+      "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>";
   return s;
 }
 

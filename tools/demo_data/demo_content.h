@@ -1,7 +1,7 @@
 // What the demo data set holds: textbooks of two grades with their lessons and units, a
 // topic, a phonetic and a phonics book, the three practice libraries, a word-exercise book, a
-// homework task, notices, a published dubbing and the menu. Plain tables; demo_writer turns them
-// into files and the seed.
+// homework task, notices, past results, a published dubbing and the menu. Plain tables;
+// demo_writer turns them into files and the seed.
 #pragma once
 
 #include <cstdint>
@@ -98,6 +98,15 @@ struct DemoNotice {
   std::string title, content, sendTime;
 };
 
+// A practice result the service already holds for the demo user (listed back by its result
+// list), as the service codes it: unit type 0 and action 1 are listen-and-say of words.
+struct DemoResult {
+  std::string uuid;
+  int unitId = 0, type = 0, actionType = 1;
+  double fraction = 0;
+  std::string taskTime;
+};
+
 struct DemoTask {
   int taskId = 0;
   std::string ftime, etime, remark;
@@ -123,6 +132,9 @@ struct DemoSet {
   std::vector<DemoLibrary> libraries;
   DemoWordExBook wordEx;
   std::vector<DemoNotice> notices;
+  std::vector<DemoResult> results;
+  // Units whose first result the service turns away (busy), so that it waits for upload.
+  std::vector<int> refuseFirstResultOf;
   std::vector<DemoTask> tasks;
   DemoCartoon cartoon;
   std::string trackText;  // the published dubbing, read aloud

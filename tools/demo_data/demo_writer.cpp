@@ -113,6 +113,31 @@ void Int(JsonWriter& w, const char* key, int64_t value) {
   w.Int64(value);
 }
 
+// The seed's past results of the demo user and the units whose first result the service
+// turns away.
+void WriteResults(JsonWriter& w, const DemoSet& demo) {
+  w.Key("results");
+  w.StartArray();
+  for (const DemoResult& r : demo.results) {
+    w.StartObject();
+    Str(w, "uuid", r.uuid);
+    Int(w, "objId", 0);
+    Int(w, "unitId", r.unitId);
+    Int(w, "type", r.type);
+    Int(w, "actionType", r.actionType);
+    w.Key("fraction");
+    w.Double(r.fraction);
+    Str(w, "taskTime", r.taskTime);
+    Int(w, "state", 1);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.Key("refuseFirstResultOf");
+  w.StartArray();
+  for (int unit : demo.refuseFirstResultOf) w.Int(unit);
+  w.EndArray();
+}
+
 // Collects the files of the resource tree and the clips to speak, then writes them.
 class Writer {
  public:
@@ -226,6 +251,8 @@ class Writer {
       w.EndObject();
     }
     w.EndArray();
+
+    WriteResults(w, demo);
 
     w.Key("tasks");
     w.StartArray();

@@ -16,6 +16,7 @@
 #include "engine/window.h"
 #include "tests/support/raw_sqlite.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
+#include "tests/zavenko/pages/result_fixture.h"
 #include "zavenko/bridge/zav_message_router.h"
 #include "zavenko/bridge/zav_query_message.h"
 #include "zavenko/bridge/zav_resource_manager.h"
@@ -888,6 +889,91 @@ when(function() {
                                       "Hello", "Hello", "main_training.tpl?bookType=1&mode=0",
                                       "练习|btn primary go unavailable|暂未开放|does nothing", "",
                                       "?bookType=1&mode=0", "拓展训练"}));
+}
+
+// The service's notice texts as the message centre shows them: as text (no markup of theirs
+// becomes an element), a long one ended with an ellipsis inside its row with the whole text
+// in its title, a NUL ending one; nothing wider than the window.
+TEST_F(ProgramPagesWebkit, MessageCentreShowsHostileNoticesAsTextInsideTheirRows) {
+  runner_.SetCurUserId(7);
+  const std::string long_text(100000, 'W');
+  Exec("7.db",
+       "insert into zav_noticelist (msgId, title, content, type, sendTime, isRead, isDel) values "
+       "(4, '<img src=x onerror=\"document.title=1\">', '<b>bold</b></script>', 0, "
+       "'20260904080000', '0', 0), "
+       "(3, '" +
+           long_text + "', '" + long_text +
+           "', 0, '20260903080000', '1', 0), "
+           "(2, 'cut' || char(0) || '<b>after</b>', 'body', 0, '20260902080000', '1', 0), "
+           "(1, '</script><script>document.title=2</script>', 'x', 0, '20260901080000', '1', 0)");
+  // Opened, the long notice's text wraps inside the card.
+  const std::vector<std::string> report =
+      Run("main_msgcentre", "main_msgcentre.tpl?openMsgId=3", R"(
+when(ready, function() {
+  var d = doc(), titles = d.querySelectorAll('.notice-title');
+  var long = titles[1], body = d.querySelectorAll('.notice-body')[1];
+  var card = d.querySelector('.card').getBoundingClientRect();
+  done([count('.notice'), count('img') + count('b') + count('.notice script'),
+        titles[0].textContent, titles[2].textContent, titles[3].textContent,
+        long.title.length, long.scrollWidth > long.clientWidth,
+        long.getBoundingClientRect().right <= card.right, !body.hidden,
+        body.getBoundingClientRect().right <= card.right,
+        d.documentElement.scrollWidth <= win().innerWidth, text('#unread'), d.title]);
+});
+)",
+          1024, 640);
+  ASSERT_EQ(report.size(), 13u);
+  EXPECT_EQ(report[0], "4");
+  EXPECT_EQ(report[1], "0");
+  EXPECT_EQ(report[2], "<img src=x onerror=\"document.title=1\">");
+  EXPECT_EQ(report[3], "cut");
+  EXPECT_EQ(report[4], "</script><script>document.title=2</script>");
+  EXPECT_EQ(report[5], "100000");
+  EXPECT_EQ(report[6], "true");  // ended with an ellipsis
+  EXPECT_EQ(report[7], "true");
+  EXPECT_EQ(report[8], "true");
+  EXPECT_EQ(report[9], "true");
+  EXPECT_EQ(report[10], "true");
+  EXPECT_EQ(report[11], "未读 1 条");
+  EXPECT_EQ(report[12], "消息中心");
+}
+
+// The results page at its largest: 2,000 results listed, each score in its colour, and a unit
+// name of 100,000 characters with markup ended inside its cell; nothing wider than the window.
+TEST_F(ProgramPagesWebkit, ResultsPageListsTwoThousandResultsInsideTheWindow) {
+  runner_.SetCurUserId(7);
+  ASSERT_TRUE(zavtest::FillResultFixture(dir_->Join("7.db"), 2000));
+  Exec("7.db", "update zav_partabccatalog set unitName = '<b>' || '" + std::string(100000, 'N') +
+                   "' where unitId = 1");
+  runner_.LoadUnitTypeContentMap();
+  const std::vector<std::string> report = Run("right_result", "right_result.tpl", R"(
+when(ready, function() {
+  var d = doc(), rows = d.querySelectorAll('#result-list tbody tr');
+  var longest = null, coloured = 0;
+  for (var i = 0; i < rows.length; i++) {
+    var unit = rows[i].querySelector('.result-unit');
+    if (unit.title.length > 100000) longest = unit;
+    if (/score-(high|mid|low)/.test(rows[i].querySelector('.result-score').className)) ++coloured;
+  }
+  var table = d.getElementById('result-list').getBoundingClientRect();
+  done([rows.length, coloured, count('#result-list b'), !!longest,
+        longest && longest.scrollWidth > longest.clientWidth,
+        longest && longest.getBoundingClientRect().right <= table.right,
+        d.documentElement.scrollWidth <= win().innerWidth, text('#result-list tbody tr td'),
+        count('#no-days')]);
+});
+)",
+                                              1024, 640);
+  ASSERT_EQ(report.size(), 9u);
+  EXPECT_EQ(report[0], "2000");
+  EXPECT_EQ(report[1], "2000");
+  EXPECT_EQ(report[2], "0");
+  EXPECT_EQ(report[3], "true");
+  EXPECT_EQ(report[4], "true");
+  EXPECT_EQ(report[5], "true");
+  EXPECT_EQ(report[6], "true");
+  EXPECT_EQ(report[7], "1");
+  EXPECT_EQ(report[8], "1");  // the fixture's results are not of the last seven days
 }
 
 }  // namespace

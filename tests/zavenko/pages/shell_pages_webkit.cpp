@@ -148,7 +148,7 @@ function current() { return text('#nav a.current') + '|' + text('#nav a[aria-cur
 when(ready, function() {
   var d = doc(), links = d.querySelectorAll('#nav a'), messages = d.getElementById('messages');
   var got = [links.length, current()];
-  // The pages the program lacks look disabled, say so, and lead nowhere.
+  // The message centre, from the menu (by its label only) and from the top bar.
   [links[2], messages].forEach(function(el) {
     got.push(el.classList.contains('unavailable') + ' ' + el.getAttribute('aria-disabled') +
              ' ' + el.title);
@@ -180,10 +180,12 @@ when(ready, function() {
   ASSERT_EQ(report.size(), 13u);
   EXPECT_EQ(report[0], "3");
   EXPECT_EQ(report[1], "首页|首页");
-  EXPECT_EQ(report[2], "true true 暂未开放");  // 消息中心 of the menu
-  EXPECT_EQ(report[3], "main_afterlogin.tpl 首页|首页");
-  EXPECT_EQ(report[4], "true true 暂未开放");  // 消息 of the top bar
-  EXPECT_EQ(report[5], "main_afterlogin.tpl 首页|首页");
+  // The message centre is written: 消息中心 of the menu (by its label) and 消息 of the top
+  // bar both open it, and its entry is the one highlighted.
+  EXPECT_EQ(report[2], "false null 消息中心");
+  EXPECT_EQ(report[3], "main_msgcentre.tpl 消息中心|消息中心");
+  EXPECT_EQ(report[4], "false null 消息中心");
+  EXPECT_EQ(report[5], "main_msgcentre.tpl 消息中心|消息中心");
   EXPECT_EQ(report[6], "同步训练|同步训练");
   EXPECT_EQ(report[7], "true");
   EXPECT_EQ(report[8],
@@ -191,7 +193,7 @@ when(ready, function() {
   EXPECT_EQ(report[9], "main_afterlogin.tpl 首页|首页");
   EXPECT_EQ(report[10], "false main_afterlogin.tpl 首页|首页");
   EXPECT_EQ(report[11], "0");
-  EXPECT_EQ(report[12], "false,false,true,true,true");
+  EXPECT_EQ(report[12], "true,false,true,true,true");
 }
 
 TEST_F(ShellPagesWebkit, BusyIndicatorShowsOnlyWhileASlowRequestIsPending) {

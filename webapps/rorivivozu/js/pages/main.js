@@ -17,6 +17,7 @@
     {label: '听力题库', url: 'listenlib_list.tpl'},
     {label: '词汇题库', url: 'lexionlib_list.tpl'},
     {label: '语法题库', url: 'grammarlib_list.tpl'},
+    {label: '个人中心', url: 'main_center.tpl'},
     {label: '消息中心', url: 'main_msgcentre.tpl'}
   ];
 
@@ -189,8 +190,21 @@
     if (reply[0] === true && page === 'right_selectmaterialExercise.tpl')
       content.src = content.getAttribute('src');
   }, function() {}).then(function() { document.documentElement.dataset.exercise = '1'; });
-  // The server's notices come down once as well; the unread count follows them.
-  zav.request('NoticeList').then(refreshMessages, function() {});
+  // So do the results kept on the service, once what waits here has been sent; the centre,
+  // if it shows, is drawn again with them and with the books' unit names.
+  var resultsReady = zav.request('SyncResultList', 1).catch(function() {});
+  Promise.all([booksReady, resultsReady]).then(function() {
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    if (page === 'main_center.tpl') content.src = content.getAttribute('src');
+    document.documentElement.dataset.results = '1';
+  });
+  // The server's notices come down once as well; the unread count follows them, and the
+  // message centre, if it shows, is drawn again with them.
+  zav.request('NoticeList').then(function() {
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    if (page === 'main_msgcentre.tpl') content.src = content.getAttribute('src');
+    return refreshMessages();
+  }, function() {});
   Promise.all([userReady, refreshMessages()]).then(function() {
     document.documentElement.dataset.ready = '1';
   });

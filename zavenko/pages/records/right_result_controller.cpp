@@ -1,0 +1,165 @@
+// The practice results page (right_result_controller.h). The page may list thousands of
+// results, so it reads in two statements only: one for the seven days' counts and sums, one
+// for the listed columns of the newest results; a unit's label is looked up once per render.
+// A database error ends what it was reading and the page shows the rest.
+#include "zavenko/pages/records/right_result_controller.h"
+
+#include <map>
+#include <tuple>
+
+#include "zavenko/db/database.h"
+#include "zavenko/db/schema.h"
+#include "zavenko/db/table_handle.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/record_cells.h"
+#include "zavenko/pages/records/result_label.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/tmpl/page_controller_factory.h"
+#include "zavenko/tmpl/template.h"
+#include "zavenko/util/string_util.h"
+#include "zavenko/util/time_text.h"
+
+namespace zavenko {
+namespace {
+
+ZAV_REGISTER_PAGE_CONTROLLER(RightResultController);
+
+// Scored self-practice: what the days count and the list shows.
+const char kScoredPractice[] = "objId == 0 AND fraction > 0";
+
+const sql::FieldDef kDayColumns[] = {
+    sql::FieldDef("day", sql::FieldType::Text),
+    sql::FieldDef("results", sql::FieldType::Int),
+    sql::FieldDef("scores", sql::FieldType::Float),
+    sql::FieldDef(sql::FieldRole::End),
+};
+
+// The newest, at most as many as the page can sensibly hold.
+const char kListed[] =
+    "select unitId, type, actionType, fraction, taskTime, state from zav_resultlist where "
+    "objId == 0 AND fraction > 0 order by taskTime DESC limit 2000";
+const sql::FieldDef kListedColumns[] = {
+    sql::FieldDef("unitId", sql::FieldType::Int),
+    sql::FieldDef("type", sql::FieldType::Int),
+    sql::FieldDef("actionType", sql::FieldType::Int),
+    sql::FieldDef("fraction", sql::FieldType::Float),
+    sql::FieldDef("taskTime", sql::FieldType::Text),
+    sql::FieldDef("state", sql::FieldType::Int),
+    sql::FieldDef(sql::FieldRole::End),
+};
+
+struct Day {
+  std::string key;  // eight digits
+  int month = 0, day = 0;
+  int32_t count = 0;
+  double sum = 0;
+};
+
+double RecordDouble(sql::Record* row, const char* column) {
+  sql::FieldValue* value = row->getValue(column);
+  return value ? value->asDouble() : 0.0;
+}
+
+int32_t RecordInt32(sql::Record* row, const char* column) {
+  return static_cast<int32_t>(page_kit::RecordInt(row, column));
+}
+
+// The counts and score sums of the days, whose keys are digits only.
+void ReadDays(sql::Database* db, Day (&days)[8]) {
+  std::string keys;
+  for (int n = 7; n >= 1; --n) keys += std::string(keys.empty() ? "'" : ", '") + days[n].key + "'";
+  sql::RecordSet sums(db->getHandle(), kDayColumns);
+  sums.query(std::string("select substr(taskTime, 1, 8), count(*), total(fraction) from "
+                         "zav_resultlist where ") +
+             kScoredPractice + " AND substr(taskTime, 1, 8) IN (" + keys + ") group by 1");
+  for (int i = 0; i < sums.count(); ++i) {
+    sql::Record* row = sums.getRecord(i);
+    const std::string key = page_kit::RecordText(row, "day");
+    for (int n = 7; n >= 1; --n) {
+      if (days[n].key != key) continue;
+      days[n].count = RecordInt32(row, "results");
+      days[n].sum = RecordDouble(row, "scores");
+    }
+  }
+}
+
+}  // namespace
+
+std::string RightResultController::render(const std::string&) {
+  return RenderAt(templatePath, ZavRunner::Get(), time(nullptr));
+}
+
+std::string RightResultController::RenderAt(const std::string& template_path, ZavRunner* runner,
+                                            time_t now) {
+  tmpl::Template page(template_path);
+  std::tm local{};
+  ToLocalTime(local, now);
+  page["YEAR"] = local.tm_year + 1900;
+  page["MONTH"] = local.tm_mon + 1;
+  page["DAY"] = local.tm_mday;
+
+  // Day 7 is today, day 1 six days back, each a day's seconds before the next.
+  Day days[8];
+  int64_t t = now;
+  for (int n = 7; n >= 1; --n) {
+    std::tm day{};
+    ToLocalTime(day, t);
+    days[n].key = FormatDate8(day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+    days[n].month = day.tm_mon + 1;
+    days[n].day = day.tm_mday;
+    t -= 86400;
+  }
+  sql::Database* db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
+  bool has_table = false;
+  if (db) {
+    page_kit::ReadPartially([&] {
+      has_table =
+          sql::TableHandle(db->getHandle(), "zav_resultlist", sql::zav_resultlist_def).exists();
+      if (has_table) ReadDays(db, days);
+    });
+  }
+  int32_t total = 0;
+  for (int n = 7; n >= 1; --n) {
+    const Day& d = days[n];
+    total += d.count;
+    const std::string number = std::to_string(n);
+    page["DAY" + number + "_NUM"] = d.count;
+    page["DAY" + number + "_SCORE"] = FormatString("%.1f", d.count > 0 ? d.sum / d.count : 0.0);
+    page["DAY" + number + "_DATE"] = FormatString("%d月%d日", d.month, d.day);
+  }
+  page["HAS_TRAIN_RECORD"] = total > 0;
+
+  if (has_table) {
+    tmpl::Loop rows;
+    page_kit::ReadPartially([&] {
+      sql::RecordSet results(db->getHandle(), kListedColumns);
+      results.query(kListed);
+      std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, ResultLabel> labels;
+      for (int i = 0; i < results.count(); ++i) {
+        sql::Record* row = results.getRecord(i);
+        if (!row) continue;
+        const auto unit =
+            std::make_tuple(RecordInt32(row, "unitId"), RecordInt32(row, "type"),
+                            RecordInt32(row, "actionType"), RecordInt32(row, "state"));
+        auto label = labels.find(unit);
+        if (label == labels.end())
+          label = labels
+                      .emplace(unit, LabelOfResult(runner, std::get<0>(unit), std::get<1>(unit),
+                                                   std::get<2>(unit), std::get<3>(unit)))
+                      .first;
+        tmpl::VarSet cells;
+        cells["RESULT_NO"] = i + 1;
+        cells["RESULT_CONTENT"] = label->second.content;
+        cells["RESULT_UNIT"] = label->second.label;
+        cells["RESULT_DATE"] = FormatTimestampMinutes(page_kit::RecordText(row, "taskTime"));
+        cells["RESULT_SCORE"] = RecordDouble(row, "fraction");
+        rows.push_back(std::move(cells));
+      }
+    });
+    // What was read before an error is still shown.
+    page["RESULT_INFO"] = std::move(rows);
+  }
+  return page.process();
+}
+
+}  // namespace zavenko
