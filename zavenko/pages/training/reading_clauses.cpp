@@ -73,7 +73,13 @@ int32_t RecordSeconds(double factor, double sound_seconds) {
 
 double UnitSoundSeconds(const std::string& unit_folder, const std::string& play_url) {
   if (!IsSafeRelativePath(play_url)) return 0;
-  return GetWavDurationSeconds(JoinPath(unit_folder, play_url));
+  const double seconds = GetWavDurationSeconds(JoinPath(unit_folder, play_url));
+  // The download keeps each MP3 as the WAV of the same name, which is what the page plays.
+  const size_t n = play_url.size();
+  if (seconds > 0 || n <= 4 || (play_url.compare(n - 4, 4, ".mp3") != 0 &&
+                                play_url.compare(n - 4, 4, ".MP3") != 0))
+    return seconds;
+  return GetWavDurationSeconds(JoinPath(unit_folder, play_url.substr(0, n - 4) + ".wav"));
 }
 
 }  // namespace zavenko

@@ -29,7 +29,8 @@ std::vector<ClauseText> FormatClauses(const std::string& unit_folder, const std:
 // rounded half up, at least 3.
 int32_t RecordSeconds(double factor, double sound_seconds);
 // The length in whole seconds of the unit file `play_url` of `unit_folder`; 0 when the name
-// would leave the folder or the file is missing or no sound.
+// would leave the folder or the file is missing or no sound. An MP3 that is not there is
+// measured as its WAV twin.
 double UnitSoundSeconds(const std::string& unit_folder, const std::string& play_url);
 
 }  // namespace zavenko
