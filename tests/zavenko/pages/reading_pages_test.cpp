@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/wav_maker.h"
@@ -170,6 +171,23 @@ TEST_F(Reading, QuestionMarksLineUpThroughTheWordPatterns) {
   EXPECT_NE(clauses.find("[1|Good evening\xEF\xBC\x9F||]"), std::string::npos) << clauses;
   EXPECT_NE(clauses.find("[0|" + Span("Hello") + " " + Span("world") + "?||]"), std::string::npos)
       << clauses;
+}
+
+TEST_F(Reading, FrameFollowsAUnitWhoseFilesChanged) {
+  WriteUnit(5, {{"0", "Hello world", "", "", "", ""}, {"1", "end", "", "", "", ""}});
+  const std::string first = Cut(Frame("reading_ifm.tpl", "unitId=5&unitType=1"), "C=", "J=");
+  EXPECT_EQ(first, "set;[0|" + Span("Hello") + " " + Span("world") + "||]");
+  // A new download: another list, then another form under the same list.
+  WriteUnit(5, {{"1", "Good morning", "", "", "", ""}, {"2", "end", "", "", "", ""}});
+  EXPECT_EQ(Cut(Frame("reading_ifm.tpl", "unitId=5&unitType=1"), "C=", "J="),
+            "set;[1|" + Span("Good") + " " + Span("morning") + "||]");
+  ASSERT_TRUE(
+      zavenko::WriteFormFile(dir_.Join(Folder(5) + "/u.form"), {{"X", {"X"}}, {"GOOD", {"GOOD"}}}));
+  EXPECT_EQ(Cut(Frame("reading_ifm.tpl", "unitId=5&unitType=1"), "C=", "J="),
+            "set;[1|" + Span("Good") + " morning||]");
+  // The unit gone: its defaults again.
+  std::filesystem::remove_all(dir_.Join(Folder(5)));
+  EXPECT_EQ(Cut(Frame("reading_ifm.tpl", "unitId=5&unitType=1"), "C=", "J="), "none;");
 }
 
 TEST_F(Reading, FrameWithoutAUnitShowsItsDefaults) {
