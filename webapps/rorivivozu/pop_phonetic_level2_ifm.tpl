@@ -11,7 +11,7 @@
      data-ifly="<TMPL_VAR IFLY_TRAINING_ENABLE>">
   <div class="card-title">
     <a class="btn <TMPL_VAR PRE_GO_HIDDEN>" id="previous-word" data-word="<TMPL_VAR PRE_GO_WORDID>" href="#">上一个</a>
-    <h1 class="clamp" title="<TMPL_VAR LESSON_NO ESCAPE=HTML> <TMPL_VAR UNIT_NAME ESCAPE=HTML>"><TMPL_VAR LESSON_NO ESCAPE=HTML> <TMPL_VAR UNIT_NAME ESCAPE=HTML></h1>
+    <h1>音标练习</h1>
     <a class="btn <TMPL_VAR NEXT_GO_HIDDEN>" id="next-word" data-word="<TMPL_VAR NEXT_GO_WORDID>" href="#">下一个</a>
   </div>
   <div class="result-bar" hidden><span class="score" id="unit-score"></span><span id="status"></span>
