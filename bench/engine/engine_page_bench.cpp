@@ -2,10 +2,12 @@
 // request answered by the page server (web process -> UI -> IO render -> UI -> stream), and a
 // process message to the browser answered by one back to the page. Each is set against its
 // floor, a plain WebKitGTK program doing the same (bare_scheme_ref, bare_message_ref); the
-// three take turns, and each figure ends with its ratio of medians. Then a real page at
+// three take turns, and each figure ends with its ratio of medians. Then real pages at
 // scale: the practice results page over a user database of 2,000 results, fetched by a page
 // script in turns with the same bytes from a handler that only hands them out, in the same
-// web view.
+// web view; and the reading frame of a unit of 200 clauses, rendered by its controller, set
+// against the same bytes answered ready-made through the same page server, so that its
+// ratio is what rendering adds.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -14,17 +16,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/app.h"
 #include "engine/resource.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_maker.h"
 #include "tests/zavenko/pages/result_fixture.h"
 #include "zavenko/bridge/zav_render_entry.h"
 #include "zavenko/bridge/zav_scheme.h"
 #include "zavenko/db/database.h"
+#include "zavenko/eval/form_file.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/util/file_util.h"
 
 using namespace zavenko;
@@ -157,6 +163,94 @@ double Median(std::vector<double> v) {
   return v.empty() ? -1 : v[v.size() / 2];
 }
 
+// The reading frame's page: batches of its request rendered, and of the same request answered
+// with the bytes of a render made before, in turns.
+constexpr char kReadingPage[] = R"(<script>
+var batches = 15, batch = 20;
+function median(a) { a.sort(function(x, y) { return x - y; }); return a[a.length >> 1]; }
+function time(query) {
+  var t0 = performance.now();
+  for (var i = 0; i < batch; i++) {
+    var x = new XMLHttpRequest();
+    x.open("GET", "vidavo://webapps/rorivivozu/reading_ifm.tpl?unitId=900&unitType=1" + query, false);
+    x.send();
+    if (x.responseText.indexOf("clause-200") >= 0 || x.responseText.indexOf("clause-199") < 0)
+      throw "not the unit's page";
+  }
+  return (performance.now() - t0) / batch;
+}
+window.onload = function() {
+  var rendered = [], ready = [];
+  for (var b = 0; b < batches; b++) { rendered.push(time("")); ready.push(time("&ready=1")); }
+  testapp.send("Bench.Done", [median(rendered), median(ready)]);
+};
+</script>)";
+
+// A text unit of 200 clauses and its closing sound in the program folder `dir`: each with its
+// sentence in the unit's form and a two-second sound; the frame's template prints every cell.
+void MakeReadingUnit(const zavtest::TempDir& dir) {
+  const std::string folder = "unit_zip_dl/1/900/";
+  std::string list =
+      "<xml><lessonNo>Lesson 9</lessonNo><unitName>Long text</unitName>"
+      "<data>unit.form</data><items>";
+  std::vector<zavenko::FormSentence> form;
+  std::filesystem::create_directories(dir.Join(folder));
+  for (int i = 0; i <= 200; ++i) {
+    const std::string n = std::to_string(i);
+    list += "<item><itemId>" + n + "</itemId><content>The clause number " + n +
+            " is read aloud.</content><annotate>第 " + n + " 句</annotate><playUrl>" + n +
+            ".wav</playUrl><isblock>N</isblock></item>";
+    form.push_back({"THE CLAUSE NUMBER " + n + " IS READ ALOUD",
+                    {"THE", "CLAUSE", "NUMBER", n, "IS", "READ", "ALOUD"}});
+    zavtest::MakeWav(dir.Join(folder + n + ".wav"), 8000, 16000);
+  }
+  dir.WriteFile(folder + "list.xml", list + "</items></xml>");
+  zavenko::WriteFormFile(dir.Join(folder + "unit.form"), form);
+  dir.WriteFile("rorivivozu/reading_ifm.tpl",
+                "<html><body><h1><TMPL_VAR DISP_TITLE ESCAPE=HTML></h1><TMPL_LOOP CLAUSE_INFO>"
+                "<div class=\"clause\" id=\"clause-<TMPL_VAR CLAUSE_ID>\"><p><TMPL_VAR "
+                "CLAUSE_CONTENT></p><p><TMPL_VAR CLAUSE_ANNOTATE></p></div></TMPL_LOOP>"
+                "<script type=\"application/json\"><TMPL_VAR LIST_XMLDATA></script></body></html>");
+}
+
+// The reading frame's figure, in `rounds` rounds; false when a round did not finish.
+bool BenchReadingPage(const zavtest::TempDir& dir, int rounds) {
+  zavenko::ZavRunner runner;
+  runner.SetAppDir(dir.path());
+  MakeReadingUnit(dir);
+  dir.WriteFile("rorivivozu/bench_reading.html", kReadingPage);
+  std::string ready;
+  SetTplRendererForTesting([&ready](const std::string& path, const std::string& query) {
+    if (query.find("&ready=1") != std::string::npos) return ready;
+    return zavenko::createPageController(path)->render(query);
+  });
+  ready = zavenko::createPageController(dir.Join("rorivivozu/reading_ifm.tpl"))
+              ->render("unitId=900&unitType=1");
+  std::vector<double> rendered, answered;
+  for (int round = 0; round < rounds; ++round) {
+    RefPtr<BenchClient> client(new BenchClient());
+    RefPtr<engine::Browser> b = engine::CreateBrowser(
+        client, engine::WindowInfo(), "vidavo://webapps/rorivivozu/bench_reading.html");
+    BenchClient* c = client.get();
+    if (!engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 60000)) {
+      printf("engine_page_bench: the reading page did not finish\n");
+      return false;
+    }
+    rendered.push_back(c->done->args().GetDouble(0));
+    answered.push_back(c->done->args().GetDouble(1));
+    b->CloseBrowser();
+    engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 5000);
+    printf("round %d: reading frame %.4f ms, its bytes ready-made %.4f ms\n", round + 1,
+           rendered.back(), answered.back());
+  }
+  SetTplRendererForTesting(nullptr);
+  const double r = Median(rendered), a = Median(answered);
+  printf("reading frame of 200 clauses, median: %.4f ms (%zu bytes ready-made: %.4f ms)\n", r,
+         ready.size(), a);
+  printf("ratio page-reading: %.2f (goal <= 1.5)\n", r / a);
+  return true;
+}
+
 }  // namespace
 
 // The results page over the fixture's 2,000 results in a program folder of its own, through
@@ -249,8 +343,10 @@ int main(int argc, char** argv) {
     }
   }
   const bool results = BenchResultsPage(dir.path());
+  SetTplRendererForTesting(nullptr);
+  const bool reading = BenchReadingPage(dir, kRounds);
   engine::Shutdown();
-  if (!results) return 1;
+  if (!results || !reading) return 1;
   const double t = Median(tpl), ts = Median(bare_scheme);
   const double m = Median(ping), mb = Median(bare_message);
   printf("tpl request to rendered bytes, median: %.4f ms (bare custom scheme: %.4f ms)\n", t, ts);

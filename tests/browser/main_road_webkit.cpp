@@ -56,6 +56,15 @@ constexpr char kWindowTitle[] = "扎文柯教师端";
 constexpr unsigned long kPrimary = 0x2F7DE1;
 constexpr unsigned long kLine = 0xE5E7EB;
 constexpr int kDemoUserId = 1001;
+// Where the reading and dictation pages put their controls on the 1600 x 1000 screen (the
+// popup spans 160..1440 x 100..900).
+constexpr int kTextUnitY = 445;                           // the text unit's button
+constexpr int kWordsUnitY = 250;                          // the words unit's button
+constexpr int kLevel2SayX = 779, kLevel2SayY = 506;       // 说 of level 2
+constexpr int kLevel2CloseX = 1273, kLevel2CloseY = 255;  // level 2 关闭
+// The service files a word unit's dictation under a result type of its own.
+constexpr int kDictationWireType = 8;
+constexpr int kDictationInputX = 332, kDictationInputY = 350;  // the first word's field
 
 void CopyProgram(const std::string& to) {
   const fs::path from = fs::path(ZAV_PROGRAM_PATH).parent_path();
@@ -455,6 +464,249 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
     EXPECT_GT(r.fraction, 0);
     EXPECT_LE(r.fraction, 100);
   }
+}
+
+// Reading and dictation on the same road: Lesson 3's text unit comes down and its three
+// clauses are said into the microphone, the second as another sentence; the clause scores and
+// their words show in their colours; level 2 of the low clause is said again and its score
+// counts for the clause; the unit's result reaches the service. Then the dictation of the
+// lesson's words in a drawn order, opened twice, and one spelling typed into every word.
+TEST_F(MainRoad, ReadATextUnitClauseByClauseAndTakeADictationInADrawnOrder) {
+  Display* d = screen_.display();
+  pid_ = Start(program_.path());
+  ASSERT_TRUE(Eventually(
+      [&] { return (window_ = zavtest::FindWindowTitled(d, DefaultRootWindow(d), kWindowTitle)); },
+      seconds(60)));
+  ASSERT_TRUE(
+      Eventually([&] { return screen_.Pixel(window_, 450, 195) == kPrimary; }, seconds(30)));
+  screen_.Type("demo");
+  screen_.Key(XK_Tab);
+  screen_.Type("demo");
+  screen_.Key(XK_Return);
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return QueryNumber(UserDb(), "select count(*) from zav_bookcatalog where bookId = 3001") ==
+               1;
+      },
+      seconds(60)));
+  ASSERT_TRUE(Eventually([&] { return screen_.CountColour(0, 60, 180, 200, kPrimary) > 500; },
+                         seconds(20)));
+  screen_.Click(52, 114);  // 选择教材
+  ASSERT_TRUE(WaitLogged("pic/books/3001.png", 0, seconds(30)));
+  screen_.Click(300, 311);  // 快乐英语 三年级上册
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return QueryNumber(SysDb(), "select curBookId from zav_user where userId = 1001") == 3001;
+      },
+      seconds(20)));
+  const size_t unit_pictures = Logged("pic/units/300132.png");
+  ASSERT_TRUE(Eventually(
+      [&] {
+        screen_.Click(553, 484);  // Lesson 3 Numbers
+        return Eventually([&] { return Logged("pic/units/300132.png") > unit_pictures; },
+                          seconds(2));
+      },
+      seconds(20)))
+      << "the lesson's units did not show";
+
+  // --- The text unit comes down; 练习 opens its reading over the shell.
+  const std::string text_folder = program_.Join("unit_zip_dl/1/300132");
+  ASSERT_TRUE(Eventually(
+      [&] {
+        screen_.Click(611, kTextUnitY);  // 下载 (again until the page has its handlers)
+        return Eventually([&] { return fs::exists(text_folder + "/list.xml"); }, seconds(5));
+      },
+      seconds(60)))
+      << "the text unit was not unpacked";
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return screen_.CountColour(579, kTextUnitY - 18, 64, 36, 0x1F5FB8) +
+                   screen_.CountColour(579, kTextUnitY - 18, 64, 36, kPrimary) >
+               600;
+      },
+      seconds(30)))
+      << "the text unit did not become ready";
+  screen_.Click(611, kTextUnitY);  // 练习
+  ASSERT_TRUE(Eventually([&] { return screen_.CountColour(256, 432, 48, 34, kPrimary) > 600; },
+                         seconds(30)))
+      << "the reading page did not open";
+  screen_.Shot("reading");
+
+  // --- Three clauses said: the second is another sentence.
+  const struct {
+    const char* said;
+    int y;  // the clause's 说 row
+  } clauses[] = {
+      {"I have two hands.", 449}, {"Good night, Tom.", 617}, {"We can count to ten.", 785}};
+  const std::string temp = program_.Join("temp");
+  auto colour_in = [&](int x, int y, int w, int h, unsigned long rgb) {
+    return screen_.CountColour(x, y, w, h, rgb);
+  };
+  constexpr unsigned long kHigh = 0x16A34A, kMid = 0xD97706, kLow = 0xDC2626;
+  auto score_colour = [&](int say_y) {
+    const int y = say_y - 95;  // the clause's score, right of its text
+    for (unsigned long c : {kHigh, kMid, kLow})
+      if (colour_in(1340, y, 90, 40, c) > 20) return c;
+    return 0ul;
+  };
+  for (const auto& c : clauses) {
+    std::vector<int16_t> said = Speech(work_, c.said);
+    ASSERT_FALSE(said.empty());
+    mic_->Play(said);
+    // 说, again while no recording takes the sound (a click can land as the last take's
+    // device is still closing; one during a take is not heard).
+    ASSERT_TRUE(Eventually(
+        [&] {
+          screen_.Click(280, c.y);
+          return Eventually([&] { return mic_->Played(); }, seconds(6));
+        },
+        seconds(30)))
+        << c.said;
+    ASSERT_TRUE(Eventually([&] { return score_colour(c.y) != 0; }, seconds(60)))
+        << c.said << ": no score on the clause";
+  }
+  screen_.Shot("reading_scored");
+  EXPECT_EQ(score_colour(clauses[0].y), kHigh);
+  EXPECT_EQ(score_colour(clauses[1].y), kLow);
+  EXPECT_EQ(score_colour(clauses[2].y), kHigh);
+  // Each word of a clause takes its own colour: the clause read well is green word by word,
+  // the other sentence red.
+  EXPECT_GT(colour_in(196, clauses[0].y - 95, 500, 40, kHigh), 200);
+  EXPECT_GT(colour_in(196, clauses[1].y - 95, 500, 40, kLow), 200);
+
+  // --- Level 2 of the low clause, over the page: said right this time, it counts.
+  screen_.Click(455, clauses[1].y);  // 逐句练习
+  ASSERT_TRUE(Eventually(
+      [&] { return colour_in(kLevel2SayX - 20, kLevel2SayY - 15, 40, 30, kPrimary) > 400; },
+      seconds(30)))
+      << "level 2 did not open";
+  screen_.Shot("reading_level2");
+  std::vector<int16_t> said = Speech(work_, "She has three books.");
+  ASSERT_FALSE(said.empty());
+  mic_->Play(said);
+  screen_.Click(kLevel2SayX, kLevel2SayY);  // 说 of level 2
+  ASSERT_TRUE(Eventually([&] { return mic_->Played(); }, seconds(20)));
+  // Level 2's own card shows the score, then the clause below the dialog takes it.
+  ASSERT_TRUE(Eventually([&] { return colour_in(312, 366, 980, 190, kHigh) > 200; }, seconds(60)))
+      << "no score on level 2";
+  screen_.Shot("reading_level2_scored");
+  screen_.Click(kLevel2CloseX, kLevel2CloseY);  // 关闭
+  ASSERT_TRUE(Eventually([&] { return score_colour(clauses[1].y) == kHigh; }, seconds(10)))
+      << "the clause did not take level 2's score";
+  screen_.Click(1355, 284);  // 提交成绩
+  ASSERT_TRUE(Eventually(
+      [&] {
+        for (const auto& r : store_.Results())
+          if (r.unitId == 300132) return true;
+        return false;
+      },
+      seconds(60)))
+      << "the reading result did not reach the service";
+  screen_.Shot("reading_submitted");
+  for (const auto& r : store_.Results())
+    if (r.unitId == 300132) {
+      EXPECT_EQ(r.type, 1);
+      EXPECT_EQ(r.actionType, 1);
+      EXPECT_GT(r.fraction, 60);
+    }
+
+  // --- Dictation of the words unit, in a drawn order, twice.
+  // Esc closes the popup: nothing is left unsubmitted, so it asks nothing. Closed, the
+  // shell's veil is gone from its top bar.
+  ASSERT_TRUE(Eventually(
+      [&] {
+        screen_.Key(XK_Escape);
+        return Eventually([&] { return screen_.Pixel(DefaultRootWindow(d), 800, 20) == kPrimary; },
+                          seconds(2));
+      },
+      seconds(20)))
+      << "the reading popup did not close";
+  const std::string words_folder = program_.Join("unit_zip_dl/0/300131");
+  ASSERT_TRUE(Eventually(
+      [&] {
+        screen_.Click(611, kWordsUnitY);  // 下载
+        return Eventually([&] { return fs::exists(words_folder + "/list.xml"); }, seconds(5));
+      },
+      seconds(60)))
+      << "the words unit was not unpacked";
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return screen_.CountColour(579, kWordsUnitY - 18, 64, 36, 0x1F5FB8) +
+                   screen_.CountColour(579, kWordsUnitY - 18, 64, 36, kPrimary) >
+               600;
+      },
+      seconds(30)));
+  screen_.Click(611, kWordsUnitY);  // 练习: listen-and-say
+  ASSERT_TRUE(Eventually([&] { return screen_.CountColour(250, 440, 120, 50, kPrimary) > 300; },
+                         seconds(30)));
+  screen_.Click(311, 127);  // 听写
+  ASSERT_TRUE(Eventually([&] { return colour_in(240, 110, 170, 34, kLine) > 100; }, seconds(30)))
+      << "the dictation did not open";
+  // The words' notes in the order drawn, as the screen shows them.
+  auto notes = [&] {
+    XImage* image = XGetImage(d, DefaultRootWindow(d), 184, 300, 1240, 40, AllPlanes, ZPixmap);
+    std::vector<unsigned long> pixels;
+    if (!image) return pixels;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 1240; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+  };
+  screen_.Click(325, 126);  // 乱序听写
+  ASSERT_TRUE(Eventually([&] { return colour_in(184, 296, 1240, 48, kLine) > 300; }, seconds(30)));
+  screen_.Shot("dictation_level2_first");
+  const std::vector<unsigned long> first = notes();
+  screen_.Click(215, 142);  // 返回
+  ASSERT_TRUE(Eventually([&] { return colour_in(240, 110, 170, 34, kLine) > 100; }, seconds(30)));
+  screen_.Click(325, 126);  // 乱序听写 again
+  ASSERT_TRUE(Eventually([&] { return colour_in(184, 296, 1240, 48, kLine) > 300; }, seconds(30)));
+  screen_.Shot("dictation_level2_second");
+  EXPECT_NE(notes(), first) << "the same order twice";
+
+  // One spelling typed into every word: exactly one is right.
+  // Cards four to a row; a row grows once a wrong word shows its spelling, so the second
+  // row is met after the first is done.
+  for (int i = 0; i < 8; ++i) {
+    const int x = kDictationInputX + (i % 4) * 312, y = kDictationInputY + (i / 4) * 199;
+    const int card_x = x - 148, card_y = y - 68;
+    ASSERT_TRUE(Eventually(
+        [&] {
+          screen_.Click(x, y);
+          return Eventually([&] { return colour_in(x - 140, y - 22, 280, 44, kPrimary) > 200; },
+                            seconds(2));
+        },
+        seconds(10)))
+        << "word " << i + 1 << " took no focus";
+    screen_.Type("one");
+    screen_.Key(XK_Return);
+    ASSERT_TRUE(Eventually(
+        [&] {
+          return colour_in(card_x + 180, card_y + 10, 115, 36, kLow) +
+                     colour_in(card_x + 180, card_y + 10, 115, 36, kHigh) >
+                 40;
+        },
+        seconds(10)))
+        << "word " << i + 1 << " was not marked";
+  }
+  screen_.Shot("dictation_checked");
+  EXPECT_GT(colour_in(160, 280, 1280, 420, kHigh), 30);
+  screen_.Click(1355, 226);  // 提交成绩
+  ASSERT_TRUE(Eventually(
+      [&] {
+        for (const auto& r : store_.Results())
+          if (r.unitId == 300131 && r.type == kDictationWireType) return true;
+        return false;
+      },
+      seconds(60)))
+      << "the dictation result did not reach the service:" << [&] {
+           std::string all;
+           for (const auto& r : store_.Results())
+             all += " " + std::to_string(r.unitId) + "/" + std::to_string(r.type) + "/" +
+                    std::to_string(r.fraction);
+           return all;
+         }();
+  for (const auto& r : store_.Results())
+    if (r.unitId == 300131 && r.type == kDictationWireType) EXPECT_NEAR(r.fraction, 12.5, 0.1);
 }
 
 }  // namespace

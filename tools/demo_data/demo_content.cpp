@@ -182,6 +182,24 @@ void AddResults(DemoSet& s) {
   s.refuseFirstResultOf.push_back(300121);
 }
 
+// A words unit long enough for a dictation in a drawn order, and a text of three clauses and
+// its closing line for reading, recitation and their level 2.
+std::pair<std::string, std::pair<std::vector<DemoItem>, std::vector<DemoItem>>> NumbersLesson() {
+  return {"Numbers",
+          {{{"one", "[wʌn]", "一"},
+            {"two", "[tuː]", "二"},
+            {"three", "[θriː]", "三"},
+            {"four", "[fɔː]", "四"},
+            {"five", "[faɪv]", "五"},
+            {"six", "[sɪks]", "六"},
+            {"seven", "[ˈsevn]", "七"},
+            {"eight", "[eɪt]", "八"}},
+           {{"I have two hands.", "", "我有两只手。"},
+            {"She has three books.", "", "她有三本书。"},
+            {"We can count to ten.", "", "我们能数到十。"},
+            {"Goodbye, everyone.", "", "再见，大家。"}}}};
+}
+
 DemoSet Build() {
   const std::string g3 = "三年级", g7 = "七年级";
   DemoSet s;
@@ -202,7 +220,8 @@ DemoSet Build() {
                              {"sister", "[ˈsɪstə]", "姐妹"}},
                             {{"This is my father.", "", "这是我的爸爸。"},
                              {"This is my mother.", "", "这是我的妈妈。"},
-                             {"I love my family.", "", "我爱我的家人。"}}}}}));
+                             {"I love my family.", "", "我爱我的家人。"}}}},
+                          NumbersLesson()}));
   s.books.push_back(
       Book(3002, "快乐英语 三年级下册", g3, false,
            {{"Animals",

@@ -8,6 +8,7 @@
 <body class="frame-page">
 <div class="frame-head" id="outer" data-caller="<TMPL_VAR _CALLER_ ESCAPE=HTML>">
   <h1>听说训练</h1>
+  <a class="btn" id="to-dictation" href="dictation.tpl?caller=<TMPL_VAR _CALLER_ ESCAPE=URL>&amp;unitId=<TMPL_VAR UNIT_ID ESCAPE=URL>&amp;unitType=<TMPL_VAR UNIT_TYPE ESCAPE=URL>&amp;objId=<TMPL_VAR OBJ_ID ESCAPE=URL>&amp;bookType=<TMPL_VAR BOOK_TYPE ESCAPE=URL>&amp;bookId=<TMPL_VAR BOOK_ID ESCAPE=URL>&amp;lessonId=<TMPL_VAR LESSON_ID ESCAPE=URL>&amp;evalState=<TMPL_VAR EVAL_STATE>&amp;integralType=<TMPL_VAR INTEGRAL_TYPE>">听写</a>
   <span class="spacer"></span>
   <label class="muted" for="playlists">加入播放列表</label>
   <select class="field small" id="playlists">

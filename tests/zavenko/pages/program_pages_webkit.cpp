@@ -871,8 +871,8 @@ when(function() {
                            "?bookType=0&mode=4&bookId=12&lessonId=1&caller=main_trainingUnit.tpl",
                            "Unit 1 Hello", "Unit 1 Hello", "Hello",
                            "main_trainingUnit.tpl?bookType=0&mode=4", "练习|btn primary go||opens",
-                           "练习|btn primary go unavailable|暂未开放|does nothing",
-                           "pop_listenandsay.tpl", "?bookType=0&mode=4", "单元练习"}));
+                           "练习|btn primary go||opens", "pop_listenandsay.tpl,pop_reading.tpl",
+                           "?bookType=0&mode=4", "单元练习"}));
   // A word-exercise lesson, and a caller that names no home: back to the textbook home of
   // the book type.
   const std::vector<std::string> word_exercise =

@@ -171,8 +171,8 @@ when(ready, function() {
   z.markUnavailable(button);
   d.body.appendChild(button);
   button.click();
-  got.push(clicks, ['main_msgcentre.tpl?openMsgId=3', 'pop_reading.tpl', 'main_training.tpl',
-                    'xpop_reading.tpl', 'pop_reading.tpl.bak'].map(z.pageAvailable).join(','));
+  got.push(clicks, ['main_msgcentre.tpl?openMsgId=3', 'wordexlist.tpl', 'main_training.tpl',
+                    'xwordexlist.tpl', 'wordexlist.tpl.bak'].map(z.pageAvailable).join(','));
   done(got);
 });
 )",

@@ -176,7 +176,7 @@
 
   // Pages that are linked before they are written. A link to one shows as not yet
   // available instead of opening an empty page; a page leaves the list once it is written.
-  zav.unavailablePages = ['pop_reading.tpl', 'pop_phonetic.tpl', 'todohomework_list.tpl',
+  zav.unavailablePages = ['todohomework_list.tpl',
                           'overduehomework_list.tpl', 'right_pqbklist.tpl', 'wordexlist.tpl'];
 
   // Whether the page at `url` is written: its file name, before any "?" or "#", is not in

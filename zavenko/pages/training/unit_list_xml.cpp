@@ -22,6 +22,7 @@ bool LoadUnitList(const std::string& app_dir, int32_t unit_type, int32_t unit_id
   if (!doc.load_buffer(text.data(), text.size())) return false;
   pugi::xml_node root = doc.child("xml");
   list->lesson_no = root.child("lessonNo").text().get();
+  list->lesson_name = root.child("lessonName").text().get();
   list->unit_name = root.child("unitName").text().get();
   list->data = root.child("data").text().get();
   for (pugi::xml_node item : root.child("items").children("item")) {
@@ -31,6 +32,10 @@ bool LoadUnitList(const std::string& app_dir, int32_t unit_type, int32_t unit_id
     word.phonogram = item.child("phonogram").text().get();
     word.annotate = item.child("annotate").text().get();
     word.play_url = item.child("playUrl").text().get();
+    word.is_block = item.child("isblock").text().get();
+    word.has_patterns = item.child("tpl_cnt") && item.child("tpl_dat");
+    word.tpl_cnt = item.child("tpl_cnt").text().get();
+    word.tpl_dat = item.child("tpl_dat").text().get();
     list->items.push_back(std::move(word));
   }
   return true;

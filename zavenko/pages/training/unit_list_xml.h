@@ -1,5 +1,5 @@
-// The words of a downloaded unit as its "list.xml" holds them, for the listen-and-say
-// pages: the unit's lesson number, name and data text and its items in document order.
+// The items of a downloaded unit as its "list.xml" holds them, for the training pages: the
+// unit's lesson number and name, its name and data text and its items in document order.
 // Texts stay as the file holds them (UTF-8). Reads one file; keeps nothing.
 #pragma once
 
@@ -15,10 +15,16 @@ struct UnitListItem {
   std::string phonogram;
   std::string annotate;
   std::string play_url;
+  // Reading units: "isblock", and the word patterns "tpl_cnt" and "tpl_dat" (both present
+  // or the item has none).
+  std::string is_block;
+  bool has_patterns = false;
+  std::string tpl_cnt, tpl_dat;
 };
 
 struct UnitList {
   std::string lesson_no;
+  std::string lesson_name;
   std::string unit_name;
   std::string data;
   std::vector<UnitListItem> items;

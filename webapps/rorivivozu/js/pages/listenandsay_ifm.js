@@ -335,7 +335,8 @@
     if (detail) {
       var q = new URLSearchParams({unitId: unit.unitId, unitType: unit.unitType,
                                    evalState: unit.evalState, wId: word.dataset.wordId});
-      detail.href = 'listenandsay_level2_ifm.tpl?' + q.toString();
+      // The phonetic frame, the twin of this one, names its own word page.
+      detail.href = (unit.level2Page || 'listenandsay_level2_ifm.tpl') + '?' + q.toString();
       detail.addEventListener('click', function(e) {
         e.preventDefault();
         leave(function() { location.href = detail.href; });

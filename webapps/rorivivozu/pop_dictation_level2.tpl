@@ -1,0 +1,1 @@
+<TMPL_INCLUDE NAME=dictation_level2.tpl>

@@ -1,0 +1,1 @@
+<TMPL_INCLUDE NAME=reading_level2.tpl>

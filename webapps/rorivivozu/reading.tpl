@@ -1,0 +1,27 @@
+<!DOCTYPE html>
+<html lang="zh-CN">
+<head>
+<meta charset="utf-8">
+<title>课文朗读</title>
+<link rel="stylesheet" href="css/zav.css">
+</head>
+<body class="frame-page">
+<div class="frame-head" id="outer" data-caller="<TMPL_VAR _CALLER_ ESCAPE=HTML>">
+  <h1>课文朗读</h1>
+  <a class="btn" id="to-recite" href="recite.tpl?caller=<TMPL_VAR _CALLER_ ESCAPE=URL>&amp;unitId=<TMPL_VAR UNIT_ID ESCAPE=URL>&amp;unitType=<TMPL_VAR UNIT_TYPE ESCAPE=URL>&amp;objId=<TMPL_VAR OBJ_ID ESCAPE=URL>&amp;bookType=<TMPL_VAR BOOK_TYPE ESCAPE=URL>&amp;bookId=<TMPL_VAR BOOK_ID ESCAPE=URL>&amp;lessonId=<TMPL_VAR LESSON_ID ESCAPE=URL>&amp;evalState=<TMPL_VAR EVAL_STATE>&amp;integralType=<TMPL_VAR INTEGRAL_TYPE>">背诵</a>
+  <span class="spacer"></span>
+  <label class="muted" for="playlists">加入播放列表</label>
+  <select class="field small" id="playlists">
+    <option value="">不加入</option>
+<TMPL_LOOP PLAYLIST_INFO>
+    <option value="<TMPL_VAR PLAYLIST_ID ESCAPE=HTML>"><TMPL_VAR PLAYLIST_NAME ESCAPE=HTML></option>
+</TMPL_LOOP>
+  </select>
+  <span class="muted" id="playlist-message"></span>
+</div>
+<iframe class="frame-body" id="frame" title="课文"
+  src="reading_ifm.tpl?unitId=<TMPL_VAR UNIT_ID ESCAPE=URL>&amp;unitType=<TMPL_VAR UNIT_TYPE ESCAPE=URL>&amp;objId=<TMPL_VAR OBJ_ID ESCAPE=URL>&amp;bookType=<TMPL_VAR BOOK_TYPE ESCAPE=URL>&amp;bookId=<TMPL_VAR BOOK_ID ESCAPE=URL>&amp;lessonId=<TMPL_VAR LESSON_ID ESCAPE=URL>&amp;evalState=<TMPL_VAR EVAL_STATE>&amp;integralType=<TMPL_VAR INTEGRAL_TYPE>"></iframe>
+<script src="js/zav.js"></script>
+<script src="js/pages/training_outer.js"></script>
+</body>
+</html>

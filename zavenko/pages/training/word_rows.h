@@ -1,0 +1,25 @@
+// The words of a unit as the word frames of the dictation and phonetic trainings show them:
+// one `WORD_INFO` row per item and the unit's play data (`LIST_XMLDATA`), as the
+// listen-and-say frame writes them. IO thread; writes only the page's variables.
+#pragma once
+
+#include <cstdint>
+
+#include "zavenko/pages/training/unit_list_xml.h"
+#include "zavenko/tmpl/template.h"
+
+namespace zavenko {
+
+struct WordRowsForm {
+  // Item objects carry "itemWavUrl" (the recording, empty until one is made).
+  bool wav_url = true;
+  // The phonetic frame measures the word for the line style and the phonetic text for the
+  // word style; the others the other way round.
+  bool phonetic_styles = false;
+};
+
+// Sets `WORD_INFO` and `LIST_XMLDATA` ("unitId", "data", "items") from `list`.
+void SetWordRows(tmpl::Template& page, const UnitList& list, int32_t unit_type, int32_t unit_id,
+                 const WordRowsForm& form);
+
+}  // namespace zavenko
