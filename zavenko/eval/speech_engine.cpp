@@ -61,6 +61,11 @@ constexpr double kSilenceProb = 0.1;
 // its best senone's). 1.4 covers a young child; each factor more costs a probe.
 const double kWarps[] = {1.0, 1.13, 1.26, 1.4};
 constexpr size_t kProbeFrames = 200;
+// A factor is taken only when its probe fits better than the last one's by this much per frame
+// (in the decoder's log units): without it adult takes were now and then stretched by a probe's
+// small gain and scored lower, which cost the eval set's right readings; 3 kept its figures
+// while a raised voice's right readings still scored 92 at the median.
+constexpr double kWarpGainPerFrame = 3.0;
 // Pauses: a run of more than kLongQuietFrames quiet frames inside the take is cut to
 // kKeptQuietFrames before the search, so that long pauses neither move the feature
 // normalisation (a mean over all frames) nor leave the model's silence to fit seconds of
@@ -301,8 +306,6 @@ std::vector<GrammarWord> GrammarWordsOf(const std::vector<SpeechToken>& tokens,
   return out;
 }
 
-// The phones a learner commonly says for `phone`: for a vowel anywhere in the word, for a
-// consonant only at its end (where voicing and the stop are most often lost).
 int32 LogP(logmath_t* lmath, double natural_log) {
   return logmath_log(lmath, std::exp(natural_log));
 }
@@ -455,9 +458,8 @@ struct Take {
 
 // Runs the kept frames through the decoder's current search; false when it finds no path.
 // Segment frames count the kept frames.
-bool Decode(ps_decoder_t* ps, const Take& take, std::vector<Segment>* segs, int* n_frames) {
-  const Cepstra& c = take.cep;
-  const std::vector<int>& kept = take.kept;
+bool Decode(ps_decoder_t* ps, const Cepstra& c, const std::vector<int>& kept,
+            std::vector<Segment>* segs, int* n_frames) {
   segs->clear();
   // The decoder normalises the cepstra in place: it gets a copy of its own.
   std::vector<mfcc_t> data(kept.size() * static_cast<size_t>(c.width));
@@ -563,12 +565,12 @@ bool Align(Model* model, const Take& take, const std::vector<GrammarWord>& words
     return ps_set_fsg(align, "align", fsg.get()) == 0 && ps_set_search(align, "align") == 0;
   };
   if (!set_grammar()) return false;
-  if (Decode(align, take, segs, frames) && *frames > 0) return true;
+  if (Decode(align, take.cep, take.kept, segs, frames) && *frames > 0) return true;
   cmd_ln_t* config = model->align_config.get();
   const double narrow = cmd_ln_float_r(config, "-beam");
   for (const char* beam : {"-beam", "-pbeam", "-wbeam"})
     cmd_ln_set_float_r(config, beam, kWideBeam);
-  const bool ok = set_grammar() && Decode(align, take, segs, frames) && *frames > 0;
+  const bool ok = set_grammar() && Decode(align, take.cep, take.kept, segs, frames) && *frames > 0;
   for (const char* beam : {"-beam", "-pbeam", "-wbeam"}) cmd_ln_set_float_r(config, beam, narrow);
   return ok;
 }
@@ -577,21 +579,19 @@ bool Align(Model* model, const Take& take, const std::vector<GrammarWord>& words
 // warp, by a quick probe decoder; false when it finds no path.
 bool Probe(ps_decoder_t* probe, const Take& take, const std::vector<GrammarWord>& words,
            double* score) {
-  Take head;
-  head.cep = take.cep;
-  head.kept.assign(take.kept.begin(),
-                   take.kept.begin() + std::min<size_t>(take.kept.size(), kProbeFrames));
+  const std::vector<int> head(take.kept.begin(),
+                              take.kept.begin() + std::min(take.kept.size(), kProbeFrames));
   // Where the beginning may end: past half the words its share of the frames would hold.
   size_t exit = words.size();
-  if (head.kept.size() < take.kept.size())
-    exit = std::max<size_t>(1, words.size() * head.kept.size() / take.kept.size() / 2);
+  if (head.size() < take.kept.size())
+    exit = std::max<size_t>(1, words.size() * head.size() / take.kept.size() / 2);
   std::unique_ptr<fsg_model_t, FsgDeleter> fsg(
       BuildGrammar(words, {}, ps_get_logmath(probe), exit));
   if (ps_set_fsg(probe, "probe", fsg.get()) != 0 || ps_set_search(probe, "probe") != 0)
     return false;
   std::vector<Segment> segs;
   int frames = 0;
-  if (!Decode(probe, head, &segs, &frames) || frames <= 0) return false;
+  if (!Decode(probe, take.cep, head, &segs, &frames) || frames <= 0) return false;
   double sum = 0;
   for (const Segment& s : segs) sum += s.ascr;
   *score = sum / frames;
@@ -752,7 +752,8 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
                   Probe(model->probes[w % 2].get(), takes[w], words, &probe_score[w]);
   };
   auto better = [&](size_t w) {
-    return probe_ok[w] && (!probe_ok[w - 1] || probe_score[w] > probe_score[w - 1]);
+    return probe_ok[w] &&
+           (!probe_ok[w - 1] || probe_score[w] > probe_score[w - 1] + kWarpGainPerFrame);
   };
   size_t warp = 0;
   for (size_t round = 0; round + 1 < takes.size(); round += 2) {
@@ -777,7 +778,7 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
   int loop_frames = 0;
   bool loop_ok = false;
   std::thread loop_thread(
-      [&] { loop_ok = Decode(model->loop.get(), take, &loop_segs, &loop_frames); });
+      [&] { loop_ok = Decode(model->loop.get(), take.cep, take.kept, &loop_segs, &loop_frames); });
   const bool align_ok = Align(model, take, words, garbage_enter, &align_segs, &frames);
   loop_thread.join();
   if (!align_ok || !loop_ok) {
