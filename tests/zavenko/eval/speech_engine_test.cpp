@@ -127,6 +127,18 @@ TEST_F(SpeechEngineTest, RaisedVoiceIsScoredAsTheAdultOne) {
   }
 }
 
+// An adult voice is left as it is: a probe of a strong warp may fit a take's first frames by a
+// path that holds no reading, and a take scored at such a warp read right scored 30.
+TEST_F(SpeechEngineTest, AdultVoiceIsNotWarped) {
+  const char kReference[] = "There are four people in my family.";
+  const std::string wav = dir_.Join("adult.wav");
+  ASSERT_TRUE(zavtest::MakeSpeech(wav, kReference, {"espeak-ng", "en-us", 150}));
+  const SpeechScore s = ScoreSpeechFile(wav, kReference);
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_GE(s.overall, 80.0);
+  for (const SpeechWordScore& w : s.words) EXPECT_TRUE(w.read) << w.text << " " << w.score;
+}
+
 // Pauses and pace count in the fluency, not in the words: with 1.2 s of silence between
 // every word (each word said on its own) or at half the tempo every word is still read, at
 // its place in the take, and the fluency is lower.
