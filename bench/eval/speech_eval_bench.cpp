@@ -8,6 +8,7 @@
 //   speech_eval_bench --calibrate   the same figures on the calibration half, on which the
 //                                   engine's garbage and skip penalties were chosen
 //   speech_eval_bench --quick       two voices, clean only (a smoke run)
+//   --variations                    only the figures of voice_variations.h
 //   --dump FILE                     also writes every scoring as a line (voice, condition,
 //                                   sentence, kind, then the scoring), for fitting the
 //                                   word score on the calibration half
@@ -28,6 +29,7 @@
 
 #include "bench/eval/eval_set.h"
 #include "bench/eval/text_gate_variations.h"
+#include "bench/eval/voice_variations.h"
 #include "platform/process_runner.h"
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
@@ -171,6 +173,11 @@ int main(int argc, char** argv) {
     for (size_t v = 0; v < n_voices; ++v)
       for (size_t c = 0; c < n_conditions; ++c) items.push_back({s, v, c});
   dir.WriteFile("set/.keep", "");
+  if (!PrintVoiceVariations(argc, argv, base,
+                            [&](size_t n, const std::function<std::string(size_t)>& job) {
+                              return RunParallel(n, workers, scratch.path(), job);
+                            }))
+    return 0;
 
   // The set: each sentence read right, with its word replaced and with it dropped; the
   // noisy copies are made from the clean reading.
@@ -252,7 +259,7 @@ int main(int argc, char** argv) {
     std::printf("figure auc_other[%s]: %.3f (goal >= 0.99)\n", c.first.c_str(), auc);
   }
   std::printf("figure auc_other_worst: %.3f (goal >= 0.99)\n", worst);
-  std::printf("figure auc_substituted: %.3f (goal >= 0.90)\n", Auc(matched, replaced));
+  std::printf("figure auc_substituted: %.3f (goal >= 0.93)\n", Auc(matched, replaced));
   std::printf("figure auc_dropped: %.3f (goal >= 0.93)\n", Auc(matched, dropped));
   if (n_clean)
     std::printf("figure substituted_lowest_clean: %.1f%% (goal >= 95%%)\n",

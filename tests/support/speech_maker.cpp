@@ -85,4 +85,39 @@ bool AddNoise(const std::string& in_path, const std::string& out_path, const std
   return ok;
 }
 
+bool SoxEffects(const std::string& in_path, const std::string& out_path,
+                const std::vector<std::string>& effects) {
+  std::vector<std::string> args = {"sox", "-R", in_path, "-b", "16", out_path};
+  args.insert(args.end(), effects.begin(), effects.end());
+  return Run(args);
+}
+
+bool MakePausedSpeech(const std::string& wav_path, const std::vector<std::string>& words,
+                      const SpeechVoice& voice, int pause_ms) {
+  std::vector<short> joined;
+  SF_INFO out_info = {};
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string part = wav_path + ".part.wav";
+    if (!MakeSpeech(part, words[i], voice)) return false;
+    SF_INFO info = {};
+    zavenko::UniqueSndfile f(sf_open(part.c_str(), SFM_READ, &info));
+    if (!f || info.channels != 1) return false;
+    if (i == 0) out_info = info;
+    if (info.samplerate != out_info.samplerate) return false;
+    if (i > 0)
+      joined.insert(joined.end(), static_cast<size_t>(pause_ms) * info.samplerate / 1000, 0);
+    std::vector<short> buf(static_cast<size_t>(info.frames));
+    if (sf_readf_short(f.get(), buf.data(), info.frames) != info.frames) return false;
+    joined.insert(joined.end(), buf.begin(), buf.end());
+    f.reset();
+    std::remove(part.c_str());
+  }
+  if (joined.empty()) return false;
+  out_info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  zavenko::UniqueSndfile out(sf_open(wav_path.c_str(), SFM_WRITE, &out_info));
+  if (!out) return false;
+  return sf_writef_short(out.get(), joined.data(), static_cast<sf_count_t>(joined.size())) ==
+         static_cast<sf_count_t>(joined.size());
+}
+
 }  // namespace zavtest

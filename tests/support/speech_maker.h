@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zavtest {
 
@@ -24,5 +25,12 @@ bool ConvertWav(const std::string& in_path, const std::string& out_path, int rat
 // the speech into `out_path`; the noise is the same on every run.
 bool AddNoise(const std::string& in_path, const std::string& out_path, const std::string& colour,
               double snr_db);
+// Runs sox's effects on `in_path` into `out_path`, e.g. {"pitch", "400"} (a voice raised
+// by 400 cents, formants and all) or {"tempo", "0.5"} (half the speed, the same pitch).
+bool SoxEffects(const std::string& in_path, const std::string& out_path,
+                const std::vector<std::string>& effects);
+// Reads each of `words` on its own and joins them with `pause_ms` of silence between.
+bool MakePausedSpeech(const std::string& wav_path, const std::vector<std::string>& words,
+                      const SpeechVoice& voice, int pause_ms);
 
 }  // namespace zavtest

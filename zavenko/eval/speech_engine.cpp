@@ -1,7 +1,9 @@
 #include "zavenko/eval/speech_engine.h"
 
 #include <pocketsphinx.h>
+#include <samplerate.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/fe.h>
 #include <sphinxbase/fsg_model.h>
 #include <sphinxbase/logmath.h>
 
@@ -49,6 +51,30 @@ constexpr double kSkipLogP = -180.0;          // natural log, per dropped word
 // lowest.
 constexpr double kSuspectGarbageEnterLogP = -90.0;
 constexpr double kSilenceProb = 0.1;
+// Frequency warps tried per take: a child's shorter vocal tract raises every formant by a
+// factor, which the adult model then mistakes for other vowels. The take is stretched by
+// the factor (resampled as if recorded at 16 kHz / factor), which divides every frequency by
+// it; the front end's own warping keeps its filter bank's edges and barely moves the
+// features. A quick probe aligns the take's first kProbeFrames searched frames at each
+// factor, and the take is scored at the one its reading fits best per frame (likelihoods of
+// one frame are comparable across factors since every search normalises a frame's scores by
+// its best senone's). 1.4 covers a young child; each factor more costs a probe.
+const double kWarps[] = {1.0, 1.13, 1.26, 1.4};
+constexpr size_t kProbeFrames = 200;
+// A factor is taken only when its probe fits better than the last one's by this much per frame
+// (in the decoder's log units): without it adult takes were now and then stretched by a probe's
+// small gain and scored lower, which cost the eval set's right readings; 3 kept its figures
+// while a raised voice's right readings still scored 92 at the median.
+constexpr double kWarpGainPerFrame = 3.0;
+// Pauses: a run of more than kLongQuietFrames quiet frames inside the take is cut to
+// kKeptQuietFrames before the search, so that long pauses neither move the feature
+// normalisation (a mean over all frames) nor leave the model's silence to fit seconds of
+// room noise; the fluency still counts them at their length.
+constexpr int kLongQuietFrames = 40;
+constexpr int kKeptQuietFrames = 20;
+// A frame is quiet below this share of the way from the take's quiet to its loud frames
+// (their 5th and 95th percentile of energy).
+constexpr double kQuietShare = 0.4;
 // The garbage loop says broad classes only (open, front and back vowels, a fricative, a
 // stop, a nasal, a liquid): a full phone loop beside every word would cost more than the
 // whole alignment, and would beat a well read word on acoustics alone.
@@ -56,11 +82,17 @@ const char* const kGarbagePhones[] = {"AH", "IY", "AA", "UW", "S", "T", "N", "L"
 // A replaced word was not read: 0, like a dropped one (at 5, a word read very badly scored
 // below the word that was replaced).
 constexpr double kReplacedWordScore = 0.0;
-// Fluency: each pause of 0.4 s or more inside the reading costs kPausePenalty; below
-// kMinWordsPerMinute (three words and more) each missing word per minute costs one point.
+// Fluency: each pause of 0.4 s or more inside the reading costs kPausePenalty plus
+// kPausePerSecond for each of its seconds, together at most kMostPausePenalty; a speaking rate
+// (read phones per second of speech, pauses left out) below kMinPhonesPerSecond costs
+// kRatePenalty per missing phone per second, at most kMostRatePenalty.
 constexpr int kPauseFrames = 40;
-constexpr double kPausePenalty = 15.0;
-constexpr double kMinWordsPerMinute = 70.0;
+constexpr double kPausePenalty = 4.0;
+constexpr double kPausePerSecond = 5.0;
+constexpr double kMostPausePenalty = 25.0;
+constexpr double kMinPhonesPerSecond = 9.0;
+constexpr double kRatePenalty = 8.0;
+constexpr double kMostRatePenalty = 40.0;
 // Accuracy leans toward the worst word: one word replaced or badly said in a long sentence
 // should cost more than its share of the mean. 0.4 was chosen on the calibration half: from 0
 // to 0.5 the substituted and dropped readings separate better from right ones and readings of
@@ -102,11 +134,34 @@ std::string PhoneWord(const char* prefix, const std::string& phone) {
   return std::string(prefix) + Lower(phone);
 }
 
+struct FrontEndDeleter {
+  void operator()(fe_t* fe) const { fe_free(fe); }
+};
+using FrontEnd = std::unique_ptr<fe_t, FrontEndDeleter>;
+
 struct Model {
-  Config align_config, loop_config;
+  Config align_config, loop_config, probe_config;
   Decoder align, loop;
+  // Two quick decoders that choose the warp, on two threads.
+  Decoder probes[2];
+  // One front end per warp of kWarps, each with the frame rate that keeps its stretched take
+  // at the take's number of frames (so the search's cost and durations stay those of the take).
+  std::vector<FrontEnd> fronts;
+  std::vector<double> frame_stretch;  // a front end's frames per take frame
   std::unique_ptr<SpeechLexicon> lexicon;
 };
+
+// The probes only rank warps against each other: every second frame's Gaussians and the best
+// one per codebook cut a probe to about a third of an alignment; every senone is still scored,
+// so that a frame's scores are normalised as in the alignment.
+Config MakeProbeConfig(const SpeechModelPaths& paths) {
+  const char* const beam = "1e-60";
+  return Config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", paths.acoustic_model.c_str(), "-dict",
+                            "/dev/null", "-beam", beam, "-pbeam", beam, "-wbeam", beam,
+                            "-compallsen", "yes", "-topn", "1", "-ds", "2", "-remove_silence", "no",
+                            "-bestpath", "no", "-fsgusefiller", "no", "-fsgusealtpron", "no",
+                            nullptr));
+}
 
 Config MakeConfig(const SpeechModelPaths& paths, bool loop) {
   // Wide beams for the alignment (every phone is a word exit, so the word beam must match
@@ -138,11 +193,13 @@ std::unique_ptr<Model> LoadModel(const SpeechModelPaths& paths) {
   auto m = std::make_unique<Model>();
   m->align_config = MakeConfig(paths, false);
   m->loop_config = MakeConfig(paths, true);
-  if (!m->align_config || !m->loop_config) return nullptr;
+  m->probe_config = MakeProbeConfig(paths);
+  if (!m->align_config || !m->loop_config || !m->probe_config) return nullptr;
   // ps_init keeps its own reference to the configuration.
   m->align.reset(ps_init(cmd_ln_retain(m->align_config.get())));
   m->loop.reset(ps_init(cmd_ln_retain(m->loop_config.get())));
-  if (!m->align || !m->loop) return nullptr;
+  for (Decoder& probe : m->probes) probe.reset(ps_init(cmd_ln_retain(m->probe_config.get())));
+  if (!m->align || !m->loop || !m->probes[0] || !m->probes[1]) return nullptr;
   const std::vector<std::string>& phones = ModelPhones();
   for (size_t i = 0; i < phones.size(); ++i) {
     const bool last = i + 1 == phones.size();
@@ -151,8 +208,25 @@ std::unique_ptr<Model> LoadModel(const SpeechModelPaths& paths) {
       if (ps_add_word(m->align.get(), PhoneWord(prefix, phones[i]).c_str(), phones[i].c_str(),
                       update) < 0)
         return nullptr;
+      for (Decoder& probe : m->probes)
+        if (std::string(prefix) == "ph_" &&
+            ps_add_word(probe.get(), PhoneWord(prefix, phones[i]).c_str(), phones[i].c_str(),
+                        last) < 0)
+          return nullptr;
     }
   }
+  // The front end reads the model's feature parameters from the configuration ps_init
+  // completed.
+  cmd_ln_t* config = m->align_config.get();
+  const long frate = cmd_ln_int32_r(config, "-frate");
+  for (double warp : kWarps) {
+    const long rate = std::lround(frate / warp);
+    cmd_ln_set_int32_r(config, "-frate", rate);
+    m->fronts.emplace_back(fe_init_auto_r(config));
+    m->frame_stretch.push_back(static_cast<double>(rate) * warp / frate);
+    if (!m->fronts.back()) return nullptr;
+  }
+  cmd_ln_set_int32_r(config, "-frate", frate);
   if (ps_set_allphone_file(m->loop.get(), "loop", nullptr) != 0 ||
       ps_set_search(m->loop.get(), "loop") != 0)
     return nullptr;
@@ -213,7 +287,13 @@ int32 LogP(logmath_t* lmath, double natural_log) {
 
 // `garbage_enter[k]`: the cost of reading word k as garbage (natural log).
 fsg_model_t* BuildGrammar(const std::vector<GrammarWord>& words,
-                          const std::vector<double>& garbage_enter, logmath_t* lmath) {
+                          const std::vector<double>& garbage_enter, logmath_t* lmath,
+                          size_t probe_exit = 0) {
+  // A probe's grammar (probe_exit > 0): the pronunciations only, silence before the first
+  // word and after the last only (else a warp that makes speech look like silence would fit
+  // as well as the right one), and an end after any phone from the probe_exit-th word on,
+  // since the probe may see only the take's beginning.
+  const bool probe = probe_exit > 0;
   // States: word boundary k (0..n) is state k; every pronunciation phone and every garbage
   // loop gets states of its own after those.
   int n_state = static_cast<int>(words.size()) + 1;
@@ -233,8 +313,16 @@ fsg_model_t* BuildGrammar(const std::vector<GrammarWord>& words,
         const int target = i + 1 == pron.size() ? to : next++;
         const int wid = fsg_model_word_add(fsg, PhoneWord("ph_", pron[i]).c_str());
         fsg_model_trans_add(fsg, state, target, 0, wid);
+        // The probe's frames may end inside a word.
+        if (probe && k >= probe_exit && target != to)
+          fsg_model_null_trans_add(fsg, target, fsg->final_state, 0);
         state = target;
       }
+    }
+    if (probe) {
+      if (words[k].prons.empty()) fsg_model_null_trans_add(fsg, from, to, 0);
+      if (k >= probe_exit && k > 0) fsg_model_null_trans_add(fsg, from, fsg->final_state, 0);
+      continue;
     }
     const int garbage = next++;
     const char* prefix = k % 2 ? "gb_" : "ga_";
@@ -248,7 +336,8 @@ fsg_model_t* BuildGrammar(const std::vector<GrammarWord>& words,
   }
   // Pauses only between words (and before the first and after the last).
   for (size_t k = 0; k <= words.size(); ++k)
-    fsg_model_add_silence(fsg, "<sil>", static_cast<int>(k), static_cast<float>(kSilenceProb));
+    if (!probe || k == 0 || k == words.size())
+      fsg_model_add_silence(fsg, "<sil>", static_cast<int>(k), static_cast<float>(kSilenceProb));
   return fsg;
 }
 
@@ -258,13 +347,104 @@ struct Segment {
   int32 ascr = 0;
 };
 
-// Runs one utterance through the decoder's current search; false when it finds no path.
-bool Decode(ps_decoder_t* ps, const std::vector<int16_t>& samples, std::vector<Segment>* segs,
-            int* n_frames) {
+// A take's cepstra, one row of `width` values per 10 ms frame.
+struct Cepstra {
+  int width = 0;
+  std::vector<mfcc_t> data;
+  int frames() const { return width ? static_cast<int>(data.size()) / width : 0; }
+  const mfcc_t* row(int f) const { return data.data() + static_cast<size_t>(f) * width; }
+};
+
+Cepstra CepstraOf(fe_t* fe, const std::vector<int16_t>& samples) {
+  Cepstra c;
+  c.width = fe_get_output_size(fe);
+  // Noise removal keeps state across utterances: a fresh stream for every take.
+  fe_start_stream(fe);
+  if (fe_start_utt(fe) < 0) return c;
+  const int16* p = samples.data();
+  size_t left = samples.size();
+  int32 n = 0;
+  fe_process_frames(fe, &p, &left, nullptr, &n, nullptr);
+  c.data.assign(static_cast<size_t>(n + 1) * c.width, 0);
+  std::vector<mfcc_t*> rows(n + 1);
+  for (int f = 0; f <= n; ++f) rows[f] = c.data.data() + static_cast<size_t>(f) * c.width;
+  p = samples.data();
+  left = samples.size();
+  int32 got = n;
+  if (fe_process_frames(fe, &p, &left, rows.data(), &got, nullptr) < 0) got = 0;
+  int32 extra = 0;
+  fe_end_utt(fe, rows[got], &extra);
+  c.data.resize(static_cast<size_t>(got + extra) * c.width);
+  return c;
+}
+
+// The samples stretched `factor` times in time, as if recorded at kSpeechSampleRate / factor.
+std::vector<int16_t> Stretched(const std::vector<int16_t>& samples, double factor) {
+  if (factor == 1.0 || samples.empty()) return samples;
+  std::vector<float> in(samples.begin(), samples.end());
+  std::vector<float> out(static_cast<size_t>(samples.size() * factor) + 16);
+  SRC_DATA data = {};
+  data.data_in = in.data();
+  data.input_frames = static_cast<long>(in.size());
+  data.data_out = out.data();
+  data.output_frames = static_cast<long>(out.size());
+  data.src_ratio = factor;
+  if (src_simple(&data, SRC_SINC_FASTEST, 1) != 0) return samples;
+  std::vector<int16_t> result(static_cast<size_t>(data.output_frames_gen));
+  for (size_t i = 0; i < result.size(); ++i)
+    result[i] = static_cast<int16_t>(std::max(-32768.0f, std::min(32767.0f, std::round(out[i]))));
+  return result;
+}
+
+// The frames the search sees: every frame but the middle of each run of more than
+// kLongQuietFrames quiet ones (see kLongQuietFrames), as indices into the take's frames.
+std::vector<int> KeptFrames(const Cepstra& c) {
+  const int n = c.frames();
+  std::vector<int> kept;
+  if (n == 0) return kept;
+  std::vector<double> energy(n);
+  for (int f = 0; f < n; ++f) energy[f] = MFCC2FLOAT(c.row(f)[0]);
+  std::vector<double> sorted = energy;
+  std::sort(sorted.begin(), sorted.end());
+  const double quiet = sorted[n / 20], loud = sorted[n - 1 - n / 20];
+  const double threshold = quiet + kQuietShare * (loud - quiet);
+  for (int f = 0; f < n;) {
+    int e = f;
+    while (e < n && energy[e] < threshold) ++e;
+    if (e - f > kLongQuietFrames) {
+      for (int g = f; g < f + kKeptQuietFrames / 2; ++g) kept.push_back(g);
+      for (int g = e - kKeptQuietFrames / 2; g < e; ++g) kept.push_back(g);
+    } else {
+      for (int g = f; g < e; ++g) kept.push_back(g);
+    }
+    if (e < n) kept.push_back(e);
+    f = e + 1;
+  }
+  return kept;
+}
+
+// A take as one warp's search sees it: its cepstra, the frames kept for the search and the
+// factor its samples were stretched by.
+struct Take {
+  Cepstra cep;
+  std::vector<int> kept;
+  double stretch = 1.0;
+};
+
+// Runs the kept frames through the decoder's current search; false when it finds no path.
+// Segment frames count the kept frames.
+bool Decode(ps_decoder_t* ps, const Cepstra& c, const std::vector<int>& kept,
+            std::vector<Segment>* segs, int* n_frames) {
   segs->clear();
-  // Noise removal keeps state across utterances: a fresh stream for every pass.
+  // The decoder normalises the cepstra in place: it gets a copy of its own.
+  std::vector<mfcc_t> data(kept.size() * static_cast<size_t>(c.width));
+  std::vector<mfcc_t*> rows(kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) {
+    rows[i] = data.data() + i * c.width;
+    std::copy(c.row(kept[i]), c.row(kept[i]) + c.width, rows[i]);
+  }
   if (ps_start_stream(ps) < 0 || ps_start_utt(ps) < 0) return false;
-  ps_process_raw(ps, samples.data(), samples.size(), FALSE, TRUE);
+  ps_process_cep(ps, rows.data(), static_cast<int>(rows.size()), FALSE, TRUE);
   ps_end_utt(ps);
   *n_frames = ps_get_n_frames(ps);
   int32 best = 0;
@@ -350,7 +530,7 @@ double Clamp100(double v) { return std::max(0.0, std::min(100.0, v)); }
 
 // Aligns the reference words with the alignment decoder; false when no path is found even
 // with the widest beams.
-bool Align(Model* model, const std::vector<int16_t>& samples, const std::vector<GrammarWord>& words,
+bool Align(Model* model, const Take& take, const std::vector<GrammarWord>& words,
            const std::vector<double>& garbage_enter, std::vector<Segment>* segs, int* frames) {
   ps_decoder_t* align = model->align.get();
   // A fresh search per recording, made with the beams its configuration holds now.
@@ -360,12 +540,12 @@ bool Align(Model* model, const std::vector<int16_t>& samples, const std::vector<
     return ps_set_fsg(align, "align", fsg.get()) == 0 && ps_set_search(align, "align") == 0;
   };
   if (!set_grammar()) return false;
-  if (Decode(align, samples, segs, frames) && *frames > 0) return true;
+  if (Decode(align, take.cep, take.kept, segs, frames) && *frames > 0) return true;
   cmd_ln_t* config = model->align_config.get();
   const double narrow = cmd_ln_float_r(config, "-beam");
   for (const char* beam : {"-beam", "-pbeam", "-wbeam"})
     cmd_ln_set_float_r(config, beam, kWideBeam);
-  const bool ok = set_grammar() && Decode(align, samples, segs, frames) && *frames > 0;
+  const bool ok = set_grammar() && Decode(align, take.cep, take.kept, segs, frames) && *frames > 0;
   for (const char* beam : {"-beam", "-pbeam", "-wbeam"}) cmd_ln_set_float_r(config, beam, narrow);
   return ok;
 }
@@ -377,11 +557,10 @@ bool Align(Model* model, const std::vector<int16_t>& samples, const std::vector<
 // paths through all the words stay close; its words then score as replaced, as they were not
 // read. False when even that finds no path.
 constexpr double kAnyReadingGarbageEnterLogP = -10.0;
-bool AlignAnyReading(Model* model, const std::vector<int16_t>& samples,
-                     const std::vector<GrammarWord>& words, std::vector<Segment>* segs,
-                     int* frames) {
+bool AlignAnyReading(Model* model, const Take& take, const std::vector<GrammarWord>& words,
+                     std::vector<Segment>* segs, int* frames) {
   const std::vector<double> cheap(words.size(), kAnyReadingGarbageEnterLogP);
-  return Align(model, samples, words, cheap, segs, frames);
+  return Align(model, take, words, cheap, segs, frames);
 }
 
 // Every word unread: the score of a heard take no alignment could follow.
@@ -396,10 +575,35 @@ SpeechScore UnreadScore(const std::vector<GrammarWord>& words) {
   return result;
 }
 
-// The scores of one alignment against the free loop's score of every frame.
+// The acoustic score per frame of the take's first kProbeFrames searched frames at `take`'s
+// warp, by a quick probe decoder; false when it finds no path.
+bool Probe(ps_decoder_t* probe, const Take& take, const std::vector<GrammarWord>& words,
+           double* score) {
+  const std::vector<int> head(take.kept.begin(),
+                              take.kept.begin() + std::min(take.kept.size(), kProbeFrames));
+  // Where the beginning may end: past half the words its share of the frames would hold.
+  size_t exit = words.size();
+  if (head.size() < take.kept.size())
+    exit = std::max<size_t>(1, words.size() * head.size() / take.kept.size() / 2);
+  std::unique_ptr<fsg_model_t, FsgDeleter> fsg(
+      BuildGrammar(words, {}, ps_get_logmath(probe), exit));
+  if (ps_set_fsg(probe, "probe", fsg.get()) != 0 || ps_set_search(probe, "probe") != 0)
+    return false;
+  std::vector<Segment> segs;
+  int frames = 0;
+  if (!Decode(probe, take.cep, head, &segs, &frames) || frames <= 0) return false;
+  double sum = 0;
+  for (const Segment& s : segs) sum += s.ascr;
+  *score = sum / frames;
+  return true;
+}
+
+// The scores of one alignment of `take` against the free loop's score of every frame.
 SpeechScore ScoreAlignment(const std::vector<GrammarWord>& words,
                            const std::vector<Segment>& align_segs,
-                           const std::vector<double>& loop_frame, double to_nats, int offset_ms) {
+                           const std::vector<double>& loop_frame, const Take& take, double to_nats,
+                           int offset_ms) {
+  const std::vector<int>& kept = take.kept;
   SpeechScore result;
   std::vector<Segment> phones;
   std::vector<Segment> pauses;
@@ -413,17 +617,23 @@ SpeechScore ScoreAlignment(const std::vector<GrammarWord>& words,
   auto loop_at = [&](int f) {
     return f >= 0 && f < static_cast<int>(loop_frame.size()) ? loop_frame[f] : 0.0;
   };
+  // A searched frame's place in the take, in unstretched frames.
+  auto take_frame = [&](int f) {
+    const int k =
+        kept.empty() ? f : kept[std::max(0, std::min(f, static_cast<int>(kept.size()) - 1))];
+    return static_cast<int>(std::lround(k / take.stretch));
+  };
 
   double score_sum = 0, lowest = 100;
-  int read = 0;
+  int read = 0, read_phones = 0, read_frames = 0;
   int first_frame = -1, last_frame = -1;
   for (size_t k = 0; k < words.size(); ++k) {
     SpeechWordScore w;
     w.text = words[k].text;
     const WordPath& p = paths[k];
     if (p.kind != WordPath::kDropped && p.count > 0) {
-      w.start_ms = offset_ms + phones[p.first].sf * kFrameMs;
-      w.end_ms = offset_ms + (phones[p.first + p.count - 1].ef + 1) * kFrameMs;
+      w.start_ms = offset_ms + take_frame(phones[p.first].sf) * kFrameMs;
+      w.end_ms = offset_ms + (take_frame(phones[p.first + p.count - 1].ef) + 1) * kFrameMs;
       if (first_frame < 0) first_frame = phones[p.first].sf;
       last_frame = phones[p.first + p.count - 1].ef;
     }
@@ -439,7 +649,9 @@ SpeechScore ScoreAlignment(const std::vector<GrammarWord>& words,
         gop_sum += phone_gop;
         gop_min = i == p.first ? phone_gop : std::min(gop_min, phone_gop);
         if (len <= 3) ++shorts;
+        read_frames += len;  // stretched frames; see the rate below
       }
+      read_phones += static_cast<int>(p.count);
       const double gop = gop_sum / p.count;
       const double short_share = static_cast<double>(shorts) / p.count;
       w.gop = gop;
@@ -461,16 +673,20 @@ SpeechScore ScoreAlignment(const std::vector<GrammarWord>& words,
   if (read == 0) {
     result.fluency = 0;
   } else {
-    double fluency = 100.0;
-    for (const Segment& s : pauses)
-      if (s.sf > first_frame && s.ef < last_frame && s.ef - s.sf + 1 >= kPauseFrames)
-        fluency -= kPausePenalty;
-    if (words.size() >= 3 && last_frame > first_frame) {
-      const double minutes = (last_frame - first_frame + 1) * kFrameMs / 60000.0;
-      const double rate = read / minutes;
-      if (rate < kMinWordsPerMinute) fluency -= kMinWordsPerMinute - rate;
+    // Pauses at their length in the take, not as cut for the search.
+    double pause_penalty = 0;
+    for (const Segment& s : pauses) {
+      const int len = take_frame(s.ef) - take_frame(s.sf) + 1;
+      if (s.sf > first_frame && s.ef < last_frame && len >= kPauseFrames)
+        pause_penalty += kPausePenalty + kPausePerSecond * len * kFrameMs / 1000.0;
     }
-    result.fluency = Clamp100(fluency);
+    double rate_penalty = 0;
+    if (words.size() >= 3 && read_frames > 0) {
+      const double rate = read_phones / (read_frames / take.stretch * kFrameMs / 1000.0);
+      rate_penalty =
+          std::min(kMostRatePenalty, kRatePenalty * std::max(0.0, kMinPhonesPerSecond - rate));
+    }
+    result.fluency = Clamp100(100.0 - std::min(kMostPausePenalty, pause_penalty) - rate_penalty);
   }
   result.overall =
       Clamp100(kAccuracyWeight * result.accuracy + kCompletenessWeight * result.completeness +
@@ -521,18 +737,50 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
     const int d = static_cast<int>((seed >> 16) % (2 * kDither + 1)) - kDither;
     v = static_cast<int16_t>(std::max(-32768, std::min(32767, v + d)));
   }
-
+  // The quick probes choose the warp, two factors at a time on two threads, each making its
+  // take too. From no warp up, each factor is kept while it fits better than the last (a
+  // factor past the right one can fit the probe's few frames by a path that holds no
+  // reading), so most adult takes need one round.
+  std::vector<Take> takes(std::size(kWarps));
+  std::vector<double> probe_score(takes.size(), 0);
+  std::vector<char> probe_ok(takes.size(), 0);
+  auto probe = [&](size_t w) {
+    takes[w].stretch = model->frame_stretch[w];
+    takes[w].cep = CepstraOf(model->fronts[w].get(), Stretched(samples, kWarps[w]));
+    takes[w].kept = KeptFrames(takes[w].cep);
+    probe_ok[w] = !takes[w].kept.empty() &&
+                  Probe(model->probes[w % 2].get(), takes[w], words, &probe_score[w]);
+  };
+  auto better = [&](size_t w) {
+    return probe_ok[w] &&
+           (!probe_ok[w - 1] || probe_score[w] > probe_score[w - 1] + kWarpGainPerFrame);
+  };
+  size_t warp = 0;
+  for (size_t round = 0; round + 1 < takes.size(); round += 2) {
+    std::thread second(probe, round + 1);
+    probe(round);
+    second.join();
+    if (round > 0 && !better(round)) break;
+    warp = round;
+    if (!better(round + 1)) break;
+    warp = round + 1;
+  }
+  if (takes[warp].kept.empty()) {
+    result.error = kSpeechNotAligned;
+    return result;
+  }
+  std::vector<double> garbage_enter(words.size(), kGarbageEnterLogP);
+  std::vector<Segment> align_segs;
+  int frames = 0;
+  const Take& take = takes[warp];
   // The free loop runs beside the alignment on a second decoder.
   std::vector<Segment> loop_segs;
   int loop_frames = 0;
   bool loop_ok = false;
   std::thread loop_thread(
-      [&] { loop_ok = Decode(model->loop.get(), samples, &loop_segs, &loop_frames); });
-  std::vector<double> garbage_enter(words.size(), kGarbageEnterLogP);
-  std::vector<Segment> align_segs;
-  int frames = 0;
-  const bool align_ok = Align(model, samples, words, garbage_enter, &align_segs, &frames) ||
-                        AlignAnyReading(model, samples, words, &align_segs, &frames);
+      [&] { loop_ok = Decode(model->loop.get(), take.cep, take.kept, &loop_segs, &loop_frames); });
+  const bool align_ok = Align(model, take, words, garbage_enter, &align_segs, &frames) ||
+                        AlignAnyReading(model, take, words, &align_segs, &frames);
   loop_thread.join();
   if (!loop_ok) {
     result.error = kSpeechNotAligned;
@@ -553,15 +801,15 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
   }
   // Acoustic scores come in the log base of the decoder, shifted down by 10 bits.
   const double to_nats = std::log(logmath_get_base(ps_get_logmath(model->align.get()))) * 1024.0;
-  result = ScoreAlignment(words, align_segs, loop_frame, to_nats, offset_ms);
+  result = ScoreAlignment(words, align_segs, loop_frame, take, to_nats, offset_ms);
 
   // Which of two neighbouring unread words was replaced is asked once more, with the garbage
   // path cheaper for just those two: the replaced one then leaves its neighbour's frames.
   size_t a = 0, b = 0;
   if (SuspectPair(result, &a, &b)) {
     garbage_enter[a] = garbage_enter[b] = kSuspectGarbageEnterLogP;
-    if (Align(model, samples, words, garbage_enter, &align_segs, &frames))
-      result = ScoreAlignment(words, align_segs, loop_frame, to_nats, offset_ms);
+    if (Align(model, take, words, garbage_enter, &align_segs, &frames))
+      result = ScoreAlignment(words, align_segs, loop_frame, take, to_nats, offset_ms);
   }
   result.duration_ms = duration_ms;
   return result;

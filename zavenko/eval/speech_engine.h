@@ -1,6 +1,12 @@
 // The local scoring engine: PocketSphinx with its US English model scores how well a
 // recording reads a reference text.
 //
+// A take is first normalised for the speaker: stretched by each of a few factors (which
+// lowers every frequency, as a child's voice needs for an adult model), its beginning aligned
+// at each by two quick probe decoders, and the best fitting factor kept. Long pauses inside
+// the take are cut short before the searches, so they move neither the feature normalisation
+// nor the word scores; the fluency counts them at their real length.
+//
 // Per recording two searches run over the same frames, in parallel on two decoders: a
 // forced alignment of the reference's phones (a grammar with only the reference words in
 // order, optional pauses between them, beside each word a garbage phone loop that catches
@@ -12,7 +18,8 @@
 //
 // Scores, all 0..100: a word's `score`; `accuracy`, 0.6 the mean word score + 0.4 the
 // lowest; `completeness`, the share of words read (score at least kWordFoundScore);
-// `fluency`, from pauses of 0.4 s and more inside the reading and a speaking-rate floor;
+// `fluency`, from pauses of 0.4 s and more inside the reading (more for longer ones) and the
+// speaking rate (read phones per second of speech, below a floor);
 // `overall`, 0.4 accuracy + 0.4 completeness + 0.2 fluency, clamped to 0..100. Silence
 // around the reading is left out of the search (see SpeechSpan), and a quiet take is raised
 // to a speaking level first (see AtSpeakingLevel). A take with speech in it always gets a

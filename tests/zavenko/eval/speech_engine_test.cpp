@@ -97,6 +97,76 @@ TEST_F(SpeechEngineTest, ReplacedWordGivesItsNeighbourBackItsFrames) {
   }
 }
 
+const SpeechWordScore& Lowest(const SpeechScore& s) {
+  return *std::min_element(
+      s.words.begin(), s.words.end(),
+      [](const SpeechWordScore& a, const SpeechWordScore& b) { return a.score < b.score; });
+}
+
+// A voice raised by 400 cents (formants and all, as a child's shorter vocal tract raises
+// them) scored like the adult voice it came from: read right it scores high, and the word
+// a child replaces is still found.
+TEST_F(SpeechEngineTest, RaisedVoiceIsScoredAsTheAdultOne) {
+  const char kReference[] = "My father is a doctor in a big hospital.";
+  const char kReplaced[] = "My father is a teacher in a big hospital.";
+  const zavtest::SpeechVoice voices[] = {{"flite", "slt", 0}, {"espeak-ng", "en-us+f3", 140}};
+  for (const zavtest::SpeechVoice& voice : voices) {
+    SCOPED_TRACE(voice.voice);
+    const std::string right = dir_.Join("right.wav"), wrong = dir_.Join("wrong.wav");
+    ASSERT_TRUE(zavtest::MakeSpeech(right, kReference, voice));
+    ASSERT_TRUE(zavtest::MakeSpeech(wrong, kReplaced, voice));
+    ASSERT_TRUE(zavtest::SoxEffects(right, dir_.Join("right_up.wav"), {"pitch", "400"}));
+    ASSERT_TRUE(zavtest::SoxEffects(wrong, dir_.Join("wrong_up.wav"), {"pitch", "400"}));
+    const SpeechScore r = ScoreSpeechFile(dir_.Join("right_up.wav"), kReference);
+    const SpeechScore w = ScoreSpeechFile(dir_.Join("wrong_up.wav"), kReference);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(w.ok) << w.error;
+    EXPECT_GE(r.overall, 75.0);
+    EXPECT_GE(r.overall - w.overall, 15.0);
+    EXPECT_EQ("doctor", Lowest(w).text);
+  }
+}
+
+// An adult voice is left as it is: a probe of a strong warp may fit a take's first frames by a
+// path that holds no reading, and a take scored at such a warp read right scored 30.
+TEST_F(SpeechEngineTest, AdultVoiceIsNotWarped) {
+  const char kReference[] = "There are four people in my family.";
+  const std::string wav = dir_.Join("adult.wav");
+  ASSERT_TRUE(zavtest::MakeSpeech(wav, kReference, {"espeak-ng", "en-us", 150}));
+  const SpeechScore s = ScoreSpeechFile(wav, kReference);
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_GE(s.overall, 80.0);
+  for (const SpeechWordScore& w : s.words) EXPECT_TRUE(w.read) << w.text << " " << w.score;
+}
+
+// Pauses and pace count in the fluency, not in the words: with 1.2 s of silence between
+// every word (each word said on its own) or at half the tempo every word is still read, at
+// its place in the take, and the fluency is lower.
+TEST_F(SpeechEngineTest, PausesAndSlowReadingCostFluencyOnly) {
+  const char kReference[] = "I like apples and bananas very much.";
+  const std::string normal_wav = Speech("normal.wav", kReference);
+  const std::string paused_wav = dir_.Join("paused.wav"), slow_wav = dir_.Join("slow.wav");
+  ASSERT_TRUE(zavtest::MakePausedSpeech(paused_wav,
+                                        {"I", "like", "apples", "and", "bananas", "very", "much."},
+                                        {"flite", "slt", 0}, 1200));
+  ASSERT_TRUE(zavtest::SoxEffects(normal_wav, slow_wav, {"tempo", "0.5"}));
+  const SpeechScore normal = ScoreSpeechFile(normal_wav, kReference);
+  ASSERT_TRUE(normal.ok) << normal.error;
+  for (const std::string& wav : {paused_wav, slow_wav}) {
+    SCOPED_TRACE(wav);
+    const SpeechScore s = ScoreSpeechFile(wav, kReference);
+    ASSERT_TRUE(s.ok) << s.error;
+    EXPECT_LE(s.fluency, normal.fluency - 10.0);
+    EXPECT_GE(s.overall, normal.overall - 15.0);
+    ASSERT_EQ(normal.words.size(), s.words.size());
+    for (const SpeechWordScore& w : s.words) EXPECT_TRUE(w.read) << w.text << " " << w.score;
+  }
+  // Word times stay those of the take, pauses and all.
+  const SpeechScore paused = ScoreSpeechFile(paused_wav, kReference);
+  for (size_t i = 1; i < paused.words.size(); ++i)
+    EXPECT_GE(paused.words[i].start_ms - paused.words[i - 1].end_ms, 1000) << i;
+}
+
 TEST_F(SpeechEngineTest, NumbersContractionsAndChineseNotesScoreTheEnglishWords) {
   const char kReference[] = "I don't like it. I was born in 1990. (我出生于1990年)";
   const SpeechScore s = ScoreSpeechFile(
