@@ -575,8 +575,8 @@ SpeechScore UnreadScore(const std::vector<GrammarWord>& words) {
   return result;
 }
 
-// The acoustic score per frame of the take's first kProbeFrames searched frames at `take`'s
-// warp, by a quick probe decoder; false when it finds no path.
+// The acoustic score per spoken frame of the take's first kProbeFrames searched frames at
+// `take`'s warp, by a quick probe decoder; false when it finds no path.
 bool Probe(ps_decoder_t* probe, const Take& take, const std::vector<GrammarWord>& words,
            double* score) {
   const std::vector<int> head(take.kept.begin(),
@@ -592,9 +592,17 @@ bool Probe(ps_decoder_t* probe, const Take& take, const std::vector<GrammarWord>
   std::vector<Segment> segs;
   int frames = 0;
   if (!Decode(probe, take.cep, head, &segs, &frames) || frames <= 0) return false;
-  double sum = 0;
-  for (const Segment& s : segs) sum += s.ascr;
-  *score = sum / frames;
+  // Over the frames the words hold: silence tells nothing of the voice, and a short word in
+  // a long take would leave its fit to the silence's.
+  double sum = 0, all = 0;
+  int spoken = 0;
+  for (const Segment& s : segs) {
+    all += s.ascr;
+    if (s.word == "<sil>" || s.word.empty() || s.word[0] == '(') continue;
+    sum += s.ascr;
+    spoken += s.ef - s.sf + 1;
+  }
+  *score = spoken > 0 ? sum / spoken : all / frames;
   return true;
 }
 
