@@ -18,6 +18,7 @@
 #include "zavenko/eval/sentence_list.h"
 #include "zavenko/tmpl/template.h"
 #include "zavenko/tmpl/template_value.h"
+#include "zavenko/util/escape.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
@@ -244,11 +245,14 @@ std::string Clauses(const std::string& template_path, const std::string& folder)
       node = node.next_sibling("item");
       // The last item is the page's closing sound, never a clause.
       if (!node) break;
-      std::string spans = FormatWordSpans(item.content, item.display_pattern,
-                                          SentenceOf(folder, item), item.sentence_pattern);
+      // A downloaded clause is text: its markup characters become entities before the words
+      // are wrapped, so the fragment carries no markup of the unit's.
+      const std::string display = EscapeElementText(item.content);
+      std::string spans = FormatWordSpans(display, item.display_pattern, SentenceOf(folder, item),
+                                          item.sentence_pattern);
       tmpl::VarSet row;
       row["CLAUSE_ID"] = item.id;
-      row["CLAUSE_CONTENT"] = spans.empty() ? item.content : spans;
+      row["CLAUSE_CONTENT"] = spans.empty() ? display : spans;
       row["CLAUSE_BREAK"] = item.block ? "<br/>" : "";
       loop.push_back(std::move(row));
     }
@@ -268,8 +272,8 @@ std::string ItemText(const std::string& folder, int clause_id) {
        node = node.next_sibling("item")) {
     const Item item = ReadItem(xml, node);
     if (item.id != clause_id) continue;
-    return FormatWordSpans(item.content, item.display_pattern, SentenceOf(folder, item),
-                           item.sentence_pattern);
+    return FormatWordSpans(EscapeElementText(item.content), item.display_pattern,
+                           SentenceOf(folder, item), item.sentence_pattern);
   }
   return "";
 }

@@ -42,6 +42,22 @@ std::string UrlEncode(const std::string& text) {
   return out;
 }
 
+std::string EscapeElementText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
+  }
+  return out;
+}
+
 void EscapeHtml(std::string& text) {
   std::string out;
   for (char c : without_line_ends(text)) {

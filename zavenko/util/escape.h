@@ -20,6 +20,11 @@ std::string UrlEncode(const std::string& text);
 // entities for the characters that carry markup.
 void EscapeHtml(std::string& text);
 
+// For element text that other code goes on to read as words (a clause lined up with its
+// sentence): only "&", "<" and ">" become entities, so the text cannot carry markup while its
+// quotes ("It's") stay as they are. Answers the escaped copy.
+std::string EscapeElementText(const std::string& text);
+
 // For text placed inside a quoted script string literal: line ends removed, tab/VT/FF as a
 // blank, quotes and backslashes escaped, and every "<" written "\x3C" so that the text can
 // neither close the script element around it nor open a comment that changes where it ends.

@@ -175,6 +175,18 @@ TEST_F(ClausesTest, NamesThatLeaveTheirFolderReadNothing) {
   EXPECT_EQ(GetUnitItemClauses(Template(), dir_.path(), 5, 1), "[0|Hello world|]\n");
 }
 
+// A downloaded clause is text, in the fragment and in the single clause alike.
+TEST_F(ClausesTest, MarkupInAClauseStaysText) {
+  MakeUnit("unit_zip_dl/1/5",
+           Item(0, "&lt;img src=x onerror=alert(1)&gt; Hello &amp; world") + Item(1, "x"));
+  const std::string clauses = GetUnitItemClauses(Template(), dir_.path(), 5, 1);
+  EXPECT_EQ(clauses.find("<img"), std::string::npos) << clauses;
+  EXPECT_NE(clauses.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos) << clauses;
+  const std::string one = GetUnitItemText(dir_.path(), 5, 0, 1);
+  EXPECT_EQ(one.find("<img"), std::string::npos) << one;
+  EXPECT_NE(one.find("&amp;"), std::string::npos) << one;
+}
+
 TEST_F(ClausesTest, ADamagedFormFileShowsThePlainText) {
   MakeUnit("unit_zip_dl/1/5", Item(0, "Hello world") + Item(1, "x"));
   dir_.WriteFile("unit_zip_dl/1/5/u.form", "ZAVFORM\x01 cut");

@@ -5,6 +5,7 @@
 
 #include "zavenko/eval/sentence_list.h"
 #include "zavenko/runner/zav_records_clauses.h"
+#include "zavenko/util/escape.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/string_util.h"
 
@@ -13,24 +14,6 @@ namespace {
 
 // The full-width question mark: the word patterns match on it, the page shows "?".
 constexpr char kWideQuestion[] = "\xEF\xBC\x9F";
-
-// Element text: "&", "<" and ">" become entities, so a clause from a downloaded unit can
-// only be text. Quotes stay, so that "It's" still lines up with its sentence word.
-std::string EscapeText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -46,9 +29,9 @@ std::vector<ClauseText> FormatClauses(const std::string& unit_folder, const std:
   }
   for (size_t i = 0; i < items.size(); ++i) {
     const UnitListItem& item = *items[i];
-    std::string display = EscapeText(item.content);
+    std::string display = EscapeElementText(item.content);
     std::string pattern;
-    const std::string note = EscapeText(item.annotate);
+    const std::string note = EscapeElementText(item.annotate);
     if (item.has_patterns && !item.tpl_cnt.empty()) {
       display = ReplaceAll(display, "?", kWideQuestion, true);
       pattern = ReplaceAll(item.tpl_cnt, "?", kWideQuestion, true);
@@ -76,8 +59,8 @@ double UnitSoundSeconds(const std::string& unit_folder, const std::string& play_
   const double seconds = GetWavDurationSeconds(JoinPath(unit_folder, play_url));
   // The download keeps each MP3 as the WAV of the same name, which is what the page plays.
   const size_t n = play_url.size();
-  if (seconds > 0 || n <= 4 || (play_url.compare(n - 4, 4, ".mp3") != 0 &&
-                                play_url.compare(n - 4, 4, ".MP3") != 0))
+  if (seconds > 0 || n <= 4 ||
+      (play_url.compare(n - 4, 4, ".mp3") != 0 && play_url.compare(n - 4, 4, ".MP3") != 0))
     return seconds;
   return GetWavDurationSeconds(JoinPath(unit_folder, play_url.substr(0, n - 4) + ".wav"));
 }
