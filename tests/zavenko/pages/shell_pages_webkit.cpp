@@ -37,7 +37,8 @@ const char kMenu[] =
 
 // The dispatcher for zav.query, and for the "JsExt." requests: "Hold" is answered only when
 // a "Release" comes (the oldest first), "NetLoginTeacher" fails as a silent network does,
-// "GetMenu" gives kMenu, "Never" is never answered, every other one fails at once.
+// "GetMenu" gives kMenu (held like "Hold" when `hold_menu`), "Never" is never answered, every
+// other one fails at once.
 class ShellClient : public engine::ClientHandler {
  public:
   explicit ShellClient(const std::string& app_dir)
@@ -59,13 +60,18 @@ class ShellClient : public engine::ClientHandler {
     }
     auto is = [&](const char* request) { return name.rfind(request, 0) == 0; };
     ListValue reply;
-    if (is("JsExt.Hold#")) {
+    if (is("JsExt.Hold#") || (hold_menu && is("JsExt.GetMenu#"))) {
       held_.push_back(name);
       return true;
     }
     if (is("JsExt.Never#")) return true;
     if (is("JsExt.Release#") && !held_.empty()) {
-      Send(browser, held_.front(), reply);
+      ListValue held;
+      if (held_.front().rfind("JsExt.GetMenu#", 0) == 0) {
+        held.SetBool(0, true);
+        held.SetString(1, kMenu);
+      }
+      Send(browser, held_.front(), held);
       held_.pop_front();
     }
     if (is("JsExt.GetMenu#")) {
@@ -89,6 +95,7 @@ class ShellClient : public engine::ClientHandler {
 
   RefPtr<MessageRouterBrowserSide> router;
   RefPtr<ProcessMessage> done;
+  bool hold_menu = false;
 
  private:
   static void Send(RefPtr<Browser> browser, const std::string& name, const ListValue& args) {
@@ -132,10 +139,38 @@ class ShellPagesWebkit : public zavtest::PageWindowFixture<ShellClient> {
   // keeps the screenshot as `shot`.png. The report's texts, or none when it never came.
   std::vector<std::string> Run(const std::string& shot, const std::string& page,
                                const std::string& checks, int width, int height) {
-    return OpenHarness(shot, Harness(page, checks), new ShellClient(dir_->path()), width, height,
-                       false);
+    auto* client = new ShellClient(dir_->path());
+    client->hold_menu = hold_menu_;
+    return OpenHarness(shot, Harness(page, checks), client, width, height, false);
   }
+
+  bool hold_menu_ = false;
 };
+
+// A page the user opens while the menu is still on its way stays open when the menu comes.
+TEST_F(ShellPagesWebkit, APageOpenedBeforeTheMenuArrivesStaysOpen) {
+  hold_menu_ = true;
+  const std::vector<std::string> report = Run("main_menu_late", "main.html", R"(
+function content() { return doc().getElementById('content').getAttribute('src'); }
+function current() { return text('#nav a.current') + '|' + text('#nav a[aria-current=page]'); }
+when(function() { return doc().documentElement.dataset.ready === '1'; }, function() {
+  var d = doc(), links = d.querySelectorAll('#nav a'), entry = null;
+  for (var i = 0; i < links.length; i++) if (links[i].textContent === '同步训练') entry = links[i];
+  var got = [d.documentElement.dataset.menu || 'no menu yet'];
+  entry.click();
+  got.push(content());
+  win().zav.request('Release');
+  when(function() { return d.documentElement.dataset.menu === '1'; }, function() {
+    got.push(content(), current(), d.querySelectorAll('#nav a').length);
+    done(got);
+  });
+});
+)",
+                                              1024, 640);
+  EXPECT_EQ(report, (std::vector<std::string>{"no menu yet", "main_training.tpl?bookType=0&mode=0",
+                                              "main_training.tpl?bookType=0&mode=0",
+                                              "同步训练|同步训练", "3"}));
+}
 
 TEST_F(ShellPagesWebkit, NavigationKeepsTheEntryOfThePageShowingAndMarksMissingPages) {
   const std::vector<std::string> report = Run("main_nav", "main.html", R"(

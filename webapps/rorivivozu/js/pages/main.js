@@ -34,6 +34,12 @@
   function show(url) {
     if (!isOwnPage(url)) return false;
     content.src = url;
+    highlight(url);
+    return true;
+  }
+
+  // Marks the menu entry of `url` as current, if it has one.
+  function highlight(url) {
     var links = nav.querySelectorAll('a');
     var entry = null;
     for (var i = 0; i < links.length && !entry; i++)
@@ -45,7 +51,6 @@
         else links[k].removeAttribute('aria-current');
       }
     }
-    return true;
   }
 
   function buildNav(entries) {
@@ -161,15 +166,19 @@
   }, function() {});
 
   buildNav(kPages);
-  show(kPages[0].url);
+  var startPage = kPages[0].url;
+  show(startPage);
   // The menu comes from the server, or the one stored at the last sign-in when it is down.
   var menuReady = zav.request('GetMenu').then(function(reply) {
     var entries = reply[0] === true ? menuEntries(reply[1]) : [];
     if (entries.length) {
       buildNav(entries);
-      // The first page the program has: a menu may start with one it has not yet.
+      // The first page the program has (a menu may start with one it has not yet), unless
+      // the user has opened another page while the menu was on its way.
+      var showing = content.getAttribute('src');
       var first = entries.filter(function(e) { return zav.pageAvailable(e.url); })[0];
-      if (first) show(first.url);
+      if (showing !== startPage) highlight(showing);
+      else if (first) show(first.url);
     }
   }, function() {});
   // The user's textbooks, and with them the practice libraries' catalogues, come down once
