@@ -4,6 +4,7 @@
 #include "zavenko/pages/catalog/lesson_lookup.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/record_cells.h"
+#include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/json_text.h"
 
 namespace zavenko {
@@ -54,6 +55,17 @@ void ForEachUnitOfLesson(sql::Database* db, const char* table, const sql::FieldD
     if (!units) return;
     for (const rapidjson::Value& unit : units->GetArray()) visit(unit);
   });
+}
+
+tmpl::Loop BookAndItsLessons(tmpl::Template& page, ZavRunner* runner, PictureFamily family,
+                             sql::Record* book, const LessonRowCells& cells) {
+  page["BOOK_NAME"] = RecordText(book, "bookName");
+  const CachedPicture cover = FindCachedPicture(runner->GetAppDir(), family,
+                                                RecordText(book, "picurl"), runner->GetServerUrl());
+  page["BOOK_HAS_PIC"] = cover.has_pic;
+  page["BOOK_IMG_LOCAL"] = cover.local;
+  page["BOOK_IMG_WEB"] = cover.web;
+  return LessonsThreeToARow(RecordText(book, "lessonList"), cells);
 }
 
 }  // namespace page_kit

@@ -12,9 +12,11 @@
 
 #include "zavenko/db/database.h"
 #include "zavenko/db/table_handle.h"
+#include "zavenko/pages/page_kit.h"
 #include "zavenko/tmpl/template.h"
 
 namespace zavenko {
+class ZavRunner;
 namespace page_kit {
 
 // The rows of the catalogue `table` of `db` that `where` selects, opened; the caller reads
@@ -34,6 +36,11 @@ struct LessonRowCells {
 // The lessons of `lesson_list` three to a row, each row built fresh; a text that is empty or
 // no JSON array gives no rows.
 tmpl::Loop LessonsThreeToARow(const std::string& lesson_list, const LessonRowCells& cells);
+
+// Sets "BOOK_NAME" and the cover cells ("BOOK_HAS_PIC", "BOOK_IMG_LOCAL", "BOOK_IMG_WEB") of
+// `book`, a catalogue row whose cover is of `family`, and answers its lessons three to a row.
+tmpl::Loop BookAndItsLessons(tmpl::Template& page, ZavRunner* runner, PictureFamily family,
+                             sql::Record* book, const LessonRowCells& cells);
 
 // Runs the lesson lookup (key "lessonId") over the lesson list of book `book_id` of `table`
 // (the row that is not deleted): for each selected lesson `LESSON_NO` and `LESSON_ID` are set

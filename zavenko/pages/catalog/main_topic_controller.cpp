@@ -46,15 +46,8 @@ std::string MainTopicController::render(const std::string&) {
           db, "zav_bookextcatalog", sql::zav_bookextcatalog_def, "isDel <> 1");
       if (sql::Record* book = books->recordCount() > 0 ? books->getTopRecord() : nullptr) {
         page["BOOK_ID"] = static_cast<long long>(page_kit::RecordInt(book, "bookId"));
-        page["BOOK_NAME"] = page_kit::RecordText(book, "bookName");
-        page_kit::CachedPicture cover = page_kit::FindCachedPicture(
-            runner->GetAppDir(), page_kit::PictureFamily::kTopic,
-            page_kit::RecordText(book, "picurl"), runner->GetServerUrl());
-        page["BOOK_HAS_PIC"] = cover.has_pic;
-        page["BOOK_IMG_LOCAL"] = cover.local;
-        page["BOOK_IMG_WEB"] = cover.web;
-        lessons =
-            page_kit::LessonsThreeToARow(page_kit::RecordText(book, "lessonList"), kLessonCells);
+        lessons = page_kit::BookAndItsLessons(page, runner, page_kit::PictureFamily::kTopic, book,
+                                              kLessonCells);
       }
     }
     page["LESSON_INFO"] = std::move(lessons);

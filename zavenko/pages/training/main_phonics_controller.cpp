@@ -60,15 +60,8 @@ std::string MainPhonicsController::render(const std::string&) {
           page_kit::OpenCatalog(db, "zav_phonicscatalog", sql::zav_phonicscatalog_def,
                                 "bookId == " + std::to_string(book_id) + " AND isDel <> 1");
       if (sql::Record* book = books->recordCount() > 0 ? books->getTopRecord() : nullptr) {
-        page["BOOK_NAME"] = page_kit::RecordText(book, "bookName");
-        page_kit::CachedPicture cover = page_kit::FindCachedPicture(
-            runner->GetAppDir(), page_kit::PictureFamily::kPhonics,
-            page_kit::RecordText(book, "picurl"), runner->GetServerUrl());
-        page["BOOK_HAS_PIC"] = cover.has_pic;
-        page["BOOK_IMG_LOCAL"] = cover.local;
-        page["BOOK_IMG_WEB"] = cover.web;
-        lessons =
-            page_kit::LessonsThreeToARow(page_kit::RecordText(book, "lessonList"), kLessonCells);
+        lessons = page_kit::BookAndItsLessons(page, runner, page_kit::PictureFamily::kPhonics, book,
+                                              kLessonCells);
       }
     }
     page["LESSON_INFO"] = std::move(lessons);
