@@ -251,8 +251,8 @@ when(function() { return win().zav && doc().readyState === 'complete'; }, functi
       z.request('Release');
       first.then(function() {
         got.push(busy());
-        z.request('Release');
-        return second;
+        // The release is a request too: the last answer is whichever of the two comes later.
+        return Promise.all([second, z.request('Release')]);
       }).then(function() {
         got.push(busy());
         // One left pending, for the screenshot to show the spinner.
