@@ -68,5 +68,18 @@ tmpl::Loop BookAndItsLessons(tmpl::Template& page, ZavRunner* runner, PictureFam
   return LessonsThreeToARow(RecordText(book, "lessonList"), cells);
 }
 
+tmpl::VarSet LessonUnitCells(const rapidjson::Value& unit, const std::string& resource_base,
+                             ZavRunner* runner) {
+  const int32_t unit_id = JsonInt(unit, "unitId");
+  const int32_t unit_type = JsonInt(unit, "unitType");
+  tmpl::VarSet cells;
+  cells["UNIT_ID"] = unit_id;
+  cells["UNIT_TYPE"] = unit_type;
+  cells["UNIT_NAME"] = JsonText(unit, "unitName");
+  cells["UNIT_ZIPFILE"] = resource_base + JsonText(unit, "zipFile");
+  cells["UNIT_ZIP_STATUS"] = UnitZipState(runner->IsUnitZipFileReady(unit_type, unit_id));
+  return cells;
+}
+
 }  // namespace page_kit
 }  // namespace zavenko

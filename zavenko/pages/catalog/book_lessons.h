@@ -42,6 +42,11 @@ tmpl::Loop LessonsThreeToARow(const std::string& lesson_list, const LessonRowCel
 tmpl::Loop BookAndItsLessons(tmpl::Template& page, ZavRunner* runner, PictureFamily family,
                              sql::Record* book, const LessonRowCells& cells);
 
+// The cells every unit of a lesson shows: "UNIT_ID", "UNIT_TYPE", "UNIT_NAME", its archive's
+// address below `resource_base` ("UNIT_ZIPFILE") and whether it is on disk ("UNIT_ZIP_STATUS").
+tmpl::VarSet LessonUnitCells(const rapidjson::Value& unit, const std::string& resource_base,
+                             ZavRunner* runner);
+
 // Runs the lesson lookup (key "lessonId") over the lesson list of book `book_id` of `table`
 // (the row that is not deleted): for each selected lesson `LESSON_NO` and `LESSON_ID` are set
 // on `page` and each of its units is visited. A book id of 0 or below reads nothing. Throws

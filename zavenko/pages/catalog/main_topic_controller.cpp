@@ -72,27 +72,20 @@ std::string MainTopicIfmController::render(const std::string& query) {
     const std::string app_dir = runner->GetAppDir();
     const std::string server_url = runner->GetServerUrl();
     tmpl::Loop units;
-    page_kit::ForEachUnitOfLesson(
-        db, "zav_bookextcatalog", sql::zav_bookextcatalog_def, book_id, lesson_id, page,
-        [&](const rapidjson::Value& unit) {
-          const int32_t unit_type = page_kit::JsonInt(unit, "unitType");
-          if (unit_type != kTopicUnitType) return;
-          const int32_t unit_id = page_kit::JsonInt(unit, "unitId");
-          tmpl::VarSet cells;
-          cells["UNIT_ID"] = unit_id;
-          cells["UNIT_TYPE"] = unit_type;
-          cells["UNIT_NAME"] = page_kit::JsonText(unit, "unitName");
-          page_kit::CachedPicture picture =
-              page_kit::FindCachedPicture(app_dir, page_kit::PictureFamily::kTopic,
-                                          page_kit::JsonText(unit, "picurl"), server_url);
-          cells["UNIT_HAS_PIC"] = picture.has_pic;
-          cells["UNIT_IMG_LOCAL"] = picture.local;
-          cells["UNIT_IMG_WEB"] = picture.web;
-          cells["UNIT_ZIPFILE"] = base + page_kit::JsonText(unit, "zipFile");
-          cells["UNIT_ZIP_STATUS"] =
-              page_kit::UnitZipState(runner->IsUnitZipFileReady(unit_type, unit_id));
-          units.push_back(std::move(cells));
-        });
+    page_kit::ForEachUnitOfLesson(db, "zav_bookextcatalog", sql::zav_bookextcatalog_def, book_id,
+                                  lesson_id, page, [&](const rapidjson::Value& unit) {
+                                    const int32_t unit_type = page_kit::JsonInt(unit, "unitType");
+                                    if (unit_type != kTopicUnitType) return;
+                                    tmpl::VarSet cells =
+                                        page_kit::LessonUnitCells(unit, base, runner);
+                                    page_kit::CachedPicture picture = page_kit::FindCachedPicture(
+                                        app_dir, page_kit::PictureFamily::kTopic,
+                                        page_kit::JsonText(unit, "picurl"), server_url);
+                                    cells["UNIT_HAS_PIC"] = picture.has_pic;
+                                    cells["UNIT_IMG_LOCAL"] = picture.local;
+                                    cells["UNIT_IMG_WEB"] = picture.web;
+                                    units.push_back(std::move(cells));
+                                  });
     const bool found = !units.empty();
     page["UNIT_INFO"] = std::move(units);
     page["INFOA_NORESULT"] = found ? "" : page_kit::kNoResult;

@@ -7,6 +7,7 @@
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
+#include "zavenko/pages/catalog/book_lessons.h"
 #include "zavenko/pages/catalog/lesson_lookup.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/record_cells.h"
@@ -42,23 +43,17 @@ const char* PracticeWord(int32_t unit_type) {
 tmpl::VarSet UnitRow(const rapidjson::Value& unit, const std::string& base, ZavRunner* runner) {
   using page_kit::JsonInt;
   using page_kit::JsonText;
-  const int32_t unit_id = JsonInt(unit, "unitId");
   const int32_t unit_type = JsonInt(unit, "unitType");
-  tmpl::VarSet cells;
+  tmpl::VarSet cells = page_kit::LessonUnitCells(unit, base, runner);
   const bool has_remark = page_kit::HasRemark(unit);
   cells["HAS_REMARK"] = has_remark;
   cells["REMARK"] = has_remark ? JsonText(unit, "remark") : std::string();
-  cells["UNIT_ID"] = unit_id;
-  cells["UNIT_TYPE"] = unit_type;
-  cells["UNIT_NAME"] = JsonText(unit, "unitName");
   cells["CONTENT"] = JsonText(unit, "content");
   const std::string picture = JsonText(unit, "picurl");
   if (!picture.empty())
     cells["UNIT_PIC"] = picture;
   else if (const char* fallback = DefaultPicture(unit_type))
     cells["UNIT_PIC"] = fallback;
-  cells["UNIT_ZIPFILE"] = base + JsonText(unit, "zipFile");
-  cells["UNIT_ZIP_STATUS"] = page_kit::UnitZipState(runner->IsUnitZipFileReady(unit_type, unit_id));
   cells["UNIT_ACTIONTYPE_STATUS"] = PracticeWord(unit_type);
   return cells;
 }

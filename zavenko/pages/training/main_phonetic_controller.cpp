@@ -86,16 +86,9 @@ std::string MainPhoneticIfmController::render(const std::string& query) {
         [&](const rapidjson::Value& unit) {
           const int32_t unit_type = page_kit::JsonInt(unit, "unitType");
           if (unit_type != kPhoneticUnitType) return;
-          const int32_t unit_id = page_kit::JsonInt(unit, "unitId");
-          tmpl::VarSet cells;
-          cells["UNIT_ID"] = unit_id;
-          cells["UNIT_TYPE"] = unit_type;
-          cells["UNIT_NAME"] = page_kit::JsonText(unit, "unitName");
+          tmpl::VarSet cells = page_kit::LessonUnitCells(unit, base, runner);
           const std::string picture = page_kit::JsonText(unit, "picurl");
           cells["UNIT_PIC"] = picture.empty() ? std::string(kUnitPicture) : picture;
-          cells["UNIT_ZIPFILE"] = base + page_kit::JsonText(unit, "zipFile");
-          cells["UNIT_ZIP_STATUS"] =
-              page_kit::UnitZipState(runner->IsUnitZipFileReady(unit_type, unit_id));
           units.push_back(std::move(cells));
         });
     const bool found = !units.empty();

@@ -88,16 +88,9 @@ std::string MainPhonicsIfmController::render(const std::string& query) {
           const int32_t unit_type = page_kit::JsonInt(unit, "unitType");
           for (size_t k = 0; k < 4; ++k) {
             if (kKinds[k].unit_type != unit_type) continue;
-            const int32_t unit_id = page_kit::JsonInt(unit, "unitId");
-            tmpl::VarSet cells;
-            cells["UNIT_ID"] = unit_id;
-            cells["UNIT_TYPE"] = unit_type;
-            cells["UNIT_NAME"] = page_kit::JsonText(unit, "unitName");
+            tmpl::VarSet cells = page_kit::LessonUnitCells(unit, base, runner);
             const std::string picture = page_kit::JsonText(unit, "picurl");
             cells["UNIT_PIC"] = picture.empty() ? std::string(kKinds[k].picture) : picture;
-            cells["UNIT_ZIPFILE"] = base + page_kit::JsonText(unit, "zipFile");
-            cells["UNIT_ZIP_STATUS"] =
-                page_kit::UnitZipState(runner->IsUnitZipFileReady(unit_type, unit_id));
             loops[k].push_back(std::move(cells));
           }
         });
