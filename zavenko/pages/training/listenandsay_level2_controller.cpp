@@ -5,6 +5,7 @@
 
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/training/unit_list_xml.h"
+#include "zavenko/pages/training/word_rows.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/tmpl/template.h"
@@ -53,33 +54,7 @@ std::string ListenandsayLevel2IfmController::render(const std::string& query) {
   if (runner && LoadUnitList(runner->GetAppDir(), unit_type, unit_id, &list)) {
     page["LESSON_NO"] = list.lesson_no;
     page["UNIT_NAME"] = list.unit_name;
-    int32_t previous = kNoWord, next = kNoWord;
-    bool found = false;
-    for (const UnitListItem& item : list.items) {
-      if (found) {
-        next = item.item_id;
-        break;
-      }
-      if (item.item_id != word_id) {
-        previous = item.item_id;
-        continue;
-      }
-      found = true;
-      page["WORD_ID"] = item.item_id;
-      page["WORD_CONTENT"] = item.content;
-      page["WORD_PHONOGRAM"] = ShownPhonogram(item.phonogram);
-      page["WORD_ANNOTATE"] = item.annotate;
-      page["WORD_PLAYURL"] = ItemPlayAddress(unit_type, unit_id, item.play_url);
-      page["XML_DATA"] = list.data;
-    }
-    if (previous >= 0) {
-      page["PRE_GO_HIDDEN"] = "";
-      page["PRE_GO_WORDID"] = previous;
-    }
-    if (next >= 0) {
-      page["NEXT_GO_HIDDEN"] = "";
-      page["NEXT_GO_WORDID"] = next;
-    }
+    SetLevelTwoWord(page, list, unit_type, unit_id, word_id);
   }
   return page.process();
 }

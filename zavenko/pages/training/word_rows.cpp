@@ -49,4 +49,35 @@ void SetWordRows(tmpl::Template& page, const UnitList& list, int32_t unit_type, 
   page["WORD_INFO"] = std::move(words);
 }
 
+void SetLevelTwoWord(tmpl::Template& page, const UnitList& list, int32_t unit_type, int32_t unit_id,
+                     int32_t word_id) {
+  int32_t previous = -1, next = -1;
+  bool found = false;
+  for (const UnitListItem& item : list.items) {
+    if (found) {
+      next = item.item_id;
+      break;
+    }
+    if (item.item_id != word_id) {
+      previous = item.item_id;
+      continue;
+    }
+    found = true;
+    page["WORD_ID"] = item.item_id;
+    page["WORD_CONTENT"] = item.content;
+    page["WORD_PHONOGRAM"] = ShownPhonogram(item.phonogram);
+    page["WORD_ANNOTATE"] = item.annotate;
+    page["WORD_PLAYURL"] = ItemPlayAddress(unit_type, unit_id, item.play_url);
+    page["XML_DATA"] = list.data;
+  }
+  if (previous >= 0) {
+    page["PRE_GO_HIDDEN"] = "";
+    page["PRE_GO_WORDID"] = previous;
+  }
+  if (next >= 0) {
+    page["NEXT_GO_HIDDEN"] = "";
+    page["NEXT_GO_WORDID"] = next;
+  }
+}
+
 }  // namespace zavenko

@@ -1,6 +1,7 @@
 // The words of a unit as the word frames of the dictation and phonetic trainings show them:
 // one `WORD_INFO` row per item and the unit's play data (`LIST_XMLDATA`), as the
-// listen-and-say frame writes them. IO thread; writes only the page's variables.
+// listen-and-say frame writes them; and one word with its neighbours, as the level-2 word
+// frames show it. IO thread; writes only the page's variables.
 #pragma once
 
 #include <cstdint>
@@ -21,5 +22,12 @@ struct WordRowsForm {
 // Sets `WORD_INFO` and `LIST_XMLDATA` ("unitId", "data", "items") from `list`.
 void SetWordRows(tmpl::Template& page, const UnitList& list, int32_t unit_type, int32_t unit_id,
                  const WordRowsForm& form);
+
+// The word of item `word_id` of `list` ("WORD_ID", "WORD_CONTENT", "WORD_PHONOGRAM",
+// "WORD_ANNOTATE", "WORD_PLAYURL", "XML_DATA"), and the items before and after it as
+// "PRE_GO_WORDID" and "NEXT_GO_WORDID" with their "..._HIDDEN" cleared; a word with no
+// neighbour on a side leaves that side as the caller set it.
+void SetLevelTwoWord(tmpl::Template& page, const UnitList& list, int32_t unit_type, int32_t unit_id,
+                     int32_t word_id);
 
 }  // namespace zavenko
