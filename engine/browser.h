@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/process_message.h"
+#include "engine/program_page.h"
 #include "engine/ref_counted.h"
 
 namespace zavenko {
@@ -22,6 +23,11 @@ class Frame : public RefCounted {
   virtual std::string GetName() const = 0;
   virtual std::string GetURL() const = 0;
   virtual bool IsMain() const = 0;
+  // Renderer side: whether the frame's document may be given the program's natives: a page
+  // of the program that the program itself put there (the top document, or a frame whose
+  // frames above are all program pages, none of them sandboxed). The base goes by the
+  // address alone.
+  virtual bool IsProgramFrame() const { return IsProgramPage(GetURL()); }
   // False once the frame has gone.
   virtual bool IsValid() const = 0;
   virtual RefPtr<Browser> GetBrowser() const = 0;

@@ -95,9 +95,15 @@ class JsHandler : public RefCounted {
                        std::string& exception) = 0;
 };
 
-// An extension text run in every new context; each `native function N();` declaration in it
-// becomes a function that calls `handler` with the name N. Register before the first page.
-bool RegisterExtension(const std::string& name, const std::string& code, RefPtr<JsHandler> handler);
+// Where an extension is installed: in every new context, or only in those of program frames
+// (Frame::IsProgramFrame), so that no other document ever sees its objects.
+enum class ExtensionScope { kEveryFrame, kProgramFrames };
+
+// An extension text run in each new context of its scope; each `native function N();`
+// declaration in it becomes a function that calls `handler` with the name N. Register before
+// the first page.
+bool RegisterExtension(const std::string& name, const std::string& code, RefPtr<JsHandler> handler,
+                       ExtensionScope scope = ExtensionScope::kEveryFrame);
 
 }  // namespace engine
 }  // namespace zavenko

@@ -29,6 +29,10 @@ bool IsServedProgramPage(const std::string& url) {
   return HasPrefixIgnoringCase(url, kProgramServedPrefix);
 }
 
+bool IsDownloadedPage(const std::string& url) {
+  return HasPrefixIgnoringCase(url, (std::string(kDownloadedPageScheme) + "://").c_str());
+}
+
 std::string ToServedAddress(const std::string& url) {
   return Swap(url, kProgramPagePrefix, kProgramServedPrefix);
 }

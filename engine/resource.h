@@ -74,7 +74,7 @@ class SchemeHandlerFactory : public RefCounted {
 };
 
 // Browser side; `domain` "" serves every host of the scheme. The scheme must be one the layer
-// registered with the engine ("vidavo").
+// registered with the engine ("vidavo", or kDownloadedPageScheme for downloaded pages).
 bool RegisterSchemeHandlerFactory(const std::string& scheme, const std::string& domain,
                                   RefPtr<SchemeHandlerFactory> factory);
 

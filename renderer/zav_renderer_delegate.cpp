@@ -44,7 +44,8 @@ std::string JsonString(const rapidjson::Value& root, const char* key) {
 void ZavRendererDelegate::OnWebKitInitialized(ClientAppRenderer* app) {
   engine::RegisterExtension(
       kAppExtensionName, AppExtensionText(),
-      RefPtr<engine::JsHandler>(new AppExtensionHandler(this, RefPtr<engine::RefCounted>(this))));
+      RefPtr<engine::JsHandler>(new AppExtensionHandler(this, RefPtr<engine::RefCounted>(this))),
+      engine::ExtensionScope::kProgramFrames);
 }
 
 void ZavRendererDelegate::OnContextCreated(ClientAppRenderer* app, RefPtr<Browser> browser,

@@ -15,6 +15,7 @@ struct Extension {
   std::string name, code;
   std::vector<std::string> natives;
   RefPtr<JsHandler> handler;
+  ExtensionScope scope;
 };
 std::vector<Extension>& Extensions() {
   static auto* v = new std::vector<Extension>();
@@ -158,21 +159,34 @@ bool JsContextImpl::Eval(const std::string& code, RefPtr<JsValue>* retval, std::
 
 void JsContextImpl::InstallExtensions() {
   if (!ctx_ || Extensions().empty()) return;
-  // The natives live in one hidden, read-only global that the extension texts refer to.
-  GObjectPtr<JSCValue> table(jsc_value_new_array(ctx_, G_TYPE_NONE));
+  const bool program_frame = frame_ && frame_->IsProgramFrame();
+  auto installed_here = [program_frame](const Extension& ext) {
+    return ext.scope == ExtensionScope::kEveryFrame || program_frame;
+  };
+  // The natives live in one hidden, read-only global that the extension texts refer to; an
+  // extension not installed here keeps its place in it, empty. A frame's first real document
+  // takes over the window of its initial empty one, and with it the table made for that one:
+  // its entries are made anew.
+  GObjectPtr<JSCValue> global(jsc_context_get_global_object(ctx_));
+  GObjectPtr<JSCValue> kept(jsc_value_object_get_property(global.get(), "__engineNatives"));
+  const bool reused = kept && jsc_value_is_array(kept.get());
+  GObjectPtr<JSCValue> table(reused ? static_cast<JSCValue*>(g_object_ref(kept.get()))
+                                    : jsc_value_new_array(ctx_, G_TYPE_NONE));
   for (size_t i = 0; i < Extensions().size(); ++i) {
     const Extension& ext = Extensions()[i];
     GObjectPtr<JSCValue> obj(jsc_value_new_object(ctx_, nullptr, nullptr));
     for (const std::string& n : ext.natives) {
+      if (!installed_here(ext)) break;
       GObjectPtr<JSCValue> f(NewNative(ctx_, n, ext.handler));
       jsc_value_object_set_property(obj.get(), n.c_str(), f.get());
     }
     jsc_value_object_set_property_at_index(table.get(), static_cast<guint>(i), obj.get());
   }
-  GObjectPtr<JSCValue> global(jsc_context_get_global_object(ctx_));
-  jsc_value_object_define_property_data(global.get(), "__engineNatives",
-                                        static_cast<JSCValuePropertyFlags>(0), table.get());
+  if (!reused)
+    jsc_value_object_define_property_data(global.get(), "__engineNatives",
+                                          static_cast<JSCValuePropertyFlags>(0), table.get());
   for (const Extension& ext : Extensions()) {
+    if (!installed_here(ext)) continue;
     GObjectPtr<JSCValue> r(
         jsc_context_evaluate_with_source_uri(ctx_, ext.code.c_str(), -1, ext.name.c_str(), 1));
     TakeException(ctx_);
@@ -407,10 +421,10 @@ size_t MatchNativeDeclaration(const std::string& code, size_t at, std::string* n
 
 }  // namespace
 
-bool RegisterExtension(const std::string& name, const std::string& code,
-                       RefPtr<JsHandler> handler) {
+bool RegisterExtension(const std::string& name, const std::string& code, RefPtr<JsHandler> handler,
+                       ExtensionScope scope) {
   if (!handler) return false;
-  impl::Extension ext{name, std::string(), {}, handler};
+  impl::Extension ext{name, std::string(), {}, handler, scope};
   size_t index = impl::Extensions().size();
   // Each `native function N();` becomes an ordinary (hoisted) function that forwards to the
   // native bound to the handler under N.

@@ -87,6 +87,11 @@ void PrepareContext(WebKitWebContext* context, const LayerState& state) {
   // Not registered as local: WebKit gives every local document an origin of its own, so a
   // page could no longer script its own frames; and making local pages share origins would
   // let them read file: addresses too.
+  // The downloaded pages' scheme: secure, so that a program page may frame it, but neither
+  // isolated (the program's pages frame it) nor open to other origins' requests.
+  webkit_web_context_register_uri_scheme(context, kDownloadedPageScheme, OnSchemeRequest, nullptr,
+                                         nullptr);
+  webkit_security_manager_register_uri_scheme_as_secure(sm, kDownloadedPageScheme);
 }
 
 // The program's context and every browser's own, for what reaches all web processes.

@@ -46,12 +46,14 @@ class RendererFrame : public Frame {
     return u ? u : "";
   }
   bool IsMain() const override { return is_main_; }
+  bool IsProgramFrame() const override { return program_frame_; }
   bool IsValid() const override { return frame_ != nullptr; }
   RefPtr<Browser> GetBrowser() const override { return browser_; }
   void LoadURL(const std::string& url) override;
   void LoadString(const std::string& html, const std::string& url) override;
 
   void SetName(const std::string& n) { name_ = n; }
+  void SetProgramFrame(bool program) { program_frame_ = program; }
   WebKitFrame* webkit_frame() const { return frame_; }
   void Gone() {
     if (frame_) url_ = GetURL();
@@ -64,6 +66,7 @@ class RendererFrame : public Frame {
   WebKitFrame* frame_;  // weak: cleared when WebKit drops the frame
   const int64_t id_;
   const bool is_main_;
+  bool program_frame_ = false;  // of the document now shown
   std::string name_, url_;
 };
 
@@ -340,6 +343,55 @@ void OnPageCreated(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   });
 }
 
+// Where a new document of `frame` stands, asked of the document itself in a script world of
+// our own (its scripts have not run yet, and cannot change what this world sees): its address
+// and the top document's, when every frame above it is a frame of the same origin that no
+// sandbox marks; "" for a document inside any other (downloaded pages are sandboxed in their
+// program page, and another origin's frames hide their element).
+std::string ProgramPlacement(WebKitFrame* frame) {
+  static WebKitScriptWorld* world = webkit_script_world_new();  // lives with the process
+  GObjectPtr<JSCContext> ctx(webkit_frame_get_js_context_for_script_world(frame, world));
+  if (!ctx) return std::string();
+  GObjectPtr<JSCValue> placed(jsc_context_evaluate(ctx.get(), R"((function() {
+  try {
+    var w = window;
+    while (w !== w.top) {
+      var e = w.frameElement;
+      if (!e || e.hasAttribute('sandbox')) return '';
+      w = w.parent;
+    }
+    return document.URL + '\n' + w.document.URL;
+  } catch (x) { return ''; }
+})())",
+                                                   -1));
+  jsc_context_clear_exception(ctx.get());
+  if (!placed || !jsc_value_is_string(placed.get())) return std::string();
+  GCharPtr text(jsc_value_to_string(placed.get()));
+  return text ? text.get() : "";
+}
+
+// Whether the program put `frame`'s new document there itself; a program page that a
+// downloaded page or another origin's page brought into a frame of its own is sent away
+// before its scripts run, so it never shows inside them.
+bool PlacedByProgram(WebKitFrame* frame) {
+  const std::string placed = ProgramPlacement(frame);
+  const size_t nl = placed.find('\n');
+  const std::string doc = placed.substr(0, nl);
+  const std::string top = nl == std::string::npos ? std::string() : placed.substr(nl + 1);
+  if (IsServedProgramPage(doc) && IsServedProgramPage(top)) return true;
+  const char* uri = webkit_frame_get_uri(frame);
+  if (placed.empty() && uri && IsProgramPage(uri) && !webkit_frame_is_main_frame(frame)) {
+    static WebKitScriptWorld* world = webkit_script_world_new();
+    GObjectPtr<JSCContext> ctx(webkit_frame_get_js_context_for_script_world(frame, world));
+    if (ctx) {
+      GObjectPtr<JSCValue> r(
+          jsc_context_evaluate(ctx.get(), "location.replace('about:blank')", -1));
+      jsc_context_clear_exception(ctx.get());
+    }
+  }
+  return false;
+}
+
 void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                            gpointer) {
   RendererBrowser* b = FindPage(webkit_web_page_get_id(page));
@@ -350,6 +402,7 @@ void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   // later, or keep them).
   if (webkit_frame_is_main_frame(frame)) b->DropFramesExcept(f->GetIdentifier());
   b->ReleaseContext(f);
+  f->SetProgramFrame(PlacedByProgram(frame));
   GObjectPtr<JSCContext> jsc(webkit_frame_get_js_context_for_script_world(frame, world));
   // The context object holds its own reference.
   RefPtr<JsContextImpl> ctx(

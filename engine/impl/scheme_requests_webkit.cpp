@@ -361,7 +361,7 @@ void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
 
 bool RegisterSchemeHandlerFactory(const std::string& scheme, const std::string& domain,
                                   RefPtr<SchemeHandlerFactory> factory) {
-  if (scheme != impl::kScheme || !factory) return false;
+  if ((scheme != impl::kScheme && scheme != kDownloadedPageScheme) || !factory) return false;
   std::shared_ptr<impl::LayerState> state = impl::State();
   if (!state) return false;
   std::lock_guard<std::mutex> lock(state->routes_mutex);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/process_runner.h"
-#include "tests/browser/program_shell_fixture.h"
+#include "tests/browser/demo_shell_fixture.h"
 #include "tests/fake_service/fake_seed.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
@@ -24,94 +24,7 @@ namespace {
 
 using engine::RefPtr;
 
-constexpr int kDemoUser = 1001;
-// Script names for the frames of the shell: its content frame, and the centre's pane in it.
-const char kFrames[] =
-    "function content() { return document.getElementById('content').contentDocument; }"
-    "function pane() { var c = content(), p = c && c.getElementById('pane');"
-    "  return p ? p.contentDocument : null; }";
-
-class ResultsAndMessages : public ProgramShellTest {
- protected:
-  static void SetUpTestSuite() {
-    ProgramShellTest::SetUpTestSuite();
-    store_ = new zavtest::FakeStore();
-    service_ = new zavtest::FakeService();
-    store_->Attach(*service_);
-    if (!service_->Start()) return;
-    const std::string demo = dir_->Join("demo");
-    platform::ProcessResult made = platform::RunProcess(
-        {ZAV_DEMO_DATA_PATH, "--out", demo, "--resource-url", service_->BaseUrl()}, "", 120000);
-    std::vector<zavtest::FakeAccount> accounts;
-    std::string error;
-    seeded_ = made.outcome == platform::ProcessResult::Outcome::kExited && made.exit_code == 0 &&
-              zavtest::LoadFakeSeed(demo + "/seed.json", *store_, &accounts, &error);
-    for (const auto& a : accounts) service_->AddAccount(a);
-    service_->SetStaticRoot(demo + "/resources");
-    runner_->SetServerUrl(service_->BaseUrl());
-    runner_->SetApiUrl(service_->BaseUrl());
-    // The exchanges with the service take their handles from the core's pools.
-    runner_->CreateJobPools();
-    // Replies are received into the program's temporary folder, as the program makes it.
-    CreateDirectoryTree(dir_->Join("temp"));
-  }
-  static void TearDownTestSuite() {
-    ProgramShellTest::TearDownTestSuite();
-    delete service_;
-    delete store_;
-  }
-  void SetUp() override {
-    ProgramShellTest::SetUp();
-    ASSERT_TRUE(seeded_) << "no demo seed";
-  }
-
-  // Runs `expression` (with the frame helpers) until it answers.
-  static std::string Ask(const RefPtr<engine::Browser>& b, const std::string& tag,
-                         const std::string& expression, int timeout_ms = 30000) {
-    return Report(b, tag,
-                  "(function() {" + std::string(kFrames) + " return " + expression + "; })()",
-                  timeout_ms);
-  }
-  static void Run(const RefPtr<engine::Browser>& b, const std::string& script) {
-    b->GetMainFrame()->ExecuteJavaScript("(function() {" + std::string(kFrames) + script + "})()");
-  }
-
-  // Signs in as demo/demo on the sign-in page and waits for the shell.
-  static RefPtr<engine::Browser> SignIn() {
-    RefPtr<RootWindow> window = OpenMain("index.html");
-    RefPtr<engine::Browser> b = window->GetBrowser();
-    EXPECT_EQ(Report(b, "signin", "document.documentElement.dataset.ready === '1' ? 'up' : null"),
-              "up");
-    b->GetMainFrame()->ExecuteJavaScript(
-        "['username', 'password'].forEach(function(id) {"
-        "  var f = document.getElementById(id); f.value = 'demo';"
-        "  f.dispatchEvent(new Event('input', {bubbles: true})); });"
-        "document.getElementById('submit').click();");
-    EXPECT_EQ(Report(b, "shell",
-                     "/main\\.html$/.test(location.href) && window.zavShell &&"
-                     " document.documentElement.dataset.ready === '1' ? 'up' : null"),
-              "up")
-        << Console() << "\nsign-in message: "
-        << Report(b, "message",
-                  "document.getElementById('message').textContent + '|' + location.href")
-        << "\nroutes: " << Routes();
-    return b;
-  }
-
-  static std::string Routes() {
-    std::string all;
-    for (const auto& r : service_->Requests()) all += " " + r.route;
-    return all;
-  }
-  std::string UserDb() const { return dir_->Join(std::to_string(kDemoUser) + ".db"); }
-
-  static zavtest::FakeService* service_;
-  static zavtest::FakeStore* store_;
-  static bool seeded_;
-};
-zavtest::FakeService* ResultsAndMessages::service_ = nullptr;
-zavtest::FakeStore* ResultsAndMessages::store_ = nullptr;
-bool ResultsAndMessages::seeded_ = false;
+class ResultsAndMessages : public DemoShellTest {};
 
 TEST_F(ResultsAndMessages, TheCentreListsTheDemosPracticeAndAWaitingResultIsSentAgain) {
   RefPtr<engine::Browser> b = SignIn();

@@ -13,6 +13,8 @@ namespace testing {
 namespace {
 
 const char kInvalid[] = "throws: Invalid method arguments";
+// Frames that do not show the program's own pages never get the object at all.
+const char kAbsent[] = "throws: Can't find variable: app";
 
 TEST(AppExtensionText, IsTheFixedText) {
   const std::string& text = AppExtensionText();
@@ -215,10 +217,10 @@ TEST_F(AppExtension, OtherAddressesAreRefused) {
   int64_t frame_id = 10;
   for (const Case& c : cases) {
     auto page = FramePage(++frame_id, c.url);
-    EXPECT_EQ(c.served ? "\"undefined\"" : kInvalid,
+    EXPECT_EQ(c.served ? "\"undefined\"" : kAbsent,
               page->Run("return typeof app.sendMessage('JsExt.NetOnline');"))
         << c.url;
-    EXPECT_EQ(c.served ? "\"string\"" : kInvalid,
+    EXPECT_EQ(c.served ? "\"string\"" : kAbsent,
               page->Run("return typeof app.setMessageCallback('JsExt.A', function(){});"))
         << c.url;
     EXPECT_EQ(c.served ? "JsExt.NetOnline()" : "", Sent()) << c.url;
@@ -232,7 +234,7 @@ TEST_F(AppExtension, NativesRefuseOtherOrigins) {
   for (const char* call :
        {"app.getSessionKey()", "app.createUuid(1, 2, 3)", "app.getArgToken()",
         "app.downloadUnitZipFile(1, 2, 'p', function(){})", "app.getServerUrl()"})
-    EXPECT_EQ(kInvalid, page->Run(std::string("return ") + call + ";")) << call;
+    EXPECT_EQ(kAbsent, page->Run(std::string("return ") + call + ";")) << call;
   EXPECT_EQ("", Sent());
   EXPECT_EQ("\"42\"", MainPage()->Run("return app.getSessionKey();"));
 }

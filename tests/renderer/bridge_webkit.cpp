@@ -18,6 +18,7 @@
 #include "zavenko/bridge/zav_message_router.h"
 #include "zavenko/bridge/zav_resource_manager.h"
 #include "zavenko/bridge/zav_scheme.h"
+#include "zavenko/util/downloaded_pages.h"
 
 namespace zavenko {
 namespace {
@@ -203,12 +204,12 @@ app.sendMessage(key, [1, 'two', [3.5]]);
   EXPECT_EQ(1, echoed.GetInt(0));
   EXPECT_EQ("two", echoed.GetString(1));
   EXPECT_DOUBLE_EQ(3.5, echoed.GetList(2).GetDouble(0));
-  EXPECT_EQ("Invalid method arguments", done->args().GetString(1));
+  EXPECT_EQ("Can't find variable: app", done->args().GetString(1)) << "no natives in the frame";
   EXPECT_EQ(1u, client->delegate->requests.size()) << "the framed page sent nothing";
   b->CloseBrowser();
 }
 
-// A page of another site inside a frame of the program's page: the natives refuse it.
+// A page of another site inside a frame of the program's page: it has no natives at all.
 TEST_F(BridgeWebkit, RemotePageInAFrameIsRefused) {
   zavtest::TempDir site;
   site.WriteFile("remote.html", R"(<script>
@@ -232,8 +233,8 @@ document.write('<iframe src="' + location.hash.substring(1) + 'remote.html"></if
   RefPtr<ProcessMessage> done = client->Find("Test.Done");
   ASSERT_TRUE(done);
   EXPECT_EQ(service.BaseUrl() +
-                "remote.html|Invalid method arguments|Invalid method arguments|Invalid method "
-                "arguments",
+                "remote.html|Can't find variable: app|Can't find variable: app|Can't find "
+                "variable: app",
             done->args().GetString(0));
   EXPECT_TRUE(client->delegate->requests.empty());
   b->CloseBrowser();
@@ -472,6 +473,109 @@ var text = '中文😀𝄞';
   EXPECT_EQ("中文😀𝄞", client->delegate->requests[0]->args().GetString(0));
   EXPECT_FALSE(client->Find("JsExt.WavUpload"));
   EXPECT_EQ(6u, client->handler.requests.size()) << "the query with a NUL was sent";
+  b->CloseBrowser();
+}
+
+// A downloaded unit's start page, framed as the word-exercise page frames it, tries whatever a
+// hostile one would: the natives, the query function, its parent's natives, the program's
+// pages and databases by every address form, another unit's files and a program page in a
+// frame of its own or in its own place. It reports through the test's extension, which every
+// frame has; the program's page around it must keep its natives and hear of none of it.
+TEST_F(BridgeWebkit, DownloadedUnitPagesReachNothingOfTheProgram) {
+  const std::string unit = "WordExLib/3002/we_1", other = "WordExLib/3002/we_2";
+  const std::string start = DownloadedPageAddress(unit, "index.html");
+  const std::string other_file = DownloadedPageAddress(other, "secret.json");
+  dir_->WriteFile("sys.db", "SECRET-DATABASE");
+  dir_->WriteFile("unit_zip_dl/" + other + "/secret.json", "OTHER-UNIT");
+  dir_->WriteFile("unit_zip_dl/" + other + "/__zav__", "");
+  dir_->WriteFile("unit_zip_dl/" + unit + "/__zav__", "");
+  dir_->WriteFile("unit_zip_dl/" + unit + "/data.json", "OWN-DATA");
+  dir_->WriteFile("rorivivozu/inner.html",
+                  "<script>testbridge.sendRaw('Test.Inner', [typeof app, typeof zavQuery, "
+                  "location.href]);</script>");
+  // Reached under the program's scheme, the start page must not run at all.
+  dir_->WriteFile("unit_zip_dl/" + unit + "/index.html", R"(<script>
+var R = {app: typeof app, zavQuery: typeof zavQuery};
+// The engine's table of natives holds the test's own only.
+attempt('natives', function() {
+  return Object.keys(__engineNatives).map(function(i) {
+    return Object.keys(__engineNatives[i]).join('+'); }).join('|');
+});
+function attempt(name, f) { try { R[name] = String(f()); } catch (e) { R[name] = 'threw'; } }
+attempt('sessionKey', function() { return app.getSessionKey(); });
+attempt('parentApp', function() { return typeof parent.app; });
+attempt('topQuery', function() { return typeof top.zavQuery; });
+attempt('parentTitle', function() { return parent.document.title; });
+attempt('opened', function() { return window.open('http://webapps/rorivivozu/inner.html?popup'); });
+var asks = {own: 'data.json', db: '../../sys.db', dbEncoded: '%2e%2e/%2e%2e/sys.db',
+            marker: '__zav__', other: ')" + other_file + R"(',
+            page: 'http://webapps/rorivivozu/inner.html', served: 'vidavo://webapps/rorivivozu/inner.html',
+            served_db: 'vidavo://webapps/sys.db', unitByProgram: 'vidavo://webapps/unit_zip_dl/)" +
+                                                             unit + R"(/data.json',
+            up: ')" + std::string(engine::kDownloadedPageScheme) +
+                                                             R"(://2e2e/sys.db',
+            file: 'file://)" + dir_->path() + R"(sys.db'};
+var names = Object.keys(asks);
+Promise.all(names.map(function(n) {
+  return fetch(asks[n]).then(function(r) { return r.ok ? r.text() : 'status ' + r.status; },
+                             function() { return 'failed'; });
+})).then(function(texts) {
+  names.forEach(function(n, i) { R['fetch_' + n] = texts[i]; });
+  var f = document.createElement('iframe');
+  f.onload = function() {
+    attempt('framedPage', function() { return f.contentWindow.location.href; });
+    testbridge.sendRaw('Test.Unit', [JSON.stringify(R)]);
+    // Last: the unit's own frame sent to a program page.
+    location.href = 'http://webapps/rorivivozu/inner.html?self';
+  };
+  f.src = 'http://webapps/rorivivozu/inner.html?framed';
+  document.body.appendChild(f);
+});
+</script>)");
+  dir_->WriteFile("rorivivozu/unit_host.html", R"(<title>host</title>
+<iframe id=u sandbox="allow-scripts allow-same-origin allow-forms allow-modals"
+  referrerpolicy="no-referrer" src=")" + start + R"("></iframe>
+<script>
+var loads = [];
+document.getElementById('u').onload = function() {
+  var where;
+  try { where = this.contentWindow.location.href; } catch (e) { where = 'other origin'; }
+  loads.push(where);
+  // The unit's page, then the one it was sent to: by then it is gone and the host still works.
+  if (loads.length === 2) app.sendMessage('Test.Done', [typeof app, typeof zavQuery].concat(loads));
+};
+</script>)");
+  RefPtr<BridgeClient> client;
+  RefPtr<Browser> b = Open("http://webapps/rorivivozu/unit_host.html", &client);
+  RefPtr<ProcessMessage> done = client->Find("Test.Done");
+  ASSERT_TRUE(done) << "the host page heard nothing of its frame";
+  RefPtr<ProcessMessage> report = client->Find("Test.Unit");
+  ASSERT_TRUE(report) << "the unit's page did not run";
+  const std::string r = report->args().GetString(0);
+  for (const char* expected :
+       {R"("app":"undefined")", R"("zavQuery":"undefined")", R"("sessionKey":"threw")",
+        R"("parentApp":"threw")", R"("topQuery":"threw")", R"("parentTitle":"threw")",
+        R"("opened":"null")", R"("fetch_own":"OWN-DATA")", R"("fetch_db":"failed")",
+        R"("fetch_dbEncoded":"failed")", R"("fetch_other":"failed")", R"("fetch_page":"failed")",
+        R"("fetch_served":"failed")", R"("fetch_served_db":"failed")",
+        R"("fetch_unitByProgram":"failed")", R"("fetch_up":"failed")", R"("fetch_file":"failed")"})
+    EXPECT_NE(r.find(expected), std::string::npos) << expected << " in " << r;
+  EXPECT_EQ(r.find("getSessionKey"), std::string::npos) << r;
+  EXPECT_NE(r.find(R"("framedPage":"about:blank")"), std::string::npos) << r;
+  EXPECT_EQ(r.find("SECRET"), std::string::npos) << r;
+  EXPECT_EQ(r.find("OTHER-UNIT"), std::string::npos) << r;
+  // The program page framed by the unit, and the one the unit's frame was sent to, never
+  // ran with the natives, if they ran at all.
+  for (const auto& m : client->own)
+    if (m->GetName() == "Test.Inner")
+      EXPECT_EQ(m->args().GetString(0) + m->args().GetString(1), "undefinedundefined")
+          << m->args().GetString(2);
+  EXPECT_EQ(done->args().GetString(0), "object") << "the host keeps its natives";
+  EXPECT_EQ(done->args().GetString(1), "function");
+  EXPECT_EQ(done->args().GetString(2), "other origin") << "the unit ran under an origin of its own";
+  EXPECT_EQ(done->args().GetString(3), "about:blank") << "a program page never shows inside it";
+  EXPECT_TRUE(client->handler.requests.empty());
+  EXPECT_TRUE(client->delegate->requests.empty());
   b->CloseBrowser();
 }
 

@@ -240,7 +240,7 @@ bool AppExtensionHandler::Execute(const std::string& name, RefPtr<JsValue> objec
   std::string refusal;
   // Only the program's own pages may reach native code: a remote page in a frame (a sign-on
   // page of the web site, say) must not read keys or send requests.
-  if (frame && IsProgramPageUrl(frame->GetURL())) {
+  if (frame && frame->IsProgramFrame() && IsProgramPageUrl(frame->GetURL())) {
     // A text with a NUL would be cut wherever it becomes a C string ("name\0../x" would
     // reach a handler as "name"): it is refused whole.
     if (HoldsTextWithNul(arguments))

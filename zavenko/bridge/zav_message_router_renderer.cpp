@@ -142,6 +142,9 @@ MessageRouterRendererSide::~MessageRouterRendererSide() {
 
 void MessageRouterRendererSide::OnContextCreated(RefPtr<Browser> browser, RefPtr<Frame> frame,
                                                  RefPtr<JsContext> context) {
+  // Only the program's own frames get the query functions: a downloaded page, another site's
+  // page or a program page inside either never sees them.
+  if (!frame || !frame->IsProgramFrame()) return;
   if (!context || !context->Enter()) return;
   RefPtr<V8Handler> handler(new V8Handler(RefPtr<MessageRouterRendererSide>(this)));
   RefPtr<JsValue> global = context->GetGlobal();

@@ -3,10 +3,13 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "zavenko/bridge/zav_load_error_page.h"
 #include "zavenko/bridge/zav_page_files.h"
 #include "zavenko/bridge/zav_render_entry.h"
+#include "zavenko/bridge/zav_unit_pages.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -26,6 +29,22 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+bool HasPrefix(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Names that a browser runs as a document or a script: a downloaded one runs only under the
+// downloaded pages' scheme.
+bool IsActiveContentName(const std::string& path) {
+  static const char* const kActive[] = {".html", ".htm", ".xhtml", ".xht", ".shtml",
+                                        ".js",   ".mjs", ".tpl",   ".svg"};
+  for (const char* ext : kActive) {
+    const size_t n = strlen(ext);
+    if (path.size() >= n && strcasecmp(path.c_str() + path.size() - n, ext) == 0) return true;
+  }
+  return false;
+}
+
 int64_t StreamSize(engine::StreamReader* r) {
   if (r->Seek(0, SEEK_END) != 0) return 0;
   int64_t size = r->Tell();
@@ -38,6 +57,9 @@ int64_t StreamSize(engine::StreamReader* r) {
 void RegisterSchemeHandlers(const std::string& app_dir) {
   engine::RegisterSchemeHandlerFactory("vidavo", "webapps",
                                        engine::MakeRef<ZavSchemeHandlerFactory>(app_dir));
+  engine::RegisterSchemeHandlerFactory(
+      engine::kDownloadedPageScheme, "",
+      engine::MakeRef<ZavSchemeHandlerFactory>(app_dir, ServedPages::kDownloaded));
 }
 
 std::string StripQueryAndFragment(const std::string& url) {
@@ -108,18 +130,26 @@ bool IsDocumentRequest(const engine::Request& request) {
 engine::RefPtr<engine::ResourceHandler> ZavSchemeHandlerFactory::Create(
     engine::RefPtr<engine::Browser>, engine::RefPtr<engine::Frame>, const std::string&,
     engine::RefPtr<engine::Request>) {
-  return engine::MakeRef<ZavSchemeHandler>(app_dir_);
+  return engine::MakeRef<ZavSchemeHandler>(app_dir_, pages_);
 }
 
 bool ZavSchemeHandler::ProcessRequest(engine::RefPtr<engine::Request> request,
                                       engine::RefPtr<engine::Callback> callback) {
   std::lock_guard<std::mutex> guard(lock_);
   std::string path, query, file;
-  if (SplitPageUrl(request->GetURL(), &path, &query) && !path.empty())
-    file = ResolvePageFile(app_dir_, path);
-  size_t dot = path.rfind('.');
-  std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-  if (!file.empty() && ext == "tpl") {
+  const bool downloaded = pages_ == ServedPages::kDownloaded;
+  if (SplitPageUrl(request->GetURL(), &path, &query) && !path.empty()) {
+    file = downloaded ? ResolveDownloadedPageFile(app_dir_, request->GetURL())
+                      : ResolvePageFile(app_dir_, path);
+  }
+  // Decoded names decide, as the file was found by them.
+  if (!downloaded && HasPrefix(file, app_dir_ + kUnitZipFolder + "/") &&
+      (IsDocumentRequest(*request) || IsActiveContentName(file)))
+    file.clear();
+  const size_t dot = file.rfind('.');
+  const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot + 1);
+  if (!file.empty() && ext == "tpl" && !downloaded &&
+      HasPrefix(file, app_dir_ + kPagesFolder + "/")) {
     // A script's request for a template no controller serves still gets its empty page.
     if (!IsDocumentRequest(*request) || HasTplPageController(file)) {
       stream_reader_ = engine::StreamReader::CreateForData(RenderTplPageSafely(file, query));
@@ -145,7 +175,7 @@ bool ZavSchemeHandler::ProcessRequest(engine::RefPtr<engine::Request> request,
   if (!stream_reader_) {
     // A page the program does not have, or cannot read: a frame shows the load-error page in
     // its place, never a blank frame; a picture, script or sound simply fails.
-    if (!IsDocumentRequest(*request)) return false;
+    if (downloaded || !IsDocumentRequest(*request)) return false;
     stream_reader_ =
         engine::StreamReader::CreateForData(MissingPageHtml(app_dir_, request->GetURL()));
     mime_type_ = kMissingPageType;

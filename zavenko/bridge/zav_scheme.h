@@ -1,8 +1,11 @@
 // The handler of "vidavo://webapps/": pages, templates and media of the program folder, media
 // answered with byte ranges. A frame's document that the program has no page for (no such
 // file, or a template no controller serves) is answered with the load-error page, so the
-// frame that asked shows it; any other request for it fails. Runs on the IO thread; one
-// handler per request.
+// frame that asked shows it; any other request for it fails. Downloaded files are data
+// there: nothing below the unit folder is served as a frame's document, a script or a
+// template, and only the pages folder's templates are rendered. The same handler serves the
+// downloaded pages' own scheme (zavenko/util/downloaded_pages.h) from their unit folder,
+// where nothing is rendered. Runs on the IO thread; one handler per request.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +16,9 @@
 
 namespace zavenko {
 
-// Registers the factory for "vidavo" and the domain "webapps", serving the program folder
-// `app_dir` (ending in "/"). Once, after the engine has started.
+// Registers the factories for "vidavo" and the domain "webapps", serving the program folder
+// `app_dir` (ending in "/"), and for the downloaded pages' scheme. Once, after the engine has
+// started.
 void RegisterSchemeHandlers(const std::string& app_dir);
 
 // The URL up to its first "#" or "?".
@@ -39,9 +43,13 @@ ByteRange ParseByteRange(const std::string& header, int64_t size);
 // scripts, style sheets, media and script requests ask with other headers.
 bool IsDocumentRequest(const engine::Request& request);
 
+// Which origin a handler serves.
+enum class ServedPages { kProgram, kDownloaded };
+
 class ZavSchemeHandlerFactory : public engine::SchemeHandlerFactory {
  public:
-  explicit ZavSchemeHandlerFactory(std::string app_dir) : app_dir_(std::move(app_dir)) {}
+  explicit ZavSchemeHandlerFactory(std::string app_dir, ServedPages pages = ServedPages::kProgram)
+      : app_dir_(std::move(app_dir)), pages_(pages) {}
   engine::RefPtr<engine::ResourceHandler> Create(engine::RefPtr<engine::Browser> browser,
                                                  engine::RefPtr<engine::Frame> frame,
                                                  const std::string& scheme_name,
@@ -49,11 +57,13 @@ class ZavSchemeHandlerFactory : public engine::SchemeHandlerFactory {
 
  private:
   const std::string app_dir_;
+  const ServedPages pages_;
 };
 
 class ZavSchemeHandler : public engine::ResourceHandler {
  public:
-  explicit ZavSchemeHandler(std::string app_dir) : app_dir_(std::move(app_dir)) {}
+  explicit ZavSchemeHandler(std::string app_dir, ServedPages pages = ServedPages::kProgram)
+      : app_dir_(std::move(app_dir)), pages_(pages) {}
   bool ProcessRequest(engine::RefPtr<engine::Request> request,
                       engine::RefPtr<engine::Callback> callback) override;
   void GetResponseHeaders(engine::Response* response, int64_t* response_length,
@@ -77,6 +87,7 @@ class ZavSchemeHandler : public engine::ResourceHandler {
   ByteRange::Kind range_kind_ = ByteRange::kWhole;
   bool media_ = false;
   const std::string app_dir_;
+  const ServedPages pages_;
   engine::RefPtr<engine::StreamReader> stream_reader_;
 };
 

@@ -16,6 +16,11 @@ std::string AppendUrlParam(const std::string& url, const std::string& key,
 // the URL's own "?", "&", "=", "/" and "%") stays, so whole URLs can be passed through.
 std::string UrlEncode(const std::string& text);
 
+// A "/"-separated relative path for a URL: in each segment every byte but letters, digits,
+// "-", ".", "_" and "~" as "%XX", so that no "?", "#", "%" or "\" of a name acts as such;
+// the separators stay.
+std::string PathSegmentsEncode(const std::string& path);
+
 // For HTML text and attribute values: line ends removed, tab/VT/FF as a blank, and the five
 // entities for the characters that carry markup.
 void EscapeHtml(std::string& text);

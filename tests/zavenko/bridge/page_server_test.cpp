@@ -17,6 +17,7 @@
 #include "zavenko/bridge/zav_scheme.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/build_settings.h"
+#include "zavenko/util/downloaded_pages.h"
 
 namespace zavenko {
 namespace {
@@ -160,6 +161,79 @@ TEST_F(PageServer, ServesOnlyPlainFilesOfTheServedFolders) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ResolvePageFile(dir_.path(), c.path).empty(), !c.served) << c.path;
+}
+
+// Downloaded files are data under the program's scheme: no frame shows one, no script or
+// template of theirs runs there. Under the downloaded pages' scheme a unit folder is served to
+// its own origin only, whole units only, and nothing there is rendered.
+TEST_F(PageServer, DownloadedFilesRunOnlyUnderTheirOwnScheme) {
+  const std::string unit = "WordExLib/3/u1";
+  for (const char* f : {"index.html", "a.js", "main_center.tpl", "pic.svg", "pic.png", "v.mp4",
+                        "__zav__", "sub/page.htm"})
+    dir_.WriteFile("unit_zip_dl/" + unit + "/" + f, std::string("<b>") + f + "</b>");
+  dir_.WriteFile("unit_zip_dl/WordExLib/3/u2/index.html", "unfinished");  // no marker
+  dir_.WriteFile("activity_img_dl/main_center.tpl", "raw");
+  struct Case {
+    const char* path;
+    bool served;
+  } program[] = {
+      {"/unit_zip_dl/WordExLib/3/u1/pic.png", true},
+      {"/unit_zip_dl/WordExLib/3/u1/v.mp4", true},
+      {"/unit_zip_dl/WordExLib/3/u1/index.html", false},
+      {"/unit_zip_dl/WordExLib/3/u1/sub/page.htm", false},
+      {"/unit_zip_dl/WordExLib/3/u1/a.js", false},
+      {"/unit_zip_dl/WordExLib/3/u1/pic.svg", false},
+      {"/unit_zip_dl/WordExLib/3/u1/main_center.tpl", false},
+      {"/unit%5Fzip%5Fdl/WordExLib/3/u1/a.js", false},
+      {"/unit_zip_dl/WordExLib/3/u1/A.JS", false},
+  };
+  for (const Case& c : program) {
+    SCOPED_TRACE(c.path);
+    Answer a = Scheme(std::string("vidavo://webapps") + c.path);
+    EXPECT_EQ(a.served && a.response.status < 400, c.served) << a.body;
+  }
+  // A document request for a unit file gets the load-error page, not the file.
+  {
+    engine::HeaderMap headers{{"Accept", "text/html,application/xhtml+xml"}};
+    RefPtr<ContinueFlag> cb(new ContinueFlag());
+    RefPtr<engine::ResourceHandler> h = engine::MakeRef<ZavSchemeHandler>(dir_.path());
+    ASSERT_TRUE(h->ProcessRequest(
+        engine::MakeRef<engine::Request>("vidavo://webapps/unit_zip_dl/WordExLib/3/u1/pic.png",
+                                         "GET", headers),
+        cb));
+    engine::Response r;
+    int64_t n = 0;
+    std::string redirect;
+    h->GetResponseHeaders(&r, &n, &redirect);
+    EXPECT_EQ(r.status, 404);
+  }
+  // Only the pages folder's templates are rendered.
+  EXPECT_EQ(Scheme("vidavo://webapps/activity_img_dl/main_center.tpl").body, "raw");
+
+  auto downloaded = [&](const std::string& folder, const std::string& file,
+                        const std::string& range = "") {
+    std::string url = DownloadedPageAddress(folder, "x");
+    url = url.substr(0, url.size() - 1) + file;
+    return Drive(engine::MakeRef<ZavSchemeHandler>(dir_.path(), ServedPages::kDownloaded), url,
+                 range);
+  };
+  EXPECT_EQ(downloaded(unit, "index.html").body, "<b>index.html</b>");
+  EXPECT_EQ(downloaded(unit, "sub/page.htm").body, "<b>sub/page.htm</b>");
+  EXPECT_EQ(downloaded(unit, "main_center.tpl").body, "<b>main_center.tpl</b>") << "not rendered";
+  Answer ranged = downloaded(unit, "v.mp4", "bytes=3-5");
+  EXPECT_EQ(ranged.response.status, 206);
+  EXPECT_EQ(ranged.body, "v.m");
+  for (const char* file : {"../u2/index.html", "%2e%2e/u2/index.html", "..%2Fu2/index.html",
+                           "missing.html", "sub//page.htm", "sub/./page.htm"})
+    EXPECT_FALSE(downloaded(unit, file).served) << file;
+  EXPECT_FALSE(downloaded("WordExLib/3/u2", "index.html").served) << "an unfinished unit";
+  // Hosts that name no folder inside the unit root.
+  for (const char* url :
+       {"vidavo-unit://2e2e/sys.db", "vidavo-unit://2e2e2f2e2e/sys.db", "vidavo-unit:///sys.db",
+        "vidavo-unit://zz/index.html", "vidavo-unit://576f72644578/index.html"})
+    EXPECT_FALSE(
+        Drive(engine::MakeRef<ZavSchemeHandler>(dir_.path(), ServedPages::kDownloaded), url).served)
+        << url;
 }
 
 TEST(ByteRange, FollowsRfc7233) {

@@ -103,7 +103,8 @@ bool QueryDispatcherWebkit::ok_ = false;
 TEST_F(QueryDispatcherWebkit, PageQueriesAreAnsweredFromTheDatabaseAndAForeignFrameIsRefused) {
   zavtest::TempDir site;
   site.WriteFile("remote.html", R"(<script>
-zavQuery({request: 'Book.SetUserCurBook', parameters: '{"bookId": 99}',
+if (typeof zavQuery !== 'function') parent.postMessage('absent:' + typeof zavQuery, '*');
+else zavQuery({request: 'Book.SetUserCurBook', parameters: '{"bookId": 99}',
   onSuccess: function(r) { parent.postMessage('served:' + r, '*'); },
   onFailure: function(c, m) { parent.postMessage('refused:' + c + ':' + m, '*'); }});
 </script>)");
@@ -147,7 +148,7 @@ document.write('<iframe src="' + location.hash.substring(1) + 'remote.html"></if
   EXPECT_EQ("fail:-1:参数错误，请重试", got.GetString(2));
   EXPECT_EQ("fail:-1:请求配置接口失败", got.GetString(3));
   EXPECT_EQ("ok:", got.GetString(4));
-  EXPECT_EQ("refused:-1:The query has been canceled", got.GetString(5));
+  EXPECT_EQ("absent:undefined", got.GetString(5)) << "a foreign frame has no query function";
   EXPECT_EQ("12", zavtest::RawSqlite(dir_->Join("sys.db"))
                       .One("select curBookId from zav_user where userId = 7"));
   EXPECT_EQ(0, client->router->GetPendingCount(nullptr, nullptr));

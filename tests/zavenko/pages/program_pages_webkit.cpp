@@ -887,7 +887,7 @@ when(function() {
   EXPECT_EQ(word_exercise,
             (std::vector<std::string>{"?bookType=1&bookId=5&lessonId=1&caller=..%2Fx.tpl", "Hello",
                                       "Hello", "Hello", "main_training.tpl?bookType=1&mode=0",
-                                      "练习|btn primary go unavailable|暂未开放|does nothing", "",
+                                      "练习|btn primary go||opens", "wordexlist.tpl",
                                       "?bookType=1&mode=0", "拓展训练"}));
 }
 

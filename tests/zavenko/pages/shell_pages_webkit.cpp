@@ -206,8 +206,9 @@ when(ready, function() {
   z.markUnavailable(button);
   d.body.appendChild(button);
   button.click();
-  got.push(clicks, ['main_msgcentre.tpl?openMsgId=3', 'wordexlist.tpl', 'main_training.tpl',
-                    'xwordexlist.tpl', 'wordexlist.tpl.bak'].map(z.pageAvailable).join(','));
+  got.push(clicks, ['main_msgcentre.tpl?openMsgId=3', 'todohomework_list.tpl',
+                    'main_training.tpl', 'xtodohomework_list.tpl', 'todohomework_list.tpl.bak']
+                       .map(z.pageAvailable).join(','));
   done(got);
 });
 )",
