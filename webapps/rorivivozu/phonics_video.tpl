@@ -14,7 +14,8 @@
 </div>
 <div class="page phonics-video-page">
 <TMPL_IF PLAY_URL>
-  <video class="phonics-video" id="video" controls preload="metadata" src="<TMPL_VAR PLAY_URL ESCAPE=HTML>"></video>
+  <video class="phonics-video" id="video" controls preload="metadata" data-src="<TMPL_VAR PLAY_URL ESCAPE=HTML>"></video>
+  <div class="spinner" id="video-loading" role="status" aria-label="正在加载视频"></div>
   <p class="error-text" id="video-error" role="alert"></p>
 <TMPL_ELSE>
   <p class="empty" id="no-video">视频文件不存在，请先下载本单元</p>
