@@ -151,10 +151,12 @@ void AddCourseBooks(DemoSet& s, const std::string& grade) {
     const char* name;
     std::vector<DemoItem> words;
   } lessons[] = {
-      {"Letter A", {{"ant", "[ænt]", "蚂蚁"}, {"apple", "[ˈæpl]", "苹果"}}},
-      {"Letter B", {{"bag", "[bæɡ]", "包"}, {"bus", "[bʌs]", "公共汽车"}}},
+      {"Letter A",
+       {{"ant", "[ænt]", "蚂蚁"}, {"apple", "[ˈæpl]", "苹果"}, {"axe", "[æks]", "斧子"}}},
+      {"Letter B", {{"bag", "[bæɡ]", "包"}, {"bus", "[bʌs]", "公共汽车"}, {"bed", "[bed]", "床"}}},
   };
-  const char* kinds[] = {"Sounds", "Blending", "Words", "Chant"};
+  // Cards, a game, sentences and a video, in the order of their unit types.
+  const char* kinds[] = {"Sounds", "Blending", "Sentences", "Chant"};
   int n = 1;
   for (const auto& lesson : lessons) {
     DemoLesson l;

@@ -411,12 +411,63 @@ class Writer {
     return parts;
   }
 
+  // The files of a phonics unit, all at the archive's top: cards of a word with its picture
+  // and clip (type 14), the game's items offering every word of the unit, each choice with
+  // its clip (15), one sentence per word whose words the learner puts in order (16), and the
+  // unit's video (17; without ffmpeg the unit has none and its page says so).
+  std::vector<Part> PhonicsUnitParts(const std::string& folder, const DemoUnit& unit,
+                                     uint32_t seed) {
+    std::vector<Part> parts;
+    const int form = unit.unitType - kPhonicsUnit;
+    std::string list = std::string(kXmlHead) + "<xml>\n" + El("unitName", unit.unitName) + "\n";
+    if (form == 3) {
+      if (has_video_) {
+        const std::string video = "scratch/" + folder + "/chant.mp4";
+        videos_[video] = 6;
+        list += El("playUrl", "chant.mp4") + "\n";
+        parts.push_back({"chant.mp4", "", video});
+      }
+      parts.insert(parts.begin(), {"list.xml", list + "</xml>\n", ""});
+      return parts;
+    }
+    std::string choices, sounds;
+    for (size_t i = 0; i < unit.items.size(); ++i) {
+      choices += (i ? " " : "") + unit.items[i].content;
+      sounds += (i ? " " : "") + std::to_string(i) + ".mp3";
+    }
+    list += "<items>\n";
+    for (size_t i = 0; i < unit.items.size(); ++i) {
+      const std::string n = std::to_string(i);
+      const std::string& word = unit.items[i].content;
+      list += "<item>" + El("sid", static_cast<int64_t>(i + 1));
+      if (form == 2) {
+        const std::string sentence = "This is the " + word + ".";
+        list += El("content", sentence) + El("playUrl", "s" + n + ".mp3") + El("choices", sentence);
+        parts.push_back({"s" + n + ".mp3", "", PackedClip(folder, "s" + n + ".mp3", sentence)});
+      } else {
+        list += El("content", word) + El("image", n + ".png") + El("playUrl", n + ".mp3");
+        if (form == 1) list += El("choices", choices) + El("choiceWavs", sounds);
+        parts.push_back({n + ".png", MakePng(160, 120, seed * 7 + static_cast<uint32_t>(i)), ""});
+        parts.push_back({n + ".mp3", "", PackedClip(folder, n + ".mp3", word)});
+      }
+      list += "</item>\n";
+    }
+    list += "</items>\n</xml>\n";
+    parts.insert(parts.begin(), {"list.xml", list, ""});
+    return parts;
+  }
+
   void AddBook(const DemoBook& book) {
     File(BookPicture(book), MakePng(240, 320, static_cast<uint32_t>(book.bookId)));
     for (const DemoLesson& lesson : book.lessons)
       for (const DemoUnit& unit : lesson.units) {
         const uint32_t seed = static_cast<uint32_t>(unit.unitId);
         File(UnitPicture(unit), MakePng(160, 120, seed));
+        if (unit.unitType >= kPhonicsUnit) {
+          zips_[UnitZip(unit)] =
+              PhonicsUnitParts("unit_" + std::to_string(unit.unitId), unit, seed);
+          continue;
+        }
         zips_[UnitZip(unit)] = UnitParts(
             "unit_" + std::to_string(unit.unitId), lesson.lessonNo, unit.unitName, unit.items,
             unit.unitType == kWordsUnit || unit.unitType >= kPhonicsUnit, seed);

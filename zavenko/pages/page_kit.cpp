@@ -218,7 +218,13 @@ std::string JsonForScript(const rapidjson::Value& value) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   value.Accept(writer);
-  return ReplaceAll(std::string(buffer.GetString(), buffer.GetSize()), "<", "\\u003c", true);
+  std::string text =
+      ReplaceAll(std::string(buffer.GetString(), buffer.GetSize()), "<", "\\u003c", true);
+  // "&" and the two line separators can only stand inside strings: escaped, the text reads
+  // the same to JSON.parse and to any script parser that meets it.
+  text = ReplaceAll(text, "&", "\\u0026", true);
+  text = ReplaceAll(text, "\xE2\x80\xA8", "\\u2028", true);
+  return ReplaceAll(text, "\xE2\x80\xA9", "\\u2029", true);
 }
 
 }  // namespace page_kit

@@ -152,7 +152,8 @@ Neighbours FindNeighbours(const std::string& lesson_list, int32_t lesson_id, int
                           int32_t unit_type, ZavRunner* runner);
 
 // A JSON text to be written inside <script type="application/json">: every "<" becomes
-// "\u003c" so that no text inside can end the script element.
+// "\u003c" so that no text inside can end the script element; "&", U+2028 and U+2029 are
+// written as escapes too.
 std::string JsonForScript(const rapidjson::Value& value);
 // A JSON string holding a copy of `text`, for a document built with `allocator`.
 rapidjson::Value JsonString(const std::string& text, rapidjson::Document::AllocatorType& allocator);

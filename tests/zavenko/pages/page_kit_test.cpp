@@ -191,6 +191,16 @@ TEST(PageKit, JsonForScriptCannotCloseTheScript) {
   EXPECT_STREQ(back["a"].GetString(), "</script><b>x</b>");
 }
 
+TEST(PageKit, JsonForScriptEscapesWhatAScriptParserCouldMisread) {
+  rapidjson::Document doc;
+  ASSERT_TRUE(ParseJsonText("{\"a\":\"x&amp;y \xE2\x80\xA8 \xE2\x80\xA9 it's\"}", doc));
+  const std::string text = JsonForScript(doc);
+  EXPECT_EQ(text, R"({"a":"x\u0026amp;y \u2028 \u2029 it's"})");
+  rapidjson::Document back;
+  ASSERT_TRUE(ParseJsonText(text, back));
+  EXPECT_STREQ(back["a"].GetString(), "x&amp;y \xE2\x80\xA8 \xE2\x80\xA9 it's");
+}
+
 TEST(PageKit, DatabasePartTellsWhetherItRanToItsEnd) {
   int steps = 0;
   EXPECT_TRUE(ReadPartially([&] { ++steps; }));

@@ -23,8 +23,8 @@
     });
   }
 
-  // The training page of each practice word; the query carries the unit and its book. The
-  // phonics units have no training page of this program yet.
+  // The training page of each practice word; the query carries the unit and its book. A
+  // phonics unit's page follows from its unit type.
   var kTrainings = {
     action_12: 'pop_listenandsay.tpl',
     action_34: 'pop_reading.tpl',
@@ -33,9 +33,17 @@
     phonetic: 'pop_phonetic.tpl',
     phonics: ''
   };
+  var kPhonicsTrainings = {
+    14: 'pop_phonics_card.tpl',
+    15: 'pop_phonics_game.tpl',
+    16: 'pop_phonics_sentence.tpl',
+    17: 'pop_phonics_video.tpl'
+  };
 
   function trainingPage(unit) {
     var action = unit.dataset.action;
+    if (action === 'phonics')
+      return kPhonicsTrainings[Number(unit.dataset.unitType)] || kTrainings.phonics;
     return kTrainings.hasOwnProperty(action) ? kTrainings[action] : kTrainings.action_34;
   }
 

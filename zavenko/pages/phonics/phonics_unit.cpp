@@ -1,0 +1,134 @@
+// The phonics unit pages' shared steps (phonics_unit.h).
+#include "zavenko/pages/phonics/phonics_unit.h"
+
+#include <atomic>
+
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/training/unit_list_xml.h"
+#include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
+
+namespace zavenko {
+namespace phonics {
+namespace {
+
+std::atomic<bool> g_seed_pinned{false};
+std::atomic<uint64_t> g_pinned_seed{0};
+
+// Every byte but the unreserved ones as "%XX": a name's "#", "?", "%" or blank can then
+// only be part of the name.
+std::string PercentEncoded(const std::string& part) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : part) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool LoadUnit(const std::string& app_dir, int32_t unit_type, int32_t unit_id,
+              pugi::xml_document* doc) {
+  doc->reset();
+  if (!DirectoryExists(JoinPath(app_dir, kUnitZipFolder))) return false;
+  const std::string path = page_kit::UnitListPath(app_dir, unit_type, unit_id);
+  if (!PathExists(path) || DirectoryExists(path) || GetFileSize64(path) > kMaxUnitListBytes)
+    return false;
+  std::string text;
+  if (!ReadFileToString(path, text) || text.size() > kMaxUnitListBytes) return false;
+  if (!doc->load_buffer(text.data(), text.size())) {
+    doc->reset();
+    return false;
+  }
+  return true;
+}
+
+std::string ChildText(const pugi::xml_node& node, const char* name) {
+  return node.child(name).text().get();
+}
+
+std::string PictureAddress(int32_t unit_type, int32_t unit_id, const std::string& picture) {
+  const size_t dot = picture.rfind('.');
+  if (dot != std::string::npos && dot + 1 < picture.size())
+    return page_kit::UnitFileAddress(unit_type, unit_id, picture);
+  return picture.empty() || IsSafeRelativePath(picture) ? picture : std::string();
+}
+
+std::string SoundAddress(int32_t unit_type, int32_t unit_id, const std::string& sound) {
+  const size_t dot = sound.rfind('.');
+  const std::string stem = dot == std::string::npos ? sound : sound.substr(0, dot);
+  return page_kit::UnitFileAddress(unit_type, unit_id, stem + ".wav");
+}
+
+std::string VideoAddress(int32_t unit_type, int32_t unit_id, const std::string& file) {
+  if (!IsSafeRelativePath(file)) return "";
+  std::string address = page_kit::UnitFolderAbsoluteAddress(unit_type, unit_id);
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = file.find('/', start);
+    address += PercentEncoded(file.substr(start, slash - start));
+    if (slash == std::string::npos) break;
+    address += '/';
+    start = slash + 1;
+  }
+  return address;
+}
+
+std::vector<std::string> SplitWords(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t space = text.find(' ', start);
+    if (space == std::string::npos) space = text.size();
+    if (space > start) parts.push_back(text.substr(start, space - start));
+    start = space + 1;
+  }
+  return parts;
+}
+
+std::string JoinWords(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& part : parts) {
+    if (!out.empty()) out += ' ';
+    out += part;
+  }
+  return out;
+}
+
+std::mt19937_64 RenderGenerator() {
+  if (g_seed_pinned.load()) return std::mt19937_64(g_pinned_seed.load());
+  std::random_device entropy;
+  std::seed_seq seed{entropy(), entropy(), entropy(), entropy()};
+  return std::mt19937_64(seed);
+}
+
+void SetShuffleSeedForTesting(std::optional<uint64_t> seed) {
+  g_pinned_seed.store(seed.value_or(0));
+  g_seed_pinned.store(seed.has_value());
+}
+
+std::vector<size_t> ShuffledOrder(size_t n, std::mt19937_64& generator) {
+  std::vector<size_t> order(n);
+  for (size_t k = 0; k < n; ++k) order[k] = k;
+  // Fisher-Yates from the back, each draw unbiased over its range.
+  for (size_t k = n; k > 1; --k) {
+    std::uniform_int_distribution<size_t> pick(0, k - 1);
+    std::swap(order[k - 1], order[pick(generator)]);
+  }
+  return order;
+}
+
+void SetUnitData(tmpl::Template& page, const rapidjson::Value& unit) {
+  page["LIST_XMLDATA"] = page_kit::JsonForScript(unit);
+}
+
+}  // namespace phonics
+}  // namespace zavenko

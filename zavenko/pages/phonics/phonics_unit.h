@@ -1,0 +1,57 @@
+// What the phonics unit pages share: the unit's "list.xml" read from its unpacked folder,
+// the addresses of its pictures, sounds and video, the space-separated word lists, the
+// per-render shuffle and the unit data handed to the page script. IO thread; reads one file,
+// keeps nothing but the test seed.
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <optional>
+#include <pugixml.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "zavenko/tmpl/template.h"
+
+namespace zavenko {
+namespace phonics {
+
+// Loads "list.xml" of the unit below `app_dir`. False when the folder "unit_zip_dl" is
+// missing, or the file is missing, too big or not well-formed XML.
+bool LoadUnit(const std::string& app_dir, int32_t unit_type, int32_t unit_id,
+              pugi::xml_document* doc);
+
+// The text of the first child element `name` of `node`; "" when there is none.
+std::string ChildText(const pugi::xml_node& node, const char* name);
+
+// A picture name with an extension becomes the unit file's page address; a name without
+// one stays as it is (an empty name stays empty). A name that could leave the unit folder
+// gives "".
+std::string PictureAddress(int32_t unit_type, int32_t unit_id, const std::string& picture);
+// The download keeps each sound as a WAV: the name loses its last "." and what follows, and
+// gains ".wav". "" when the resulting name could leave the unit folder.
+std::string SoundAddress(int32_t unit_type, int32_t unit_id, const std::string& sound);
+// The video's address from anywhere ("vidavo://webapps/unit_zip_dl/<type>/<id>/..."), each
+// part of its path percent-encoded; "" when `file` is not a safe relative path.
+std::string VideoAddress(int32_t unit_type, int32_t unit_id, const std::string& file);
+
+// The parts of a text split at single spaces; empty parts are dropped.
+std::vector<std::string> SplitWords(const std::string& text);
+// `parts` joined with single spaces.
+std::string JoinWords(const std::vector<std::string>& parts);
+
+// The generator of one render, seeded once from the system's entropy source (or the pinned
+// test seed).
+std::mt19937_64 RenderGenerator();
+// Pins the seed of every later render; nullopt gives the entropy source back.
+void SetShuffleSeedForTesting(std::optional<uint64_t> seed);
+// The positions 0 .. n-1 in an order drawn from `generator`.
+std::vector<size_t> ShuffledOrder(size_t n, std::mt19937_64& generator);
+
+// Sets "LIST_XMLDATA" to `unit` written for a script data block.
+void SetUnitData(tmpl::Template& page, const rapidjson::Value& unit);
+
+}  // namespace phonics
+}  // namespace zavenko
