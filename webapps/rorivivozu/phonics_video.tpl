@@ -11,6 +11,7 @@
   <h1 class="one-line" id="title" title="<TMPL_VAR UNIT_TITLE ESCAPE=HTML>"><TMPL_IF UNIT_TITLE><TMPL_VAR UNIT_TITLE ESCAPE=HTML><TMPL_ELSE>自然拼读 · 视频</TMPL_IF></h1>
   <TMPL_IF LESSON_NO><span class="muted one-line phonics-lesson" id="lesson-no" title="<TMPL_VAR LESSON_NO ESCAPE=HTML>"><TMPL_VAR LESSON_NO ESCAPE=HTML></span></TMPL_IF>
   <span class="spacer"></span>
+  <TMPL_IF PLAY_URL><button class="btn" id="full-screen" type="button">全屏</button></TMPL_IF>
 </div>
 <div class="page phonics-video-page">
 <TMPL_IF PLAY_URL>

@@ -2,7 +2,7 @@
 // scheme, so the video is read through it whole and played from memory; it leaves memory
 // (and the player stops) when the page goes, so that no player starts in a closing frame.
 // A video that cannot be read or played says so in place. Esc closes the training's popup
-// as on the shell, unless it only leaves the player's full screen.
+// as on the shell, unless it only leaves full screen.
 (function() {
   'use strict';
   var video = document.getElementById('video');
@@ -38,6 +38,11 @@
       fail('视频文件不存在，请重新下载本单元');
     });
     window.addEventListener('pagehide', release);
+    // The page around the video goes full screen, not the video itself: WebKit draws no
+    // picture for a video element in full screen without accelerated compositing.
+    document.getElementById('full-screen').addEventListener('click', function() {
+      video.parentElement.requestFullscreen().catch(function() {});
+    });
   }
 
   document.addEventListener('keydown', function(e) {
