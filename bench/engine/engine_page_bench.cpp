@@ -314,6 +314,13 @@ int main(int argc, char** argv) {
   settings.ephemeral = true;
   if (!engine::Initialize(&argc, &argv, settings)) return 1;
   RegisterSchemeHandlers(dir.path());
+  // "results" measures the results page alone, for a quick look at what a change made.
+  if (argc > 1 && std::string(argv[1]) == "results") {
+    const bool results = BenchResultsPage(dir.path());
+    SetTplRendererForTesting(nullptr);
+    engine::Shutdown();
+    return results ? 0 : 1;
+  }
   // Ours and the two references take turns, so that a change in the machine's load falls on
   // all of them alike.
   constexpr int kRounds = 15;

@@ -127,6 +127,17 @@ void FieldValue::setValue(const char* text, FieldType type) {
   changed_ = false;
 }
 
+void FieldValue::setValue(const char* text, size_t size, FieldType type) {
+  null_ = text == nullptr;
+  if (text != nullptr) {
+    text_.assign(text, size);
+  } else {
+    text_.clear();
+  }
+  type_ = type;
+  changed_ = false;
+}
+
 void FieldValue::setNull() {
   null_ = true;
   text_.clear();
@@ -192,6 +203,10 @@ void Record::initColumnCount(int n) { values_.resize(n < 0 ? 0 : n); }
 
 void Record::initColumnValue(int index, const char* text, FieldType type) {
   if (FieldValue* v = getValue(index)) v->setValue(text, type);
+}
+
+void Record::initColumnValue(int index, const char* text, size_t size, FieldType type) {
+  if (FieldValue* v = getValue(index)) v->setValue(text, size, type);
 }
 
 FieldValue* Record::getValue(int index) {

@@ -10,6 +10,7 @@
 // so it cannot undo another thread's change to other columns of the same row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -77,6 +78,8 @@ class FieldValue {
 
   // Fills a loaded value: a null pointer is SQL NULL. Not a change by a caller.
   void setValue(const char* text, FieldType type);
+  // The same from `size` bytes at `text`, which need no NUL at their end.
+  void setValue(const char* text, size_t size, FieldType type);
 
   // The caller's setters; they mark the value as changed and keep its type.
   void setNull();
@@ -117,6 +120,7 @@ class Record {
 
   void initColumnCount(int n);
   void initColumnValue(int index, const char* text, FieldType type);
+  void initColumnValue(int index, const char* text, size_t size, FieldType type);
 
   FieldValue* getValue(int index);
   const FieldValue* getValue(int index) const;

@@ -3,7 +3,10 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+#include <cstring>
 #include <exception>
+#include <limits>
 
 #include "zavenko/db/connection_guard.h"
 #include "zavenko/db/database.h"
@@ -43,44 +46,115 @@ Record* RecordSet::getRecord(int index) {
 }
 
 bool RecordSet::query(const std::string& sql) {
+  return run(sql, std::numeric_limits<size_t>::max());
+}
+
+bool RecordSet::queryFirst(const std::string& sql, int maxRows) {
+  return run(sql, maxRows > 0 ? static_cast<size_t>(maxRows) : 0);
+}
+
+bool RecordSet::run(const std::string& sql, size_t maxRows) {
   close();
   detail::ConnectionLock lock(guard_, kQueryContext);
   callbackError_.clear();
-  char* error = nullptr;
-  result_ = sqlite3_exec(lock.db(), sql.c_str(), queryRowCallback, this, &error);
-  if (result_ == SQLITE_OK) return true;
-  if (error != nullptr) {
-    errMsg_ = error;
-    sqlite3_free(error);
+  sqlite3* db = lock.db();
+  // Statement by statement, as sqlite3_exec runs a text of several, but each value read as
+  // what it is, so that a long result does not turn every number into text inside SQLite.
+  FloatTexts floats;
+  const char* next = sql.c_str();
+  result_ = SQLITE_OK;
+  while (result_ == SQLITE_OK && *next != '\0' && records_.size() < maxRows) {
+    sqlite3_stmt* statement = nullptr;
+    const char* rest = next;
+    result_ = sqlite3_prepare_v2(db, next, -1, &statement, &rest);
+    if (result_ != SQLITE_OK) break;
+    next = rest;
+    if (statement == nullptr) continue;  // only blanks or a comment
+    int step = SQLITE_DONE;
+    bool stored = true;
+    while (records_.size() < maxRows && (step = sqlite3_step(statement)) == SQLITE_ROW) {
+      if (!(stored = appendRow(statement, floats))) break;
+    }
+    // A statement left at a row is simply ended; its finalize reports no error then.
+    result_ = sqlite3_finalize(statement);
+    if (!stored) result_ = SQLITE_ABORT;
   }
-  if (!callbackError_.empty()) errMsg_ = callbackError_;
+  if (result_ == SQLITE_OK) return true;
+  errMsg_ = callbackError_.empty() ? sqlite3_errmsg(db) : callbackError_;
   throw Exception(std::string(kQueryContext) + ": " + errMsg_);
+}
+
+bool RecordSet::appendRow(sqlite3_stmt* statement, FloatTexts& floats) {
+  try {
+    const int n = sqlite3_column_count(statement);
+    records_.emplace_back(&fields_);
+    Record& record = records_.back();
+    record.initColumnCount(n);
+    for (int i = 0; i < n; ++i) {
+      const FieldDef* def = fields_.getByIndex(i);
+      if (def == nullptr) continue;
+      const FieldType type = def->getType();
+      // The statement is this thread's alone while the connection's guard is held, so its
+      // values may be read without SQLite taking the connection's mutex for each call.
+      sqlite3_value* value = sqlite3_column_value(statement, i);
+      switch (sqlite3_value_type(value)) {
+        case SQLITE_NULL:
+          record.initColumnValue(i, nullptr, type);
+          break;
+        case SQLITE_INTEGER: {
+          // The digits SQLite itself writes for it.
+          char digits[24];
+          const auto end = std::to_chars(digits, digits + sizeof digits,
+                                         static_cast<int64_t>(sqlite3_value_int64(value)));
+          record.initColumnValue(i, digits, static_cast<size_t>(end.ptr - digits), type);
+          break;
+        }
+        case SQLITE_FLOAT: {
+          const std::string& text = floats.textOf(value);
+          record.initColumnValue(i, text.data(), text.size(), type);
+          break;
+        }
+        default: {
+          // Texts and blobs as a C string: up to a NUL.
+          const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+          if (text == nullptr) throw Exception("out of memory");
+          const size_t size = static_cast<size_t>(sqlite3_value_bytes(value));
+          const void* nul = std::memchr(text, '\0', size);
+          record.initColumnValue(
+              i, text, nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : size,
+              type);
+        }
+      }
+    }
+    return true;
+  } catch (const Exception& e) {
+    callbackError_ = e.message();
+  } catch (const std::exception& e) {
+    // A row that cannot be stored ends the statement with an error.
+    callbackError_ = e.what();
+  } catch (...) {
+    callbackError_ = "row could not be stored";
+  }
+  return false;
+}
+
+const std::string& RecordSet::FloatTexts::textOf(sqlite3_value* value) {
+  const double number = sqlite3_value_double(value);
+  uint64_t bits;
+  std::memcpy(&bits, &number, sizeof bits);
+  Slot& slot = slots_[(bits ^ (bits >> 29) ^ (bits >> 47)) % kSlots];
+  if (slot.filled && slot.bits == bits) return slot.text;
+  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  if (text == nullptr) throw Exception("out of memory");
+  slot.text.assign(text, static_cast<size_t>(sqlite3_value_bytes(value)));
+  slot.bits = bits;
+  slot.filled = true;
+  return slot.text;
 }
 
 FieldValue* RecordSet::getTopValue() {
   if (result_ != SQLITE_OK || records_.empty()) return nullptr;
   return records_[0].getValue(0);
-}
-
-int queryRowCallback(void* context, int n, char** texts, char** /*names*/) {
-  auto* rs = static_cast<RecordSet*>(context);
-  try {
-    Record record(&rs->fields_);
-    record.initColumnCount(n);
-    for (int i = 0; i < n; ++i) {
-      if (const FieldDef* def = rs->fields_.getByIndex(i)) {
-        record.initColumnValue(i, texts[i], def->getType());
-      }
-    }
-    rs->records_.push_back(std::move(record));
-    return 0;
-  } catch (const std::exception& e) {
-    // Nothing may escape into SQLite; a non-zero answer ends the statement with an error.
-    rs->callbackError_ = e.what();
-  } catch (...) {
-    rs->callbackError_ = "row could not be stored";
-  }
-  return 1;
 }
 
 // --- TableHandle ---

@@ -8,6 +8,8 @@
 // tables' column order.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "zavenko/db/record.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace sql {
 
@@ -38,13 +42,37 @@ class RecordSet {
   // Runs `sql` after dropping the rows loaded before; throws `Exception`
   // ("RecordSet::query: " + SQLite's text) when SQLite refuses it.
   bool query(const std::string& sql);
+  // As `query`, keeping no more than the first `maxRows` rows: reading stops there, and the
+  // rest of a text of several statements does not run. A long ordered list read this way is
+  // sorted by SQLite's sorter, which is much quicker than the ordered b-tree that a LIMIT
+  // makes it keep.
+  bool queryFirst(const std::string& sql, int maxRows);
   // The first value of the first row after a successful statement, else null.
   FieldValue* getTopValue();
   const std::string& errMsg() const { return errMsg_; }
 
  private:
-  friend int queryRowCallback(void* context, int n, char** texts, char** names);
   friend class TableHandle;
+  // The texts of the floats of one read, by value: SQLite's form of a float is slow to make
+  // and the same few scores come back row after row.
+  class FloatTexts {
+   public:
+    // SQLite's own text of the float `value`; throws `Exception` when it cannot make it.
+    const std::string& textOf(sqlite3_value* value);
+
+   private:
+    static constexpr size_t kSlots = 64;
+    struct Slot {
+      uint64_t bits = 0;
+      bool filled = false;
+      std::string text;
+    };
+    Slot slots_[kSlots];
+  };
+
+  bool run(const std::string& sql, size_t maxRows);
+  // Appends the statement's current row; false (with callbackError_ set) when it cannot.
+  bool appendRow(sqlite3_stmt* statement, FloatTexts& floats);
   // A record set on the same connection as `other`.
   RecordSet(const RecordSet& other, const FieldDefSet& fields);
 
@@ -55,9 +83,6 @@ class RecordSet {
   std::vector<Record> records_;
   std::string callbackError_;
 };
-
-// The row callback of `RecordSet::query`: appends one record per result row.
-int queryRowCallback(void* context, int n, char** texts, char** names);
 
 class TableHandle {
  public:

@@ -284,6 +284,9 @@ class Evaluator {
     const Tag& close = tags_[block.close];
     const Found found = Lookup(scope, open.name);
     auto emit_rows = [&](auto begin, auto end, size_t total) {
+      // Room for every row's markup at once, so a long list is not copied again and again
+      // as the text grows (the cells' texts may still ask for one more step).
+      out_.reserve(out_.size() + (close.start - open.end) * total);
       size_t index = 0;
       for (auto row = begin; row != end; ++row) {
         Scope inner;
@@ -342,6 +345,12 @@ const std::string& Template::process() {
   Evaluator(contents_, scanned, out).Emit(0, contents_.size(), 0, scanned.tags.size(), top);
   output_ = std::move(out);
   return output_;
+}
+
+std::string Template::takeOutput() {
+  std::string out;
+  out.swap(output_);
+  return out;
 }
 
 }  // namespace tmpl

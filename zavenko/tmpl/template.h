@@ -46,6 +46,9 @@ class Template {
   // The result stays valid until the next call or the template's end. Throws syntax_ex
   // and runtime_ex, both naming this template's path.
   const std::string& process();
+  // Hands over the text of the last process() instead of copying it; the template keeps an
+  // empty text.
+  std::string takeOutput();
 
  private:
   std::string path_;

@@ -233,6 +233,173 @@ TEST_F(TableHandleTest, ResultColumnsAreReadByPosition) {
   EXPECT_EQ(rs.getTopValue()->asInteger(), 1);
 }
 
+// What sqlite3_exec hands its callback for each value of `sql`: the text SQLite writes, or
+// "<null>"; rows joined by "\n", values by "|". The form the record set must keep.
+std::string ExecTexts(sqlite3* db, const std::string& sql) {
+  std::string out;
+  auto row = [](void* context, int n, char** texts, char**) {
+    std::string& o = *static_cast<std::string*>(context);
+    for (int i = 0; i < n; ++i) o += std::string(i ? "|" : "") + (texts[i] ? texts[i] : "<null>");
+    o += "\n";
+    return 0;
+  };
+  if (sqlite3_exec(db, sql.c_str(), row, &out, nullptr) != SQLITE_OK) return "<error>";
+  return out;
+}
+
+std::string SetTexts(sql::RecordSet& rs) {
+  std::string out;
+  for (int r = 0; r < rs.count(); ++r) {
+    const sql::Record* record = rs.getRecord(r);
+    for (int i = 0; i < record->count(); ++i) {
+      const sql::FieldValue* v = record->getValue(i);
+      out += std::string(i ? "|" : "") + (v->isNull() ? "<null>" : v->asString());
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+const FieldDef kTwoTexts[] = {
+    FieldDef("a", FieldType::Text),
+    FieldDef("b", FieldType::Text),
+    FieldDef(FieldRole::End),
+};
+
+TEST_F(TableHandleTest, EveryKindOfValueReadsAsSqliteWritesItAsText) {
+  // Stored in a REAL column, so that whole numbers come back as SQLite's integer-valued reals.
+  zavtest::RawSqlite raw(path());
+  ASSERT_EQ(
+      sqlite3_exec(raw.get(), "create table zav_values (v, r REAL)", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  const char* values[] = {
+      "NULL",
+      "0",
+      "-1",
+      "9223372036854775807",
+      "-9223372036854775808",
+      "1.0",
+      "0.1",
+      "0.1 + 0.2",
+      "1.0 / 3",
+      "-2.5e-300",
+      "1e300",
+      "123456789012345678.0",
+      "50.5",
+      "x''",
+      "x'414243'",
+      "x'41004243'",
+      "x'00'",
+      "'a' || char(0) || 'b'",
+      "''",
+      "'中文 \"</script>\" it''s'",
+      "printf('%.*c', 100000, 'x')",
+  };
+  for (const char* value : values) {
+    const std::string expression = value;
+    ASSERT_EQ(
+        sqlite3_exec(
+            raw.get(),
+            ("insert into zav_values values (" + expression + ", " + expression + ")").c_str(),
+            nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << value;
+  }
+  const std::string select = "select v, r from zav_values";
+  sql::RecordSet rs(db_.getHandle(), kTwoTexts);
+  ASSERT_TRUE(rs.query(select));
+  EXPECT_EQ(SetTexts(rs), ExecTexts(raw.get(), select));
+  EXPECT_EQ(rs.getRecord(1)->getValue(0)->getType(), FieldType::Text);  // the set's type
+  EXPECT_TRUE(rs.getRecord(0)->getValue(1)->isNull());
+  EXPECT_EQ(rs.getRecord(16)->getValue(0)->asString(), "");  // a NUL first: empty, not NULL
+  EXPECT_FALSE(rs.getRecord(16)->getValue(0)->isNull());
+}
+
+TEST_F(TableHandleTest, ManyDifferentFloatsEachKeepTheirOwnText) {
+  // More different floats than the reader keeps texts for, in an order that repeats some.
+  const std::string select =
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+      "select i / 7.0, (i % 9) / 8.0 - 0.5, i * 1e-9 from n";
+  const FieldDef floats[] = {
+      FieldDef("a", FieldType::Float),
+      FieldDef("b", FieldType::Float),
+      FieldDef("c", FieldType::Float),
+      FieldDef(FieldRole::End),
+  };
+  sql::RecordSet rs(db_.getHandle(), floats);
+  ASSERT_TRUE(rs.query(select));
+  zavtest::RawSqlite raw(path());
+  EXPECT_EQ(SetTexts(rs), ExecTexts(raw.get(), select));
+  EXPECT_DOUBLE_EQ(rs.getRecord(6)->getValue(0)->asDouble(), 1.0);
+}
+
+TEST_F(TableHandleTest, TextsOfSeveralStatementsRunInTurnAndTheFirstRowsCanBeKept) {
+  for (int hits = 1; hits <= 5; ++hits) Add("row", hits);
+  const std::string both =
+      "select hits from zav_items order by hits; select count(*) from "
+      "zav_items; -- the end";
+  struct Case {
+    int maxRows;
+    std::string rows;
+  };
+  const Case cases[] = {
+      {0, ""},  {1, "1\n"}, {3, "1\n2\n3\n"}, {5, "1\n2\n3\n4\n5\n"}, {6, "1\n2\n3\n4\n5\n5\n"},
+      {-1, ""},
+  };
+  const FieldDef one[] = {FieldDef("n", FieldType::Int), FieldDef(FieldRole::End)};
+  for (const Case& c : cases) {
+    sql::RecordSet rs(db_.getHandle(), one);
+    ASSERT_TRUE(rs.queryFirst(both, c.maxRows));
+    EXPECT_EQ(SetTexts(rs), c.rows) << c.maxRows;
+  }
+  sql::RecordSet all(db_.getHandle(), one);
+  ASSERT_TRUE(all.query(both));
+  EXPECT_EQ(SetTexts(all), "1\n2\n3\n4\n5\n5\n");
+
+  // Once the rows it keeps are read, the statements after them do not run.
+  sql::RecordSet first(db_.getHandle(), one);
+  ASSERT_TRUE(first.queryFirst("select hits from zav_items; delete from zav_items", 2));
+  zavtest::RawSqlite raw(path());
+  EXPECT_EQ(raw.One("select count(*) from zav_items"), "5");
+  ASSERT_TRUE(first.query("  -- only a comment\n  "));
+  EXPECT_EQ(first.count(), 0);
+}
+
+TEST_F(TableHandleTest, AStatementFailingAfterOthersThrowsWithItsOwnText) {
+  Add("row", 1);
+  struct Case {
+    std::string sql;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"select hits from zav_items; select x from nowhere", "no such table: nowhere"},
+      {"select hits from zav_items; select abs(-9223372036854775808)", "integer overflow"},
+      {"select hits from zav_items; select", "incomplete input"},
+      {std::string("select 1;\0 select 2", 19), ""},  // what follows a NUL is not read
+  };
+  const FieldDef one[] = {FieldDef("n", FieldType::Int), FieldDef(FieldRole::End)};
+  for (const Case& c : cases) {
+    sql::RecordSet rs(db_.getHandle(), one);
+    if (c.message.empty()) {
+      EXPECT_TRUE(rs.query(c.sql));
+      EXPECT_EQ(SetTexts(rs), "1\n");
+      continue;
+    }
+    try {
+      rs.query(c.sql);
+      ADD_FAILURE() << "no exception: " << c.sql;
+    } catch (const sql::Exception& e) {
+      EXPECT_EQ(e.message(), "RecordSet::query: " + c.message);
+      EXPECT_EQ(rs.errMsg(), c.message);
+      EXPECT_EQ(rs.getTopValue(), nullptr);
+    }
+  }
+  // The connection goes on.
+  sql::RecordSet rs(db_.getHandle(), one);
+  ASSERT_TRUE(rs.query("select count(*) from zav_items"));
+  EXPECT_EQ(rs.getTopValue()->asInteger(), 1);
+}
+
 TEST_F(TableHandleTest, HandlesOfAClosedConnectionNeverReachTheNextOne) {
   // A user switch: one user's database closes and the next one's opens, and SQLite may well
   // give the new connection the address of the closed one.

@@ -191,6 +191,11 @@ TEST_F(TemplateEval, EachProcessReadsTheFileAgain) {
   EXPECT_EQ(page.process(), "one a");
   dir_.WriteFile("page.tpl", "two <TMPL_VAR A>");
   EXPECT_EQ(page.process(), "two a");
+  // The text can be handed over instead of copied; the next process makes it anew.
+  EXPECT_EQ(page.takeOutput(), "two a");
+  EXPECT_EQ(page.takeOutput(), "");
+  page.process();
+  EXPECT_EQ(page.takeOutput(), "two a");
 }
 
 // Every render parses the files again, so a large page must cost time in proportion to
@@ -227,6 +232,11 @@ TEST(TemplateEscape, EscapesEachCharacterOnce) {
       {EscapeModeNone, "a<b>&'\"", "a<b>&'\""},
       {EscapeModeHtml, "Tom's A&B <b>", "Tom&#39;s A&amp;B &lt;b&gt;"},
       {EscapeModeHtml, "\"&amp;\"", "&quot;&amp;amp;&quot;"},
+      {EscapeModeHtml, "<<>>", "&lt;&lt;&gt;&gt;"},
+      {EscapeModeHtml, "", ""},
+      {EscapeModeHtml, "plain 中文 only", "plain 中文 only"},
+      {EscapeModeHtml, ">中<", "&gt;中&lt;"},
+      {EscapeModeHtml, "</script>x", "&lt;/script&gt;x"},
       {EscapeModeJs, "a\\b'c\"d\ne\rf", "a\\\\b\\'c\\\"d\\ne\\rf"},
       // Every "<" is written as an escape, so a value can neither end the script element
       // nor start a comment that changes how the rest of it is read.
@@ -244,6 +254,7 @@ TEST(TemplateEscape, EscapesEachCharacterOnce) {
   for (const Case& c : cases) {
     EXPECT_EQ(Escape(c.text, c.mode), c.escaped) << c.text;
   }
+  EXPECT_EQ(Escape(std::string("a\0<b", 4), EscapeModeHtml), std::string("a\0&lt;b", 7));
 }
 
 TEST_F(TemplateEval, TagsApplyTheirEscape) {

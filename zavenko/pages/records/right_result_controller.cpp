@@ -34,10 +34,12 @@ const sql::FieldDef kDayColumns[] = {
     sql::FieldDef(sql::FieldRole::End),
 };
 
-// The newest, at most as many as the page can sensibly hold.
+// The newest, at most as many as the page can sensibly hold. The record set stops after
+// them, so the statement needs no LIMIT, which would make SQLite sort through a b-tree.
 const char kListed[] =
     "select unitId, type, actionType, fraction, taskTime, state from zav_resultlist where "
-    "objId == 0 AND fraction > 0 order by taskTime DESC limit 2000";
+    "objId == 0 AND fraction > 0 order by taskTime DESC";
+constexpr int kMostListed = 2000;
 const sql::FieldDef kListedColumns[] = {
     sql::FieldDef("unitId", sql::FieldType::Int),
     sql::FieldDef("type", sql::FieldType::Int),
@@ -47,6 +49,31 @@ const sql::FieldDef kListedColumns[] = {
     sql::FieldDef("state", sql::FieldType::Int),
     sql::FieldDef(sql::FieldRole::End),
 };
+
+// The listed columns by position.
+enum ListedColumn { kUnitId, kType, kActionType, kFraction, kTaskTime, kState };
+
+int32_t ListedInt32(sql::Record* row, ListedColumn column) {
+  const sql::FieldValue* value = row->getValue(column);
+  return value ? static_cast<int32_t>(value->asInteger()) : 0;
+}
+
+// As page_kit::RecordText; a text of ASCII only is the same after the repair of UTF-8, so
+// it skips it.
+std::string ListedText(sql::Record* row, ListedColumn column) {
+  const sql::FieldValue* value = row->getValue(column);
+  if (!value) return std::string();
+  std::string text = value->asString();
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') return Utf8ToAnsi(text);
+  }
+  return text;
+}
+
+// A row's cell, added at the end: the names come in the row's order, already upper-cased.
+tmpl::Value& Cell(tmpl::VarSet& cells, const char* name) {
+  return cells.emplace_hint(cells.end(), name, tmpl::Value())->second;
+}
 
 struct Day {
   std::string key;  // eight digits
@@ -133,33 +160,35 @@ std::string RightResultController::RenderAt(const std::string& template_path, Za
     tmpl::Loop rows;
     page_kit::ReadPartially([&] {
       sql::RecordSet results(db->getHandle(), kListedColumns);
-      results.query(kListed);
+      results.queryFirst(kListed, kMostListed);
       std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, ResultLabel> labels;
       for (int i = 0; i < results.count(); ++i) {
         sql::Record* row = results.getRecord(i);
         if (!row) continue;
-        const auto unit =
-            std::make_tuple(RecordInt32(row, "unitId"), RecordInt32(row, "type"),
-                            RecordInt32(row, "actionType"), RecordInt32(row, "state"));
+        const auto unit = std::make_tuple(ListedInt32(row, kUnitId), ListedInt32(row, kType),
+                                          ListedInt32(row, kActionType), ListedInt32(row, kState));
         auto label = labels.find(unit);
         if (label == labels.end())
           label = labels
                       .emplace(unit, LabelOfResult(runner, std::get<0>(unit), std::get<1>(unit),
                                                    std::get<2>(unit), std::get<3>(unit)))
                       .first;
-        tmpl::VarSet cells;
-        cells["RESULT_NO"] = i + 1;
-        cells["RESULT_CONTENT"] = label->second.content;
-        cells["RESULT_UNIT"] = label->second.label;
-        cells["RESULT_DATE"] = FormatTimestampMinutes(page_kit::RecordText(row, "taskTime"));
-        cells["RESULT_SCORE"] = RecordDouble(row, "fraction");
-        rows.push_back(std::move(cells));
+        // Built in place, each cell under its name as the template knows it and in the row's
+        // own order, so that a page of thousands of rows copies and searches nothing more.
+        tmpl::VarSet& cells = rows.emplace_back();
+        Cell(cells, "RESULT_CONTENT") = label->second.content;
+        Cell(cells, "RESULT_DATE") = FormatTimestampMinutes(ListedText(row, kTaskTime));
+        Cell(cells, "RESULT_NO") = i + 1;
+        const sql::FieldValue* fraction = row->getValue(kFraction);
+        Cell(cells, "RESULT_SCORE") = fraction ? fraction->asDouble() : 0.0;
+        Cell(cells, "RESULT_UNIT") = label->second.label;
       }
     });
     // What was read before an error is still shown.
     page["RESULT_INFO"] = std::move(rows);
   }
-  return page.process();
+  page.process();
+  return page.takeOutput();
 }
 
 }  // namespace zavenko
