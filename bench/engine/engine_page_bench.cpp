@@ -5,9 +5,10 @@
 // three take turns, and each figure ends with its ratio of medians. Then real pages at
 // scale: the practice results page over a user database of 2,000 results, fetched by a page
 // script in turns with the same bytes from a handler that only hands them out, in the same
-// web view; and the reading frame of a unit of 200 clauses, rendered by its controller, set
-// against the same bytes answered ready-made through the same page server, so that its
-// ratio is what rendering adds.
+// web view, and the phonics game frame of a unit of 300 items in the same way; and the
+// reading frame of a unit of 200 clauses, rendered by its controller, set against the same
+// bytes answered ready-made through the same page server, so that its ratio is what
+// rendering adds.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -31,6 +32,7 @@
 #include "zavenko/eval/form_file.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
+#include "zavenko/util/escape.h"
 #include "zavenko/util/file_util.h"
 
 using namespace zavenko;
@@ -62,10 +64,11 @@ function onTestMessage(name, args) {
 window.onload = function() { start = performance.now(); testapp.send("Bench.Ping", []); };
 </script>)";
 
-// The results page against the bare bytes: each sample is one fetch, from the request to its
-// last byte, the two kinds in turns after a few to warm up.
-constexpr char kResultsPage[] = R"(<script>
+// A served page against the bare bytes: each sample is one fetch, from the request to its
+// last byte, the two kinds in turns after a few to warm up. The query names the page.
+constexpr char kServedPage[] = R"(<script>
 var samples = 50, warm = 5, real = [], bare = [], length = -1;
+var page = new URLSearchParams(location.search).get("page");
 function median(a) { a.sort(function(x, y) { return x - y; }); return a[a.length >> 1]; }
 function timed(url, into) {
   var t0 = performance.now();
@@ -73,14 +76,15 @@ function timed(url, into) {
       .then(function(bytes) {
         var ms = performance.now() - t0;
         if (length < 0) length = bytes.byteLength;
-        if (bytes.byteLength !== length || length < 100000) throw "page of " + bytes.byteLength;
+        if (bytes.byteLength !== length || length < 50000) throw "page of " + bytes.byteLength;
         if (into) into.push(ms);
       });
 }
 async function run() {
+  var join = page.indexOf("?") < 0 ? "?" : "&";
   for (var i = 0; i < warm + samples; i++) {
-    await timed("right_result.tpl?i=" + i, i < warm ? null : real);
-    await timed("vidavo://bare/right_result?i=" + i, i < warm ? null : bare);
+    await timed(page + join + "i=" + i, i < warm ? null : real);
+    await timed("vidavo://bare/page?i=" + i, i < warm ? null : bare);
   }
   testapp.send("Bench.Done", [median(real), median(bare), length]);
 }
@@ -253,11 +257,37 @@ bool BenchReadingPage(const zavtest::TempDir& dir, int rounds) {
 
 }  // namespace
 
-// The results page over the fixture's 2,000 results in a program folder of its own, through
-// the real page road (page server, render entry, controller, template), against the bare
-// bytes. Prints its figure; false when the page did not finish.
-bool BenchResultsPage(const std::string& app_dir) {
+// The template `tpl` with `query` through the real page road (page server, render entry,
+// controller, template) against its bytes from a handler that only hands them out, in the
+// same web view. Prints the figure "page-<name>"; false when the page did not finish.
+bool BenchServedPage(const std::string& app_dir, const char* name, const std::string& tpl,
+                     const std::string& query) {
   SetTplRendererForTesting(TplRenderer());
+  const std::string page = RenderTplPageEntry(JoinPath(app_dir, "rorivivozu/" + tpl), query);
+  engine::RegisterSchemeHandlerFactory("vidavo", "bare", new BareBytesFactory(page));
+  RefPtr<BenchClient> client(new BenchClient());
+  const std::string address = query.empty() ? tpl : tpl + "?" + query;
+  RefPtr<engine::Browser> b = engine::CreateBrowser(
+      client, engine::WindowInfo(),
+      "vidavo://webapps/rorivivozu/bench_served.html?page=" + PathSegmentsEncode(address));
+  BenchClient* c = client.get();
+  const bool finished = engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 120000);
+  b->CloseBrowser();
+  engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 5000);
+  if (!finished || c->done->GetName() != "Bench.Done") {
+    printf("engine_page_bench: the %s page did not finish: %s\n", name,
+           finished ? c->done->args().GetString(0).c_str() : "no answer");
+    return false;
+  }
+  const double real = c->done->args().GetDouble(0), bare = c->done->args().GetDouble(1);
+  printf("%s page of %.0f bytes, request to last byte, median: %.3f ms (bare bytes: %.3f ms)\n",
+         name, c->done->args().GetDouble(2), real, bare);
+  printf("ratio page-%s: %.2f (goal <= 1.5)\n", name, real / bare);
+  return true;
+}
+
+// The results page over the fixture's 2,000 results in a program folder of its own.
+bool BenchResultsPage(const std::string& app_dir) {
   ZavRunner runner;
   runner.SetAppDir(app_dir);
   runner.SetCurUserId(7);
@@ -267,26 +297,24 @@ bool BenchResultsPage(const std::string& app_dir) {
     return false;
   }
   runner.LoadUnitTypeContentMap();
-  const std::string page = RenderTplPageEntry(JoinPath(app_dir, "rorivivozu/right_result.tpl"), "");
-  engine::RegisterSchemeHandlerFactory("vidavo", "bare", new BareBytesFactory(page));
-  RefPtr<BenchClient> client(new BenchClient());
-  RefPtr<engine::Browser> b = engine::CreateBrowser(
-      client, engine::WindowInfo(), "vidavo://webapps/rorivivozu/bench_results.html");
-  BenchClient* c = client.get();
-  const bool finished = engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 120000);
-  b->CloseBrowser();
-  engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 5000);
-  if (!finished || c->done->GetName() != "Bench.Done") {
-    printf("engine_page_bench: the results page did not finish: %s\n",
-           finished ? c->done->args().GetString(0).c_str() : "no answer");
-    return false;
+  return BenchServedPage(app_dir, "results", "right_result.tpl", "");
+}
+
+// The phonics game frame of a unit of 300 items, each with its picture, sound and three
+// choices with their sounds.
+bool BenchPhonicsPage(const zavtest::TempDir& dir) {
+  ZavRunner runner;
+  runner.SetAppDir(dir.path());
+  std::string list = "<xml><unitName>Blending</unitName><items>";
+  for (int i = 1; i <= 300; ++i) {
+    const std::string n = std::to_string(i);
+    list += "<item><sid>" + n + "</sid><content>word" + n + "</content><image>p" + n +
+            ".png</image><playUrl>w" + n + ".mp3</playUrl><choices>word" + n + " other" + n +
+            " third" + n + "</choices><choiceWavs>w" + n + ".mp3 o" + n + ".mp3 t" + n +
+            ".mp3</choiceWavs></item>";
   }
-  const double real = c->done->args().GetDouble(0), bare = c->done->args().GetDouble(1);
-  printf(
-      "results page of %.0f bytes, request to last byte, median: %.3f ms (bare bytes: %.3f ms)\n",
-      c->done->args().GetDouble(2), real, bare);
-  printf("ratio page-results: %.2f (goal <= 1.5)\n", real / bare);
-  return true;
+  dir.WriteFile("unit_zip_dl/15/900/list.xml", list + "</items></xml>");
+  return BenchServedPage(dir.path(), "phonics", "phonics_game_ifm.tpl", "unitId=900&unitType=15");
 }
 
 int main(int argc, char** argv) {
@@ -298,13 +326,15 @@ int main(int argc, char** argv) {
   zavtest::TempDir dir;
   dir.WriteFile("rorivivozu/bench.html", kPage);
   dir.WriteFile("rorivivozu/bench.tpl", "<TMPL_VAR X>");
-  dir.WriteFile("rorivivozu/bench_results.html", kResultsPage);
-  std::string results_tpl;
-  if (!ReadFileToString(std::string(ZAV_WEBAPPS_DIR) + "/right_result.tpl", results_tpl)) {
-    printf("engine_page_bench: no right_result.tpl\n");
-    return 1;
+  dir.WriteFile("rorivivozu/bench_served.html", kServedPage);
+  for (const char* tpl : {"right_result.tpl", "phonics_game_ifm.tpl"}) {
+    std::string text;
+    if (!ReadFileToString(std::string(ZAV_WEBAPPS_DIR) + "/" + tpl, text)) {
+      printf("engine_page_bench: no %s\n", tpl);
+      return 1;
+    }
+    dir.WriteFile(std::string("rorivivozu/") + tpl, text);
   }
-  dir.WriteFile("rorivivozu/right_result.tpl", results_tpl);
   std::string body(2048, 'x');
   SetTplRendererForTesting([&body](const std::string&, const std::string& query) {
     return "<html><body>" + query + body + "</body></html>";
@@ -314,12 +344,13 @@ int main(int argc, char** argv) {
   settings.ephemeral = true;
   if (!engine::Initialize(&argc, &argv, settings)) return 1;
   RegisterSchemeHandlers(dir.path());
-  // "results" measures the results page alone, for a quick look at what a change made.
-  if (argc > 1 && std::string(argv[1]) == "results") {
-    const bool results = BenchResultsPage(dir.path());
+  // "results" or "phonics" measures that page alone, for a quick look at what a change made.
+  if (argc > 1 && (std::string(argv[1]) == "results" || std::string(argv[1]) == "phonics")) {
+    const bool ok =
+        std::string(argv[1]) == "results" ? BenchResultsPage(dir.path()) : BenchPhonicsPage(dir);
     SetTplRendererForTesting(nullptr);
     engine::Shutdown();
-    return results ? 0 : 1;
+    return ok ? 0 : 1;
   }
   // Ours and the two references take turns, so that a change in the machine's load falls on
   // all of them alike.
@@ -350,10 +381,11 @@ int main(int argc, char** argv) {
     }
   }
   const bool results = BenchResultsPage(dir.path());
+  const bool phonics = BenchPhonicsPage(dir);
   SetTplRendererForTesting(nullptr);
   const bool reading = BenchReadingPage(dir, kRounds);
   engine::Shutdown();
-  if (!results || !reading) return 1;
+  if (!results || !phonics || !reading) return 1;
   const double t = Median(tpl), ts = Median(bare_scheme);
   const double m = Median(ping), mb = Median(bare_message);
   printf("tpl request to rendered bytes, median: %.4f ms (bare custom scheme: %.4f ms)\n", t, ts);

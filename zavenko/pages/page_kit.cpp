@@ -1,9 +1,10 @@
 // The shared steps of the page controllers (page_kit.h).
 #include "zavenko/pages/page_kit.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <rapidjson/internal/dtoa.h>
+#include <rapidjson/internal/itoa.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "zavenko/db/database.h"
@@ -132,7 +133,15 @@ std::string UnitListPath(const std::string& app_dir, int32_t unit_type, int32_t 
 }
 
 std::string UnitFolderAddress(int32_t unit_type, int32_t unit_id) {
-  return std::string("../") + ServedUnitFolder(unit_type, unit_id);
+  // A page asks for hundreds of files of one unit: its folder is made once.
+  thread_local int32_t last_type = -1, last_id = -1;
+  thread_local std::string last;
+  if (unit_type != last_type || unit_id != last_id || last.empty()) {
+    last = std::string("../") + ServedUnitFolder(unit_type, unit_id);
+    last_type = unit_type;
+    last_id = unit_id;
+  }
+  return last;
 }
 
 std::string UnitFolderAbsoluteAddress(int32_t unit_type, int32_t unit_id) {
@@ -214,17 +223,124 @@ Neighbours FindNeighbours(const std::string& lesson_list, int32_t lesson_id, int
   return found;
 }
 
+namespace {
+
+// What each byte of a string becomes: 0 itself, 'u' "\u00XX" as the standard writer writes
+// it, "<" and "&" their own escapes, another letter that letter after a backslash. "<" so
+// that no "</script>" or "<!--" ends the block, "&" so that no parser reads an entity; both
+// only ever stand inside strings.
+struct ScriptEscapes {
+  char of[256] = {};
+  ScriptEscapes() {
+    for (int c = 0; c < 0x20; ++c) of[c] = 'u';
+    of['\b'] = 'b';
+    of['\f'] = 'f';
+    of['\n'] = 'n';
+    of['\r'] = 'r';
+    of['\t'] = 't';
+    of['"'] = '"';
+    of['\\'] = '\\';
+    of['<'] = '<';
+    of['&'] = '&';
+  }
+};
+
+void AppendScriptString(const char* text, size_t size, std::string* out) {
+  static const ScriptEscapes escapes;
+  static const char kHex[] = "0123456789ABCDEF";
+  out->push_back('"');
+  size_t plain = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const char e = escapes.of[c];
+    // U+2028 and U+2029 end a line for a script parser, never for JSON.
+    const bool separator = c == 0xE2 && i + 2 < size && text[i + 1] == '\x80' &&
+                           (text[i + 2] == '\xA8' || text[i + 2] == '\xA9');
+    if (!e && !separator) continue;
+    out->append(text + plain, i - plain);
+    if (separator) {
+      out->append(text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029");
+      i += 2;
+    } else if (e == '<' || e == '&') {
+      out->append(e == '<' ? "\\u003c" : "\\u0026");
+    } else if (e == 'u') {
+      const char code[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+      out->append(code, sizeof code);
+    } else {
+      out->push_back('\\');
+      out->push_back(e);
+    }
+    plain = i + 1;
+  }
+  out->append(text + plain, size - plain);
+  out->push_back('"');
+}
+
+void AppendScriptJson(const rapidjson::Value& value, std::string* out) {
+  char number[32];
+  switch (value.GetType()) {
+    case rapidjson::kNullType:
+      out->append("null");
+      break;
+    case rapidjson::kFalseType:
+      out->append("false");
+      break;
+    case rapidjson::kTrueType:
+      out->append("true");
+      break;
+    case rapidjson::kStringType:
+      AppendScriptString(value.GetString(), value.GetStringLength(), out);
+      break;
+    case rapidjson::kArrayType: {
+      out->push_back('[');
+      bool first = true;
+      for (const rapidjson::Value& item : value.GetArray()) {
+        if (!first) out->push_back(',');
+        first = false;
+        AppendScriptJson(item, out);
+      }
+      out->push_back(']');
+      break;
+    }
+    case rapidjson::kObjectType: {
+      out->push_back('{');
+      bool first = true;
+      for (const auto& member : value.GetObject()) {
+        if (!first) out->push_back(',');
+        first = false;
+        AppendScriptString(member.name.GetString(), member.name.GetStringLength(), out);
+        out->push_back(':');
+        AppendScriptJson(member.value, out);
+      }
+      out->push_back('}');
+      break;
+    }
+    case rapidjson::kNumberType:
+      if (value.IsInt()) {
+        out->append(number, rapidjson::internal::i32toa(value.GetInt(), number));
+      } else if (value.IsUint()) {
+        out->append(number, rapidjson::internal::u32toa(value.GetUint(), number));
+      } else if (value.IsInt64()) {
+        out->append(number, rapidjson::internal::i64toa(value.GetInt64(), number));
+      } else if (value.IsUint64()) {
+        out->append(number, rapidjson::internal::u64toa(value.GetUint64(), number));
+      } else if (std::isfinite(value.GetDouble())) {
+        out->append(number, rapidjson::internal::dtoa(value.GetDouble(), number));
+      } else {
+        out->append("null");  // JSON has no infinity or NaN
+      }
+      break;
+  }
+}
+
+}  // namespace
+
 std::string JsonForScript(const rapidjson::Value& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  value.Accept(writer);
-  std::string text =
-      ReplaceAll(std::string(buffer.GetString(), buffer.GetSize()), "<", "\\u003c", true);
-  // "&" and the two line separators can only stand inside strings: escaped, the text reads
-  // the same to JSON.parse and to any script parser that meets it.
-  text = ReplaceAll(text, "&", "\\u0026", true);
-  text = ReplaceAll(text, "\xE2\x80\xA8", "\\u2028", true);
-  return ReplaceAll(text, "\xE2\x80\xA9", "\\u2029", true);
+  // Written straight into the text, escaped as it goes: the data of a long unit is large.
+  std::string text;
+  text.reserve(1 << 12);
+  AppendScriptJson(value, &text);
+  return text;
 }
 
 }  // namespace page_kit

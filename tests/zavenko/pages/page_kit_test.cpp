@@ -5,8 +5,12 @@
 #include "zavenko/pages/page_kit.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <sqlite3.h>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -199,6 +203,29 @@ TEST(PageKit, JsonForScriptEscapesWhatAScriptParserCouldMisread) {
   rapidjson::Document back;
   ASSERT_TRUE(ParseJsonText(text, back));
   EXPECT_STREQ(back["a"].GetString(), "x&amp;y \xE2\x80\xA8 \xE2\x80\xA9 it's");
+}
+
+// Apart from its own escapes, the text is what the standard writer makes of any value.
+TEST(PageKit, JsonForScriptWritesEveryValueAsTheStandardWriter) {
+  rapidjson::Document doc;
+  ASSERT_TRUE(ParseJsonText(
+      "{\"n\":[0,-1,2147483647,-2147483648,4294967295,9223372036854775807,"
+      "-9223372036854775808,18446744073709551615,0.1,-2.5e-7,1e300,3.0],"
+      "\"s\":\"q\\\" b\\\\ /\\n\\t\\r\\b\\f\\u0001\\u001f \xE4\xB8\xAD \xE2\x80\xA7\","
+      "\"k\\n\\\"\":{},\"e\":[],\"t\":[true,false,null,{\"x\":[[]]}]}",
+      doc));
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  doc.Accept(writer);
+  EXPECT_EQ(JsonForScript(doc), std::string(buffer.GetString(), buffer.GetSize()));
+  rapidjson::Value nul;
+  nul.SetString("a\0b", 3, doc.GetAllocator());
+  EXPECT_EQ(JsonForScript(nul), "\"a\\u0000b\"");
+  // A number JSON cannot hold is written as null, not left out of the text.
+  rapidjson::Value odd(rapidjson::kArrayType);
+  odd.PushBack(std::numeric_limits<double>::infinity(), doc.GetAllocator());
+  odd.PushBack(std::nan(""), doc.GetAllocator());
+  EXPECT_EQ(JsonForScript(odd), "[null,null]");
 }
 
 TEST(PageKit, DatabasePartTellsWhetherItRanToItsEnd) {
