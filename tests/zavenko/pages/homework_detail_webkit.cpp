@@ -368,5 +368,57 @@ when(function() { return page(); }, function() {
   }
 }
 
+// Inside the shell: each practice opens its training in the popup for the unit and the task,
+// and once the popup closes the task's page comes again with the score kept meanwhile.
+TEST_F(HomeworkDetailWebkit, APracticeOpensItsTrainingAndTheScoreShowsWhenItCloses) {
+  runner_->SetUserModuleList({"M_02@1"});
+  AddTask(9301, "课文",
+          "[" + Unit(93011, 0, 2, "Words: Numbers") + "," + Unit(93012, 1, 0, "Text: Numbers") +
+              "]");
+  runner_->MarkUnitZipFileReady(0, 93011);
+  runner_->MarkUnitZipFileReady(1, 93012);
+  const std::vector<std::string> report = Run("homework_detail_shell", "main.html", R"(
+function shellReady() {
+  var d = doc();
+  return d && d.documentElement.dataset.ready === '1' && d.documentElement.dataset.menu === '1';
+}
+when(shellReady, function() {
+  var shell = win().zavShell, content = doc().getElementById('content');
+  var popup = doc().getElementById('popup'), overlay = doc().getElementById('overlay');
+  function task() {
+    var c = content.contentDocument;
+    return c && c.readyState === 'complete' && /homework_detail/.test(c.location.href) &&
+           c.querySelector('.practice .go') ? c : null;
+  }
+  shell.show('homework_detail.tpl?taskId=9301');
+  when(task, function() {
+    var first = task(), got = [texts(first, '.practice-label'), texts(first, '.hw-score')];
+    first.querySelectorAll('.practice .go')[2].click();
+    when(function() {
+      var p = popup.contentDocument;
+      return !overlay.hidden && p && p.readyState === 'complete' && /pop_recite/.test(p.location.href);
+    }, function() {
+      var q = new URLSearchParams(popup.contentWindow.location.search);
+      got.push(q.get('unitId'), q.get('unitType'), q.get('objId'), q.get('evalState'));
+      // What the recitation keeps when the learner is done.
+      popup.contentWindow.zav.query('Score.SaveEvalScore', {
+        resultUuid: 'r-9301', objId: 9301, unitId: 93012, unitType: 1, actionType: 2, score: 66,
+        state: 1, fileNo: 0
+      }).then(function() {
+        shell.close();
+        when(function() { var t = task(); return t && t !== first; }, function() {
+          got.push(overlay.hidden, texts(task(), '.hw-score'));
+          done(got);
+        });
+      });
+    });
+  });
+});
+)");
+  EXPECT_EQ(report, (std::vector<std::string>{"听写/朗读/背诵", "未完成/未完成/未完成", "93012",
+                                              "1", "9301", "0", "true",
+                                              "未完成/未完成/66.0"}));
+}
+
 }  // namespace
 }  // namespace zavenko
