@@ -372,9 +372,9 @@ when(function() { return page(); }, function() {
 // and once the popup closes the task's page comes again with the score kept meanwhile.
 TEST_F(HomeworkDetailWebkit, APracticeOpensItsTrainingAndTheScoreShowsWhenItCloses) {
   runner_->SetUserModuleList({"M_02@1"});
-  AddTask(9301, "课文",
-          "[" + Unit(93011, 0, 2, "Words: Numbers") + "," + Unit(93012, 1, 0, "Text: Numbers") +
-              "]");
+  AddTask(
+      9301, "课文",
+      "[" + Unit(93011, 0, 2, "Words: Numbers") + "," + Unit(93012, 1, 0, "Text: Numbers") + "]");
   runner_->MarkUnitZipFileReady(0, 93011);
   runner_->MarkUnitZipFileReady(1, 93012);
   const std::vector<std::string> report = Run("homework_detail_shell", "main.html", R"(
@@ -416,8 +416,7 @@ when(shellReady, function() {
 });
 )");
   EXPECT_EQ(report, (std::vector<std::string>{"听写/朗读/背诵", "未完成/未完成/未完成", "93012",
-                                              "1", "9301", "0", "true",
-                                              "未完成/未完成/66.0"}));
+                                              "1", "9301", "0", "true", "未完成/未完成/66.0"}));
 }
 
 }  // namespace
