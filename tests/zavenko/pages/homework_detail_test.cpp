@@ -84,7 +84,7 @@ class HomeworkDetail : public PageFixture {
     for (const std::string& u : units) out += (out.size() > 1 ? "," : "") + u;
     return out + "]";
   }
-  std::string Page(const char* name, const std::string& query, const char* tpl = kTemplate) {
+  std::string Page(const char* name, const std::string& query, const std::string& tpl = kTemplate) {
     return Render(name, tpl, query);
   }
 };
@@ -265,16 +265,24 @@ TEST_F(HomeworkDetail, MissingTaskAndEmptyOrBrokenUnitLists) {
   EXPECT_EQ(Page(kBuz, "taskId=88", kHead), "id=88|can=1|no=noresult|norows");
 }
 
-// A result table that cannot be read: the task's header stays, no rows are shown and the
-// flag keeps its first value; without the table the units simply have no scores.
+// A result table that cannot be read: the task's header stays, no rows are shown, and the
+// task is not offered for submission, since its units are not known to be done; without the
+// table the units simply have no scores.
 TEST_F(HomeworkDetail, ResultTableThatFailsOrIsMissing) {
   AddTask(88, List({Unit(1, 0, 1)}));
   ExecUser("drop table zav_resultlist");
   EXPECT_EQ(Page(kDetail, "taskId=88", kScoreTemplate), "can=0#[1:action_1,none_defen,,,]");
   ExecUser("create table zav_resultlist (_ID integer primary key, unitId integer)");
-  const std::string page = Page(kDetail, "taskId=88");
-  EXPECT_EQ(page.substr(0, page.find('#')),
-            "id=88|can=1|eval=0|f=2026-12-29 08:00|e=2026-12-30 23:59|r=做完|s=Y|sub=|no=|norows");
+  for (const char* name : {kDetail, kBuz}) {
+    const std::string page =
+        Page(name, "taskId=88", std::string(kTemplate) + "|failed=<TMPL_VAR READ_FAILED>");
+    EXPECT_EQ(page.substr(0, page.find('#')),
+              "id=88|can=0|eval=0|f=2026-12-29 08:00|e=2026-12-30 23:59|r=做完|s=Y|sub=" +
+                  std::string(name == kBuz ? "0" : "") + "|no=|norows");
+    EXPECT_NE(page.find("|failed=1"), std::string::npos);
+  }
+  // A task that is read whole says nothing of a failure.
+  EXPECT_EQ(Page(kDetail, "taskId=77", "<TMPL_VAR READ_FAILED>"), "");
 }
 
 // Texts from the task row and its unit list reach the page as they are, for the template to

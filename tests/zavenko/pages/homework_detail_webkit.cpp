@@ -354,6 +354,19 @@ when(function() { return page(); }, function() {
                                                 "下载失败，请重试", "false", ""}));
     EXPECT_EQ(UserOne("select isSubmit from zav_tasklist where taskId = " + tag), "0");
   }
+  // Results that cannot be read: the page says so and offers no submission.
+  User("alter table zav_resultlist rename to zav_resultlist_kept");
+  User("create table zav_resultlist (_ID integer primary key, unitId integer)");
+  const std::vector<std::string> failed =
+      Run("homework_detail_read_failed", "homework_detail.tpl?taskId=9201", R"(
+when(function() { return page(); }, function() {
+  var d = page();
+  done([d.getElementById('read-failed').textContent, d.getElementById('submit').disabled]);
+});
+)");
+  User("drop table zav_resultlist");
+  User("alter table zav_resultlist_kept rename to zav_resultlist");
+  EXPECT_EQ(failed, (std::vector<std::string>{"作业单元读取失败，请稍后再试", "true"}));
   for (const DetailPage& p : kPages) {
     const std::vector<std::string> missing =
         Run(std::string(p.shot) + "_missing", std::string(p.tpl) + "?taskId=77", R"(

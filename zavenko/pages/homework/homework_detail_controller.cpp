@@ -255,8 +255,9 @@ std::string RenderHomeworkDetail(HomeworkDetailPage kind, const std::string& tem
 
   bool task_read = false;
   sql::Database* db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
+  bool read = true;
   if (db) {
-    page_kit::ReadPartially([&] {
+    read = page_kit::ReadPartially([&] {
       sql::TableHandle tasks(db->getHandle(), "zav_tasklist", sql::zav_tasklist_def);
       if (!tasks.exists()) return;
       tasks.open("taskId == " + std::to_string(task_id));
@@ -305,6 +306,12 @@ std::string RenderHomeworkDetail(HomeworkDetailPage kind, const std::string& tem
     });
   }
   if (!task_read) page["TASK_NORESULT"] = page_kit::kNoResult;
+  // Units that could not be read are not done: the task is not offered for submission
+  // after a database error, and the page says why.
+  if (task_read && !read) {
+    page["TASK_CANSUBMIT"] = 0;
+    page["READ_FAILED"] = 1;
+  }
   return page.process();
 }
 

@@ -5,8 +5,9 @@
 //                              into one row
 //   "homework_detail_buz.tpl"  HomeworkDetailBuzController: every unit its own row, with a
 //                              picture, and whether the task was submitted
-// Only read; a database error keeps what was set and the page is still shown. IO thread,
-// one object per render.
+// Only read; a database error keeps what was set and the page is still shown, saying that
+// the units could not be read ("READ_FAILED") and offering no submission. IO thread, one
+// object per render.
 #pragma once
 
 #include <string>
