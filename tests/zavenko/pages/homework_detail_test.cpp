@@ -316,6 +316,16 @@ TEST_F(HomeworkDetail, HostileTextsStayTexts) {
   EXPECT_NE(other.find("|norows#"), std::string::npos) << other;
 }
 
+// A unit object that lacks members, or carries them as other types, reads them as 0 and "":
+// it is a words unit 0 asking for both practices, so the task waits for it.
+TEST_F(HomeworkDetail, UnitWithoutItsMembers) {
+  AddTask(88, "[{}, {\"unitId\":\"5\",\"unitType\":1.5,\"unitName\":7,\"lessonNo\":3}]");
+  EXPECT_EQ(Page(kDetail, "taskId=88"),
+            "id=88|can=0|eval=0|f=2026-12-29 08:00|e=2026-12-30 23:59|r=做完|s=Y|sub=|no=|rows#"
+            "[0,0,[未命名],,0,,0,,,http://127.0.0.1:1,none_zipfile,0,action_1_2,none_defen,,,]"
+            "[0,0,[未命名],,1,,0,,,http://127.0.0.1:1,none_zipfile,0,action_1_2,none_defen,,,]");
+}
+
 // An empty resource address leaves the unit's own zip path.
 TEST_F(HomeworkDetail, EmptyResourceAddressKeepsTheZipPath) {
   runner_.SetServerUrl("");
