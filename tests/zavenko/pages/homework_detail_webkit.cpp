@@ -354,6 +354,18 @@ when(function() { return page(); }, function() {
                                                 "下载失败，请重试", "false", ""}));
     EXPECT_EQ(UserOne("select isSubmit from zav_tasklist where taskId = " + tag), "0");
   }
+  // A task without units says so and may be submitted as it is.
+  AddTask(9203, "", "[]");
+  const std::vector<std::string> empty =
+      Run("homework_detail_no_units", "homework_detail.tpl?taskId=9203", R"(
+when(function() { return page(); }, function() {
+  var d = page();
+  done([d.getElementById('no-units').textContent, d.getElementById('task-remark').textContent,
+        d.getElementById('submit').disabled, d.getElementById('submit-state').textContent]);
+});
+)");
+  EXPECT_EQ(empty, (std::vector<std::string>{"这份作业没有需要练习的单元", "老师没有留言", "false",
+                                             "可以提交作业"}));
   // Results that cannot be read: the page says so and offers no submission.
   User("alter table zav_resultlist rename to zav_resultlist_kept");
   User("create table zav_resultlist (_ID integer primary key, unitId integer)");

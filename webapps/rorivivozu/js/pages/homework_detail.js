@@ -163,7 +163,7 @@
     unit.querySelector('.download').addEventListener('click', function() { download(unit); });
   });
   var note = $('eval-note');
-  if (note) note.hidden = task.evalState !== '1';
+  if (note) note.hidden = task.evalState !== '1' || !document.querySelector('.hw-unit');
 
   // The submission.
   var submit = $('submit');
@@ -182,7 +182,8 @@
     showSubmitted('作业已提交');
   } else if (task.canSubmit === '1') {
     state.className = '';
-    state.textContent = '单元练习都已完成，可以提交作业';
+    state.textContent = document.querySelector('.hw-unit') ? '单元练习都已完成，可以提交作业'
+                                                           : '可以提交作业';
   } else {
     submit.disabled = true;
     state.className = 'muted';
