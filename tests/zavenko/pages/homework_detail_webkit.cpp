@@ -262,6 +262,7 @@ when(function() { return page(); }, function() {
   }, function() {
     got.push(units[0].classList.contains('already_zipfile'), units[0].querySelector('.go').hidden,
              units[0].querySelector('.download').hidden, units[0].querySelector('.progress').hidden,
+             units[0].querySelector('.progress > span').style.width,
              units[0].querySelector('.error-text').textContent);
     submit.click();
     when(function() { return d.getElementById('homework').dataset.uploaded; }, function() {
@@ -274,8 +275,8 @@ when(function() { return page(); }, function() {
 )");
     EXPECT_EQ(report, (std::vector<std::string>{"2", "跟读/背诵", "86.5/72.0", "false", "true",
                                                 "true", "false", "单元练习都已完成，可以提交作业",
-                                                "true", "false", "true", "true", "", "1", "true",
-                                                "作业已提交，成绩已上传"}));
+                                                "true", "false", "true", "true", "100%", "", "1",
+                                                "true", "作业已提交，成绩已上传"}));
     // The words are unpacked where the page looks for them, the task is submitted, its results
     // went to the service as one batch and are no longer waiting.
     EXPECT_TRUE(runner_->IsUnitZipFileReady(0, words));
