@@ -253,9 +253,8 @@ std::string RenderHomeworkDetail(HomeworkDetailPage kind, const std::string& tem
   const int eval_state = page_kit::EvalStateOf(runner && runner->IsRealTimeEvalMode());
   page["EVAL_STATE"] = eval_state;
 
-  bool task_read = false;
+  bool task_read = false, read = true;
   sql::Database* db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
-  bool read = true;
   if (db) {
     read = page_kit::ReadPartially([&] {
       sql::TableHandle tasks(db->getHandle(), "zav_tasklist", sql::zav_tasklist_def);
