@@ -115,6 +115,9 @@
   function closePopup() {
     overlay.hidden = true;
     popup.src = 'about:blank';
+    // The page in the content frame may show what the popup changed (a homework's scores):
+    // it hears "zavpopupclosed".
+    try { content.contentWindow.dispatchEvent(new Event('zavpopupclosed')); } catch (e) {}
   }
   // A page in the popup (or a frame inside it) whose work closing would drop defines
   // window.zavConfirmClose(close): it answers true while it asks the user, and runs close()
