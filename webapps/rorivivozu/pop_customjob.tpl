@@ -12,6 +12,7 @@
      data-lesson-id="<TMPL_VAR LESSON_ID ESCAPE=HTML>" data-can-eval="<TMPL_VAR _CANEVAL_>">
   <h1>自定义作业</h1>
   <span class="muted" id="score-label">得分</span><span class="score" id="job-score">--</span>
+  <span class="muted" id="max-score"></span>
   <span class="muted" id="answered"></span>
   <span class="spacer"></span>
   <span class="muted" id="status" role="status"></span>

@@ -22,6 +22,7 @@
 #include "zavenko/bridge/zav_resource_manager.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/base64.h"
+#include "zavenko/util/unzip.h"
 
 namespace zavenko {
 namespace {
@@ -71,10 +72,10 @@ std::string Base64(const std::string& text) {
   return out;
 }
 
-std::string Harness(const std::string& checks) {
-  return zavtest::HarnessPage(
-      "pop_customjob.tpl?caller=detail&unitId=300&unitType=10&objId=4711&bookId=0&lessonId=0",
-      R"(
+std::string Harness(int unit_id, const std::string& checks) {
+  return zavtest::HarnessPage("pop_customjob.tpl?caller=detail&unitId=" + std::to_string(unit_id) +
+                                  "&unitType=10&objId=4711&bookId=0&lessonId=0",
+                              R"(
 function report(values) { app.sendMessage('Test.Done', values.map(String)); }
 setTimeout(function() { report(['stopped']); }, 20000);
 function done(values) {
@@ -182,9 +183,18 @@ class CustomjobWebkit : public zavtest::PageWindowFixture<CustomjobClient> {
                         Base64("A，C") + "</answerKey></answer></answers></xml>");
   }
 
-  std::vector<std::string> Run(const std::string& shot, const std::string& checks) {
+  std::vector<std::string> Run(const std::string& shot, int unit_id, const std::string& checks) {
     RefPtr<CustomjobClient> client(new CustomjobClient(dir_->path()));
-    return OpenHarness(shot, Harness(checks), client, 1280, 800, true);
+    return OpenHarness(shot, Harness(unit_id, checks), client, 1280, 800, true);
+  }
+  // The demo data set's custom unit, unpacked as the client's download does: into its type
+  // folder, each recording made a WAV beside its MP3.
+  void UnpackDemoUnit() {
+    const std::string root = dir_->Join("unit_zip_dl/10");
+    std::filesystem::create_directories(root);
+    ASSERT_EQ(UnzipToFolder(std::string(ZAV_DEMO_DIR) + "/resources/zip/10/90401.zip", root), 0);
+    ASSERT_EQ(runner_.DecodeMp3ToWav(root + "/90401/2/listen.mp3", root + "/90401/2/listen.wav"),
+              0);
   }
 };
 
@@ -194,6 +204,7 @@ TEST_F(CustomjobWebkit, ThePopupShowsTheQuestionsKeepsTheAnswersAndHonoursASubmi
   const std::string long_word(100000, 'w');
   const struct Case {
     const char* shot;
+    int unit;
     std::function<void(CustomjobWebkit*)> setup;
     const char* script;
     std::vector<std::string> expected;
@@ -201,6 +212,7 @@ TEST_F(CustomjobWebkit, ThePopupShowsTheQuestionsKeepsTheAnswersAndHonoursASubmi
   } cases[] = {
       // Saved answers come back; answering the rest and saving keeps them with their score.
       {"pop_customjob",
+       300,
        [](CustomjobWebkit* t) {
          t->AddTask(false);
          t->WriteUnit("Read the text.\n<b>This is my family.</b> My father is a doctor.");
@@ -230,20 +242,22 @@ when(ready, function() {
     got.push(o.getElementById('answered').textContent, o.getElementById('save').disabled);
     o.getElementById('save').click();
     when(function() { return o.getElementById('status').textContent === '答案已保存'; }, function() {
-      got.push(o.getElementById('job-score').textContent, o.getElementById('save').disabled);
+      got.push(o.getElementById('job-score').textContent, o.getElementById('max-score').textContent,
+               o.getElementById('save').disabled);
       done(got);
     });
   });
 });
 )",
        {"10", "已答 2 / 5", "2", "第 1 题", "1", "1", "doctor", "0", "-1", "true", "played",
-        "已答 5 / 5", "false", "60", "true"},
+        "已答 5 / 5", "false", "60", "满分 60", "true"},
        [](CustomjobWebkit* t) {
          EXPECT_EQ(t->Query("select resultUuid, fraction, fileNo, sendData from zav_resultlist"),
                    "r-1|60.0|5|1@1@10@doctor$1@2@10@b $1@3@10@1$1@4@10@0$2@1@20@a, c;");
        }},
       // A submitted task shows its answers but takes no more.
       {"pop_customjob_submitted",
+       300,
        [](CustomjobWebkit* t) {
          t->AddTask(true);
          t->WriteUnit("Read the text.");
@@ -264,6 +278,7 @@ when(ready, function() {
        nullptr},
       // Before the unit is downloaded the frame says so and nothing can be saved.
       {"pop_customjob_empty",
+       300,
        [](CustomjobWebkit* t) { t->AddTask(false); },
        R"(
 when(ready, function() {
@@ -277,6 +292,7 @@ when(ready, function() {
       // Hostile material and answers stay text, names that leave the folder read nothing,
       // and a long word wraps inside its card.
       {"pop_customjob_hostile",
+       300,
        [long_word](CustomjobWebkit* t) {
          t->AddTask(false);
          t->Folder().WriteFile("secret.txt", "SECRET");
@@ -305,6 +321,23 @@ when(ready, function() {
        {"2", "0", "undefined", "-1", "1", "1", "\"><script>parent.hacked=3</script>", "true",
         "true"},
        nullptr},
+      // The demo data set's custom homework, as `make run` shows it.
+      {"pop_customjob_demo",
+       90401,
+       [](CustomjobWebkit* t) {
+         t->AddTask(false);
+         t->UnpackDemoUnit();
+       },
+       R"(
+when(ready, function() {
+  var o = doc(), d = inner();
+  done([all(d, '.question').length, all(d, '.material b').length, all(d, '.cnt_img img').length,
+        all(d, '.cnt_mp3').length, all(d, '._uInput').length, all(d, '.missing:not([hidden])').length,
+        o.getElementById('answered').textContent]);
+});
+)",
+       {"2", "2", "1", "1", "5", "0", "已答 0 / 5"},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shot);
@@ -312,7 +345,7 @@ when(ready, function() {
     std::filesystem::remove_all(dir_->Join("unit_zip_dl"));
     std::filesystem::create_directories(dir_->Join("unit_zip_dl"));
     c.setup(this);
-    EXPECT_EQ(Run(c.shot, c.script), c.expected);
+    EXPECT_EQ(Run(c.shot, c.unit, c.script), c.expected);
     if (c.after) c.after(this);
   }
 }

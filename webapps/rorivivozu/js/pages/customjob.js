@@ -10,10 +10,12 @@
   var frame = $('frame'), save = $('save'), status = $('status');
   var job = null, dirty = false, saving = false, uuid = '';
 
+  // The points earned, coloured by their share of what the answers can earn.
   function showScore(score) {
     var node = $('job-score');
     node.textContent = String(Math.round(score * 10) / 10);
-    node.className = 'score ' + zav.scoreClass(score);
+    node.className = 'score ' + zav.scoreClass(job.maxScore > 0 ? score * 100 / job.maxScore : score);
+    $('max-score').textContent = job.maxScore > 0 ? '满分 ' + job.maxScore : '';
   }
   function showAnswered() {
     var a = job.answers();

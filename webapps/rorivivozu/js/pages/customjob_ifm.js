@@ -116,6 +116,8 @@
     resultScore: Number(data.resultScore) || 0,
     hasQuestions: !!root.querySelector('.question'),
     total: inputs.length,
+    // The most the answers can earn: their scores from the unit's list.
+    maxScore: inputs.reduce(function(sum, i) { return sum + (Number(i.dataset.score) || 0); }, 0),
     onChange: function(f) { listeners.push(f); },
     setReadOnly: function(readOnly) {
       inputs.forEach(function(input) { input.disabled = readOnly; });
