@@ -297,9 +297,8 @@ DemoSet Build() {
   s.tasks.push_back(
       {9001, "20260901080000", "20261231235900", "第一课：单词跟读和课文朗读", {300111, 300112}});
   s.customUnit = {
-      90401,
-      9004,
-      "自定义作业：My family",
+      900401,
+      "自定义作业：家庭成员",
       {{"1",
         "40",
         "Read the text.\n<b>This is my family.</b> My father is a doctor. My mother is a "

@@ -116,7 +116,7 @@ struct DemoTask {
 // A custom homework unit (unit type 10): questions whose material is a text, a picture and
 // a recording, answered by fill-in, choice and true/false answers. It unpacks as "data.xml"
 // and one folder per question with its "question.xml" and material.
-constexpr int kCustomUnit = 10;
+constexpr int kCustomUnitType = 10;
 
 struct DemoCustomAnswer {
   std::string answerId, title;
@@ -133,9 +133,10 @@ struct DemoCustomQuestion {
   std::vector<DemoCustomAnswer> answers;
 };
 
+// The custom homework task (9004) lists it as its one unit: unit type 10, action type 0 and
+// the zip file "/zip/10/<unitId>.zip".
 struct DemoCustomUnit {
   int unitId = 0;
-  int taskId = 0;  // the custom homework task that carries the unit
   std::string unitName;
   std::vector<DemoCustomQuestion> questions;
 };

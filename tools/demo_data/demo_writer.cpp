@@ -275,7 +275,6 @@ class Writer {
           for (const DemoLesson& lesson : book.lessons)
             for (const DemoUnit& unit : lesson.units)
               if (unit.unitId == id) WriteUnit(w, unit, lesson, true, t.taskId);
-      if (t.taskId == demo.customUnit.taskId) WriteCustomUnit(w, demo.customUnit);
       w.EndArray();
       w.EndObject();
     }
@@ -516,19 +515,7 @@ class Writer {
   }
 
   static std::string CustomUnitZip(const DemoCustomUnit& unit) {
-    return "zip/" + std::to_string(kCustomUnit) + "/" + std::to_string(unit.unitId) + ".zip";
-  }
-
-  // The custom unit as its task lists it: answered once (action type 0), no lesson.
-  void WriteCustomUnit(JsonWriter& w, const DemoCustomUnit& unit) const {
-    w.StartObject();
-    Int(w, "unitId", unit.unitId);
-    Int(w, "unitType", kCustomUnit);
-    Str(w, "unitName", unit.unitName);
-    Str(w, "content", std::to_string(unit.questions.size()) + " 道题");
-    Int(w, "actionType", 0);
-    Str(w, "zipFile", "/" + CustomUnitZip(unit));
-    w.EndObject();
+    return "zip/" + std::to_string(kCustomUnitType) + "/" + std::to_string(unit.unitId) + ".zip";
   }
 
   // The custom unit's archive: below the unit's own folder (the client unpacks type 10 into

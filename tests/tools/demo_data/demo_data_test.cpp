@@ -335,12 +335,12 @@ TEST_F(DemoData, LibraryWordExerciseAndDubbingFilesParseAndNameRealFiles) {
 TEST_F(DemoData, TheCustomHomeworkUnitUnpacksIntoItsQuestionsAndTheirMaterial) {
   const std::string root = dir_.Join("unit_zip_dl/10");
   fs::create_directories(root);
-  ASSERT_EQ(UnzipToFolder(Res("zip/10/90401.zip"), root), 0);
+  ASSERT_EQ(UnzipToFolder(Res("zip/10/900401.zip"), root), 0);
   pugi::xml_document data;
-  ASSERT_TRUE(data.load_file((root + "/90401/data.xml").c_str()));
+  ASSERT_TRUE(data.load_file((root + "/900401/data.xml").c_str()));
   size_t questions = 0, texts = 0, pictures = 0, sounds = 0;
   for (pugi::xml_node q : data.child("xml").child("questions").children("question")) {
-    const std::string folder = root + "/90401/" + q.child_value("questionId") + "/";
+    const std::string folder = root + "/900401/" + q.child_value("questionId") + "/";
     SCOPED_TRACE(folder);
     pugi::xml_document file;
     ASSERT_TRUE(file.load_file((folder + "question.xml").c_str()));

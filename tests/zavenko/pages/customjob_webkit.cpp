@@ -192,8 +192,8 @@ class CustomjobWebkit : public zavtest::PageWindowFixture<CustomjobClient> {
   void UnpackDemoUnit() {
     const std::string root = dir_->Join("unit_zip_dl/10");
     std::filesystem::create_directories(root);
-    ASSERT_EQ(UnzipToFolder(std::string(ZAV_DEMO_DIR) + "/resources/zip/10/90401.zip", root), 0);
-    ASSERT_EQ(runner_.DecodeMp3ToWav(root + "/90401/2/listen.mp3", root + "/90401/2/listen.wav"),
+    ASSERT_EQ(UnzipToFolder(std::string(ZAV_DEMO_DIR) + "/resources/zip/10/900401.zip", root), 0);
+    ASSERT_EQ(runner_.DecodeMp3ToWav(root + "/900401/2/listen.mp3", root + "/900401/2/listen.wav"),
               0);
   }
 };
@@ -323,7 +323,7 @@ when(ready, function() {
        nullptr},
       // The demo data set's custom homework, as `make run` shows it.
       {"pop_customjob_demo",
-       90401,
+       900401,
        [](CustomjobWebkit* t) {
          t->AddTask(false);
          t->UnpackDemoUnit();
