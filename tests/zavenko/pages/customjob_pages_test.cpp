@@ -240,6 +240,11 @@ TEST_F(CustomjobPages, NoSavedValuesWithoutTheTasksOwnResult) {
   EXPECT_EQ(Between(page, "data-val=\"", "\""), "");
   // The task id decides whether any result is looked for.
   EXPECT_EQ(Between(RenderQuestions("unitId=300&unitType=10&objId=abc"), "S=", ";N="), "0;R=");
+  // A result list the query fails on: no result, the questions all the same.
+  ExecUser("drop table zav_resultlist; create table zav_resultlist (other text)");
+  const std::string after_error = RenderQuestions();
+  EXPECT_EQ(Between(after_error, "S=", ";Q="), "0;R=;N=1;I=11");
+  EXPECT_EQ(Between(after_error, "data-val=\"", "\""), "");
 }
 
 // Unit files missing or broken: only the query and the result, or a bare row for the
@@ -258,8 +263,9 @@ TEST_F(CustomjobPages, MissingOrBrokenUnitFilesLeaveOnlyWhatWasRead) {
 }
 
 // Hostile unit content: markup and "</script>" in material and answers come out as text (the
-// formatting tags aside), a saved answer cannot leave its attribute, a NUL cuts nothing open,
-// and a name that leaves the question's folder, absolutely or through a link, reads nothing.
+// formatting tags aside) and a web link in them is no link, a saved answer cannot leave its
+// attribute, a NUL cuts nothing open, and a name that leaves the question's folder,
+// absolutely, upwards or through a symbolic link, reads nothing.
 TEST_F(CustomjobPages, HostileUnitContentIsEscapedAndStaysInItsFolder) {
   SignIn();
   dir_.WriteFile("secret.txt", "SECRET");
@@ -267,7 +273,8 @@ TEST_F(CustomjobPages, HostileUnitContentIsEscapedAndStaysInItsFolder) {
   WriteData({{"11", {}}, {"../12", {}}, {"&lt;/script&gt;", {}}});
   const std::string long_text(100000, 'x');
   dir_.WriteFile(Unit("11/markup.txt"),
-                 "<b>bold</b> <script>alert(1)</script><img src=x onerror=alert(2)>");
+                 "<b>bold</b> <script>alert(1)</script><img src=x onerror=alert(2)>"
+                 "<a href=\"javascript:alert(4)\">go</a>");
   dir_.WriteFile(Unit("11/long.txt"), long_text);
   dir_.WriteFile(Unit("11/nul.txt"), std::string("before\0<after>", 14));
   dir_.WriteFile(Unit("11/a b#c.png"), "png");
@@ -293,9 +300,11 @@ TEST_F(CustomjobPages, HostileUnitContentIsEscapedAndStaysInItsFolder) {
   EXPECT_EQ(page.find("SECRET"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("<img src=x"), std::string::npos);
+  EXPECT_EQ(page.find("<a "), std::string::npos);
   EXPECT_EQ(page.find('\0'), std::string::npos);
   EXPECT_NE(page.find("<pre style=\"margin:0;\"><b>bold</b> &lt;script&gt;alert(1)&lt;/script&gt;"
-                      "&lt;img src=x onerror=alert(2)&gt;</pre>"),
+                      "&lt;img src=x onerror=alert(2)&gt;&lt;a href=&quot;javascript:alert(4)&quot;"
+                      "&gt;go&lt;/a&gt;</pre>"),
             std::string::npos);
   EXPECT_NE(page.find("<pre style=\"margin:0;\">" + long_text + "</pre>"), std::string::npos);
   EXPECT_NE(page.find("<pre style=\"margin:0;\">before</pre>"), std::string::npos);
