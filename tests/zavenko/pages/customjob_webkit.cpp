@@ -240,17 +240,28 @@ when(ready, function() {
     value(d, '1', '4').dispatchEvent(new Event('change'));
     type(value(d, '2', '1'), 'a, c');
     got.push(o.getElementById('answered').textContent, o.getElementById('save').disabled);
+    // Closing with unsaved answers asks first; cancelled, the popup stays.
+    var closed = 0;
+    got.push(o.defaultView.zavConfirmClose(function() { closed++; }),
+             o.getElementById('leave-dialog').hidden, o.getElementById('leave-text').textContent);
+    o.getElementById('leave-cancel').click();
+    got.push(o.getElementById('leave-dialog').hidden, closed);
     o.getElementById('save').click();
     when(function() { return o.getElementById('status').textContent === '答案已保存'; }, function() {
       got.push(o.getElementById('job-score').textContent, o.getElementById('max-score').textContent,
-               o.getElementById('save').disabled);
+               o.getElementById('save').disabled,
+               o.defaultView.zavConfirmClose(function() { closed++; }));
       done(got);
     });
   });
 });
 )",
-       {"10", "已答 2 / 5", "2", "第 1 题", "1", "1", "doctor", "0", "-1", "true", "played",
-        "已答 5 / 5", "false", "60", "满分 60", "true"},
+       {"10",    "已答 2 / 5", "2",      "第 1 题",
+        "1",     "1",          "doctor", "0",
+        "-1",    "true",       "played", "已答 5 / 5",
+        "false", "true",       "false",  "还有未保存的答案，关闭后将丢失。确定关闭吗？",
+        "true",  "0",          "60",     "满分 60",
+        "true",  "false"},
        [](CustomjobWebkit* t) {
          EXPECT_EQ(t->Query("select resultUuid, fraction, fileNo, sendData from zav_resultlist"),
                    "r-1|60.0|5|1@1@10@doctor$1@2@10@b $1@3@10@1$1@4@10@0$2@1@20@a, c;");
