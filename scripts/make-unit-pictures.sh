@@ -31,3 +31,12 @@ book muban_shu16.jpg 0xd97706 0xa85c05 "-q:v 3"
 book muban_shu17.jpg 0xdc2626 0xb91c1c "-q:v 3"
 book jiaocai1.jpg 0x2f7de1 0x1f5fb8 "-q:v 3"      # a book cover the catalogue names none for
 book jiaocai-none-01.jpg 0xe5e7eb 0xd1d5db "-q:v 3"  # no book yet
+
+# The sound mark of a custom homework question's recordings: 32 x 32 in the primary colour,
+# a white speaker and two sound bars.
+ffmpeg -loglevel error -y -f lavfi -i "color=c=0x2f7de1:s=32x32:d=1" -frames:v 1 -vf "\
+drawbox=x=7:y=12:w=5:h=8:color=0xffffff:t=fill,\
+drawbox=x=12:y=9:w=3:h=14:color=0xffffff:t=fill,\
+drawbox=x=18:y=12:w=2:h=8:color=0xffffff:t=fill,\
+drawbox=x=22:y=9:w=2:h=14:color=0xffffff:t=fill" \
+  -fflags +bitexact -flags:v +bitexact "$out/mp3_icon.png"

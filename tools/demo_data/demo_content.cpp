@@ -298,6 +298,26 @@ DemoSet Build() {
   AddResults(s);
   s.tasks.push_back(
       {9001, "20260901080000", "20261231235900", "第一课：单词跟读和课文朗读", {300111, 300112}});
+  s.customUnit = {
+      900401,
+      "自定义作业：家庭成员",
+      {{"1",
+        "40",
+        "Read the text.\n<b>This is my family.</b> My father is a doctor. My mother is a "
+        "teacher. I have a little sister, Lucy.",
+        true,
+        "",
+        {{"1", "My father is a ____.", 0, "doctor", "", "10"},
+         {"2", "Who is Lucy?  A. my mother  B. my sister  C. my teacher", 1, "B",
+          "填写选项字母，如 A", "10"},
+         {"3", "My mother is a teacher.", 3, "1", "", "10"},
+         {"4", "Lucy is my brother.", 4, "0", "", "10"}}},
+       {"2",
+        "20",
+        "Listen and choose the <b>two</b> animals you hear.\nA. cat  B. dog  C. bird",
+        false,
+        "I have a cat and a bird.",
+        {{"1", "Which two animals?", 2, "A,C", "填写两个选项字母，如 A,B", "20"}}}}};
   s.cartoon = {131001,
                3,
                4,

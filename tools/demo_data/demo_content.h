@@ -113,6 +113,34 @@ struct DemoTask {
   std::vector<int> unitIds;  // units of the textbooks
 };
 
+// A custom homework unit (unit type 10): questions whose material is a text, a picture and
+// a recording, answered by fill-in, choice and true/false answers. It unpacks as "data.xml"
+// and one folder per question with its "question.xml" and material.
+constexpr int kCustomUnitType = 10;
+
+struct DemoCustomAnswer {
+  std::string answerId, title;
+  int answerType = 0;  // 0 fill in, 1 single choice, 2 multiple choice, 3 T/F, 4 right/wrong
+  std::string key;     // choices: the letters ("A", "A,C"), packed in Base64 as the service does
+  std::string tip, score;
+};
+
+struct DemoCustomQuestion {
+  std::string questionId, score;
+  std::string text;  // the text material, with a little formatting ("<b>")
+  bool picture = false;
+  std::string spoken;  // a recording of this text, when not empty
+  std::vector<DemoCustomAnswer> answers;
+};
+
+// The custom homework task (9004) lists it as its one unit: unit type 10, action type 0 and
+// the zip file "/zip/10/<unitId>.zip".
+struct DemoCustomUnit {
+  int unitId = 0;
+  std::string unitName;
+  std::vector<DemoCustomQuestion> questions;
+};
+
 // A cartoon dubbing clip: a short video, its background track and the lines to dub.
 struct DemoCartoonLine {
   std::string role, content, startTime, endTime, duration;
@@ -136,6 +164,7 @@ struct DemoSet {
   // Units whose first result the service turns away (busy), so that it waits for upload.
   std::vector<int> refuseFirstResultOf;
   std::vector<DemoTask> tasks;
+  DemoCustomUnit customUnit;
   DemoCartoon cartoon;
   std::string trackText;  // the published dubbing, read aloud
   std::string menu;

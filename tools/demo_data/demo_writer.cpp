@@ -93,12 +93,16 @@ std::string SpokenText(const std::string& shown) {
   return out;
 }
 
+std::string Base64(const std::string& bytes) {
+  std::vector<char> text(zavenko::Base64encodeLength(static_cast<int>(bytes.size())));
+  zavenko::Base64encode(text.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                        static_cast<int>(bytes.size()));
+  return text.data();
+}
+
 // A picture option of a vocabulary item: the PNG as a data address.
 std::string PngDataAddress(const std::string& png) {
-  std::vector<char> text(zavenko::Base64encodeLength(static_cast<int>(png.size())));
-  zavenko::Base64encode(text.data(), reinterpret_cast<const unsigned char*>(png.data()),
-                        static_cast<int>(png.size()));
-  return std::string("data:image/png;base64,") + text.data();
+  return "data:image/png;base64," + Base64(png);
 }
 
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
@@ -150,6 +154,7 @@ class Writer {
     for (const DemoLibrary& lib : demo.libraries) AddLibrary(lib);
     AddWordEx(demo.wordEx);
     AddCartoon(demo.cartoon);
+    AddCustomUnit(demo.customUnit);
     Speak(demo.trackText, "tracks/track_1.mp3");
     if (!WriteFiles(error)) return false;
     // Clips first: the archives take them in.
@@ -558,6 +563,54 @@ class Writer {
     }
     catalog += "</unitList></lesson></lessonList></book>\n</xml>\n";
     File("WordExLib/bookCatalog@" + book.version + ".xml", catalog);
+  }
+
+  static std::string CustomUnitZip(const DemoCustomUnit& unit) {
+    return "zip/" + std::to_string(kCustomUnitType) + "/" + std::to_string(unit.unitId) + ".zip";
+  }
+
+  // The custom unit's archive: below the unit's own folder (the client unpacks type 10 into
+  // its type folder), "data.xml" with the questions' and answers' scores, and per question a
+  // "question.xml" with its material: a text, a picture, a recording (the client turns the
+  // MP3 into the WAV the page plays).
+  void AddCustomUnit(const DemoCustomUnit& unit) {
+    const std::string top = std::to_string(unit.unitId) + "/";
+    std::vector<Part> parts;
+    std::string data = std::string(kXmlHead) + "<xml>\n<questions>\n";
+    for (const DemoCustomQuestion& q : unit.questions) {
+      const std::string folder = top + q.questionId + "/";
+      data += "<question>" + El("questionId", q.questionId) + El("score", q.score) + "<answers>";
+      std::string xml = std::string(kXmlHead) + "<xml>\n<resource>\n";
+      auto item = [&xml](const std::string& url, int type) {
+        xml += "<item>" + El("itemUrl", url) + El("itemType", type) + "</item>\n";
+      };
+      if (!q.text.empty()) {
+        item("text.txt", 1);
+        parts.push_back({folder + "text.txt", q.text + "\n", ""});
+      }
+      if (q.picture) {
+        item("picture.png", 2);
+        parts.push_back({folder + "picture.png",
+                         MakePng(320, 180, static_cast<uint32_t>(unit.unitId) + 7), ""});
+      }
+      if (!q.spoken.empty()) {
+        item("listen.mp3", 3);
+        parts.push_back({folder + "listen.mp3", "",
+                         PackedClip("custom_" + q.questionId, "listen.mp3", q.spoken)});
+      }
+      xml += "</resource>\n<answers>\n";
+      for (const DemoCustomAnswer& a : q.answers) {
+        data += "<answer>" + El("answerId", a.answerId) + El("score", a.score) + "</answer>";
+        const bool choice = a.answerType == 1 || a.answerType == 2;
+        xml += "<answer>" + El("answerId", a.answerId) + El("answerTitle", a.title) +
+               El("answerType", a.answerType) + El("answerKey", choice ? Base64(a.key) : a.key) +
+               El("answerTip", a.tip) + "</answer>\n";
+      }
+      data += "</answers></question>\n";
+      parts.push_back({folder + "question.xml", xml + "</answers>\n</xml>\n", ""});
+    }
+    parts.insert(parts.begin(), {top + "data.xml", data + "</questions>\n</xml>\n", ""});
+    zips_[CustomUnitZip(unit)] = parts;
   }
 
   static std::string CartoonZip(const DemoCartoon& c) {

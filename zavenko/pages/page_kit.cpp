@@ -168,6 +168,8 @@ LastResult FindLastResult(sql::Database* user_db, int32_t obj_id, int32_t unit_i
   if (sql::FieldValue* uuid = row->getValue("resultUuid"))
     result.uuid = Utf8ToAnsi(uuid->asString());
   if (sql::FieldValue* score = row->getValue("fraction")) result.score = score->asDouble();
+  sql::FieldValue* send_data = row->getValue("sendData");
+  if (send_data && !send_data->isNull()) result.send_data = Utf8ToAnsi(send_data->asString());
   return result;
 }
 

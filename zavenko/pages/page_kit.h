@@ -132,10 +132,12 @@ std::string UnitFolderAbsoluteAddress(int32_t unit_type, int32_t unit_id);
 // when `file` is not a safe relative path.
 std::string UnitFileAddress(int32_t unit_type, int32_t unit_id, const std::string& file);
 
-// The last result of a unit trained in a task: its uuid and score, or "" and 0.
+// The last result of a unit trained in a task: its uuid and score, or "" and 0, and the
+// list stored with it ("sendData"; "" when NULL).
 struct LastResult {
   std::string uuid;
   double score = 0;
+  std::string send_data;
 };
 // Reads `zav_resultlist` of the per-user database. Throws `sql::Exception`.
 LastResult FindLastResult(sql::Database* user_db, int32_t obj_id, int32_t unit_id,

@@ -207,7 +207,14 @@ TEST_F(DemoData, EveryUnitTheBooksAndTasksNameOpensWithTheClientsReaders) {
     ASSERT_TRUE(ParseJsonText(task.unitList, list));
     ASSERT_TRUE(list.IsArray());
     EXPECT_FALSE(list.Empty());
-    for (const auto& unit : list.GetArray()) EXPECT_EQ(units.count(unit["unitId"].GetInt()), 1u);
+    for (const auto& unit : list.GetArray()) {
+      // The custom homework unit is no textbook's: its archive is checked on its own below.
+      if (unit["unitType"].GetInt() == 10) {
+        EXPECT_TRUE(IsFile(Res(std::string(unit["zipFile"].GetString()).substr(1))));
+        continue;
+      }
+      EXPECT_EQ(units.count(unit["unitId"].GetInt()), 1u);
+    }
   }
   ASSERT_FALSE(store_.SharedTracks().empty());
   for (const FakeSharedTrack& track : store_.SharedTracks()) {
@@ -320,6 +327,52 @@ TEST_F(DemoData, LibraryWordExerciseAndDubbingFilesParseAndNameRealFiles) {
       EXPECT_EQ(SpanCount(spans), ShownWords(content)) << spans;
     }
   }
+}
+
+// The custom homework unit unpacks as the client's download does (into its type folder, each
+// recording made a WAV beside its MP3) into "data.xml" and a folder per question, whose
+// "question.xml" lists the answers "data.xml" scores and names material that is there.
+TEST_F(DemoData, TheCustomHomeworkUnitUnpacksIntoItsQuestionsAndTheirMaterial) {
+  const std::string root = dir_.Join("unit_zip_dl/10");
+  fs::create_directories(root);
+  ASSERT_EQ(UnzipToFolder(Res("zip/10/900401.zip"), root), 0);
+  pugi::xml_document data;
+  ASSERT_TRUE(data.load_file((root + "/900401/data.xml").c_str()));
+  size_t questions = 0, texts = 0, pictures = 0, sounds = 0;
+  for (pugi::xml_node q : data.child("xml").child("questions").children("question")) {
+    const std::string folder = root + "/900401/" + q.child_value("questionId") + "/";
+    SCOPED_TRACE(folder);
+    pugi::xml_document file;
+    ASSERT_TRUE(file.load_file((folder + "question.xml").c_str()));
+    for (pugi::xml_node item : file.child("xml").child("resource").children("item")) {
+      const std::string url = item.child_value("itemUrl");
+      const int type = item.child("itemType").text().as_int();
+      if (type == 1 || type == 2) {
+        EXPECT_TRUE(IsFile(folder + url)) << url;
+        ++(type == 1 ? texts : pictures);
+        continue;
+      }
+      ASSERT_EQ(url.substr(url.size() - 4), ".mp3");
+      const std::string wav = folder + url.substr(0, url.size() - 4) + ".wav";
+      ASSERT_EQ(runner_->DecodeMp3ToWav(folder + url, wav), 0);
+      EXPECT_GT(fs::file_size(wav), 8000u);
+      ++sounds;
+    }
+    std::set<std::string> scored, listed;
+    for (pugi::xml_node a : q.child("answers").children("answer"))
+      scored.insert(a.child_value("answerId"));
+    for (pugi::xml_node a : file.child("xml").child("answers").children("answer")) {
+      listed.insert(a.child_value("answerId"));
+      EXPECT_STRNE(a.child_value("answerTitle"), "");
+      EXPECT_STRNE(a.child_value("answerKey"), "");
+    }
+    EXPECT_EQ(scored, listed);
+    ++questions;
+  }
+  EXPECT_EQ(questions, 2u);
+  EXPECT_EQ(texts, 2u);
+  EXPECT_EQ(pictures, 1u);
+  EXPECT_EQ(sounds, 1u);
 }
 
 // The shell builds its navigation from the menu: <item url="page?query">label</item>, where
