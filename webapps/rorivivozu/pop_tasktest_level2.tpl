@@ -16,7 +16,7 @@
      data-report-url="<TMPL_VAR REPORT_URL ESCAPE=HTML>">
   <div class="card-title">
     <h1 id="title" class="clamp">作业测验</h1>
-    <TMPL_UNLESS TEST_ERROR><span class="muted" id="full-mark">满分 <TMPL_VAR TOTAL_SCORE></span></TMPL_UNLESS>
+    <TMPL_UNLESS TEST_ERROR><span class="muted full-mark" id="full-mark">满分 <TMPL_VAR TOTAL_SCORE></span></TMPL_UNLESS>
   </div>
   <div class="card result-bar">
     <span class="muted" id="score-label">本次得分</span><span class="score" id="test-score"></span>
@@ -41,7 +41,7 @@
       <div class="card">
         <div class="card-title"><h2>录音安排</h2><span class="muted" id="recording-count"></span></div>
         <table class="result-table schedule" id="schedule">
-          <thead><tr><th class="no">序号</th><th>题目</th><th class="time">时间</th><th class="points">时长</th><th class="state">评测方式</th><th class="points">得分</th></tr></thead>
+          <thead><tr><th class="no">序号</th><th>题目</th><th class="time">时间</th><th class="seconds">时长</th><th class="kind">评测</th><th class="rec-score">得分</th></tr></thead>
           <tbody></tbody>
         </table>
         <p class="empty" id="no-recordings" hidden>本测验没有需要录音的题目</p>

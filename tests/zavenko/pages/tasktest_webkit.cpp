@@ -175,8 +175,10 @@ class TasktestWebkit : public zavtest::PageWindowFixture<TestClient> {
     dir_->WriteFile(folder + "list.xml", list);
     dir_->WriteFile(folder + "__zav__", "");
     dir_->WriteFile(folder + "answer/index.html",
-                    "<!DOCTYPE html><html><body><h2 id=\"answers\">参考答案</h2></body></html>");
-    dir_->WriteFile(folder + "o.html", "<!DOCTYPE html><html><body><p>听到提示音后开始录音</p></body></html>");
+                    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><h2>参考答案</h2>"
+                    "</body></html>");
+    dir_->WriteFile(folder + "o.html", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><p>听到提示音后开始录音</p>"
+                    "</body></html>");
   }
   void Exec(const std::string& sql) {
     zavtest::RawSqlite raw(dir_->Join("7.db"));
@@ -237,7 +239,7 @@ when(function() { return settled(win()); }, function() {
 });
 )";
   const std::string framed = R"(
-when(function() { return win().document.readyState === 'complete'; }, function() {
+when(function() { return q(win(), '#back') && win().document.readyState === 'complete'; }, function() {
   var w = win(), frame = q(w, '#page');
   done([text(w, '#result'), frame ? frame.getAttribute('sandbox') : '-',
         frame ? frame.src.split(':')[0] : '-', text(w, '#no-page').trim()]);
@@ -291,7 +293,7 @@ when(function() { return settled(win()); }, function() {
   sayAll(w, 0, function() {
     got.push(text(w, '#test-score'), q(w, '#submit').disabled,
              text(w, '.test-item[data-item-id="s1.i2"] .test-points'),
-             all(w, '#schedule .result-score')[2].textContent);
+             all(w, '#schedule .rec-score .score')[2].textContent);
     q(w, '#submit').click();
     when(function() { return text(w, '#upload-status') === '已上传'; }, function() {
       got.push(text(w, '#status'));

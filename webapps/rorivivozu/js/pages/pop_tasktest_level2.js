@@ -39,7 +39,10 @@
     var m = Math.floor(seconds / 60), s = Math.floor(seconds % 60);
     return m + ':' + (s < 10 ? '0' : '') + s;
   }
-  function span(node) { return clock(node.stime) + ' – ' + clock(node.etime); }
+  function span(node) {
+    if (!(Number(node.stime) >= 0) && !(Number(node.etime) >= 0)) return '—';
+    return clock(node.stime) + ' – ' + clock(node.etime);
+  }
   function points(value) { return (Math.round(value * 10) / 10).toFixed(1); }
 
   // How long a recording lasts: its span in the schedule, within 1 to 60 seconds; 5 when the
@@ -266,15 +269,13 @@
         top.appendChild(el('span', 'muted', span(item)));
         item.pointsNode = el('span', 'muted test-points', '满分 ' + points(Number(item.itemScore) || 0));
         top.appendChild(item.pointsNode);
-        row.appendChild(top);
         var error = el('span', 'error-text');
-        var actions = el('div', 'word-actions');
         var listen = el('button', 'btn listen', '听');
         listen.type = 'button';
         listen.setAttribute('aria-pressed', 'false');
         listen.addEventListener('click', function() { playSpan(item, listen, error); });
-        actions.appendChild(listen);
-        row.appendChild(actions);
+        top.appendChild(listen);
+        row.appendChild(top);
         item.recs.forEach(function(rec, r) {
           var line = el('div', 'test-recording');
           line.dataset.recId = rec.recId;
@@ -308,6 +309,14 @@
     });
   }
 
+  // A cell whose text from outside ends in an ellipsis, whole in its tooltip.
+  function textCell(className, text) {
+    var cell = el('td', className), inner = el('span', 'one-line', text);
+    inner.title = text;
+    cell.appendChild(inner);
+    return cell;
+  }
+
   // The schedule: every recording in order, with its item, its time and how it is scored.
   function buildSchedule() {
     var body = document.querySelector('#schedule tbody');
@@ -321,16 +330,12 @@
       var tr = el('tr');
       tr.dataset.recId = rec.recId;
       tr.appendChild(el('td', 'no', String(i + 1)));
-      var name = el('td', 'one-line', rec.item ? rec.item.name || rec.recId : rec.recId);
-      name.title = name.textContent;
-      tr.appendChild(name);
+      tr.appendChild(textCell('', rec.item ? rec.item.name || rec.recId : rec.recId));
       tr.appendChild(el('td', 'time', span(rec)));
-      tr.appendChild(el('td', 'points', recordSeconds(rec) + ' 秒'));
-      var kind = el('td', 'state one-line', rec.evalType ? String(rec.evalType) : '—');
-      kind.title = kind.textContent;
-      tr.appendChild(kind);
-      rec.scheduleScore = el('span', 'result-score');
-      var cell = el('td', 'points');
+      tr.appendChild(el('td', 'seconds', recordSeconds(rec) + ' 秒'));
+      tr.appendChild(textCell('kind', rec.evalType ? String(rec.evalType) : '—'));
+      rec.scheduleScore = el('span', 'score');
+      var cell = el('td', 'rec-score');
       cell.appendChild(rec.scheduleScore);
       tr.appendChild(cell);
       body.appendChild(tr);
