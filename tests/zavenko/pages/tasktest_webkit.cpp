@@ -19,6 +19,7 @@
 
 #include "engine/app.h"
 #include "engine/window.h"
+#include "platform/process_runner.h"
 #include "tests/support/fifo_microphone.h"
 #include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
@@ -29,6 +30,7 @@
 #include "zavenko/bridge/zav_resource_manager.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/downloaded_pages.h"
+#include "zavenko/util/unzip.h"
 
 namespace zavenko {
 namespace {
@@ -325,6 +327,41 @@ when(function() { return settled(win()); }, function() {
   EXPECT_EQ(Query("select objId, unitId, type, actionType, fraction from zav_resultlist"),
             "57|7|11|0|83.3;");
   EXPECT_EQ(client_->uploads, 1);
+}
+
+// The demo's timed test as `make run` serves it, unpacked as the download leaves it: its
+// three items show, and 听 plays the first item's part of the test's sound (seven seconds).
+TEST_F(TasktestWebkit, DemoTestShowsItsItemsAndPlaysAnItemsPart) {
+  zavtest::TempDir work;
+  const platform::ProcessResult made =
+      platform::RunProcess({ZAV_DEMO_DATA_PATH, "--out", work.Join("demo")}, "", 120000);
+  ASSERT_EQ(made.outcome, platform::ProcessResult::Outcome::kExited);
+  ASSERT_EQ(made.exit_code, 0);
+  const std::string folder = dir_->Join("unit_zip_dl/11/9301/");
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(UnzipToFolderFlat(work.Join("demo/resources/zip/11/9301.zip"), folder), 0);
+  ASSERT_EQ(runner_.DecodeMp3ToWav(folder + "test.mp3", folder + "test.wav"), 0);
+  dir_->WriteFile("unit_zip_dl/11/9301/__zav__", "");
+  const std::vector<std::string> report = Run(
+      "pop_tasktest_level2_demo",
+      "pop_tasktest_level2.tpl?caller=homework&unitId=9301&unitType=11&mode=0&objId=9003", R"(
+when(function() { return settled(win()); }, function() {
+  var w = win(), got = [text(w, '#title'), all(w, '.test-item').length,
+                        all(w, '#schedule tbody tr').length, all(w, '#proposals li').length];
+  var listen = q(w, '.test-item .listen');
+  listen.click();
+  // The part plays to its end: the button shows it plays, then gives its label back with
+  // nothing said against the sound.
+  var started = Date.now();
+  when(function() { return listen.textContent === '播放中'; }, function() {
+    when(function() { return listen.textContent === '听'; }, function() {
+      got.push(text(w, '.test-item .error-text'), Date.now() - started > 3000);
+      done(got);
+    });
+  });
+});
+)");
+  EXPECT_EQ(report, (std::vector<std::string>{"三年级 听说测验", "3", "3", "3", "", "true"}));
 }
 
 }  // namespace
