@@ -189,8 +189,10 @@ TimedTestPlace UnitTimedTestPlace(const std::string& app_dir, int32_t unit_type,
 }
 
 TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& options) {
-  if (!DirectoryExists(place.unit_root) || !PathExists(place.list_path) ||
-      DirectoryExists(place.list_path))
+  // A folder named from outside (a contest's resource) that would leave the unit root is
+  // no test of ours.
+  if (!IsSafeRelativePath(place.folder) || !DirectoryExists(place.unit_root) ||
+      !PathExists(place.list_path) || DirectoryExists(place.list_path))
     return Refused(TimedTestError::kMissing);
   if (GetFileSize64(place.list_path) > kMaxUnitListBytes) return Refused(TimedTestError::kUnreadable);
   std::string bytes;
@@ -210,7 +212,7 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
                     answer = Text(root, "answerUrl"), report = Text(root, "reportUrl");
   test.unit_name = Text(root, "unitName");
   test.play_beep = root.child("playBeep") && root.child("playBeep").text().as_bool() ? 1 : 0;
-  if (!video.empty() && IsSafeRelativePath(video) && IsSafeRelativePath(place.folder))
+  if (!video.empty() && IsSafeRelativePath(video))
     test.video_url = std::string("vidavo://webapps/") + kUnitZipFolder + "/" + place.folder +
                      "/" + video;
   test.overlay_url = DownloadedPage(place, overlay);

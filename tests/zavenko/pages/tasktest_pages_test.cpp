@@ -153,8 +153,8 @@ TEST_F(TasktestPages, AnswerFrameEchoesItsQueryUndecoded) {
       {"caller=t&unitId=07&unitType=20&mode=1&objId=57&url=" + unit + "&result=86.5",
        "C=t;U=7;T=20;M=1;O=57;URL=" + unit + ";R=86.5;F=" + unit},
       {"url=a%2Fb.tpl&url=second.tpl", "C=;U=0;T=0;M=0;O=0;URL=a%2Fb.tpl;R=;F="},
-      {"url=report.html&result=%3C/script%3E",
-       "C=;U=0;T=0;M=0;O=0;URL=report.html;R=%3C/script%3E;F=report.html"},
+      {"url=report.tpl&result=%3C/script%3E",
+       "C=;U=0;T=0;M=0;O=0;URL=report.tpl;R=%3C/script%3E;F=report.tpl"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Render("pop_tasktest_answer.tpl", kAnswer, c.query), c.expected) << c.query;
@@ -164,7 +164,7 @@ TEST_F(TasktestPages, AnswerFrameEchoesItsQueryUndecoded) {
 TEST(TasktestAnswerFrame, FramesOnlyOwnPagesAndDownloadedPages) {
   using zavenko::PopTasktestAnswerController;
   const std::string unit = zavenko::DownloadedPageAddress("20/7", "答案/index.html");
-  for (const std::string& good : {unit, std::string("report.html"),
+  for (const std::string& good : {unit, std::string("pop_tasktest_report.tpl"),
                                  std::string("pop_tasktest_report.tpl?x=1")})
     EXPECT_EQ(PopTasktestAnswerController::FramedAddress(good), good) << good;
   for (const std::string& bad :
@@ -173,7 +173,8 @@ TEST(TasktestAnswerFrame, FramesOnlyOwnPagesAndDownloadedPages) {
         std::string("vidavo-unit://zz/a.html"), std::string("vidavo-unit://3230/"),
         std::string("vidavo-unit://2e2e/a.html"), unit + "/../../x", std::string("a.txt"),
         std::string("data:text/html,<script>"), std::string("x.tpl\" onload=\"alert(1)"),
-        std::string("/etc/passwd.html"), std::string("x.tpl\nnext")})
+        std::string("/etc/passwd.html"), std::string("x.tpl\nnext"), std::string("main.html"),
+        std::string("..%2Fsys.tpl")})
     EXPECT_EQ(PopTasktestAnswerController::FramedAddress(bad), "") << bad;
 }
 

@@ -147,6 +147,10 @@ TEST_F(TimedTestReader, MissingPartsReadAsEmptyAndMissingFilesAsNotDownloaded) {
   empty.WriteFile("unit_zip_dl/20/8/list.xml", Xml(""));
   EXPECT_EQ(ReadTimedTest(UnitTimedTestPlace(empty.path(), 20, 7)).error, TimedTestError::kMissing);
   EXPECT_TRUE(ReadTimedTest(UnitTimedTestPlace(empty.path(), 20, 8)).loaded);
+  // A place whose folder leaves the unit root reads nothing, even where a file lies.
+  zavenko::page_kit::TimedTestPlace outside = UnitTimedTestPlace(empty.path(), 20, 8);
+  outside.folder = "../20/8";
+  EXPECT_EQ(ReadTimedTest(outside).error, TimedTestError::kMissing);
   EXPECT_STREQ(zavenko::page_kit::TimedTestErrorText(TimedTestError::kMissing),
                "测验内容还没有下载，请返回作业详情下载后再打开。");
 }

@@ -35,17 +35,17 @@ bool IsDownloadedPage(const std::string& url) {
          IsPlainAddressPart(url.substr(slash + 1));
 }
 
-// A page of the program's own folder: a plain name, nothing encoded in it.
-bool IsOwnPage(const std::string& url) {
+// One of the program's own templates: a plain ".tpl" name, nothing encoded in it.
+bool IsOwnTemplate(const std::string& url) {
   const std::string name = url.substr(0, url.find('?'));
-  return IsPlainFileName(name) && name.find('%') == std::string::npos &&
-         (EndsWith(name, ".tpl") || EndsWith(name, ".html")) && IsPlainAddressPart(url);
+  return IsPlainFileName(name) && name.find('%') == std::string::npos && EndsWith(name, ".tpl") &&
+         IsPlainAddressPart(url);
 }
 
 }  // namespace
 
 std::string PopTasktestAnswerController::FramedAddress(const std::string& url) {
-  return IsDownloadedPage(url) || IsOwnPage(url) ? url : std::string();
+  return IsDownloadedPage(url) || IsOwnTemplate(url) ? url : std::string();
 }
 
 std::string PopTasktestAnswerController::render(const std::string& query) {
