@@ -279,8 +279,8 @@ when(function() { return q(win(), '#back') && win().document.readyState === 'com
 
 // A teacher answers the test: each recording is taken for its scheduled time and scored
 // against its item's text; the test's score is the points earned of those the recordings can
-// earn; 提交成绩 keeps it under action type 0 and sends it; the answer page then opens beside
-// the test with that score.
+// earn; closing before it is kept asks first; 提交成绩 keeps it under action type 0 and
+// sends it; the answer page then opens beside the test with that score.
 TEST_F(TasktestWebkit, AnswersAreRecordedScoredKeptAndTheAnswerPageOpens) {
   const std::vector<std::string> report = Run("pop_tasktest_level2_answered", kTestPage, R"(
 function sayAll(w, i, then) {
@@ -296,6 +296,12 @@ when(function() { return settled(win()); }, function() {
     got.push(text(w, '#test-score'), q(w, '#submit').disabled,
              text(w, '.test-item[data-item-id="s1.i2"] .test-points'),
              all(w, '#schedule .rec-score .score')[2].textContent);
+    // Closing now would drop the scores: the shell's close is asked about first.
+    var closed = false;
+    got.push(w.zavConfirmClose(function() { closed = true; }), q(w, '#leave-dialog').hidden,
+             text(w, '#leave-text'));
+    q(w, '#leave-cancel').click();
+    got.push(closed, q(w, '#leave-dialog').hidden);
     q(w, '#submit').click();
     when(function() { return text(w, '#upload-status') === '已上传'; }, function() {
       got.push(text(w, '#status'));
@@ -316,7 +322,9 @@ when(function() { return settled(win()); }, function() {
 });
 )");
   EXPECT_EQ(report, (std::vector<std::string>{"true", "还有 3 个录音未评分，全部评分后可提交", "83",
-                                              "false", "1.8 / 2.5 分", "70", "成绩已提交", "83.3",
+                                              "false", "1.8 / 2.5 分", "70", "true", "false",
+                                              "还有未提交的成绩，关闭后将丢失。确定关闭吗？",
+                                              "false", "true", "成绩已提交", "83.3",
                                               "vidavo-unit", "false", "true"}));
   // Each take lasted its span in the schedule and was scored against its item's text.
   EXPECT_EQ(client_->seconds, (std::vector<std::string>{"8", "6", "6"}));
