@@ -328,9 +328,7 @@ DemoSet Build() {
                  {{"s1",
                    "第一节 朗读句子",
                    {{"i1", "Good morning, everyone.", 5, 4}, {"i2", "How are you today?", 5, 4}}},
-                  {"s2",
-                   "第二节 看图说话",
-                   {{"i1", "This is my red apple.", 10, 5}}}},
+                  {"s2", "第二节 看图说话", {{"i1", "This is my red apple.", 10, 5}}}},
                  {{"优秀", {"读得很好，继续保持。"}},
                   {"需努力", {"先听原音，再跟读几遍。", "注意每个单词的读音。"}}}};
   return s;

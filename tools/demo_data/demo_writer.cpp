@@ -427,8 +427,8 @@ class Writer {
                              El("videoUrl", "test.wav") + El("overlayUrl", "overlay.html") +
                              El("answerUrl", "answer.html") + El("reportUrl", "report.html") +
                              El("playBeep", "1") + "\n<sections>\n" + sections +
-                             "</sections>\n<evaluation>" + El("requirement", t.requirement) +
-                             "\n" + levels + "</evaluation>\n</xml>\n";
+                             "</sections>\n<evaluation>" + El("requirement", t.requirement) + "\n" +
+                             levels + "</evaluation>\n</xml>\n";
     const std::string head =
         "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><style>body{font-family:"
         "sans-serif;margin:16px;color:#1f2937}</style></head><body>";
@@ -436,10 +436,12 @@ class Writer {
         {"list.xml", list, ""},
         {"test.mp3", mp3, ""},
         {"answer.html", head + "<h2>参考答案</h2><ol>" + answers + "</ol></body></html>\n", ""},
-        {"report.html", head + "<h2>测验报告</h2><p>" + Xml(t.requirement) +
-                            "</p><p>每道题的录音都已评分，成绩见测验页面。</p></body></html>\n", ""},
-        {"overlay.html", head + "<p>听到提示音后开始录音，每段录音的时间见“录音安排”。</p></body></html>\n",
-         ""}};
+        {"report.html",
+         head + "<h2>测验报告</h2><p>" + Xml(t.requirement) +
+             "</p><p>每道题的录音都已评分，成绩见测验页面。</p></body></html>\n",
+         ""},
+        {"overlay.html",
+         head + "<p>听到提示音后开始录音，每段录音的时间见“录音安排”。</p></body></html>\n", ""}};
     return true;
   }
 

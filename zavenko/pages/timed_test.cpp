@@ -1,11 +1,11 @@
 // Reading a timed test's "list.xml" (timed_test.h).
 #include "zavenko/pages/timed_test.h"
 
-#include <pugixml.hpp>
 #include <rapidjson/document.h>
 
 #include <cmath>
 #include <cstring>
+#include <pugixml.hpp>
 
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/training/unit_list_xml.h"
@@ -194,7 +194,8 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
   if (!IsSafeRelativePath(place.folder) || !DirectoryExists(place.unit_root) ||
       !PathExists(place.list_path) || DirectoryExists(place.list_path))
     return Refused(TimedTestError::kMissing);
-  if (GetFileSize64(place.list_path) > kMaxUnitListBytes) return Refused(TimedTestError::kUnreadable);
+  if (GetFileSize64(place.list_path) > kMaxUnitListBytes)
+    return Refused(TimedTestError::kUnreadable);
   std::string bytes;
   if (!ReadFileToString(place.list_path, bytes) || bytes.size() > kMaxUnitListBytes)
     return Refused(TimedTestError::kUnreadable);
@@ -213,8 +214,8 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
   test.unit_name = Text(root, "unitName");
   test.play_beep = root.child("playBeep") && root.child("playBeep").text().as_bool() ? 1 : 0;
   if (!video.empty() && IsSafeRelativePath(video))
-    test.video_url = std::string("vidavo://webapps/") + kUnitZipFolder + "/" + place.folder +
-                     "/" + video;
+    test.video_url =
+        std::string("vidavo://webapps/") + kUnitZipFolder + "/" + place.folder + "/" + video;
   test.overlay_url = DownloadedPage(place, overlay);
   test.names_answer = !answer.empty();
   test.names_report = !report.empty();

@@ -16,10 +16,10 @@ namespace page_kit {
 
 // Where a test's files lie and how a page reaches them.
 struct TimedTestPlace {
-  std::string unit_root;    // "unit_zip_dl" of the program folder: nothing is read without it
-  std::string list_path;    // the test's "list.xml"
-  std::string folder;       // the test's folder below the unit root, "/"-separated; a
-                            // folder that is not a safe relative path reads as missing
+  std::string unit_root;  // "unit_zip_dl" of the program folder: nothing is read without it
+  std::string list_path;  // the test's "list.xml"
+  std::string folder;     // the test's folder below the unit root, "/"-separated; a
+                          // folder that is not a safe relative path reads as missing
 };
 // The place of a downloaded unit, "unit_zip_dl/<type>/<id>".
 TimedTestPlace UnitTimedTestPlace(const std::string& app_dir, int32_t unit_type, int32_t unit_id);

@@ -51,8 +51,7 @@ class TasktestPages : public PageFixture {
         ", '', 0, 1, 1, 0)");
   }
   void Test(int type, int unit, const std::string& inside) {
-    dir_.WriteFile("unit_zip_dl/" + std::to_string(type) + "/" + std::to_string(unit) +
-                       "/list.xml",
+    dir_.WriteFile("unit_zip_dl/" + std::to_string(type) + "/" + std::to_string(unit) + "/list.xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xml>" + inside + "</xml>");
   }
 };
@@ -70,8 +69,7 @@ TEST_F(TasktestPages, TestShowsItsTaskFlagLastResultAndTree) {
   // The query's action type is echoed, but a test's result is the one under action type 0.
   const std::string page =
       Level2("caller=task&unitId=0007&unitType=20&mode=2&objId=57&actionType=2");
-  EXPECT_EQ(Cut(page, "", ";E="),
-            "C=task;U=7;T=20;M=2;O=57;A=2;S=Y;K=536870919;I=0;R=86.5/u-test");
+  EXPECT_EQ(Cut(page, "", ";E="), "C=task;U=7;T=20;M=2;O=57;A=2;S=Y;K=536870919;I=0;R=86.5/u-test");
   EXPECT_EQ(Cut(page, "B=", ";N="),
             "[1];V=set:vidavo://webapps/unit_zip_dl/20/7/v.mp4;AN=unset;TS=4");
   EXPECT_EQ(Cut(page, ";N=", ";P="),
@@ -97,8 +95,9 @@ TEST_F(TasktestPages, SendFlagIsYOnlyForATaskWhoseFlagIsExactlyY) {
   for (const Case& c : cases) {
     ExecUser("delete from zav_tasklist");
     Task(5, c.send_dat);
-    ExecUser("insert into zav_tasklist (taskId, ftime, etime, sendDat, isSubmit) values "
-             "(0, '', '', 'Y', 0)");
+    ExecUser(
+        "insert into zav_tasklist (taskId, ftime, etime, sendDat, isSubmit) values "
+        "(0, '', '', 'Y', 0)");
     EXPECT_EQ(Cut(Level2(c.query), ";S=", ";"), c.expected) << c.query << " " << c.send_dat;
   }
 }
@@ -164,17 +163,17 @@ TEST_F(TasktestPages, AnswerFrameEchoesItsQueryUndecoded) {
 TEST(TasktestAnswerFrame, FramesOnlyOwnPagesAndDownloadedPages) {
   using zavenko::PopTasktestAnswerController;
   const std::string unit = zavenko::DownloadedPageAddress("20/7", "答案/index.html");
-  for (const std::string& good : {unit, std::string("pop_tasktest_report.tpl"),
-                                 std::string("pop_tasktest_report.tpl?x=1")})
+  for (const std::string& good :
+       {unit, std::string("pop_tasktest_report.tpl"), std::string("pop_tasktest_report.tpl?x=1")})
     EXPECT_EQ(PopTasktestAnswerController::FramedAddress(good), good) << good;
   for (const std::string& bad :
-       {std::string(""), std::string("http://evil.example/a.html"), std::string("javascript:alert(1)"),
-        std::string("../unit_zip_dl/20/7/answer.html"), std::string("vidavo://webapps/sys.db"),
-        std::string("vidavo-unit://zz/a.html"), std::string("vidavo-unit://3230/"),
-        std::string("vidavo-unit://2e2e/a.html"), unit + "/../../x", std::string("a.txt"),
-        std::string("data:text/html,<script>"), std::string("x.tpl\" onload=\"alert(1)"),
-        std::string("/etc/passwd.html"), std::string("x.tpl\nnext"), std::string("main.html"),
-        std::string("..%2Fsys.tpl")})
+       {std::string(""), std::string("http://evil.example/a.html"),
+        std::string("javascript:alert(1)"), std::string("../unit_zip_dl/20/7/answer.html"),
+        std::string("vidavo://webapps/sys.db"), std::string("vidavo-unit://zz/a.html"),
+        std::string("vidavo-unit://3230/"), std::string("vidavo-unit://2e2e/a.html"),
+        unit + "/../../x", std::string("a.txt"), std::string("data:text/html,<script>"),
+        std::string("x.tpl\" onload=\"alert(1)"), std::string("/etc/passwd.html"),
+        std::string("x.tpl\nnext"), std::string("main.html"), std::string("..%2Fsys.tpl")})
     EXPECT_EQ(PopTasktestAnswerController::FramedAddress(bad), "") << bad;
 }
 

@@ -176,10 +176,13 @@ class TasktestWebkit : public zavtest::PageWindowFixture<TestClient> {
     const std::string folder = "unit_zip_dl/11/" + std::to_string(id) + "/";
     dir_->WriteFile(folder + "list.xml", list);
     dir_->WriteFile(folder + "__zav__", "");
-    dir_->WriteFile(folder + "answer/index.html",
-                    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><h2>参考答案</h2>"
-                    "</body></html>");
-    dir_->WriteFile(folder + "o.html", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><p>听到提示音后开始录音</p>"
+    dir_->WriteFile(
+        folder + "answer/index.html",
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><h2>参考答案</h2>"
+        "</body></html>");
+    dir_->WriteFile(folder + "o.html",
+                    "<!DOCTYPE html><html><head><meta "
+                    "charset=\"utf-8\"></head><body><p>听到提示音后开始录音</p>"
                     "</body></html>");
   }
   void Exec(const std::string& sql) {
@@ -215,17 +218,23 @@ class TasktestWebkit : public zavtest::PageWindowFixture<TestClient> {
 // Each state of the two pages, as a teacher sees it: what the page shows, read through its
 // DOM once it has settled.
 TEST_F(TasktestWebkit, EachPageShowsItsContentOrWhyNot) {
-  Exec("insert into zav_tasklist (taskId, ftime, etime, sendDat, isSubmit) values "
-       "(57, '', '', 'Y', 0)");
-  Exec("insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, fraction, "
-       "taskTime, isLocalOnly, isReady, state, fileNo) values ('last', 57, 7, 11, 0, 86.5, '', "
-       "0, 1, 1, 0)");
-  Unit(8, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xml><unitName>&lt;/script&gt;&lt;b&gt;"
-          "粗体&lt;/b&gt;" + std::string(300, 'W') + "</unitName><answerUrl>../../../sys.db"
-          "</answerUrl><sections><section><secName>&lt;img src=x onerror=alert(1)&gt;</secName>"
-          "<items><item><itemId>1</itemId><itemName>&lt;/script&gt;" + std::string(400, 'x') +
-          "</itemName><mp3Recs><mp3Rec><recId>1</recId><evalType>&lt;i&gt;</evalType></mp3Rec>"
-          "</mp3Recs></item></items></section></sections></xml>");
+  Exec(
+      "insert into zav_tasklist (taskId, ftime, etime, sendDat, isSubmit) values "
+      "(57, '', '', 'Y', 0)");
+  Exec(
+      "insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, fraction, "
+      "taskTime, isLocalOnly, isReady, state, fileNo) values ('last', 57, 7, 11, 0, 86.5, '', "
+      "0, 1, 1, 0)");
+  Unit(8,
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xml><unitName>&lt;/script&gt;&lt;b&gt;"
+       "粗体&lt;/b&gt;" +
+           std::string(300, 'W') +
+           "</unitName><answerUrl>../../../sys.db"
+           "</answerUrl><sections><section><secName>&lt;img src=x onerror=alert(1)&gt;</secName>"
+           "<items><item><itemId>1</itemId><itemName>&lt;/script&gt;" +
+           std::string(400, 'x') +
+           "</itemName><mp3Recs><mp3Rec><recId>1</recId><evalType>&lt;i&gt;</evalType></mp3Rec>"
+           "</mp3Recs></item></items></section></sections></xml>");
   Unit(9, "<xml><unitName>" + std::string(100000, 'x') + "</unitName></xml>");
   const std::string answer = zavenko::DownloadedPageAddress("11/7", "answer/index.html");
   const std::string level2 = R"(
@@ -251,26 +260,36 @@ when(function() { return q(win(), '#back') && win().document.readyState === 'com
     std::string shot, page, checks;
     std::vector<std::string> expected;
   } cases[] = {
-      {"pop_tasktest_level2", kTestPage, level2,
+      {"pop_tasktest_level2",
+       kTestPage,
+       level2,
        {"八年级 听说测验 一", "10", "2", "4", "3", "3", "上次提交的成绩", "87", "3", "<none>",
         "false", "0", "vidavo-unit", "true"}},
-      {"pop_tasktest_level2_hostile", "pop_tasktest_level2.tpl?unitId=8&unitType=11", level2,
+      {"pop_tasktest_level2_hostile",
+       "pop_tasktest_level2.tpl?unitId=8&unitType=11",
+       level2,
        {"</script><b>粗体</b>" + std::string(300, 'W'), "318", "1", "1", "1", "1", "还没有成绩", "",
         "0", "<none>", "true", "0", "-", "true"}},
-      {"pop_tasktest_level2_refused", "pop_tasktest_level2.tpl?unitId=9&unitType=11", level2,
+      {"pop_tasktest_level2_refused",
+       "pop_tasktest_level2.tpl?unitId=9&unitType=11",
+       level2,
        {"作业测验", "0", "0", "0", "0", "0", "还没有成绩", "", "0",
         "测验内容中有过长的文字，无法读取，请重新下载后再试。", "true", "0", "-", "true"}},
-      {"pop_tasktest_level2_missing", "pop_tasktest_level2.tpl?unitId=10&unitType=11", level2,
+      {"pop_tasktest_level2_missing",
+       "pop_tasktest_level2.tpl?unitId=10&unitType=11",
+       level2,
        {"作业测验", "0", "0", "0", "0", "0", "还没有成绩", "", "0",
         "测验内容还没有下载，请返回作业详情下载后再打开。", "true", "0", "-", "true"}},
       {"pop_tasktest_answer",
        "pop_tasktest_answer.tpl?caller=tasktest&unitId=7&unitType=11&objId=57&url=" + answer +
            "&result=86.5",
-       framed, {"86.5", "allow-scripts allow-same-origin", "vidavo-unit", "<none>"}},
+       framed,
+       {"86.5", "allow-scripts allow-same-origin", "vidavo-unit", "<none>"}},
       {"pop_tasktest_answer_refused",
        "pop_tasktest_answer.tpl?unitId=7&unitType=11&url=http://evil.example/a.html&result="
        "%3C/script%3E",
-       framed, {"%3C/script%3E", "-", "-", "这个页面不能在这里打开。"}},
+       framed,
+       {"%3C/script%3E", "-", "-", "这个页面不能在这里打开。"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.shot, c.page, c.checks), c.expected) << c.shot;
@@ -321,17 +340,18 @@ when(function() { return settled(win()); }, function() {
   });
 });
 )");
-  EXPECT_EQ(report, (std::vector<std::string>{"true", "还有 3 个录音未评分，全部评分后可提交", "83",
-                                              "false", "1.8 / 2.5 分", "70", "true", "false",
-                                              "还有未提交的成绩，关闭后将丢失。确定关闭吗？",
-                                              "false", "true", "成绩已提交", "83.3",
-                                              "vidavo-unit", "false", "true"}));
+  EXPECT_EQ(report,
+            (std::vector<std::string>{
+                "true", "还有 3 个录音未评分，全部评分后可提交", "83", "false", "1.8 / 2.5 分",
+                "70", "true", "false", "还有未提交的成绩，关闭后将丢失。确定关闭吗？", "false",
+                "true", "成绩已提交", "83.3", "vidavo-unit", "false", "true"}));
   // Each take lasted its span in the schedule and was scored against its item's text.
   EXPECT_EQ(client_->seconds, (std::vector<std::string>{"8", "6", "6"}));
-  EXPECT_EQ(client_->ref_texts, (std::vector<std::string>{"Good morning, everyone.",
-                                                          "How are you today?",
-                                                          "How are you today?"}));
-  EXPECT_EQ(client_->saved, (std::vector<std::string>{"tt_57_11_7_0", "tt_57_11_7_1", "tt_57_11_7_2"}));
+  EXPECT_EQ(client_->ref_texts,
+            (std::vector<std::string>{"Good morning, everyone.", "How are you today?",
+                                      "How are you today?"}));
+  EXPECT_EQ(client_->saved,
+            (std::vector<std::string>{"tt_57_11_7_0", "tt_57_11_7_1", "tt_57_11_7_2"}));
   EXPECT_EQ(Query("select objId, unitId, type, actionType, fraction from zav_resultlist"),
             "57|7|11|0|83.3;");
   EXPECT_EQ(client_->uploads, 1);
@@ -350,9 +370,9 @@ TEST_F(TasktestWebkit, DemoTestShowsItsItemsAndPlaysAnItemsPart) {
   ASSERT_EQ(UnzipToFolderFlat(work.Join("demo/resources/zip/11/9301.zip"), folder), 0);
   ASSERT_EQ(runner_.DecodeMp3ToWav(folder + "test.mp3", folder + "test.wav"), 0);
   dir_->WriteFile("unit_zip_dl/11/9301/__zav__", "");
-  const std::vector<std::string> report = Run(
-      "pop_tasktest_level2_demo",
-      "pop_tasktest_level2.tpl?caller=homework&unitId=9301&unitType=11&mode=0&objId=9003", R"(
+  const std::vector<std::string> report =
+      Run("pop_tasktest_level2_demo",
+          "pop_tasktest_level2.tpl?caller=homework&unitId=9301&unitType=11&mode=0&objId=9003", R"(
 when(function() { return settled(win()); }, function() {
   var w = win(), got = [text(w, '#title'), all(w, '.test-item').length,
                         all(w, '#schedule tbody tr').length, all(w, '#proposals li').length];

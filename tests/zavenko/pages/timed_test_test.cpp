@@ -84,11 +84,12 @@ TEST_F(TimedTestReader, RealTestGivesItsTreeScheduleSectionsAndMedia) {
             "\"itemId\":\"s2.i1\",\"stime\":120,\"etime\":150,\"itemScore\":10.0},"
             "{\"id\":7,\"pId\":5,\"name\":\"Where do you live?\",\"canPlay\":true,"
             "\"itemId\":\"s2.i2\",\"stime\":150,\"etime\":180,\"itemScore\":0.0}]");
-  EXPECT_EQ(test.json_recordings,
-            "[{\"recId\":\"s1.i1.r1\",\"stime\":10,\"etime\":18,\"evalType\":\"read\",\"mp3\":\"\"},"
-            "{\"recId\":\"s1.i2.r1\",\"stime\":30,\"etime\":36,\"evalType\":\"read\",\"mp3\":\"\"},"
-            "{\"recId\":\"s1.i2.r2\",\"stime\":40,\"etime\":46,\"evalType\":\"answer\","
-            "\"mp3\":\"\"}]");
+  EXPECT_EQ(
+      test.json_recordings,
+      "[{\"recId\":\"s1.i1.r1\",\"stime\":10,\"etime\":18,\"evalType\":\"read\",\"mp3\":\"\"},"
+      "{\"recId\":\"s1.i2.r1\",\"stime\":30,\"etime\":36,\"evalType\":\"read\",\"mp3\":\"\"},"
+      "{\"recId\":\"s1.i2.r2\",\"stime\":40,\"etime\":46,\"evalType\":\"answer\","
+      "\"mp3\":\"\"}]");
   EXPECT_EQ(test.json_sections,
             "[{\"secId\":\"s1\",\"secName\":\"第一节 朗读短文\",\"secScore\":7.5},"
             "{\"secId\":\"s2\",\"secName\":\"第二节 回答问题\",\"secScore\":10.0}]");
@@ -121,8 +122,9 @@ TEST_F(TimedTestReader, MissingPartsReadAsEmptyAndMissingFilesAsNotDownloaded) {
   } cases[] = {
       {"no root", "<?xml version=\"1.0\"?><other/>", true, TimedTestError::kNone,
        "[{\"id\":1,\"pId\":0,\"name\":\"\",\"open\":true,\"canPlay\":false}]", "[]"},
-      {"no mp3Recs", Xml("<sections><section><secId>a</secId><items>" + Item("1", "") +
-                         "</items></section></sections>"),
+      {"no mp3Recs",
+       Xml("<sections><section><secId>a</secId><items>" + Item("1", "") +
+           "</items></section></sections>"),
        true, TimedTestError::kNone, "", "[]"},
       {"broken", "<xml><sections>", false, TimedTestError::kUnreadable, "[]", "[]"},
       {"empty file", "", false, TimedTestError::kUnreadable, "[]", "[]"},
@@ -159,7 +161,7 @@ TEST_F(TimedTestReader, MissingPartsReadAsEmptyAndMissingFilesAsNotDownloaded) {
 // address at all; the file still says it names a page.
 TEST_F(TimedTestReader, AddressesOutsideTheTestsFolderAreDropped) {
   for (const char* text : {"../../sys.db", "/etc/passwd", "a/../../b.html", "C:\\x.html",
-                          "javascript:alert(1)", "a\\..\\b", "http://evil/x.html"}) {
+                           "javascript:alert(1)", "a\\..\\b", "http://evil/x.html"}) {
     const std::string bad = text;
     const TimedTest test =
         Read(Xml("<videoUrl>" + bad + "</videoUrl><overlayUrl>" + bad + "</overlayUrl><answerUrl>" +
@@ -176,12 +178,12 @@ TEST_F(TimedTestReader, AddressesOutsideTheTestsFolderAreDropped) {
 // Outside texts reach the JSON as data: "</script>" cannot end the script element, quotes
 // and backslashes are escaped for JSON, markup stays text.
 TEST_F(TimedTestReader, HostileTextsStayDataInTheJson) {
-  const TimedTest test = Read(Xml(
-      "<unitName>&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;</unitName><sections>"
-      "<section><secId>\"s\\</secId><secName>&lt;img src=x onerror=alert(1)&gt;</secName>"
-      "<items>" +
-      Item("i&lt;/SCRIPT&gt;", "<itemName>a\u2028b</itemName><itemScore>1e999</itemScore>") +
-      "</items></section></sections>"));
+  const TimedTest test = Read(
+      Xml("<unitName>&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;</unitName><sections>"
+          "<section><secId>\"s\\</secId><secName>&lt;img src=x onerror=alert(1)&gt;</secName>"
+          "<items>" +
+          Item("i&lt;/SCRIPT&gt;", "<itemName>a\u2028b</itemName><itemScore>1e999</itemScore>") +
+          "</items></section></sections>"));
   ASSERT_TRUE(test.loaded);
   for (const std::string* json : {&test.json_nodes, &test.json_sections}) {
     EXPECT_EQ(json->find('<'), std::string::npos) << *json;
@@ -213,18 +215,19 @@ TEST_F(TimedTestReader, HostileShapesAreRefusedWithTheirReason) {
       {"deep in an unread element", Xml("<other>" + deep + "</other>"), TimedTestError::kTooDeep},
       {"long unit name", Xml("<unitName>" + long_text + "</unitName>"),
        TimedTestError::kTextTooLong},
-      {"long proposal", Xml("<evaluation><item><proposals><proposal>" + long_text +
-                            "</proposal></proposals></item></evaluation>"),
+      {"long proposal",
+       Xml("<evaluation><item><proposals><proposal>" + long_text +
+           "</proposal></proposals></item></evaluation>"),
        TimedTestError::kTextTooLong},
-      {"long text in CDATA", Xml("<evaluation><requirement><![CDATA[" + long_text +
-                                 "]]></requirement></evaluation>"),
+      {"long text in CDATA",
+       Xml("<evaluation><requirement><![CDATA[" + long_text + "]]></requirement></evaluation>"),
        TimedTestError::kTextTooLong},
-      {"too many items", Xml("<sections><section><items>" + many_items +
-                             "</items></section></sections>"),
+      {"too many items",
+       Xml("<sections><section><items>" + many_items + "</items></section></sections>"),
        TimedTestError::kTooMany},
-      {"too many recordings", Xml("<sections><section><items>" +
-                                  Item("1", "<mp3Recs>" + many_recs + "</mp3Recs>") +
-                                  "</items></section></sections>"),
+      {"too many recordings",
+       Xml("<sections><section><items>" + Item("1", "<mp3Recs>" + many_recs + "</mp3Recs>") +
+           "</items></section></sections>"),
        TimedTestError::kTooMany},
       {"NUL inside", nul_inside, TimedTestError::kUnreadable},
       {"bigger than any list", Xml(std::string(9u << 20, ' ')), TimedTestError::kUnreadable},
@@ -240,9 +243,9 @@ TEST_F(TimedTestReader, HostileShapesAreRefusedWithTheirReason) {
   // Just inside the limits is still a test.
   std::string items;
   for (int i = 0; i < 1000; ++i) items += Item(std::to_string(i), "");
-  const TimedTest largest = Read(Xml("<unitName>" + std::string(8000, 'x') +
-                                     "</unitName><sections><section><items>" + items +
-                                     "</items></section></sections>"));
+  const TimedTest largest =
+      Read(Xml("<unitName>" + std::string(8000, 'x') + "</unitName><sections><section><items>" +
+               items + "</items></section></sections>"));
   EXPECT_TRUE(largest.loaded);
   EXPECT_EQ(largest.items, 1000);
 }

@@ -56,9 +56,8 @@ std::string PopTasktestLevel2Controller::render(const std::string& query) {
   page["RESULT_SCORE"] = last.score;
   page["RESULT_UUID"] = last.uuid;
 
-  const page_kit::TimedTest test = page_kit::ReadTimedTest(
-      page_kit::UnitTimedTestPlace(runner ? runner->GetAppDir() : std::string(), unit_type,
-                                   unit_id));
+  const page_kit::TimedTest test = page_kit::ReadTimedTest(page_kit::UnitTimedTestPlace(
+      runner ? runner->GetAppDir() : std::string(), unit_type, unit_id));
   page_kit::SetTimedTestCells(page, test);
   return page.process();
 }
