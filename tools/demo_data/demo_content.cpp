@@ -341,6 +341,18 @@ DemoSet Build() {
       "<item id=\"11\" url=\"grammarlib_list.tpl\">语法题库</item>"
       "<item id=\"12\" url=\"main_center.tpl\">个人中心</item>"
       "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>";
+  // The timed test of task 9003: unit type 11, unit 9301 (its zip is zip/11/9301.zip).
+  s.timedTest = {9003,
+                 9301,
+                 11,
+                 "三年级 听说测验",
+                 "读音清楚，语调自然，按时完成每一段录音。",
+                 {{"s1",
+                   "第一节 朗读句子",
+                   {{"i1", "Good morning, everyone.", 5, 4}, {"i2", "How are you today?", 5, 4}}},
+                  {"s2", "第二节 看图说话", {{"i1", "This is my red apple.", 10, 5}}}},
+                 {{"优秀", {"读得很好，继续保持。"}},
+                  {"需努力", {"先听原音，再跟读几遍。", "注意每个单词的读音。"}}}};
   return s;
 }
 

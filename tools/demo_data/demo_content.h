@@ -154,6 +154,31 @@ struct DemoCartoon {
   std::vector<DemoCartoonLine> lines;
 };
 
+// A timed homework test: its sound is every item read in turn; each item expects one
+// recording of `seconds` after it, scored against the item's text.
+struct DemoTestItem {
+  std::string itemId, text;
+  double score = 0;
+  int seconds = 5;
+};
+
+struct DemoTestSection {
+  std::string secId, secName;
+  std::vector<DemoTestItem> items;
+};
+
+struct DemoTestLevel {
+  std::string level;
+  std::vector<std::string> proposals;
+};
+
+struct DemoTimedTest {
+  int taskId = 0, unitId = 0, unitType = 0;
+  std::string unitName, requirement;
+  std::vector<DemoTestSection> sections;
+  std::vector<DemoTestLevel> levels;
+};
+
 struct DemoSet {
   std::string userNames, gradeName;
   std::vector<DemoBook> books;
@@ -169,6 +194,7 @@ struct DemoSet {
   std::string trackText;  // the published dubbing, read aloud
   std::string menu;
   std::string stamp;
+  DemoTimedTest timedTest;  // the unit of the timed test task
 };
 
 const DemoSet& Demo();

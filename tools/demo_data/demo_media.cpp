@@ -142,6 +142,43 @@ bool SpeakAll(const std::vector<SpeechJob>& jobs, const std::string& scratch, st
   return !failed;
 }
 
+bool SpeakInTurn(const std::vector<std::string>& texts, const std::vector<double>& silences,
+                 const std::string& scratch, std::string* mp3, std::vector<SpokenSpan>* spans) {
+  if (texts.size() != silences.size()) return false;
+  const std::string espeak = platform::FindProgramOnPath("espeak-ng");
+  const std::string flite = platform::FindProgramOnPath("flite");
+  std::vector<std::vector<short>> parts(texts.size());
+  std::vector<int> rates(texts.size(), kToneRate);
+  bool same_rate = true;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string wav = scratch + "/turn_" + std::to_string(i) + ".wav";
+    if (!Speak(espeak, flite, texts[i], wav, &parts[i], &rates[i])) {
+      parts[i] = Tone(texts[i]);
+      rates[i] = kToneRate;
+    }
+    ::unlink(wav.c_str());
+    same_rate = same_rate && rates[i] == rates[0];
+  }
+  // One rate for the whole sound: a machine whose speech fails part way gets tones only.
+  if (!same_rate)
+    for (size_t i = 0; i < texts.size(); ++i) {
+      parts[i] = Tone(texts[i]);
+      rates[i] = kToneRate;
+    }
+  const int rate = texts.empty() ? kToneRate : rates[0];
+  std::vector<short> sound;
+  spans->clear();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SpokenSpan span;
+    span.start = static_cast<double>(sound.size()) / rate;
+    sound.insert(sound.end(), parts[i].begin(), parts[i].end());
+    span.end = static_cast<double>(sound.size()) / rate;
+    sound.resize(sound.size() + static_cast<size_t>(silences[i] * rate), 0);
+    spans->push_back(span);
+  }
+  return EncodeMp3(sound, rate, mp3);
+}
+
 std::string MakePng(int width, int height, uint32_t seed) {
   const int r0 = 90 + static_cast<int>(seed * 37 % 140),
             g0 = 90 + static_cast<int>(seed * 71 % 140),

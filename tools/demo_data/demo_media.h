@@ -20,6 +20,15 @@ struct SpeechJob {
 // speech programs' WAV output. False (with `error` set) when a clip cannot be written.
 bool SpeakAll(const std::vector<SpeechJob>& jobs, const std::string& scratch, std::string* error);
 
+// One sound of `texts` spoken in turn, each followed by `silences[i]` seconds of quiet, as
+// MP3 bytes in `mp3`; `spans` gets where each text is spoken, in seconds. `scratch` is a
+// folder for the speech programs' output. False when the sound cannot be made.
+struct SpokenSpan {
+  double start = 0, end = 0;
+};
+bool SpeakInTurn(const std::vector<std::string>& texts, const std::vector<double>& silences,
+                 const std::string& scratch, std::string* mp3, std::vector<SpokenSpan>* spans);
+
 // A soft chime of `seconds` as MP3, the background track of a dubbing clip.
 bool WriteChimeMp3(const std::string& path, int seconds);
 

@@ -4,6 +4,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -155,6 +156,7 @@ class Writer {
     AddWordEx(demo.wordEx);
     AddCartoon(demo.cartoon);
     AddCustomUnit(demo.customUnit);
+    if (!AddTimedTest(demo.timedTest, error)) return false;
     Speak(demo.trackText, "tracks/track_1.mp3");
     if (!WriteFiles(error)) return false;
     // Clips first: the archives take them in.
@@ -370,6 +372,82 @@ class Writer {
       Int(w, "objId", task_id);
     }
     w.EndObject();
+  }
+
+  // "h:m:s" of a second count.
+  static std::string Clock(int seconds) {
+    return std::to_string(seconds / 3600) + ":" + std::to_string(seconds / 60 % 60) + ":" +
+           std::to_string(seconds % 60);
+  }
+
+  // The timed test: one sound with every item read in turn and a quiet answer time after
+  // each (the recording), the evaluation texts, and the answer, report and overlay pages that
+  // come with the download.
+  bool AddTimedTest(const DemoTimedTest& t, std::string* error) {
+    if (!t.unitId) return true;
+    std::vector<std::string> texts;
+    std::vector<double> silences;
+    for (const DemoTestSection& sec : t.sections)
+      for (const DemoTestItem& item : sec.items) {
+        texts.push_back(item.text);
+        silences.push_back(item.seconds + 1);
+      }
+    std::string mp3;
+    std::vector<SpokenSpan> spans;
+    if (!SpeakInTurn(texts, silences, scratch_, &mp3, &spans)) {
+      *error = "cannot speak the timed test";
+      return false;
+    }
+    std::string sections, answers;
+    size_t n = 0;
+    for (const DemoTestSection& sec : t.sections) {
+      std::string items;
+      int sec_start = -1, sec_end = 0;
+      for (const DemoTestItem& item : sec.items) {
+        const SpokenSpan& spoken = spans[n++];
+        const int start = static_cast<int>(spoken.start);
+        const int rec_start = static_cast<int>(spoken.end) + 1;
+        const int rec_end = rec_start + item.seconds;
+        if (sec_start < 0) sec_start = start;
+        sec_end = rec_end;
+        items += "<item>" + El("itemId", item.itemId) + El("itemName", item.text) +
+                 El("stime", Clock(start)) + El("etime", Clock(rec_end)) +
+                 El("itemScore", std::to_string(static_cast<int>(item.score))) +
+                 "<mp3Recs><mp3Rec>" + El("recId", "r1") + El("stime", Clock(rec_start)) +
+                 El("etime", Clock(rec_end)) + El("evalType", "read") +
+                 "</mp3Rec></mp3Recs></item>\n";
+        answers += "<li>" + Xml(item.text) + "</li>";
+      }
+      sections += "<section>" + El("secId", sec.secId) + El("secName", sec.secName) +
+                  El("stime", Clock(std::max(sec_start, 0))) + El("etime", Clock(sec_end)) +
+                  "<items>\n" + items + "</items></section>\n";
+    }
+    std::string levels;
+    for (const DemoTestLevel& level : t.levels) {
+      levels += "<item>" + El("level", level.level) + "<proposals>";
+      for (const std::string& p : level.proposals) levels += El("proposal", p);
+      levels += "</proposals></item>\n";
+    }
+    const std::string list = std::string(kXmlHead) + "<xml>\n" + El("unitName", t.unitName) +
+                             El("videoUrl", "test.wav") + El("overlayUrl", "overlay.html") +
+                             El("answerUrl", "answer.html") + El("reportUrl", "report.html") +
+                             El("playBeep", "1") + "\n<sections>\n" + sections +
+                             "</sections>\n<evaluation>" + El("requirement", t.requirement) + "\n" +
+                             levels + "</evaluation>\n</xml>\n";
+    const std::string head =
+        "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><style>body{font-family:"
+        "sans-serif;margin:16px;color:#1f2937}</style></head><body>";
+    zips_["zip/" + std::to_string(t.unitType) + "/" + std::to_string(t.unitId) + ".zip"] = {
+        {"list.xml", list, ""},
+        {"test.mp3", mp3, ""},
+        {"answer.html", head + "<h2>参考答案</h2><ol>" + answers + "</ol></body></html>\n", ""},
+        {"report.html",
+         head + "<h2>测验报告</h2><p>" + Xml(t.requirement) +
+             "</p><p>每道题的录音都已评分，成绩见测验页面。</p></body></html>\n",
+         ""},
+        {"overlay.html",
+         head + "<p>听到提示音后开始录音，每段录音的时间见“录音安排”。</p></body></html>\n", ""}};
+    return true;
   }
 
   void File(const std::string& path, std::string data) { files_[path] = std::move(data); }

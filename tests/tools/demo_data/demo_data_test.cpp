@@ -28,6 +28,7 @@
 #include "zavenko/net/book_catalog_requests.h"
 #include "zavenko/net/check_user_login_request.h"
 #include "zavenko/net/task_test_requests.h"
+#include "zavenko/pages/timed_test.h"
 #include "zavenko/runner/zav_records_clauses.h"
 #include "zavenko/util/json_text.h"
 #include "zavenko/util/unzip.h"
@@ -377,6 +378,31 @@ TEST_F(DemoData, TheCustomHomeworkUnitUnpacksIntoItsQuestionsAndTheirMaterial) {
 
 // The shell builds its navigation from the menu: <item url="page?query">label</item>, where
 // the page is a plain name of one of the program's own pages.
+// The timed test of task 9003 unpacks as the client's download does and its list reads with
+// the pages' timed-test reader; its sound lasts to the end of its last recording.
+TEST_F(DemoData, TheTimedTestUnpacksAndReadsWithTheTestPagesReader) {
+  const std::string folder = "unit_zip_dl/11/9301/";
+  fs::create_directories(dir_.Join(folder));
+  ASSERT_EQ(UnzipToFolderFlat(Res("zip/11/9301.zip"), dir_.Join(folder)), 0);
+  const page_kit::TimedTest test =
+      page_kit::ReadTimedTest(page_kit::UnitTimedTestPlace(dir_.path(), 11, 9301));
+  ASSERT_TRUE(test.loaded) << page_kit::TimedTestErrorText(test.error);
+  EXPECT_EQ(test.items, 3);
+  EXPECT_EQ(test.recordings, 3);
+  EXPECT_FALSE(test.answer_url.empty());
+  EXPECT_FALSE(test.report_url.empty());
+  EXPECT_FALSE(test.overlay_url.empty());
+  for (const char* page : {"answer.html", "report.html", "overlay.html"})
+    EXPECT_TRUE(IsFile(dir_.Join(folder + page))) << page;
+  ASSERT_EQ(runner_->DecodeMp3ToWav(dir_.Join(folder + "test.mp3"), dir_.Join(folder + "test.wav")),
+            0);
+  rapidjson::Document recordings;
+  ASSERT_TRUE(ParseJsonText(test.json_recordings, recordings));
+  const int last_end = recordings[recordings.Size() - 1]["etime"].GetInt();
+  // 16-bit mono at 16 kHz after the header.
+  EXPECT_GE(fs::file_size(dir_.Join(folder + "test.wav")), 44u + 32000u * (last_end - 1));
+}
+
 TEST_F(DemoData, TheMenuNamesPagesOfTheProgram) {
   pugi::xml_document menu;
   ASSERT_TRUE(menu.load_string(("<menu>" + store_.Menu() + "</menu>").c_str())) << store_.Menu();

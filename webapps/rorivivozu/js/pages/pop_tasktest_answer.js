@@ -1,0 +1,25 @@
+// The answer or report page beside a timed test: "返回测验" and Esc close it and go back to
+// the test that opened it (or close the popup when it stands alone). A score handed over
+// shows in its colour.
+(function() {
+  'use strict';
+  function back() {
+    try {
+      if (window.parent !== window && window.parent.zavTasktestHost)
+        return window.parent.zavTasktestHost.closeAnswer();
+    } catch (e) {}
+    var shell = zav.shell();
+    if (shell) shell.close();
+  }
+  zav.$('back').addEventListener('click', back);
+  // A score handed over shows in its colour.
+  var result = zav.$('result');
+  var score = result ? Number(result.textContent) : NaN;
+  if (result && result.textContent.trim() && Number.isFinite(score))
+    result.classList.add(zav.scoreClass(score));
+  document.addEventListener('keydown', function(e) {
+    if (e.key !== 'Escape' || e.defaultPrevented) return;
+    e.preventDefault();
+    back();
+  });
+})();

@@ -1,0 +1,266 @@
+// Reading a timed test's "list.xml" (timed_test.h).
+#include "zavenko/pages/timed_test.h"
+
+#include <rapidjson/document.h>
+
+#include <cmath>
+#include <cstring>
+#include <pugixml.hpp>
+
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/training/unit_list_xml.h"
+#include "zavenko/util/downloaded_pages.h"
+#include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
+#include "zavenko/util/time_text.h"
+
+namespace zavenko {
+namespace page_kit {
+namespace {
+
+// Every node of a test, whatever it is: more than this is no test.
+constexpr int kMaxNodes = 50000;
+
+using Allocator = rapidjson::Document::AllocatorType;
+
+std::string Text(const pugi::xml_node& node, const char* name) {
+  return node.child(name).text().get();
+}
+
+// The leading decimal number of a score; 0 for none, and for what no page can write.
+double Score(const pugi::xml_node& node) {
+  const double value = node.child("itemScore").text().as_double();
+  return std::isfinite(value) ? value : 0;
+}
+
+// Walks the whole document without recursion: the nesting, the number of nodes and the
+// length of every text decide whether the file is read at all.
+TimedTestError CheckShape(const pugi::xml_document& doc) {
+  int depth = 0, nodes = 0;
+  pugi::xml_node node = doc.first_child();
+  while (node) {
+    if (++nodes > kMaxNodes) return TimedTestError::kTooMany;
+    if (depth >= kTimedTestMaxDepth) return TimedTestError::kTooDeep;
+    if (std::strlen(node.value()) > kTimedTestMaxText) return TimedTestError::kTextTooLong;
+    if (node.first_child()) {
+      node = node.first_child();
+      ++depth;
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+      if (node == doc) return TimedTestError::kNone;
+    }
+    if (node) node = node.next_sibling();
+  }
+  return TimedTestError::kNone;
+}
+
+// A page of the download: served under the download's own origin; "" when `file` leaves
+// its folder.
+std::string DownloadedPage(const TimedTestPlace& place, const std::string& file) {
+  return file.empty() ? std::string() : DownloadedPageAddress(place.folder, file);
+}
+
+struct Counts {
+  int sections = 0, items = 0, recordings = 0, proposals = 0;
+  bool Over() const {
+    return sections > kTimedTestMaxSections || items > kTimedTestMaxItems ||
+           recordings > kTimedTestMaxRecordings || proposals > kTimedTestMaxProposals;
+  }
+};
+
+bool CountEntries(const pugi::xml_node& root, Counts* counts) {
+  for (pugi::xml_node section : root.child("sections").children("section")) {
+    ++counts->sections;
+    for (pugi::xml_node item : section.child("items").children("item")) {
+      ++counts->items;
+      for (pugi::xml_node rec : item.child("mp3Recs").children("mp3Rec")) {
+        (void)rec;
+        ++counts->recordings;
+      }
+    }
+  }
+  for (pugi::xml_node level : root.child("evaluation").children("item"))
+    for (pugi::xml_node proposal : level.child("proposals").children("proposal")) {
+      (void)proposal;
+      ++counts->proposals;
+    }
+  return !counts->Over();
+}
+
+void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, TimedTest* test) {
+  rapidjson::Document nodes(rapidjson::kArrayType), recordings(rapidjson::kArrayType),
+      sections(rapidjson::kArrayType);
+  Allocator& na = nodes.GetAllocator();
+  Allocator& ra = recordings.GetAllocator();
+  Allocator& sa = sections.GetAllocator();
+  int next_id = 1;
+  rapidjson::Value top(rapidjson::kObjectType);
+  top.AddMember("id", next_id, na);
+  top.AddMember("pId", 0, na);
+  top.AddMember("name", JsonString(test->unit_name, na), na);
+  top.AddMember("open", true, na);
+  top.AddMember("canPlay", false, na);
+  nodes.PushBack(top, na);
+  for (pugi::xml_node section : root.child("sections").children("section")) {
+    const std::string sec_id = Text(section, "secId");
+    const int section_node = ++next_id;
+    rapidjson::Value sec(rapidjson::kObjectType);
+    sec.AddMember("id", section_node, na);
+    sec.AddMember("pId", 1, na);
+    sec.AddMember("name", JsonString(Text(section, "secName"), na), na);
+    sec.AddMember("open", true, na);
+    sec.AddMember("canPlay", true, na);
+    sec.AddMember("stime", ClockToSeconds(Text(section, "stime")), na);
+    sec.AddMember("etime", ClockToSeconds(Text(section, "etime")), na);
+    nodes.PushBack(sec, na);
+    double section_score = 0;
+    for (pugi::xml_node item : section.child("items").children("item")) {
+      const std::string key = sec_id + "." + Text(item, "itemId");
+      const double score = Score(item);
+      test->total_score += score;
+      section_score += score;
+      rapidjson::Value node(rapidjson::kObjectType);
+      node.AddMember("id", ++next_id, na);
+      node.AddMember("pId", section_node, na);
+      node.AddMember("name", JsonString(Text(item, "itemName"), na), na);
+      node.AddMember("canPlay", true, na);
+      node.AddMember("itemId", JsonString(key, na), na);
+      node.AddMember("stime", ClockToSeconds(Text(item, "stime")), na);
+      node.AddMember("etime", ClockToSeconds(Text(item, "etime")), na);
+      node.AddMember("itemScore", score, na);
+      nodes.PushBack(node, na);
+      ++test->items;
+      for (pugi::xml_node rec : item.child("mp3Recs").children("mp3Rec")) {
+        rapidjson::Value entry(rapidjson::kObjectType);
+        entry.AddMember("recId", JsonString(key + "." + Text(rec, "recId"), ra), ra);
+        entry.AddMember("stime", ClockToSeconds(Text(rec, "stime")), ra);
+        entry.AddMember("etime", ClockToSeconds(Text(rec, "etime")), ra);
+        if (options.rec_eval_type)
+          entry.AddMember("evalType", JsonString(Text(rec, "evalType"), ra), ra);
+        entry.AddMember("mp3", "", ra);
+        recordings.PushBack(entry, ra);
+        ++test->recordings;
+      }
+    }
+    rapidjson::Value summary(rapidjson::kObjectType);
+    summary.AddMember("secId", JsonString(sec_id, sa), sa);
+    summary.AddMember("secName", JsonString(Text(section, "secName"), sa), sa);
+    summary.AddMember("secScore", section_score, sa);
+    sections.PushBack(summary, sa);
+    ++test->sections;
+  }
+  test->json_nodes = JsonForScript(nodes);
+  test->json_recordings = JsonForScript(recordings);
+  test->json_sections = JsonForScript(sections);
+}
+
+// The graded proposals, each level with its texts as read: the page shows them as text.
+std::string Proposals(const pugi::xml_node& evaluation) {
+  rapidjson::Document levels(rapidjson::kArrayType);
+  Allocator& a = levels.GetAllocator();
+  for (pugi::xml_node level : evaluation.children("item")) {
+    rapidjson::Value entry(rapidjson::kObjectType), texts(rapidjson::kArrayType);
+    entry.AddMember("level", JsonString(Text(level, "level"), a), a);
+    for (pugi::xml_node proposal : level.child("proposals").children("proposal"))
+      texts.PushBack(JsonString(proposal.text().get(), a), a);
+    entry.AddMember("proposals", texts, a);
+    levels.PushBack(entry, a);
+  }
+  return JsonForScript(levels);
+}
+
+TimedTest Refused(TimedTestError error) {
+  TimedTest test;
+  test.error = error;
+  return test;
+}
+
+}  // namespace
+
+TimedTestPlace UnitTimedTestPlace(const std::string& app_dir, int32_t unit_type, int32_t unit_id) {
+  TimedTestPlace place;
+  place.unit_root = JoinPath(app_dir, kUnitZipFolder);
+  place.list_path = UnitListPath(app_dir, unit_type, unit_id);
+  place.folder = std::to_string(unit_type) + "/" + std::to_string(unit_id);
+  return place;
+}
+
+TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& options) {
+  // A folder named from outside (a contest's resource) that would leave the unit root is
+  // no test of ours.
+  if (!IsSafeRelativePath(place.folder) || !DirectoryExists(place.unit_root) ||
+      !PathExists(place.list_path) || DirectoryExists(place.list_path))
+    return Refused(TimedTestError::kMissing);
+  if (GetFileSize64(place.list_path) > kMaxUnitListBytes)
+    return Refused(TimedTestError::kUnreadable);
+  std::string bytes;
+  if (!ReadFileToString(place.list_path, bytes) || bytes.size() > kMaxUnitListBytes)
+    return Refused(TimedTestError::kUnreadable);
+  pugi::xml_document doc;
+  if (!doc.load_buffer(bytes.data(), bytes.size())) return Refused(TimedTestError::kUnreadable);
+  const TimedTestError shape = CheckShape(doc);
+  if (shape != TimedTestError::kNone) return Refused(shape);
+  const pugi::xml_node root = doc.child("xml");
+  Counts counts;
+  if (!CountEntries(root, &counts)) return Refused(TimedTestError::kTooMany);
+
+  TimedTest test;
+  test.loaded = true;
+  const std::string video = Text(root, "videoUrl"), overlay = Text(root, "overlayUrl"),
+                    answer = Text(root, "answerUrl"), report = Text(root, "reportUrl");
+  test.unit_name = Text(root, "unitName");
+  test.play_beep = root.child("playBeep") && root.child("playBeep").text().as_bool() ? 1 : 0;
+  if (!video.empty() && IsSafeRelativePath(video))
+    test.video_url =
+        std::string("vidavo://webapps/") + kUnitZipFolder + "/" + place.folder + "/" + video;
+  test.overlay_url = DownloadedPage(place, overlay);
+  test.names_answer = !answer.empty();
+  test.names_report = !report.empty();
+  test.answer_url = DownloadedPage(place, answer);
+  test.report_url = DownloadedPage(place, report);
+  ReadTree(root, options, &test);
+  test.requirement = root.child("evaluation").child("requirement").text().get();
+  test.json_proposals = Proposals(root.child("evaluation"));
+  return test;
+}
+
+const char* TimedTestErrorText(TimedTestError error) {
+  switch (error) {
+    case TimedTestError::kNone:
+      return "";
+    case TimedTestError::kMissing:
+      return "测验内容还没有下载，请返回作业详情下载后再打开。";
+    case TimedTestError::kUnreadable:
+      return "测验内容无法读取，请重新下载后再试。";
+    case TimedTestError::kTooDeep:
+      return "测验内容的层次过深，无法读取，请重新下载后再试。";
+    case TimedTestError::kTooMany:
+      return "测验内容的条目过多，无法读取，请重新下载后再试。";
+    case TimedTestError::kTextTooLong:
+      return "测验内容中有过长的文字，无法读取，请重新下载后再试。";
+  }
+  return "";
+}
+
+void SetTimedTestCells(tmpl::Template& page, const TimedTest& test) {
+  page["TEST_ERROR"] = TimedTestErrorText(test.error);
+  if (test.loaded) {
+    page["PLAY_BEEP"] = test.play_beep;
+    if (test.names_answer) page["ANSWER_URL"] = test.answer_url;
+    if (test.names_report) page["REPORT_URL"] = test.report_url;
+    page["VIDEO_URL"] = test.video_url;
+    page["OVERLAY_URL"] = test.overlay_url;
+    page["JSON_SECTION"] = test.json_sections;
+    page["TOTAL_SCORE"] = test.total_score;
+    page["REQUIREMENT"] = test.requirement;
+    page["PROPOSAL"] = test.json_proposals;
+  }
+  page["JSON_ZNODES"] = test.json_nodes;
+  page["JSON_MP3RECS"] = test.json_recordings;
+}
+
+}  // namespace page_kit
+}  // namespace zavenko
