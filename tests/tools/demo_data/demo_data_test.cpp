@@ -133,6 +133,7 @@ class DemoData : public ListTest {
     const std::string zip = unit["zipFile"].GetString();
     SCOPED_TRACE(zip);
     ids->insert(id);
+    if (type >= 14 && type <= 17) return CheckPhonicsUnit(id, type, zip);
     EXPECT_TRUE(IsFile(FileOfUrl(unit["picurl"].GetString())));
     // Book pages put the resource base without its last "/" before the zip path.
     ASSERT_EQ(zip.rfind('/', 0), 0u);
@@ -176,6 +177,31 @@ class DemoData : public ListTest {
     EXPECT_EQ(n, sentences.size());
   }
 
+  // A phonics unit: its list names the unit and holds items, or for a video unit the video,
+  // and every file an item names is in the archive.
+  void CheckPhonicsUnit(int id, int type, const std::string& zip) {
+    const std::string folder =
+        "unit_zip_dl/" + std::to_string(type) + "/" + std::to_string(id) + "/";
+    fs::create_directories(dir_.Join(folder));
+    ASSERT_EQ(UnzipToFolderFlat(Res(zip.substr(1)), dir_.Join(folder)), 0);
+    pugi::xml_document list;
+    ASSERT_TRUE(list.load_file(dir_.Join(folder + "list.xml").c_str()));
+    const pugi::xml_node xml = list.child("xml");
+    EXPECT_STRNE(xml.child_value("unitName"), "");
+    if (type == 17) {
+      EXPECT_TRUE(IsFile(dir_.Join(folder + xml.child_value("playUrl"))));
+      return;
+    }
+    size_t n = 0;
+    for (pugi::xml_node item : xml.child("items").children("item")) {
+      const std::string image = item.child_value("image"), play = item.child_value("playUrl");
+      if (!image.empty()) EXPECT_TRUE(IsFile(dir_.Join(folder + image))) << image;
+      if (!play.empty()) EXPECT_TRUE(IsFile(dir_.Join(folder + play))) << play;
+      ++n;
+    }
+    EXPECT_GT(n, 0u);
+  }
+
   static TempDir* demo_;
   static bool generated_;
   std::vector<FakeAccount> accounts_;
@@ -209,8 +235,9 @@ TEST_F(DemoData, EveryUnitTheBooksAndTasksNameOpensWithTheClientsReaders) {
     ASSERT_TRUE(list.IsArray());
     EXPECT_FALSE(list.Empty());
     for (const auto& unit : list.GetArray()) {
-      // The custom homework unit is no textbook's: its archive is checked on its own below.
-      if (unit["unitType"].GetInt() == 10) {
+      // The custom homework and timed test units are no textbook's: their archives are
+      // checked on their own below.
+      if (unit["unitType"].GetInt() == 10 || unit["unitType"].GetInt() == 11) {
         EXPECT_TRUE(IsFile(Res(std::string(unit["zipFile"].GetString()).substr(1))));
         continue;
       }

@@ -178,8 +178,7 @@
   // available instead of opening an empty page; a page leaves the list once it is written.
   zav.unavailablePages = ['todohomework_list.tpl',
                           'overduehomework_list.tpl', 'right_pqbklist.tpl',
-                          'historyhomework_list.tpl', 'todayhomework_list.tpl',
-                          'pop_customjob.tpl', 'pop_tasktest_level2.tpl'];
+                          'historyhomework_list.tpl', 'todayhomework_list.tpl'];
 
   // Whether the page at `url` is written: its file name, before any "?" or "#", is not in
   // the list.

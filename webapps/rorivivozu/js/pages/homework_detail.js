@@ -34,10 +34,9 @@
     read: {label: '朗读', slot: 1, page: 'pop_reading.tpl'},
     recite: {label: '背诵', slot: 2, page: 'pop_recite.tpl'}
   };
-  // The page of a unit of another kind, by unit type: the word exercise, the custom
-  // questions and the timed test. A kind not listed has no training page yet.
-  var kOtherPages = {10: 'pop_reading.tpl', 12: 'pop_customjob.tpl', 13: 'pop_customjob.tpl',
-                     20: 'pop_tasktest_level2.tpl'};
+  // The page of a unit of another kind, by unit type: the custom questions and the timed
+  // test. A kind not listed has no training page yet.
+  var kOtherPages = {10: 'pop_customjob.tpl', 11: 'pop_tasktest_level2.tpl'};
 
   function practicesOf(unit) {
     var type = Number(unit.dataset.unitType), action = unit.dataset.action;
@@ -51,7 +50,7 @@
       if (action === 'action_4') return [kPractices.recite];
       return [kPractices.read, kPractices.recite];
     }
-    return [{label: type === 12 || type === 13 ? '答题' : '练习', slot: 0,
+    return [{label: type === 10 ? '答题' : '练习', slot: 0,
              page: kOtherPages[type] || ''}];
   }
 
