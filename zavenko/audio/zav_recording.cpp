@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "engine/call_guarded.h"
+#include "platform/portaudio_on_demand/portaudio_on_demand.h"
 #include "platform/unique_file.h"
 #include "zavenko/audio/pcm_ring_buffer.h"
 #include "zavenko/audio/zav_micsetting.h"
@@ -71,12 +72,14 @@ void IgnoreJackText(const char*) {}
 // without sound hardware. PortAudio has no switch for either, so their message hooks are
 // set to do nothing first; what matters (no device) reaches the user through the recorder. libjack
 // comes with PortAudio on Debian, but is looked up rather than linked, so that a PortAudio without
-// JACK still starts.
+// JACK still starts; PortAudio opens on first use, so JACK is looked up among what it brought.
 void SilenceAudioLibraries() {
   snd_lib_error_set_handler(IgnoreAlsaError);
+  void* const port_audio = platform::PortAudioLibrary();
+  if (!port_audio) return;
   using JackTextHook = void (*)(void (*)(const char*));
   for (const char* name : {"jack_set_error_function", "jack_set_info_function"}) {
-    if (auto set = reinterpret_cast<JackTextHook>(dlsym(RTLD_DEFAULT, name))) set(IgnoreJackText);
+    if (auto set = reinterpret_cast<JackTextHook>(dlsym(port_audio, name))) set(IgnoreJackText);
   }
 }
 
