@@ -181,17 +181,31 @@ std::string JoinPath(const std::string& base, const std::string& name) {
   return base + "/" + name;
 }
 
-bool IsPlainFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+namespace {
+
+// Whether the `size` bytes at `name` are one plain name: not empty, not "." or "..", and
+// without "/", "\\", ":" or NUL. Pages check hundreds of addresses each: nothing is copied.
+bool IsPlainNamePart(const char* name, size_t size) {
+  if (size == 0 || (size == 1 && name[0] == '.') || (size == 2 && name[0] == '.' && name[1] == '.'))
+    return false;
+  for (size_t i = 0; i < size; ++i) {
+    const char c = name[i];
+    if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
+  }
+  return true;
 }
+
+}  // namespace
+
+bool IsPlainFileName(const std::string& name) { return IsPlainNamePart(name.data(), name.size()); }
 
 bool IsSafeRelativePath(const std::string& path) {
   if (path.empty()) return false;
   size_t start = 0;
   for (;;) {
-    size_t slash = path.find('/', start);
-    if (!IsPlainFileName(path.substr(start, slash - start))) return false;
+    const size_t slash = path.find('/', start);
+    const size_t end = slash == std::string::npos ? path.size() : slash;
+    if (!IsPlainNamePart(path.data() + start, end - start)) return false;
     if (slash == std::string::npos) return true;
     start = slash + 1;
   }
