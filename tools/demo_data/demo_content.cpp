@@ -182,6 +182,33 @@ void AddResults(DemoSet& s) {
   s.refuseFirstResultOf.push_back(300121);
 }
 
+// The four homework tasks of the demo user, assigned on the textbook 3001.
+void AddTasks(DemoSet& s) {
+  s.tasks.push_back({kTodayTask,
+                     "today@073000",
+                     "today@235900",
+                     "第一课：单词跟读和课文朗读",
+                     {300111, 300112},
+                     {}});
+  s.tasks.push_back(
+      {kOverdueTask, "today-7@080000", "today-2@180000", "第二课：课文朗读", {300122}, {}});
+  s.tasks.push_back({kTimedTestTask,
+                     "today-1@080000",
+                     "today+3@220000",
+                     "听说测试：限时完成",
+                     {},
+                     {{kTimedTestUnit, 4, 0, "听说测试 第一单元", "听录音，按要求限时作答。",
+                       "/zip/4/900301.zip", ""}}});
+  DemoTaskUnit question{kCustomUnit, 12, 0, "自定义作业：家庭成员", "", "/zip/12/900401.zip", ""};
+  DemoTaskUnit first = question, second = question;
+  first.content = "看图写出家庭成员的英文。";
+  first.objId = "1";
+  second.content = "判断句子是否正确。";
+  second.objId = "2";
+  s.tasks.push_back(
+      {kCustomTask, "today@080000", "today+5@220000", "自定义作业：两道题", {}, {first, second}});
+}
+
 // A words unit long enough for a dictation in a drawn order, and a text of three clauses and
 // its closing line for reading, recitation and their level 2.
 std::pair<std::string, std::pair<std::vector<DemoItem>, std::vector<DemoItem>>> NumbersLesson() {
@@ -294,8 +321,7 @@ DemoSet Build() {
                        "练习成绩会自动上传；未能上传的成绩可在“个人中心 → 上传信息”里重新上传。",
                        "20260903083000"});
   AddResults(s);
-  s.tasks.push_back(
-      {9001, "20260901080000", "20261231235900", "第一课：单词跟读和课文朗读", {300111, 300112}});
+  AddTasks(s);
   s.cartoon = {131001,
                3,
                4,

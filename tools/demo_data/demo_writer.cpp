@@ -205,6 +205,7 @@ class Writer {
     Str(w, "area", "演示区");
     Str(w, "className", "三年级一班");
     Str(w, "cityId", "1");
+    Str(w, "moduleList", kDemoModules);
     w.EndObject();
     w.EndArray();
     Str(w, "stamp", demo.stamp);
@@ -270,6 +271,17 @@ class Writer {
           for (const DemoLesson& lesson : book.lessons)
             for (const DemoUnit& unit : lesson.units)
               if (unit.unitId == id) WriteUnit(w, unit, lesson, true, t.taskId);
+      for (const DemoTaskUnit& unit : t.otherUnits) {
+        w.StartObject();
+        Int(w, "unitId", unit.unitId);
+        Int(w, "unitType", unit.unitType);
+        Int(w, "actionType", unit.actionType);
+        Str(w, "unitName", unit.unitName);
+        Str(w, "content", unit.content);
+        Str(w, "zipFile", unit.zipFile);
+        if (!unit.objId.empty()) Str(w, "objId", unit.objId);
+        w.EndObject();
+      }
       w.EndArray();
       w.EndObject();
     }

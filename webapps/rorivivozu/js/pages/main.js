@@ -214,6 +214,13 @@
     if (page === 'main_msgcentre.tpl') content.src = content.getAttribute('src');
     return refreshMessages();
   }, function() {});
+  // The homework tasks and their remarks come down once as well; the start page's counts and
+  // a homework list, if one shows, are drawn again with them.
+  zav.request('SyncTaskList').then(function(reply) {
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    var counted = /^(main_afterlogin|todohomework_list|todayhomework_list|overduehomework_list|overduehomework_rework|historyhomework_list)\.tpl$/;
+    if (reply[0] === true && counted.test(page)) content.src = content.getAttribute('src');
+  }, function() {}).then(function() { document.documentElement.dataset.tasks = '1'; });
   Promise.all([userReady, refreshMessages()]).then(function() {
     document.documentElement.dataset.ready = '1';
   });
