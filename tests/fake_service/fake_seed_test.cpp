@@ -83,6 +83,7 @@ TEST_F(FakeSeed, TaskTimesFromTodayAndModules) {
   tzset();
   const std::string path = Write(R"({
     "accounts": [{"userName": "demo", "password": "demo", "moduleList": "M_02@1"}],
+    "stamp": "now",
     "tasks": [{"taskId": 1, "ftime": "today-3@080000", "etime": "today@235900"},
               {"taskId": 2, "ftime": "20260901080000", "etime": "today+40@000000"}]
   })");
@@ -104,6 +105,9 @@ TEST_F(FakeSeed, TaskTimesFromTodayAndModules) {
   EXPECT_EQ(store.Tasks()[0].etime, day(0) + "235900");
   EXPECT_EQ(store.Tasks()[1].ftime, "20260901080000");
   EXPECT_EQ(store.Tasks()[1].etime, day(40) + "000000");
+  // Each list is stamped with the time of its answer.
+  EXPECT_EQ(store.Stamp().substr(0, 8), day(0));
+  EXPECT_EQ(store.Stamp().size(), 14u);
 }
 
 TEST_F(FakeSeed, RefusesABadSeedAndAddsNothing) {

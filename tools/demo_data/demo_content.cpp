@@ -232,7 +232,7 @@ DemoSet Build() {
   DemoSet s;
   s.userNames = "演示老师";
   s.gradeName = g3;
-  s.stamp = "20260901080000";
+  s.stamp = "now";  // the fake stamps each list with the time it answers
   s.books.push_back(Book(3001, "快乐英语 三年级上册", g3, true,
                          {{"Hello",
                            {{{"hello", "[həˈləʊ]", "你好"},

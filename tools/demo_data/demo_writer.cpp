@@ -372,7 +372,7 @@ class Writer {
     // Textbook pages put the resource base (less its last "/") in front.
     Str(w, "zipFile", "/" + UnitZip(unit));
     if (in_task) {
-      Int(w, "actionType", unit.unitType == kWordsUnit ? 1 : 2);
+      Int(w, "actionType", 1);  // listen and say the words, read the text aloud
       Str(w, "lessonNo", lesson.lessonNo);
       Int(w, "objId", task_id);
     }
