@@ -3,6 +3,7 @@
 #include "zavenko/pages/homework/historyhomework_list_controller.h"
 
 #include <ctime>
+#include <map>
 #include <vector>
 
 #include "zavenko/pages/homework/homework_grid.h"
@@ -31,7 +32,9 @@ std::string HistoryhomeworkListController::RenderAt(const std::string& template_
                           homework::QueryFor(homework::TaskSelection::kPast, runner, now), &tasks);
     });
   }
-  page["GRID_DATAS"] = homework::GridJson(tasks, homework::GridKind::kHistory, runner);
+  page["GRID_DATAS"] =
+      homework::GridJson(tasks, homework::GridKind::kHistory,
+                         runner ? runner->GetTaskRemarks() : std::map<int32_t, std::string>());
   homework::SetSyncTime(page, runner);
   return page.process();
 }

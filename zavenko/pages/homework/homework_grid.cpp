@@ -5,14 +5,14 @@
 #include <rapidjson/document.h>
 
 #include "zavenko/pages/page_kit.h"
-#include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/escape.h"
 #include "zavenko/util/time_text.h"
 
 namespace zavenko {
 namespace homework {
 
-std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind, ZavRunner* runner) {
+std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind,
+                     const std::map<int32_t, std::string>& remarks) {
   rapidjson::Document grid(rapidjson::kArrayType);
   auto& allocator = grid.GetAllocator();
   auto text = [&](const std::string& value) { return page_kit::JsonString(value, allocator); };
@@ -31,7 +31,8 @@ std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind, ZavR
     row.AddMember("content", text(""), allocator);
     row.AddMember("unitName", text(""), allocator);
     if (history) {
-      std::string remark = runner ? runner->GetTaskRemark(task.taskId) : "";
+      auto found = remarks.find(task.taskId);
+      std::string remark = found == remarks.end() ? "" : found->second;
       EscapeHtml(remark);
       row.AddMember("unitScore", text(""), allocator);
       row.AddMember("taskRemark", text(remark), allocator);

@@ -92,6 +92,14 @@ void ReadAllTaskResults(sql::Database* db, ResultsByTask* results) {
 // Score of (unit id, unit type, reading); the first stored result of a key counts.
 using ScoreMap = std::map<std::pair<std::pair<int32_t, int32_t>, int32_t>, double>;
 
+// A text member of a unit; the whole list was converted before it was parsed.
+std::string MemberText(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return "";
+  auto it = object.FindMember(name);
+  if (it == object.MemberEnd() || !it->value.IsString()) return "";
+  return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
 // The units of a "unitList" text; false when it is empty, no JSON or no array.
 bool ReadUnits(const std::string& unit_list, std::vector<HomeworkUnit>* units) {
   if (unit_list.empty()) return false;
@@ -102,8 +110,8 @@ bool ReadUnits(const std::string& unit_list, std::vector<HomeworkUnit>* units) {
     unit.unitId = page_kit::JsonInt(element, "unitId");
     unit.unitType = page_kit::JsonInt(element, "unitType");
     unit.actionType = page_kit::JsonInt(element, "actionType");
-    unit.unitName = Shown(page_kit::JsonText(element, "unitName"));
-    unit.content = Shown(page_kit::JsonText(element, "content"));
+    unit.unitName = Shown(MemberText(element, "unitName"));
+    unit.content = Shown(MemberText(element, "content"));
     units->push_back(std::move(unit));
   }
   return true;

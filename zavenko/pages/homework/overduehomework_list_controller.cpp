@@ -3,6 +3,7 @@
 #include "zavenko/pages/homework/overduehomework_list_controller.h"
 
 #include <ctime>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -33,11 +34,13 @@ std::string OverduehomeworkListController::RenderAt(const std::string& template_
                           homework::QueryFor(homework::TaskSelection::kPast, runner, now), &tasks);
                     });
   if (read && !tasks.empty()) {
+    const std::map<int32_t, std::string> remarks = runner->GetTaskRemarks();
     tmpl::Loop rows;
     int number = 0;
     for (const homework::HomeworkTask& task : tasks) {
       tmpl::VarSet row = homework::CommonRow(task, ++number);
-      std::string remark = runner->GetTaskRemark(task.taskId);
+      auto found = remarks.find(task.taskId);
+      std::string remark = found == remarks.end() ? "" : found->second;
       EscapeHtml(remark);
       row["HW_COMMENT"] = remark.empty() ? std::string("无") : remark;
       if (!task.units.empty()) row["HW_CONTENT"] = task.units.front().content;

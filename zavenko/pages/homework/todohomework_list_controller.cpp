@@ -32,7 +32,7 @@ std::string TodohomeworkListController::RenderAt(const std::string& template_pat
     });
   }
   page["TASKID_0"] = tasks.empty() ? 0 : tasks.front().taskId;
-  page["GRID_DATAS"] = homework::GridJson(tasks, homework::GridKind::kTodo, runner);
+  page["GRID_DATAS"] = homework::GridJson(tasks, homework::GridKind::kTodo, {});
   homework::SetSyncTime(page, runner);
   return page.process();
 }
