@@ -11,14 +11,14 @@
   <div class="card">
     <TMPL_IF HOMEWORK_INFO>
     <table class="result-table hw-table" id="tasks">
-      <thead><tr><th class="no">序号</th><th>作业内容</th><th class="time">截止时间</th><th class="points">首单元得分</th><th class="points">得分</th><th class="action">操作</th></tr></thead>
+      <thead><tr><th class="no">序号</th><th>作业内容</th><th class="time">截止时间</th><th class="unit-points">首单元得分</th><th class="points">得分</th><th class="action">操作</th></tr></thead>
       <tbody>
 <TMPL_LOOP HOMEWORK_INFO>
         <tr class="hw-task" data-task-id="<TMPL_VAR HW_TASK_ID>">
           <td class="no muted"><TMPL_VAR HW_ID></td>
           <td><span class="one-line hw-content" title="<TMPL_VAR HW_CONTENT ESCAPE=HTML>"><TMPL_IF HW_CONTENT><TMPL_VAR HW_CONTENT ESCAPE=HTML><TMPL_ELSE>（没有单元）</TMPL_IF></span></td>
           <td class="time muted"><TMPL_VAR HW_E_TIME ESCAPE=HTML></td>
-          <td class="points"><TMPL_VAR HW_UNIT_SCORE ESCAPE=HTML></td>
+          <td class="unit-points"><TMPL_VAR HW_UNIT_SCORE ESCAPE=HTML></td>
           <td class="points"><span class="result-score" data-score="<TMPL_VAR HW_SUM_SCORE ESCAPE=HTML>"><TMPL_VAR HW_SUM_SCORE ESCAPE=HTML></span></td>
           <td class="action"><a class="btn<TMPL_IF HW_REWORD> primary</TMPL_IF> open-task" href="homework_detail.tpl?taskId=<TMPL_VAR HW_TASK_ID>"><TMPL_IF HW_REWORD>去补做<TMPL_ELSE>详情</TMPL_IF></a></td>
         </tr>

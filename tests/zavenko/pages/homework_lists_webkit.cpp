@@ -359,5 +359,31 @@ when(function() { return ready(doc()); }, function() {
   EXPECT_EQ(got[3], "New words");
 }
 
+// A sync the service refuses says so in place and leaves 刷新 to try again, which then works.
+TEST_F(HomeworkListsWebkit, ARefusedRefreshSaysSoAndCanBeTriedAgain) {
+  User("delete from zav_tasklist; delete from zav_resultlist; delete from zav_taskremark;");
+  fake_->Script("index.do?action=tasklist",
+                zavtest::FakeReply::Json(R"({"result":false,"msg":"busy"})"));
+  const std::vector<std::string> got =
+      Run("homework_refresh_refused", "historyhomework_list.tpl", R"(
+when(function() { return ready(doc()); }, function() {
+  var first = doc(), button = doc().getElementById('refresh');
+  button.click();
+  when(function() { return text('#sync-error') !== '' && !button.disabled; }, function() {
+    var failed = [text('#sync-error'), button.textContent, shown('#empty')];
+    button.click();
+    when(function() { return doc() !== first && ready(doc()); }, function() {
+      done(failed.concat([text('#sync-error'), count('tr.hw-task')]));
+    });
+  });
+});)");
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0], "作业同步失败，请稍后再试");
+  EXPECT_EQ(got[1], "刷新");
+  EXPECT_EQ(got[2], "true");
+  EXPECT_EQ(got[3], "");
+  EXPECT_EQ(got[4], "0");  // the service has no task to list
+}
+
 }  // namespace
 }  // namespace zavenko
