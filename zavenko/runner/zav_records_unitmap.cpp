@@ -199,7 +199,7 @@ std::map<int32_t, std::string> ZavRunner::GetTaskRemarks() {
     sql::TableHandle table(db->getHandle(), "zav_taskremark", sql::zav_taskremark_def);
     if (!table.exists()) return remarks;
     // In stored order, so that each task keeps the remark GetTaskRemark finds first.
-    table.open("", "_ID");
+    table.open("", "rowid");
     for (int i = 0; i < table.recordCount(); ++i) {
       sql::Record* row = table.getRecord(i);
       if (row) remarks.emplace(Int(row, "taskId"), Text(row, "content"));

@@ -75,7 +75,7 @@ void ReadAllTaskResults(sql::Database* db, ResultsByTask* results) {
   sql::RecordSet rows(db->getHandle(), kResultColumns);
   rows.query(
       "select objId, unitId, type, actionType, taskTime, fraction from zav_resultlist "
-      "where objId != 0 order by _ID");
+      "where objId != 0 order by rowid");
   for (int i = 0; i < rows.count(); ++i) {
     sql::Record* row = rows.getRecord(i);
     if (!row) continue;
