@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "engine/resource.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
+#include "tests/zavenko/pages/homework_fixture.h"
 #include "tests/zavenko/pages/result_fixture.h"
 #include "zavenko/bridge/zav_render_entry.h"
 #include "zavenko/bridge/zav_scheme.h"
@@ -34,6 +36,7 @@
 #include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/util/escape.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/string_util.h"
 
 using namespace zavenko;
 using engine::RefPtr;
@@ -317,6 +320,81 @@ bool BenchPhonicsPage(const zavtest::TempDir& dir) {
   return BenchServedPage(dir.path(), "phonics", "phonics_game_ifm.tpl", "unitId=900&unitType=15");
 }
 
+// The homework history's page: the rendered page, the same bytes ready-made through the same
+// page server, and the same bytes from the bare handler, one fetch each in turns, as the
+// results page is fetched.
+constexpr char kHomeworkPage[] = R"(<script>
+var samples = 50, warm = 5, real = [], ready = [], bare = [], length = -1;
+function median(a) { a.sort(function(x, y) { return x - y; }); return a[a.length >> 1]; }
+function timed(url, into) {
+  var t0 = performance.now();
+  return fetch(url, {cache: "no-store"}).then(function(r) { return r.arrayBuffer(); })
+      .then(function(bytes) {
+        var ms = performance.now() - t0;
+        if (length < 0) length = bytes.byteLength;
+        if (bytes.byteLength !== length || length < 100000) throw "page of " + bytes.byteLength;
+        if (into) into.push(ms);
+      });
+}
+async function run() {
+  for (var i = 0; i < warm + samples; i++) {
+    await timed("historyhomework_list.tpl?i=" + i, i < warm ? null : real);
+    await timed("historyhomework_list.tpl?ready=1&i=" + i, i < warm ? null : ready);
+    await timed("vidavo://barehomework/historyhomework_list?i=" + i, i < warm ? null : bare);
+  }
+  testapp.send("Bench.Done", [median(real), median(bare), length, median(ready)]);
+}
+window.onload = function() {
+  run().catch(function(e) { testapp.send("Bench.Failed", [String(e)]); });
+};
+</script>)";
+
+// The homework history over 300 submitted tasks of 5 units each, with their results and
+// remarks, in the program folder under user 8, through the real page road (page server,
+// render entry, controller, template) against the bare bytes; the ready-made bytes through the
+// page server tell the render's share from the page server's. Prints its figure; false when
+// the page did not finish.
+bool BenchHomeworkPage(const std::string& app_dir) {
+  ZavRunner runner;
+  runner.SetAppDir(app_dir);
+  runner.SetCurUserId(8);
+  runner.SetUserModuleList({"M_02@1"});
+  if (!runner.GetUserDb()->isOpen() ||
+      !zavtest::FillHomeworkFixture(JoinPath(app_dir, "8.db"), 300, 5)) {
+    printf("engine_page_bench: no homework fixture\n");
+    return false;
+  }
+  const std::string tpl = JoinPath(app_dir, "rorivivozu/historyhomework_list.tpl");
+  const std::string page = zavenko::createPageController(tpl)->render("");
+  SetTplRendererForTesting([&page](const std::string& path, const std::string& query) {
+    if (query.compare(0, 8, "ready=1&") == 0) return page;
+    return zavenko::createPageController(path)->render(query);
+  });
+  engine::RegisterSchemeHandlerFactory("vidavo", "barehomework", new BareBytesFactory(page));
+  std::ofstream(JoinPath(app_dir, "rorivivozu/bench_homework.html"), std::ios::binary)
+      << kHomeworkPage;
+  RefPtr<BenchClient> client(new BenchClient());
+  RefPtr<engine::Browser> b = engine::CreateBrowser(
+      client, engine::WindowInfo(), "vidavo://webapps/rorivivozu/bench_homework.html");
+  BenchClient* c = client.get();
+  const bool finished = engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 120000);
+  b->CloseBrowser();
+  engine::RunMessageLoopUntil([b] { return b->IsClosed(); }, 5000);
+  SetTplRendererForTesting(nullptr);
+  if (!finished || c->done->GetName() != "Bench.Done") {
+    printf("engine_page_bench: the homework page did not finish: %s\n",
+           finished ? c->done->args().GetString(0).c_str() : "no answer");
+    return false;
+  }
+  const double real = c->done->args().GetDouble(0), bare = c->done->args().GetDouble(1);
+  printf(
+      "homework history of %.0f bytes, request to last byte, median: %.3f ms (ready-made "
+      "through the page server: %.3f ms; bare bytes: %.3f ms)\n",
+      c->done->args().GetDouble(2), real, c->done->args().GetDouble(3), bare);
+  printf("ratio page-homework: %.2f (goal <= 1.5)\n", real / bare);
+  return true;
+}
+
 int main(int argc, char** argv) {
   if (!getenv("DISPLAY")) {
     printf("engine_page_bench: no display; run it under xvfb-run\n");
@@ -327,7 +405,8 @@ int main(int argc, char** argv) {
   dir.WriteFile("rorivivozu/bench.html", kPage);
   dir.WriteFile("rorivivozu/bench.tpl", "<TMPL_VAR X>");
   dir.WriteFile("rorivivozu/bench_served.html", kServedPage);
-  for (const char* tpl : {"right_result.tpl", "phonics_game_ifm.tpl"}) {
+  for (const char* tpl : {"right_result.tpl", "phonics_game_ifm.tpl", "historyhomework_list.tpl",
+                          "homework_head.inc"}) {
     std::string text;
     if (!ReadFileToString(std::string(ZAV_WEBAPPS_DIR) + "/" + tpl, text)) {
       printf("engine_page_bench: no %s\n", tpl);
@@ -382,10 +461,11 @@ int main(int argc, char** argv) {
   }
   const bool results = BenchResultsPage(dir.path());
   const bool phonics = BenchPhonicsPage(dir);
+  const bool homework = BenchHomeworkPage(dir.path());
   SetTplRendererForTesting(nullptr);
   const bool reading = BenchReadingPage(dir, kRounds);
   engine::Shutdown();
-  if (!results || !phonics || !reading) return 1;
+  if (!results || !phonics || !homework || !reading) return 1;
   const double t = Median(tpl), ts = Median(bare_scheme);
   const double m = Median(ping), mb = Median(bare_message);
   printf("tpl request to rendered bytes, median: %.4f ms (bare custom scheme: %.4f ms)\n", t, ts);

@@ -6,7 +6,10 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -140,6 +143,38 @@ bool ReadUnitIds(const Value& root, const char* key, std::string* error, std::ve
   return true;
 }
 
+// A task's time may be given relative to the day the fake starts, so that the demo's tasks
+// are due today or overdue whenever it runs: "today", an optional signed number of days and
+// "@hhmmss" ("today@235900", "today-3@080000") becomes the 14-digit local time. Other texts
+// stay as they are; false for a "today" text of another form.
+bool ResolveDayTime(std::string* text) {
+  if (text->compare(0, 5, "today") != 0) return true;
+  const size_t at = text->find('@');
+  if (at == std::string::npos || text->size() != at + 7) return false;
+  const std::string days = text->substr(5, at - 5), clock = text->substr(at + 1);
+  for (size_t i = 0; i < clock.size(); ++i)
+    if (clock[i] < '0' || clock[i] > '9') return false;
+  int offset = 0;
+  if (!days.empty()) {
+    if ((days[0] != '+' && days[0] != '-') || days.size() < 2 || days.size() > 4) return false;
+    for (size_t i = 1; i < days.size(); ++i)
+      if (days[i] < '0' || days[i] > '9') return false;
+    offset = std::atoi(days.c_str());
+  }
+  time_t now = time(nullptr);
+  std::tm day{};
+  localtime_r(&now, &day);
+  day.tm_mday += offset;
+  day.tm_hour = 12;  // away from any change of clocks
+  day.tm_isdst = -1;
+  time_t moved = mktime(&day);
+  localtime_r(&moved, &day);
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d%02d%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+  *text = date + clock;
+  return true;
+}
+
 }  // namespace
 
 bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAccount>* accounts,
@@ -196,6 +231,7 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
          r.Text("className", &a.className);
          r.Text("cityId", &a.cityId);
          r.Text("picurl", &a.picurl);
+         r.Text("moduleList", &a.moduleList);
          new_accounts.push_back(a);
          return true;
        });
@@ -231,6 +267,10 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
          r.Text("remark", &t.remark);
          r.Text("sendDat", &t.sendDat);
          r.ArrayText("unitList", &t.unitList);
+         if (!ResolveDayTime(&t.ftime) || !ResolveDayTime(&t.etime)) {
+           *error = "task " + std::to_string(t.taskId) + " has a \"today\" time of another form";
+           return false;
+         }
          tasks.push_back(t);
          return true;
        });
@@ -239,6 +279,10 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
          r.Number("taskId", &m.taskId);
          r.Text("content", &m.content);
          r.Text("createTime", &m.createTime);
+         if (!ResolveDayTime(&m.createTime)) {
+           *error = "a remark has a \"today\" time of another form";
+           return false;
+         }
          remarks.push_back(m);
          return true;
        });

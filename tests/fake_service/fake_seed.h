@@ -4,7 +4,9 @@
 //
 // The file is an object with the members "accounts", "books", "notices", "tasks",
 // "taskRemarks", "sharedTracks", "cartoons" (arrays of objects with the service's own member
-// names), "menu" and "stamp" (texts); each member may be left out. Lesson and unit lists are kept
+// names), "menu" and "stamp" (texts; the stamp "now" stamps each answer with its time); each
+// member may be left out. A task's or remark's time may be given from the day the fake starts
+// ("today@235900", "today-3@080000"). Lesson and unit lists are kept
 // as JSON and sent as they are.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,6 +76,40 @@ TEST_F(FakeSeed, FillsTheStoreAndAccounts) {
   EXPECT_FALSE(store.TakeRefusal(5));
 }
 
+// Task times given from the day the fake starts become local times of that day; the demo
+// account may be granted modules.
+TEST_F(FakeSeed, TaskTimesFromTodayAndModules) {
+  setenv("TZ", "Asia/Shanghai", 1);
+  tzset();
+  const std::string path = Write(R"({
+    "accounts": [{"userName": "demo", "password": "demo", "moduleList": "M_02@1"}],
+    "stamp": "now",
+    "tasks": [{"taskId": 1, "ftime": "today-3@080000", "etime": "today@235900"},
+              {"taskId": 2, "ftime": "20260901080000", "etime": "today+40@000000"}]
+  })");
+  FakeStore store;
+  std::vector<FakeAccount> accounts;
+  std::string error;
+  ASSERT_TRUE(LoadFakeSeed(path, store, &accounts, &error)) << error;
+  EXPECT_EQ(accounts.at(0).moduleList, "M_02@1");
+  auto day = [](int offset) {
+    time_t t = time(nullptr) + offset * 86400;
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[16];
+    strftime(text, sizeof text, "%Y%m%d", &local);
+    return std::string(text);
+  };
+  ASSERT_EQ(store.Tasks().size(), 2u);
+  EXPECT_EQ(store.Tasks()[0].ftime, day(-3) + "080000");
+  EXPECT_EQ(store.Tasks()[0].etime, day(0) + "235900");
+  EXPECT_EQ(store.Tasks()[1].ftime, "20260901080000");
+  EXPECT_EQ(store.Tasks()[1].etime, day(40) + "000000");
+  // Each list is stamped with the time of its answer.
+  EXPECT_EQ(store.Stamp().substr(0, 8), day(0));
+  EXPECT_EQ(store.Stamp().size(), 14u);
+}
+
 TEST_F(FakeSeed, RefusesABadSeedAndAddsNothing) {
   struct Case {
     const char* what;
@@ -91,6 +126,9 @@ TEST_F(FakeSeed, RefusesABadSeedAndAddsNothing) {
       {"a later list is bad", R"({"books": [{"bookId": 1}], "tasks": [{"unitList": "x"}]})"},
       {"a refused unit that is no integer",
        R"({"results": [{"unitId": 1}], "refuseFirstResultOf": ["5"]})"},
+      {"a task time of today without its clock", R"({"tasks": [{"etime": "today+1"}]})"},
+      {"a task time of today with a bad clock", R"({"tasks": [{"etime": "today@23590x"}]})"},
+      {"a task time of today with a bad offset", R"({"tasks": [{"ftime": "today+x@080000"}]})"},
       {"nested 100000 deep", "{\"books\": [{\"lessonList\": " + std::string(100000, '[') +
                                  std::string(100000, ']') + "}]}"},
       {"larger than 4 MiB", "{\"menu\": \"" + std::string(5 << 20, 'x') + "\"}"},

@@ -7,6 +7,7 @@
 #include <rapidjson/writer.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -868,7 +869,14 @@ void FakeStore::SetStamp(const std::string& stamp) {
 }
 std::string FakeStore::Stamp() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return stamp_;
+  if (stamp_ != kStampNow) return stamp_;
+  // As a real service stamps its lists: the local time of the answer.
+  time_t now = time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
+  return text;
 }
 
 void FakeStore::AddActivity(const FakeActivity& activity) {

@@ -18,6 +18,9 @@ namespace zavtest {
 
 class FakeService;
 
+// The stamp that stands for the time of each answer ("now").
+constexpr char kStampNow[] = "now";
+
 struct FakeActivity {
   int stageId = 0;
   int id = 0;  // the activity
@@ -170,6 +173,7 @@ class FakeStore {
   // Entries per page of the paged lists (at least 1; default 20) and the stamp they hand out.
   void SetPageSize(int size);
   int PageSize() const;
+  // The "timestamp" of every list; kStampNow stamps each answer with its local time.
   void SetStamp(const std::string& stamp);
   std::string Stamp() const;
 

@@ -184,6 +184,32 @@ void AddResults(DemoSet& s) {
   s.refuseFirstResultOf.push_back(300121);
 }
 
+// The four homework tasks of the demo user, assigned on the textbook 3001.
+void AddTasks(DemoSet& s) {
+  s.tasks.push_back({kTodayTask,
+                     "today@073000",
+                     "today@235900",
+                     "第一课：单词跟读和课文朗读",
+                     {300111, 300112},
+                     {}});
+  s.tasks.push_back(
+      {kOverdueTask, "today-7@080000", "today-2@180000", "第二课：课文朗读", {300122}, {}});
+  s.tasks.push_back({kTimedTestTask,
+                     "today-1@080000",
+                     "today+3@220000",
+                     "听说测试：限时完成",
+                     {},
+                     {{kTimedTestUnit, 11, 0, "三年级 听说测验", "听录音，按要求限时作答。",
+                       "/zip/11/9301.zip", ""}}});
+  s.tasks.push_back({kCustomTask,
+                     "today@080000",
+                     "today+5@220000",
+                     "自定义作业：两道题",
+                     {},
+                     {{kCustomUnit, 10, 0, "自定义作业：家庭成员", "看图读文，回答两道题。",
+                       "/zip/10/900401.zip", ""}}});
+}
+
 // A words unit long enough for a dictation in a drawn order, and a text of three clauses and
 // its closing line for reading, recitation and their level 2.
 std::pair<std::string, std::pair<std::vector<DemoItem>, std::vector<DemoItem>>> NumbersLesson() {
@@ -207,7 +233,7 @@ DemoSet Build() {
   DemoSet s;
   s.userNames = "演示老师";
   s.gradeName = g3;
-  s.stamp = "20260901080000";
+  s.stamp = "now";  // the fake stamps each list with the time it answers
   s.books.push_back(Book(3001, "快乐英语 三年级上册", g3, true,
                          {{"Hello",
                            {{{"hello", "[həˈləʊ]", "你好"},
@@ -296,8 +322,7 @@ DemoSet Build() {
                        "练习成绩会自动上传；未能上传的成绩可在“个人中心 → 上传信息”里重新上传。",
                        "20260903083000"});
   AddResults(s);
-  s.tasks.push_back(
-      {9001, "20260901080000", "20261231235900", "第一课：单词跟读和课文朗读", {300111, 300112}});
+  AddTasks(s);
   s.customUnit = {
       900401,
       "自定义作业：家庭成员",

@@ -10,11 +10,22 @@
 
 namespace zavdemo {
 
-// The account a newcomer signs in with.
+// The account a newcomer signs in with; its scores show at once (real-time evaluation).
 constexpr char kDemoUser[] = "demo";
 constexpr char kDemoPassword[] = "demo";
 constexpr uint64_t kDemoUserId = 1001;
 constexpr uint64_t kDemoSessionKey = 501001;
+constexpr char kDemoModules[] = "M_02@1";
+
+// The demo's homework: due today (words and reading), overdue, a timed test and custom
+// questions. The pages of the timed test and of the custom task add their units' content
+// under these ids.
+constexpr int kTodayTask = 9001;
+constexpr int kOverdueTask = 9002;
+constexpr int kTimedTestTask = 9003;
+constexpr int kCustomTask = 9004;
+constexpr int kTimedTestUnit = 9301;  // unit type 11, "unit_zip_dl/11/9301"
+constexpr int kCustomUnit = 900401;   // unit type 10, its questions "1" and "2" in folders
 
 // Unit types of the textbook units here: words to listen to and say, and texts to read.
 constexpr int kWordsUnit = 0;
@@ -107,10 +118,21 @@ struct DemoResult {
   std::string taskTime;
 };
 
+// A unit of a task that is no textbook unit (a timed test, custom questions): what the task's
+// unit list says of it. Its content comes with the page that shows it.
+struct DemoTaskUnit {
+  int unitId = 0, unitType = 0, actionType = 0;
+  std::string unitName, content, zipFile;
+  std::string objId;  // a question's id, for question units
+};
+
+// The times are the fake's day-relative texts ("today@235900", "today-3@080000"), so that the
+// demo's tasks are due today or overdue on whatever day it runs.
 struct DemoTask {
   int taskId = 0;
   std::string ftime, etime, remark;
   std::vector<int> unitIds;  // units of the textbooks
+  std::vector<DemoTaskUnit> otherUnits;
 };
 
 // A custom homework unit (unit type 10): questions whose material is a text, a picture and

@@ -212,6 +212,7 @@ class Writer {
     Str(w, "area", "演示区");
     Str(w, "className", "三年级一班");
     Str(w, "cityId", "1");
+    Str(w, "moduleList", kDemoModules);
     w.EndObject();
     w.EndArray();
     Str(w, "stamp", demo.stamp);
@@ -277,6 +278,17 @@ class Writer {
           for (const DemoLesson& lesson : book.lessons)
             for (const DemoUnit& unit : lesson.units)
               if (unit.unitId == id) WriteUnit(w, unit, lesson, true, t.taskId);
+      for (const DemoTaskUnit& unit : t.otherUnits) {
+        w.StartObject();
+        Int(w, "unitId", unit.unitId);
+        Int(w, "unitType", unit.unitType);
+        Int(w, "actionType", unit.actionType);
+        Str(w, "unitName", unit.unitName);
+        Str(w, "content", unit.content);
+        Str(w, "zipFile", unit.zipFile);
+        if (!unit.objId.empty()) Str(w, "objId", unit.objId);
+        w.EndObject();
+      }
       w.EndArray();
       w.EndObject();
     }
@@ -367,7 +379,7 @@ class Writer {
     // Textbook pages put the resource base (less its last "/") in front.
     Str(w, "zipFile", "/" + UnitZip(unit));
     if (in_task) {
-      Int(w, "actionType", unit.unitType == kWordsUnit ? 1 : 2);
+      Int(w, "actionType", 1);  // listen and say the words, read the text aloud
       Str(w, "lessonNo", lesson.lessonNo);
       Int(w, "objId", task_id);
     }

@@ -191,4 +191,23 @@ std::string ZavRunner::GetTaskRemark(int32_t task_id) {
   }
 }
 
+std::map<int32_t, std::string> ZavRunner::GetTaskRemarks() {
+  std::map<int32_t, std::string> remarks;
+  sql::Database* db = GetUserDb();
+  if (!db->isOpen()) return remarks;
+  try {
+    sql::TableHandle table(db->getHandle(), "zav_taskremark", sql::zav_taskremark_def);
+    if (!table.exists()) return remarks;
+    // In stored order, so that each task keeps the remark GetTaskRemark finds first.
+    table.open("", "rowid");
+    for (int i = 0; i < table.recordCount(); ++i) {
+      sql::Record* row = table.getRecord(i);
+      if (row) remarks.emplace(Int(row, "taskId"), Text(row, "content"));
+    }
+  } catch (const sql::Exception&) {
+    remarks.clear();
+  }
+  return remarks;
+}
+
 }  // namespace zavenko

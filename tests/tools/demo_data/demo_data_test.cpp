@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -207,6 +208,16 @@ class DemoData : public ListTest {
   std::vector<FakeAccount> accounts_;
 };
 
+// Today's date as eight digits of local time.
+std::string Today() {
+  time_t now = time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
+}
+
 TempDir* DemoData::demo_ = nullptr;
 bool DemoData::generated_ = false;
 
@@ -228,22 +239,33 @@ TEST_F(DemoData, EveryUnitTheBooksAndTasksNameOpensWithTheClientsReaders) {
   }
   EXPECT_EQ(grades.size(), 2u);
 
-  ASSERT_FALSE(store_.Tasks().empty());
+  // The four homework tasks: due today, overdue, a timed test and custom questions. Their
+  // textbook units are the books' own; the others name the unit folder their pages read.
+  ASSERT_EQ(store_.Tasks().size(), 4u);
+  const std::string today = Today();
+  std::map<int, std::string> ends;
   for (const FakeTask& task : store_.Tasks()) {
+    SCOPED_TRACE(task.taskId);
+    ends[task.taskId] = task.etime;
+    EXPECT_EQ(task.etime.size(), 14u);
+    EXPECT_LT(task.ftime, task.etime);
     rapidjson::Document list;
     ASSERT_TRUE(ParseJsonText(task.unitList, list));
     ASSERT_TRUE(list.IsArray());
     EXPECT_FALSE(list.Empty());
     for (const auto& unit : list.GetArray()) {
-      // The custom homework and timed test units are no textbook's: their archives are
-      // checked on their own below.
-      if (unit["unitType"].GetInt() == 10 || unit["unitType"].GetInt() == 11) {
-        EXPECT_TRUE(IsFile(Res(std::string(unit["zipFile"].GetString()).substr(1))));
-        continue;
-      }
-      EXPECT_EQ(units.count(unit["unitId"].GetInt()), 1u);
+      const int id = unit["unitId"].GetInt(), type = unit["unitType"].GetInt();
+      if (type == 0 || type == 1)
+        EXPECT_EQ(units.count(id), 1u);
+      else
+        EXPECT_EQ(std::string(unit["zipFile"].GetString()),
+                  "/zip/" + std::to_string(type) + "/" + std::to_string(id) + ".zip");
     }
   }
+  EXPECT_EQ(ends[9001], today + "235900");
+  EXPECT_LT(ends[9002], today);
+  EXPECT_GT(ends[9003], today + "235959");
+  EXPECT_GT(ends[9004], today + "235959");
   ASSERT_FALSE(store_.SharedTracks().empty());
   for (const FakeSharedTrack& track : store_.SharedTracks()) {
     EXPECT_TRUE(IsFile(FileOfUrl(track.mp3File)));
@@ -460,6 +482,8 @@ TEST_F(DemoData, TheDemoAccountSignsInAndTheClientsRequestsSyncItsBooksAndTask) 
   ASSERT_TRUE(login.CheckReply()) << login.GetResponse();
   EXPECT_EQ(login.GetSessionKey(), accounts_[0].sessionKey);
   EXPECT_EQ(login.GetGradeName(), "三年级");
+  // Real-time evaluation, so the demo's homework shows its scores at once.
+  EXPECT_EQ(login.GetModuleListText(), "M_02@1");
   BookListNewRequest books(fake_.BaseUrl());
   books.SetParams(std::to_string(login.GetSessionKey()), "", "0");
   ASSERT_TRUE(books.ExecuteGet());
@@ -493,10 +517,11 @@ TEST_F(DemoData, TheDemoAccountSignsInAndTheClientsRequestsSyncItsBooksAndTask) 
   EXPECT_EQ(Rows("select bookId from zav_bookexercise order by bookId"), with_exercise);
 
   ASSERT_TRUE(SyncWith<TaskListRequest>([](TaskListRequest& r, bool) { return r.Parse(); }));
-  const FakeTask task = store_.Tasks().at(0);
-  EXPECT_EQ(Rows("select taskId, remark, unitList from zav_tasklist"),
-            (std::vector<std::string>{std::to_string(task.taskId) + "|" + task.remark + "|" +
-                                      task.unitList}));
+  std::vector<std::string> tasks;
+  for (const FakeTask& task : store_.Tasks())
+    tasks.push_back(std::to_string(task.taskId) + "|" + task.remark + "|" + task.unitList);
+  std::sort(tasks.begin(), tasks.end());
+  EXPECT_EQ(Rows("select taskId, remark, unitList from zav_tasklist order by taskId"), tasks);
 }
 
 TEST(DemoDataGenerator, RunsAgainOnlyWhenOutOfDateAndMakesTheSameBytes) {

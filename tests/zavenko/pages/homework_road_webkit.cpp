@@ -1,8 +1,9 @@
-// A homework task of the demo set-up through the real shell: WebKitGTK under a display with
-// the program's renderer, every request handler and the query dispatcher in this process,
-// against the fake service on 127.0.0.1 seeded with the demo data set (build/demo). The
-// teacher signs in as demo/demo, the tasks come down, and the task due today shows its words
-// unit and its text unit; both download, and each practice opens its training with the
+// The homework lists in the demo set-up: WebKitGTK under a display with the program's
+// renderer, every request handler and the query dispatcher in this process, against the fake
+// service on 127.0.0.1 seeded with the demo data set (build/demo). The teacher signs in as
+// demo/demo; the shell brings the demo's four tasks down, the start page counts them, and
+// each homework list shows its tasks, not its empty state; the task due today shows its words
+// unit and its text unit, both download, and each practice opens its training with the
 // unit's content. Screenshots stay in build/page-shots/homework_road_<step>.png.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -163,6 +164,66 @@ when(function() { return doc().documentElement.dataset.ready === '1'; }, functio
   zavtest::FakeService service_;
   zavtest::FakeStore store_;
 };
+
+// The start page counts the demo's tasks once the shell has brought them down: three to do
+// (today's, the timed test and the custom task) and one overdue; each homework list then shows
+// its tasks with their units, the newest task first.
+TEST_F(HomeworkRoadWebkit, TheDemoTasksAreCountedAndEachListShowsThem) {
+  ASSERT_FALSE(SignIn().empty());
+  const std::vector<std::string> shown = Run("lists", "main.html", R"(
+var pages = [
+  ['todohomework_list.tpl', 'tr.hw-task', 'tr.hw-unit .hw-unit-name'],
+  ['todayhomework_list.tpl', 'tr.hw-task', 'tr.hw-task .hw-content'],
+  ['overduehomework_list.tpl', 'tr.hw-task', 'tr.hw-task .hw-content'],
+  ['overduehomework_rework.tpl?taskId=9002', 'tr.hw-task.current', 'tr.hw-task .hw-content'],
+  ['historyhomework_list.tpl', 'tr.hw-task', 'tr.hw-unit .hw-unit-name']
+];
+var got = [];
+function next() {
+  if (!pages.length) return done(got);
+  var p = pages.shift();
+  win().zavShell.show(p[0]);
+  var name = p[0].split('?')[0];
+  when(function() {
+    var d = content();
+    return page(d) === name && loaded(d) && d.documentElement.dataset.ready === '1';
+  }, function() {
+    var d = content();
+    var empty = d.querySelector('#empty:not([hidden])');
+    got.push(name + ':' + d.querySelectorAll(p[1]).length + ':' + names(d, p[2]) +
+             (empty ? ' empty' : ''));
+    next();
+  });
+}
+when(function() {
+  var d = content();
+  return onShell() && doc().documentElement.dataset.tasks === '1' &&
+         d.querySelector('#todo .value').textContent.trim() === '3';
+}, function() {
+  got.push(content().querySelector('#todo .value').textContent.trim(),
+           content().querySelector('#overdue .value').textContent.trim());
+  win().zavShell.show('todohomework_list.tpl');
+  when(function() {
+    return page(content()) === 'todohomework_list.tpl' && content().documentElement.dataset.ready === '1';
+  }, function() {
+    got.push(content().getElementById('sync-time').textContent.replace(/\d/g, '9'));
+    next();
+  });
+});
+)");
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{
+                "3", "1", "上次同步：9999-99-99 99:99",
+                "todohomework_list.tpl:3:自定义作业：家庭成员,自定义作业：家庭成员,"
+                "听说测试 第一单元,Words: Hello,Text: Hello",
+                "todayhomework_list.tpl:3:看图写出家庭成员的英文。,听录音，按要求限时作答。,"
+                "hello / goodbye / teacher",
+                "overduehomework_list.tpl:1:This is my father. / This is my mother. / I love my "
+                "family.",
+                "overduehomework_rework.tpl:1:This is my father. / This is my mother. / I love my "
+                "family.",
+                "historyhomework_list.tpl:1:Text: My Family"}));
+}
 
 TEST_F(HomeworkRoadWebkit, TheTaskDueTodayDownloadsAndOpensEachPractice) {
   ASSERT_FALSE(SignIn().empty());

@@ -488,8 +488,13 @@ when(function() { return doc().readyState === 'complete' && doc().getElementById
   var got = [days.length, days[6].querySelector('.value').textContent,
              days[6].querySelector('.value').className, text('#week-count .value'),
              count('#no-records')];
-  // The task lists and the exam list are not written yet: their links say so and stay put.
-  ['todo', 'overdue', 'exams'].forEach(function(id) {
+  // The task lists are written and open as links; the exam list is not written yet: its link
+  // says so and stays put.
+  ['todo', 'overdue'].forEach(function(id) {
+    var link = doc().getElementById(id);
+    got.push(id + ':' + link.classList.contains('unavailable') + '|' + link.getAttribute('href'));
+  });
+  ['exams'].forEach(function(id) {
     var link = doc().getElementById(id);
     var free = link.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));
     got.push(id + ':' + link.classList.contains('unavailable') + '|' +
@@ -506,8 +511,8 @@ when(function() { return doc().readyState === 'complete' && doc().getElementById
   EXPECT_EQ(report[2], "value score-high");
   EXPECT_EQ(report[3], "1");
   EXPECT_EQ(report[4], "0");
-  EXPECT_EQ(report[5], "todo:true|true|暂未开放|does nothing");
-  EXPECT_EQ(report[6], "overdue:true|true|暂未开放|does nothing");
+  EXPECT_EQ(report[5], "todo:false|todohomework_list.tpl");
+  EXPECT_EQ(report[6], "overdue:false|overduehomework_list.tpl");
   EXPECT_EQ(report[7], "exams:true|true|暂未开放|does nothing");
 }
 

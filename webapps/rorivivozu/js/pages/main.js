@@ -217,6 +217,25 @@
     if (page === 'main_msgcentre.tpl') content.src = content.getAttribute('src');
     return refreshMessages();
   }, function() {});
+  // The homework tasks and their remarks come down once as well. The start page takes the new
+  // counts in place (a reload could swallow a navigation the user starts meanwhile); a
+  // homework list, if one shows, is drawn again.
+  zav.request('SyncTaskList').then(function(reply) {
+    if (reply[0] !== true) return;
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    var lists = /^(todohomework_list|todayhomework_list|overduehomework_list|overduehomework_rework|historyhomework_list)\.tpl$/;
+    if (lists.test(page)) {
+      content.src = content.getAttribute('src');
+      return;
+    }
+    return zav.query('Menu.GetTaskListNum').then(function(text) {
+      var counts = JSON.parse(text), home = content.contentDocument;
+      var todo = home && home.querySelector('#todo .value');
+      var overdue = home && home.querySelector('#overdue .value');
+      if (todo) todo.textContent = String(counts.todayNum);
+      if (overdue) overdue.textContent = String(counts.historyNum);
+    });
+  }).catch(function() {}).then(function() { document.documentElement.dataset.tasks = '1'; });
   Promise.all([userReady, refreshMessages()]).then(function() {
     document.documentElement.dataset.ready = '1';
   });

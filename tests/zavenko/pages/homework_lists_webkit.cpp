@@ -1,0 +1,389 @@
+// The homework lists for real: WebKitGTK under a display, the program's renderer in the web
+// process, the query dispatcher and the handlers' delegate set over real databases, and the
+// fake service on 127.0.0.1 for "刷新". A table of the five lists opens each over tasks with
+// hostile names and over an empty database, checks the page through script and keeps its
+// screenshot in build/page-shots/homework_<list>[_empty].png.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/window.h"
+#include "tests/fake_service/fake_service.h"
+#include "tests/fake_service/fake_store.h"
+#include "tests/support/page_engine.h"
+#include "tests/support/temp_dir.h"
+#include "tests/zavenko/pages/page_window_fixture.h"
+#include "zavenko/bridge/zav_message_delegate_set.h"
+#include "zavenko/bridge/zav_message_router.h"
+#include "zavenko/bridge/zav_query_message.h"
+#include "zavenko/bridge/zav_resource_manager.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/file_util.h"
+#include "zavenko/util/time_text.h"
+
+namespace zavenko {
+namespace {
+
+using engine::Browser;
+using engine::ProcessMessage;
+using engine::RefPtr;
+
+constexpr int kUserId = 7;
+constexpr uint64_t kSessionKey = 900007;
+
+void Exec(const std::string& file, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error ? error : "";
+  sqlite3_free(error);
+  ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
+std::string Stamp(int64_t t) {
+  std::tm local{};
+  ToLocalTime(local, t);
+  return FormatTimestamp14(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                           local.tm_min, local.tm_sec);
+}
+
+// The browser side as the program wires it: the query dispatcher behind the router, then
+// the handlers' delegate set; the pages' "Test." reports are kept.
+class ListsClient : public engine::ClientHandler {
+ public:
+  explicit ListsClient(const std::string& app_dir)
+      : router_(MessageRouterBrowserSide::Create(MessageRouterConfig())),
+        manager_(new engine::ResourceManager()) {
+    CreateQueryMessageHandlers(&handlers_);
+    for (auto& h : handlers_) router_->AddHandler(h.get(), false);
+    SetupResourceManager(manager_, app_dir);
+  }
+  ~ListsClient() override {
+    for (auto& h : handlers_) router_->RemoveHandler(h.get());
+  }
+  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
+    if (router_->OnProcessMessageReceived(browser, m)) return true;
+    if (set_.OnProcessMessageReceived(browser, m)) return true;
+    if (m->GetName() == "Test.Done") done = m;
+    return true;
+  }
+  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
+                      const std::string&) override {
+    router_->OnBeforeBrowse(browser, frame);
+    return false;
+  }
+  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
+
+  RefPtr<ProcessMessage> done;
+
+ private:
+  RefPtr<MessageRouterBrowserSide> router_;
+  QueryHandlerSet handlers_;
+  MessageDelegateSet set_;
+  RefPtr<engine::ResourceManager> manager_;
+};
+
+class HomeworkListsWebkit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+    dir_ = new zavtest::TempDir();
+    fake_ = new zavtest::FakeService();
+    store_ = new zavtest::FakeStore();
+    store_->Attach(*fake_);
+    zavtest::FakeAccount a;
+    a.userName = "t";
+    a.password = "p";
+    a.userId = kUserId;
+    a.sessionKey = kSessionKey;
+    fake_->AddAccount(a);
+    runner_ = new ZavRunner();
+    runner_->SetAppDir(dir_->path());
+    dir_->WriteFile("temp/.made", "");
+    runner_->CreateJobPools();
+    ASSERT_TRUE(CopyDirectoryTree(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu")));
+    CreateDirectoryTree(ZAV_PAGE_SHOTS_DIR);
+    ok_ = fake_->Start() && zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
+    if (!ok_) return;
+    runner_->SetServerUrl(fake_->BaseUrl());
+    runner_->SetCurUserId(kUserId);
+    runner_->SetSessionKey(kSessionKey);
+    runner_->SetUserModuleList({"M_02@1"});
+    ASSERT_TRUE(runner_->GetUserDb()->isOpen());
+    ASSERT_TRUE(runner_->GetSysDb()->isOpen());
+    Exec(dir_->Join("sys.db"), "insert into zav_user (userId, username) values (7, 't')");
+  }
+  static void TearDownTestSuite() {
+    if (ok_) engine::Shutdown();
+    delete runner_;
+    fake_->Stop();
+    delete store_;
+    delete fake_;
+    delete dir_;
+  }
+  void SetUp() override { ASSERT_TRUE(ok_) << "no display: run under scripts/with-display.sh"; }
+
+  static void User(const std::string& sql) { Exec(dir_->Join("7.db"), sql); }
+
+  static void AddTask(int id, int64_t end, bool submitted, const std::string& units) {
+    User("insert into zav_tasklist (taskId, ftime, etime, unitList, isSubmit) values (" +
+         std::to_string(id) + ", " + Quoted(Stamp(end - 5 * 86400)) + ", " + Quoted(Stamp(end)) +
+         ", " + Quoted(units) + ", " + (submitted ? "1" : "0") + ")");
+  }
+  static std::string Unit(int id, int type, int action, const std::string& name,
+                          const std::string& content) {
+    return "{\"unitId\":" + std::to_string(id) + ",\"unitType\":" + std::to_string(type) +
+           ",\"actionType\":" + std::to_string(action) + ",\"unitName\":\"" + name +
+           "\",\"content\":\"" + content + "\"}";
+  }
+
+  // Tasks open and past, with names that try to leave their box and their script.
+  static void FillTasks() {
+    const int64_t now = time(nullptr);
+    const std::string huge(3000, 'W');
+    AddTask(31, now + 3600, false,
+            "[" + Unit(3101, 0, 0, "Lesson 1 words", "hello / goodbye / teacher") + "," +
+                Unit(3102, 1, 1, "<img src=x onerror=window.injected=1>", "</script><b>x</b>") +
+                "]");
+    AddTask(30, now + 86400, false, "[" + Unit(3001, 5, 0, huge, huge) + "]");
+    AddTask(22, now - 3600, false,
+            "[" + Unit(2201, 1, 2, "Lesson 2 text", "This is my father.") + "]");
+    AddTask(21, now - 7200, true,
+            "[" + Unit(2101, 0, 0, "Lesson 3 words", "cat / dog / bird") + "," +
+                Unit(2102, 5, 0, "Listening", "Listen and answer.") + "]");
+    User(
+        "insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, fraction, "
+        "taskTime, isLocalOnly, isReady, state, fileNo) values "
+        "('a', 21, 2101, 0, 1, 92, '20260901080000', 0, 1, 0, 0), "
+        "('b', 21, 2101, 0, 2, 55, '20260901080000', 0, 1, 0, 0), "
+        "('c', 21, 2102, 5, 0, 74.5, '20260901080000', 0, 1, 0, 0)");
+    User(
+        "insert into zav_taskremark (taskId, content, createTime) values "
+        "(21, '<i>读得很好</i>，注意语调。', '20260901080000')");
+  }
+
+  // Opens `page` in a harness that waits for the page's script and reports what `script`
+  // gathers from it (done(list)); keeps the screenshot as page-shots/<shot>.png.
+  std::vector<std::string> Run(const std::string& shot, const std::string& page,
+                               const std::string& script) {
+    dir_->WriteFile("rorivivozu/harness_" + shot + ".html", zavtest::HarnessPage(page, R"(
+function done(values) { app.sendMessage('Test.Done', values.map(String)); }
+function ready(d) { return !!d && d.documentElement.dataset.ready === '1'; }
+function count(sel) { return doc().querySelectorAll(sel).length; }
+function text(sel) { var n = doc().querySelector(sel); return n ? n.textContent.trim() : '<none>'; }
+function shown(sel) { var n = doc().querySelector(sel); return !!n && !n.hidden && n.offsetHeight > 0; }
+function fits() { var d = doc().documentElement; return d.scrollWidth <= d.clientWidth; }
+)" + script));
+    RefPtr<ListsClient> client(new ListsClient(dir_->path()));
+    engine::WindowInfo window;
+    window.width = 1024;
+    window.height = 640;
+    window.decorated = false;
+    RefPtr<Browser> b = engine::CreateBrowser(
+        client, window, "http://webapps/rorivivozu/harness_" + shot + ".html");
+    engine::SetSizeLimits(b, 1024, 640, 1024, 640);
+    ListsClient* c = client.get();
+    engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 60000);
+    std::vector<std::string> out;
+    if (RefPtr<ProcessMessage> done = client->done)
+      for (size_t i = 0; i < done->args().GetSize(); ++i) out.push_back(done->args().GetString(i));
+    bool taken = false;
+    engine::Snapshot snapshot;
+    engine::TakeSnapshot(b, std::string(ZAV_PAGE_SHOTS_DIR) + "/" + shot + ".png",
+                         [&](const engine::Snapshot& s) {
+                           snapshot = s;
+                           taken = true;
+                         });
+    engine::RunMessageLoopUntil([&] { return taken; }, 10000);
+    EXPECT_TRUE(snapshot.ok()) << shot;
+    if (snapshot.ok()) {
+      bool varied = false;
+      for (uint32_t p : snapshot.pixels) varied = varied || p != snapshot.pixels[0];
+      EXPECT_TRUE(varied) << shot << " is blank";
+    }
+    b->CloseBrowser();
+    return out;
+  }
+
+  static zavtest::TempDir* dir_;
+  static zavtest::FakeService* fake_;
+  static zavtest::FakeStore* store_;
+  static ZavRunner* runner_;
+  static bool ok_;
+};
+zavtest::TempDir* HomeworkListsWebkit::dir_ = nullptr;
+zavtest::FakeService* HomeworkListsWebkit::fake_ = nullptr;
+zavtest::FakeStore* HomeworkListsWebkit::store_ = nullptr;
+ZavRunner* HomeworkListsWebkit::runner_ = nullptr;
+bool HomeworkListsWebkit::ok_ = false;
+
+// What each list shows: its task rows, unit rows, the first task row's text, a score, and its
+// empty state's text; checked over the tasks and over an empty database.
+TEST_F(HomeworkListsWebkit, EveryListShowsItsTasksOrItsEmptyState) {
+  const char kGather[] = R"(
+when(function() { return ready(doc()); }, function() {
+  done([count('tr.hw-task'), count('tr.hw-unit'), text('#list-title'), text('tr.hw-task'),
+        text('.result-score.score-high, .result-score.score-mid'), shown('#empty'),
+        shown('#empty') ? text('#empty') : '', fits(), win().injected === undefined,
+        text('#lists a.current'), shown('#refresh')]);
+});)";
+  // clang-format off
+  const struct {
+    const char* name;
+    const char* page;
+    int tasks, units;
+    const char* title;
+    const char* firstRowHas;  // a text of the first task row
+    const char* score;        // the first coloured score, "<none>" when none
+    const char* tab;
+    const char* emptyText;
+  } cases[] = {
+      {"todo", "todohomework_list.tpl", 2, 3, "待完成作业", "作业 1", "<none>", "待完成",
+       "暂无待完成的作业"},
+      {"today", "todayhomework_list.tpl", 2, 0, "今日作业", "hello / goodbye", "<none>", "今日作业",
+       "今天没有要完成的作业"},
+      {"overdue", "overduehomework_list.tpl", 2, 0, "已过期作业", "This is my father.", "73.8",
+       "已过期", "暂无已过期的作业"},
+      {"rework", "overduehomework_rework.tpl?taskId=22", 2, 0, "补做作业", "去补做", "73.8",
+       "已过期", "暂无需要补做的作业"},
+      {"history", "historyhomework_list.tpl", 2, 3, "历史作业", "作业 1", "73.8", "历史作业",
+       "暂无历史作业"},
+  };
+  // clang-format on
+  for (bool filled : {true, false}) {
+    User("delete from zav_tasklist; delete from zav_resultlist; delete from zav_taskremark;");
+    if (filled) FillTasks();
+    for (const auto& c : cases) {
+      const std::string shot = std::string("homework_") + c.name + (filled ? "" : "_empty");
+      SCOPED_TRACE(shot);
+      const std::vector<std::string> got = Run(shot, c.page, kGather);
+      ASSERT_EQ(got.size(), 11u);
+      EXPECT_EQ(got[0], std::to_string(filled ? c.tasks : 0));
+      EXPECT_EQ(got[1], std::to_string(filled ? c.units : 0));
+      EXPECT_EQ(got[2], c.title);
+      if (filled) {
+        EXPECT_NE(got[3].find(c.firstRowHas), std::string::npos) << got[3];
+        EXPECT_EQ(got[4], c.score);
+      }
+      EXPECT_EQ(got[5], filled ? "false" : "true");
+      if (!filled) EXPECT_NE(got[6].find(c.emptyText), std::string::npos) << got[6];
+      EXPECT_EQ(got[7], "true") << "the page is wider than its window";
+      EXPECT_EQ(got[8], "true") << "markup of a name ran";
+      EXPECT_EQ(got[9], c.tab);
+      EXPECT_EQ(got[10], "true");
+    }
+  }
+}
+
+// The tree grid keeps each unit under its task, the whole of a long name in its tooltip, the
+// remark as text, and the held-back or shown scores as the history computes them.
+TEST_F(HomeworkListsWebkit, TheGridsKeepNamesAsTextUnderTheirTask) {
+  User("delete from zav_tasklist; delete from zav_resultlist; delete from zav_taskremark;");
+  FillTasks();
+  std::vector<std::string> got = Run("homework_todo_grid", "todohomework_list.tpl", R"(
+when(function() { return ready(doc()); }, function() {
+  var units = doc().querySelectorAll('tr.hw-unit');
+  var toggle = doc().querySelector('tr.hw-task .hw-toggle');
+  toggle.click();
+  var folded = units[0].hidden && units[1].hidden && !units[2].hidden;
+  done([units[1].querySelector('.hw-unit-name').textContent,
+        units[1].querySelector('.hw-unit-content').textContent,
+        units[2].querySelector('.hw-unit-name').title.length, folded,
+        doc().querySelectorAll('img').length]);
+});)");
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0], "<img src=x onerror=window.injected=1>");
+  EXPECT_EQ(got[1], "</script><b>x</b>");
+  EXPECT_EQ(got[2], "3000");
+  EXPECT_EQ(got[3], "true");
+  EXPECT_EQ(got[4], "0");
+  got = Run("homework_history_grid", "historyhomework_list.tpl", R"(
+when(function() { return ready(doc()); }, function() {
+  var task = doc().querySelectorAll('tr.hw-task')[1];
+  done([task.querySelector('.hw-remark').textContent, task.querySelector('.result-score').textContent,
+        doc().querySelectorAll('tr.hw-unit .hw-unit-score')[1].textContent,
+        doc().querySelector('tr.hw-task .result-score').textContent,
+        doc().querySelectorAll('i').length]);
+});)");
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0], "<i>读得很好</i>，注意语调。");
+  EXPECT_EQ(got[1], "73.8");  // (92 + 55 + 74.5) / 3
+  EXPECT_EQ(got[2], "92.0    55.0");
+  EXPECT_EQ(got[3], "补做");
+  EXPECT_EQ(got[4], "0");
+}
+
+// "刷新" brings the tasks from the service through the task sync, the list shows again with
+// the new task and when it synced.
+TEST_F(HomeworkListsWebkit, RefreshBringsNewTasksAndShowsWhenTheySynced) {
+  User("delete from zav_tasklist; delete from zav_resultlist; delete from zav_taskremark;");
+  zavtest::FakeTask task;
+  task.taskId = 77;
+  task.ftime = Stamp(time(nullptr) - 3600);
+  task.etime = Stamp(time(nullptr) + 86400);
+  task.unitList = "[" + Unit(7701, 0, 1, "New words", "red / blue") + "]";
+  store_->AddTask(task);
+  store_->SetStamp("20260909173000");
+  const std::vector<std::string> got = Run("homework_refresh", "todohomework_list.tpl", R"(
+var before = '';
+when(function() { return ready(doc()); }, function() {
+  before = text('#sync-time');
+  var first = doc();
+  doc().getElementById('refresh').click();
+  when(function() { return doc() !== first && ready(doc()); }, function() {
+    done([before, text('#sync-time'), count('tr.hw-task'), text('tr.hw-unit .hw-unit-name')]);
+  });
+});)");
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0], "作业尚未同步");
+  EXPECT_EQ(got[1], "上次同步：2026-09-09 17:30");
+  EXPECT_EQ(got[2], "1");
+  EXPECT_EQ(got[3], "New words");
+}
+
+// A sync the service refuses says so in place and leaves 刷新 to try again, which then works.
+TEST_F(HomeworkListsWebkit, ARefusedRefreshSaysSoAndCanBeTriedAgain) {
+  User("delete from zav_tasklist; delete from zav_resultlist; delete from zav_taskremark;");
+  fake_->Script("index.do?action=tasklist",
+                zavtest::FakeReply::Json(R"({"result":false,"msg":"busy"})"));
+  const std::vector<std::string> got =
+      Run("homework_refresh_refused", "historyhomework_list.tpl", R"(
+when(function() { return ready(doc()); }, function() {
+  var first = doc(), button = doc().getElementById('refresh');
+  button.click();
+  when(function() { return text('#sync-error') !== '' && !button.disabled; }, function() {
+    var failed = [text('#sync-error'), button.textContent, shown('#empty')];
+    button.click();
+    when(function() { return doc() !== first && ready(doc()); }, function() {
+      done(failed.concat([text('#sync-error'), count('tr.hw-task')]));
+    });
+  });
+});)");
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0], "作业同步失败，请稍后再试");
+  EXPECT_EQ(got[1], "刷新");
+  EXPECT_EQ(got[2], "true");
+  EXPECT_EQ(got[3], "");
+  EXPECT_EQ(got[4], "0");  // the service has no task to list
+}
+
+}  // namespace
+}  // namespace zavenko

@@ -1,0 +1,42 @@
+// The homework history (historyhomework_list_controller.h). A database error ends the read
+// where it happened; the rows read before it are shown.
+#include "zavenko/pages/homework/historyhomework_list_controller.h"
+
+#include <ctime>
+#include <map>
+#include <vector>
+
+#include "zavenko/pages/homework/homework_grid.h"
+#include "zavenko/pages/homework/homework_tasks.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/tmpl/page_controller_factory.h"
+#include "zavenko/tmpl/template.h"
+
+namespace zavenko {
+
+ZAV_REGISTER_PAGE_CONTROLLER(HistoryhomeworkListController);
+
+std::string HistoryhomeworkListController::render(const std::string& query) {
+  return RenderAt(templatePath, query, ZavRunner::Get(), homework::NowForLists(time(nullptr)));
+}
+
+std::string HistoryhomeworkListController::RenderAt(const std::string& template_path,
+                                                    const std::string&, ZavRunner* runner,
+                                                    int64_t now) {
+  tmpl::Template page(template_path);
+  std::vector<homework::HomeworkTask> tasks;
+  if (runner) {
+    page_kit::ReadPartially([&] {
+      homework::ReadTasks(runner->GetUserDb(),
+                          homework::QueryFor(homework::TaskSelection::kPast, runner, now), &tasks);
+    });
+  }
+  page["GRID_DATAS"] =
+      homework::GridJson(tasks, homework::GridKind::kHistory,
+                         runner ? runner->GetTaskRemarks() : std::map<int32_t, std::string>());
+  homework::SetSyncTime(page, runner);
+  return page.process();
+}
+
+}  // namespace zavenko

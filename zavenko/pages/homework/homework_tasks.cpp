@@ -1,0 +1,240 @@
+// The homework lists' reader (homework_tasks.h). The results of every listed task come in one
+// statement, in the order the table holds them, so a list of hundreds of tasks does not scan
+// the result table once per task; for each task the first stored result of a unit, kind and
+// reading counts, as a query of that task's results alone would return it.
+#include "zavenko/pages/homework/homework_tasks.h"
+
+#include <rapidjson/document.h>
+
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "zavenko/db/database.h"
+#include "zavenko/db/schema.h"
+#include "zavenko/db/table_handle.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/record_cells.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/json_text.h"
+#include "zavenko/util/string_util.h"
+#include "zavenko/util/time_text.h"
+
+namespace zavenko {
+namespace homework {
+
+const char kUnnamed[] = "[未命名]";
+
+namespace {
+
+// A result younger than this holds its task's scores back (seconds).
+constexpr int64_t kScoreDelay = 43200;
+
+const sql::FieldDef kTaskColumns[] = {
+    sql::FieldDef("taskId", sql::FieldType::Int),
+    sql::FieldDef("ftime", sql::FieldType::Text),
+    sql::FieldDef("etime", sql::FieldType::Text),
+    sql::FieldDef("isSubmit", sql::FieldType::Bool),
+    sql::FieldDef("unitList", sql::FieldType::Text),
+    sql::FieldDef(sql::FieldRole::End),
+};
+
+const sql::FieldDef kResultColumns[] = {
+    sql::FieldDef("objId", sql::FieldType::Int),
+    sql::FieldDef("unitId", sql::FieldType::Int),
+    sql::FieldDef("type", sql::FieldType::Int),
+    sql::FieldDef("actionType", sql::FieldType::Int),
+    sql::FieldDef("taskTime", sql::FieldType::Text),
+    sql::FieldDef("fraction", sql::FieldType::Float),
+    sql::FieldDef(sql::FieldRole::End),
+};
+
+int32_t Int32(sql::Record* row, const char* column) {
+  return static_cast<int32_t>(page_kit::RecordInt(row, column));
+}
+
+double Double(sql::Record* row, const char* column) {
+  sql::FieldValue* value = row ? row->getValue(column) : nullptr;
+  return value ? value->asDouble() : 0.0;
+}
+
+std::string Shown(std::string text) { return text.empty() ? kUnnamed : text; }
+
+// The stored results of the tasks, by task id, each task's in stored order.
+struct StoredResult {
+  int32_t unitId = 0, type = 0, actionType = 0;
+  std::string taskTime;
+  double fraction = 0;
+};
+using ResultsByTask = std::unordered_map<int32_t, std::vector<StoredResult>>;
+
+// Every stored result of a task; none without a result table. Throws `sql::Exception`.
+void ReadAllTaskResults(sql::Database* db, ResultsByTask* results) {
+  if (!sql::TableHandle(db->getHandle(), "zav_resultlist", sql::zav_resultlist_def).exists())
+    return;
+  sql::RecordSet rows(db->getHandle(), kResultColumns);
+  rows.query(
+      "select objId, unitId, type, actionType, taskTime, fraction from zav_resultlist "
+      "where objId != 0 order by rowid");
+  for (int i = 0; i < rows.count(); ++i) {
+    sql::Record* row = rows.getRecord(i);
+    if (!row) continue;
+    StoredResult r;
+    r.unitId = Int32(row, "unitId");
+    r.type = Int32(row, "type");
+    r.actionType = Int32(row, "actionType");
+    r.taskTime = page_kit::RecordText(row, "taskTime");
+    r.fraction = Double(row, "fraction");
+    (*results)[Int32(row, "objId")].push_back(std::move(r));
+  }
+}
+
+// Score of (unit id, unit type, reading); the first stored result of a key counts.
+using ScoreMap = std::map<std::pair<std::pair<int32_t, int32_t>, int32_t>, double>;
+
+// A text member of a unit; the whole list was converted before it was parsed.
+std::string MemberText(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return "";
+  auto it = object.FindMember(name);
+  if (it == object.MemberEnd() || !it->value.IsString()) return "";
+  return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+// The units of a "unitList" text; false when it is empty, no JSON or no array.
+bool ReadUnits(const std::string& unit_list, std::vector<HomeworkUnit>* units) {
+  if (unit_list.empty()) return false;
+  rapidjson::Document doc;
+  if (!ParseJsonText(unit_list, doc) || !doc.IsArray()) return false;
+  for (const rapidjson::Value& element : doc.GetArray()) {
+    HomeworkUnit unit;
+    unit.unitId = page_kit::JsonInt(element, "unitId");
+    unit.unitType = page_kit::JsonInt(element, "unitType");
+    unit.actionType = page_kit::JsonInt(element, "actionType");
+    unit.unitName = Shown(MemberText(element, "unitName"));
+    unit.content = Shown(MemberText(element, "content"));
+    units->push_back(std::move(unit));
+  }
+  return true;
+}
+
+bool IsWordsOrText(int32_t unit_type) { return unit_type == 0 || unit_type == 1; }
+
+// A unit's weight in its task's mean and its score text; found scores are added to `sum`.
+int32_t ScoreUnit(HomeworkUnit& unit, const ScoreMap& scores, double* sum) {
+  auto score = [&](int32_t reading) {
+    auto found = scores.find({{unit.unitId, unit.unitType}, reading});
+    if (found == scores.end()) return std::string("0.0");
+    *sum += found->second;
+    return FormatString("%.1f", found->second);
+  };
+  unit.scoreText.clear();
+  if (!IsWordsOrText(unit.unitType)) {
+    unit.scoreText = score(0);
+    return 1;
+  }
+  // Words and texts are practised in two readings; action 0 asks for both.
+  const int32_t action = unit.actionType;
+  if (action == 0 || action == 1) unit.scoreText = score(1);
+  if (action == 0) unit.scoreText += "    ";
+  if (action == 0 || action == 2) unit.scoreText += score(2);
+  return action == 1 || action == 2 ? 1 : 2;
+}
+
+void ScoreTask(HomeworkTask& task, const std::vector<StoredResult>* stored,
+               const TaskQuery& query) {
+  ScoreMap scores;
+  int64_t latest = 0;
+  if (stored) {
+    for (const StoredResult& r : *stored) {
+      int64_t at = 0;
+      if (query.delayedScores && ParseTimestamp14(r.taskTime, at) && at > latest) latest = at;
+      const int32_t reading = r.actionType > 2 || r.actionType < 0 ? 0 : r.actionType;
+      scores.emplace(std::make_pair(std::make_pair(r.unitId, r.type), reading), r.fraction);
+    }
+  }
+  // Without any result a task counts as just done: nothing to show yet.
+  if (query.delayedScores && latest == 0) latest = query.now;
+  const bool held_back = query.delayedScores && latest - query.now > -kScoreDelay;
+  double sum = 0;
+  task.weight = 0;
+  for (HomeworkUnit& unit : task.units) {
+    task.weight += ScoreUnit(unit, scores, &sum);
+    if (held_back) unit.scoreText = " ";
+  }
+  if (task.submitted) {
+    const double mean = task.weight > 0 ? sum / task.weight : 0;
+    task.scoreText = task.weight < 1 ? "-" : FormatString("%.1f", mean);
+    if (held_back) task.scoreText = "完成";
+  }
+  task.scored = true;
+}
+
+}  // namespace
+
+int64_t NowForLists(time_t clock) {
+  std::tm local{};
+  ToLocalTime(local, clock);
+  int64_t now = 0;
+  ParseTimestamp14(FormatTimestamp14(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                     local.tm_hour, local.tm_min, local.tm_sec),
+                   now);
+  return now;
+}
+
+TaskQuery QueryFor(TaskSelection selection, ZavRunner* runner, int64_t now) {
+  TaskQuery query;
+  query.selection = selection;
+  query.delayedScores = runner && page_kit::EvalStateOf(runner->IsRealTimeEvalMode()) == 1;
+  query.now = now;
+  return query;
+}
+
+void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<HomeworkTask>* out) {
+  sql::Database* db = page_kit::OpenOrNull(user_db);
+  if (!db) return;
+  if (!sql::TableHandle(db->getHandle(), "zav_tasklist", sql::zav_tasklist_def).exists()) return;
+  const bool open = query.selection == TaskSelection::kOpen;
+  sql::RecordSet tasks(db->getHandle(), kTaskColumns);
+  tasks.query(std::string("select taskId, ftime, etime, isSubmit, unitList from zav_tasklist") +
+              (open ? " where isSubmit == 0" : "") + " order by taskId DESC");
+  bool results_read = false;
+  ResultsByTask results;
+  for (int i = 0; i < tasks.count(); ++i) {
+    sql::Record* row = tasks.getRecord(i);
+    if (!row) continue;
+    int64_t end = 0;
+    // A task without a readable end time belongs to no list.
+    if (!ParseTimestamp14(page_kit::RecordText(row, "etime"), end)) continue;
+    sql::FieldValue* submit = row->getValue("isSubmit");
+    const bool submitted = submit && submit->asBool();
+    const bool listed =
+        open ? !submitted && end - query.now >= 0 : submitted || end - query.now < 0;
+    if (!listed) continue;
+    HomeworkTask task;
+    task.taskId = Int32(row, "taskId");
+    task.ftime = page_kit::RecordText(row, "ftime");
+    task.etime = page_kit::RecordText(row, "etime");
+    task.submitted = submitted;
+    task.hasUnitList = ReadUnits(page_kit::RecordText(row, "unitList"), &task.units);
+    if (open) {
+      out->push_back(std::move(task));
+      continue;
+    }
+    // A past task is listed before its results are read, so an error there leaves it
+    // listed, not scored.
+    out->push_back(std::move(task));
+    if (!results_read) {
+      ReadAllTaskResults(db, &results);
+      results_read = true;
+    }
+    auto stored = results.find(out->back().taskId);
+    ScoreTask(out->back(), stored == results.end() ? nullptr : &stored->second, query);
+  }
+}
+
+void SetSyncTime(tmpl::Template& page, ZavRunner* runner) {
+  page["SYNC_TIME"] = runner ? FormatTimestampMinutes(runner->GetTaskListTimeStamp()) : "";
+}
+
+}  // namespace homework
+}  // namespace zavenko
