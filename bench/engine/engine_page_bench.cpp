@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -366,9 +367,16 @@ bool BenchHomeworkPage(const std::string& app_dir) {
   }
   const std::string tpl = JoinPath(app_dir, "rorivivozu/historyhomework_list.tpl");
   const std::string page = zavenko::createPageController(tpl)->render("");
-  SetTplRendererForTesting([&page](const std::string& path, const std::string& query) {
+  // The render's own share, timed on the page server's thread.
+  std::vector<double> renders;
+  SetTplRendererForTesting([&page, &renders](const std::string& path, const std::string& query) {
     if (query.compare(0, 8, "ready=1&") == 0) return page;
-    return zavenko::createPageController(path)->render(query);
+    const auto start = std::chrono::steady_clock::now();
+    std::string html = zavenko::createPageController(path)->render(query);
+    renders.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+    return html;
   });
   engine::RegisterSchemeHandlerFactory("vidavo", "barehomework", new BareBytesFactory(page));
   std::ofstream(JoinPath(app_dir, "rorivivozu/bench_homework.html"), std::ios::binary)
@@ -389,8 +397,8 @@ bool BenchHomeworkPage(const std::string& app_dir) {
   const double real = c->done->args().GetDouble(0), bare = c->done->args().GetDouble(1);
   printf(
       "homework history of %.0f bytes, request to last byte, median: %.3f ms (ready-made "
-      "through the page server: %.3f ms; bare bytes: %.3f ms)\n",
-      c->done->args().GetDouble(2), real, c->done->args().GetDouble(3), bare);
+      "through the page server: %.3f ms; bare bytes: %.3f ms; the render alone: %.3f ms)\n",
+      c->done->args().GetDouble(2), real, c->done->args().GetDouble(3), bare, Median(renders));
   printf("ratio page-homework: %.2f (goal <= 1.5)\n", real / bare);
   return true;
 }
