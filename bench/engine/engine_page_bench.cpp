@@ -431,10 +431,13 @@ int main(int argc, char** argv) {
   settings.ephemeral = true;
   if (!engine::Initialize(&argc, &argv, settings)) return 1;
   RegisterSchemeHandlers(dir.path());
-  // "results" or "phonics" measures that page alone, for a quick look at what a change made.
-  if (argc > 1 && (std::string(argv[1]) == "results" || std::string(argv[1]) == "phonics")) {
-    const bool ok =
-        std::string(argv[1]) == "results" ? BenchResultsPage(dir.path()) : BenchPhonicsPage(dir);
+  // "results", "phonics" or "homework" measures that page alone, for a quick look at what a
+  // change made.
+  const std::string alone = argc > 1 ? argv[1] : "";
+  if (alone == "results" || alone == "phonics" || alone == "homework") {
+    const bool ok = alone == "results"   ? BenchResultsPage(dir.path())
+                    : alone == "phonics" ? BenchPhonicsPage(dir)
+                                         : BenchHomeworkPage(dir.path());
     SetTplRendererForTesting(nullptr);
     engine::Shutdown();
     return ok ? 0 : 1;
