@@ -214,9 +214,9 @@ when(function() {
   EXPECT_EQ(shown,
             (std::vector<std::string>{
                 "3", "1", "上次同步：9999-99-99 99:99",
-                "todohomework_list.tpl:3:自定义作业：家庭成员,自定义作业：家庭成员,"
-                "听说测试 第一单元,Words: Hello,Text: Hello",
-                "todayhomework_list.tpl:3:看图写出家庭成员的英文。,听录音，按要求限时作答。,"
+                "todohomework_list.tpl:3:自定义作业：家庭成员,三年级 听说测验,Words: Hello,"
+                "Text: Hello",
+                "todayhomework_list.tpl:3:看图读文，回答两道题。,听录音，按要求限时作答。,"
                 "hello / goodbye / teacher",
                 "overduehomework_list.tpl:1:This is my father. / This is my mother. / I love my "
                 "family.",
@@ -258,7 +258,7 @@ when(onShell, function() {
       when(function() { return d.querySelectorAll('.hw-unit.already_zipfile').length === 2; }, function() {
         practise(0, 'listenandsay_ifm.tpl', '.word', function(words) {
           got.push(words);
-          practise(1, 'recite_ifm.tpl', '.clause', function(clauses) {
+          practise(1, 'reading_ifm.tpl', '.clause', function(clauses) {
             got.push(clauses, task().getElementById('submit').disabled);
             done(got);
           });
@@ -269,7 +269,7 @@ when(onShell, function() {
 });
 )");
   // Three words; the text's three items less the closing one the frames keep apart.
-  EXPECT_EQ(shown, (std::vector<std::string>{"true", "Words: Hello,Text: Hello", "跟读,背诵", "3",
+  EXPECT_EQ(shown, (std::vector<std::string>{"true", "Words: Hello,Text: Hello", "跟读,朗读", "3",
                                              "2", "true"}));
 }
 

@@ -1,0 +1,305 @@
+// The homework road end to end on the real shell (the program's pages, its web-process
+// extension, request handlers, recorder and local scoring engine, in this process) against the
+// fake service on 127.0.0.1 seeded with the demo data, with a microphone of the test's own:
+// an ALSA device fed from a FIFO into which espeak-ng says each word and sentence as its
+// recording starts. Signed in as demo/demo, the start page counts the demo's tasks; the to-do
+// list opens today's task, whose two units come down and are practised aloud and submitted;
+// the task is submitted, the service holds its results, and the history lists it with its
+// score. Then the timed test is answered aloud and shows its result. Every step waits on the
+// pages' own state, read by script; its screen is kept as page-shots/e2e_homework_<step>.png.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/window.h"
+#include "tests/browser/demo_shell_fixture.h"
+#include "tests/support/fifo_microphone.h"
+#include "tests/support/raw_sqlite.h"
+#include "tests/support/speech_maker.h"
+#include "tests/support/temp_dir.h"
+#include "zavenko/eval/speech_audio.h"
+
+namespace zavenko {
+namespace {
+
+using engine::RefPtr;
+
+constexpr int kTodayTask = 9001, kTimedTestTask = 9003;
+constexpr int kWordsUnit = 300111, kTextUnit = 300112, kTimedTestUnit = 9301;
+
+// The training frame inside the popup, and the popup itself.
+const char kPopup[] =
+    "function popup() { var o = document.getElementById('popup'); return o && o.contentDocument; }"
+    "function frame() { var p = popup(), f = p && p.getElementById('frame');"
+    "  return f && f.contentDocument; }"
+    "function ready(d) { return d && d.readyState === 'complete' &&"
+    "  d.documentElement.dataset.ready === '1'; }"
+    "function loaded(d) { return d && d.readyState === 'complete' && d.body &&"
+    "  d.body.children.length > 0; }"
+    "function page(d) { return d ? d.location.pathname.split('/').pop() : ''; }";
+
+class HomeworkEndToEnd : public DemoShellTest {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    mic_dir_ = new zavtest::TempDir();
+    // Before the web process starts, so that it reads the microphone's ALSA configuration.
+    mic_ = new zavtest::FifoMicrophone(mic_dir_->path(), 0);
+    DemoShellTest::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    DemoShellTest::TearDownTestSuite();
+    delete mic_;
+    delete mic_dir_;
+  }
+
+  // Asks `expression` (with the shell's and popup's frame helpers) under a tag of its own.
+  std::string Wait(const RefPtr<engine::Browser>& b, const std::string& expression,
+                   int timeout_ms = 30000) {
+    return Ask(b, "step" + std::to_string(++step_),
+               "(function() {" + std::string(kPopup) + " return " + expression + "; })()",
+               timeout_ms);
+  }
+  void Do(const RefPtr<engine::Browser>& b, const std::string& script) {
+    Run(b, std::string(kPopup) + script);
+  }
+  void Screen(const RefPtr<engine::Browser>& b, const std::string& step) {
+    EXPECT_TRUE(Shot(b, "e2e_homework_" + step)) << step;
+  }
+
+  // 16 kHz mono samples of `text` read by espeak-ng, after a breath of quiet; empty when it
+  // cannot speak.
+  static std::vector<int16_t> Speech(const std::string& text) {
+    const std::string raw = mic_dir_->Join("said.wav"), wav = mic_dir_->Join("said16.wav");
+    std::vector<int16_t> samples, spoken;
+    std::string error;
+    if (!zavtest::MakeSpeech(raw, text, {"espeak-ng", "en-us", 130}) ||
+        !zavtest::ConvertWav(raw, wav, zavtest::FifoMicrophone::kRate, 1) ||
+        !ReadSpeechSamples(wav, &spoken, &error))
+      return {};
+    samples.assign(zavtest::FifoMicrophone::kRate / 4, 0);
+    samples.insert(samples.end(), spoken.begin(), spoken.end());
+    return samples;
+  }
+
+  // Says each of `lines` (nodes of document `doc`, a script expression) with its own text into
+  // the microphone as its 说 is pressed, and waits for its score; the scores in order.
+  std::vector<std::string> SayEach(const RefPtr<engine::Browser>& b, const std::string& doc,
+                                   const std::string& lines, const std::string& text_of) {
+    std::vector<std::string> scores;
+    const std::string count = Wait(b, doc + ".querySelectorAll('" + lines + "').length");
+    for (int i = 0; i < std::stoi(count == "<none>" ? "0" : count); ++i) {
+      const std::string line =
+          doc + ".querySelectorAll('" + lines + "')[" + std::to_string(i) + "]";
+      const std::string text = Wait(b, line + text_of);
+      std::vector<int16_t> said = Speech(text);
+      EXPECT_FALSE(said.empty()) << "espeak-ng could not say " << text;
+      if (said.empty()) return scores;
+      mic_->Play(said);
+      Do(b, line + ".querySelector('.say').click();");
+      if (!engine::RunMessageLoopUntil([] { return mic_->Played(); }, 20000)) {
+        ADD_FAILURE() << text << ": nobody recorded\n" << Console();
+        return scores;
+      }
+      scores.push_back(Wait(b,
+                            "(function(l) { var s = l.querySelector('.score').textContent;"
+                            " return s !== '' ? s : null; })(" +
+                                line + ")",
+                            60000));
+      EXPECT_NE(scores.back(), "<none>") << text << ": no score\n" << Console();
+    }
+    return scores;
+  }
+
+  // Opens practice `n` of the task page in the popup, says every line of its frame, submits
+  // the unit's result and closes the popup; the scores.
+  std::vector<std::string> Practise(const RefPtr<engine::Browser>& b, int n,
+                                    const std::string& frame_page, const std::string& lines,
+                                    const std::string& text_of, const std::string& shot) {
+    Do(b, "content().querySelectorAll('.practice .go')[" + std::to_string(n) + "].click();");
+    EXPECT_EQ(Wait(b, "ready(frame()) && page(frame()) === '" + frame_page +
+                          "' && frame().querySelector('" + lines + "') ? 'open' : null"),
+              "open")
+        << frame_page << "\n"
+        << Console();
+    std::vector<std::string> scores = SayEach(b, "frame()", lines, text_of);
+    Screen(b, shot + "_scored");
+    Do(b, "frame().getElementById('submit').click();");
+    EXPECT_EQ(Wait(b, "frame().getElementById('upload-status').textContent === '已上传' ?"
+                      " 'sent' : null",
+                   30000),
+              "sent")
+        << shot << ": " << Wait(b, "frame().getElementById('upload-status').textContent");
+    // The task page reads its scores again as the popup closes: the page met after the close
+    // is a new document.
+    Do(b, "content().documentElement.dataset.beforeClose = '1'; window.zavShell.close();");
+    EXPECT_EQ(Wait(b, "document.getElementById('overlay').hidden &&"
+                      " page(content()) === 'homework_detail.tpl' && loaded(content()) &&"
+                      " !content().documentElement.dataset.beforeClose ? 'closed' : null"),
+              "closed");
+    return scores;
+  }
+
+  // The rows of `sql` over the user's database, "|" between columns and ";" after each row.
+  static std::string Rows(const std::string& sql) {
+    zavtest::RawSqlite db(UserDb());
+    sqlite3_stmt* statement = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+      return "<bad query>";
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const unsigned char* t = sqlite3_column_text(statement, i);
+        out += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
+      }
+      out += ";";
+    }
+    sqlite3_finalize(statement);
+    return out;
+  }
+
+  static zavtest::TempDir* mic_dir_;
+  static zavtest::FifoMicrophone* mic_;
+  int step_ = 0;
+};
+zavtest::TempDir* HomeworkEndToEnd::mic_dir_ = nullptr;
+zavtest::FifoMicrophone* HomeworkEndToEnd::mic_ = nullptr;
+
+bool AllNumbers(const std::vector<std::string>& scores, size_t n) {
+  if (scores.size() != n) return false;
+  for (const auto& s : scores)
+    if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos) return false;
+  return true;
+}
+
+TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimedTestAnswered) {
+  RefPtr<engine::Browser> b = SignIn();
+  ASSERT_TRUE(b);
+
+  // --- The start page counts the tasks the shell brought down: three to do, one overdue.
+  ASSERT_EQ(Wait(b, "document.documentElement.dataset.tasks === '1' &&"
+                    " page(content()) === 'main_afterlogin.tpl' && loaded(content()) &&"
+                    " content().querySelector('#todo .value').textContent.trim() === '3' ?"
+                    " content().querySelector('#todo').textContent.replace(/\\s+/g, '') + '|' +"
+                    " content().querySelector('#overdue').textContent.replace(/\\s+/g, '') : null"),
+            "3待完成作业|1已过期未完成")
+      << Console() << Routes();
+  Screen(b, "home");
+
+  // --- The to-do count opens the to-do list; today's task opens its page.
+  Do(b, "content().getElementById('todo').click();");
+  ASSERT_EQ(Wait(b, "page(content()) === 'todohomework_list.tpl' && ready(content()) ?"
+                    " content().querySelectorAll('tr.hw-task').length : null"),
+            "3");
+  Screen(b, "todo");
+  Do(b, "content().querySelector('tr.hw-task[data-task-id=\"" + std::to_string(kTodayTask) +
+            "\"] a.open-task').click();");
+  ASSERT_EQ(Wait(b, "page(content()) === 'homework_detail.tpl' && loaded(content()) &&"
+                    " content().querySelectorAll('.hw-unit').length === 2 ?"
+                    " [].map.call(content().querySelectorAll('.practice-label'),"
+                    "   function(l) { return l.textContent; }).join(',') + '|' +"
+                    " content().getElementById('submit').disabled : null"),
+            "跟读,朗读|true");
+  Screen(b, "task");
+
+  // --- Both units come down.
+  Do(b, "content().querySelectorAll('.download:not([hidden])').forEach(function(d) { d.click(); });");
+  ASSERT_EQ(Wait(b, "content().querySelectorAll('.hw-unit.already_zipfile').length === 2 ?"
+                    " 'ready' : null",
+                 60000),
+            "ready")
+      << Routes();
+  Screen(b, "downloaded");
+
+  // --- Listen and say the three words, then read the text clause by clause, aloud.
+  const std::vector<std::string> words =
+      Practise(b, 0, "listenandsay_ifm.tpl", ".word", ".querySelector('.learner').textContent",
+               "words");
+  EXPECT_TRUE(AllNumbers(words, 3)) << ::testing::PrintToString(words);
+  const std::vector<std::string> clauses =
+      Practise(b, 1, "reading_ifm.tpl", ".clause", ".querySelector('.clause-text').textContent",
+               "text");
+  EXPECT_TRUE(AllNumbers(clauses, 2)) << ::testing::PrintToString(clauses);
+  for (const auto& s : words) EXPECT_GE(std::stod(s), 40) << "a word said right scored low";
+  for (const auto& s : clauses) EXPECT_GE(std::stod(s), 40) << "a clause read right scored low";
+
+  // --- The task is submitted: its results are ready and sent.
+  Screen(b, "practised");
+  ASSERT_EQ(Wait(b, "content().getElementById('submit').disabled ? null : 'can'"), "can")
+      << Wait(b, "content().getElementById('submit-state').textContent") << "\n"
+      << Rows("select objId, unitId, type, actionType, fraction from zav_resultlist") << "\n"
+      << Wait(b, "content().location.href + '|' + [].map.call(content().querySelectorAll('.hw-unit'),"
+                 " function(u) { return u.className + ':' + u.textContent.replace(/\\s+/g, ' '); }).join(';')");
+  Do(b, "content().getElementById('submit').click();");
+  ASSERT_EQ(Wait(b, "/已上传/.test(content().getElementById('submit-state').textContent) ?"
+                    " content().getElementById('submit-state').textContent : null",
+                 30000),
+            "作业已提交，成绩已上传")
+      << Wait(b, "content().getElementById('submit-state').textContent + '|' +"
+                 " content().getElementById('submit-error').textContent");
+  Screen(b, "submitted");
+  // The fake's store holds the task's result of each unit, filed under the task.
+  bool words_kept = false, text_kept = false;
+  for (const auto& r : store_->Results()) {
+    if (r.objId != kTodayTask) continue;
+    EXPECT_GT(r.fraction, 0);
+    EXPECT_LE(r.fraction, 100);
+    words_kept |= r.unitId == kWordsUnit;
+    text_kept |= r.unitId == kTextUnit;
+  }
+  EXPECT_TRUE(words_kept) << "the words unit's result is not on the service";
+  EXPECT_TRUE(text_kept) << "the text unit's result is not on the service";
+
+  // --- The history lists the submitted task with its score.
+  Do(b, "window.zavShell.show('historyhomework_list.tpl');");
+  const std::string history =
+      Wait(b, "page(content()) === 'historyhomework_list.tpl' && ready(content()) &&"
+              " content().querySelector('tr.hw-task[data-task-id=\"" +
+                  std::to_string(kTodayTask) +
+                  "\"]') ? (function(row) { var s = row.querySelector('.result-score');"
+                  "   return s ? s.textContent : 'no score'; })(content().querySelector("
+                  "   'tr.hw-task[data-task-id=\"" +
+                  std::to_string(kTodayTask) + "\"]')) : null");
+  ASSERT_NE(history, "<none>") << "today's task is not in the history";
+  EXPECT_NE(history.find_first_of("0123456789"), std::string::npos)
+      << "the history shows no score: " << history;
+  Screen(b, "history");
+
+  // --- The timed test: its unit comes down, each of its recordings is answered aloud with the
+  // item's sentence, and the test shows its result once submitted.
+  Do(b, "window.zavShell.show('homework_detail.tpl?taskId=" + std::to_string(kTimedTestTask) +
+            "&caller=todohomework_list.tpl');");
+  ASSERT_EQ(Wait(b, "page(content()) === 'homework_detail.tpl' && loaded(content()) &&"
+                    " content().querySelector('.hw-unit[data-unit-id=\"" +
+                        std::to_string(kTimedTestUnit) + "\"]') ? 'open' : null"),
+            "open");
+  Do(b, "content().querySelectorAll('.download:not([hidden])').forEach(function(d) { d.click(); });");
+  ASSERT_EQ(Wait(b, "content().querySelector('.hw-unit.already_zipfile') ? 'ready' : null", 60000),
+            "ready");
+  Do(b, "content().querySelector('.practice .go').click();");
+  ASSERT_EQ(Wait(b, "ready(popup()) && page(popup()) === 'pop_tasktest_level2.tpl' ?"
+                    " popup().querySelectorAll('.test-recording').length : null"),
+            "3")
+      << Console();
+  Screen(b, "timed_test");
+  // Each recording line names its item; the item's sentence is what is said.
+  const std::vector<std::string> answers = SayEach(
+      b, "popup()", ".test-recording",
+      ".closest('.test-item').querySelector('.test-item-name').textContent");
+  EXPECT_TRUE(AllNumbers(answers, 3)) << ::testing::PrintToString(answers);
+  Do(b, "popup().getElementById('submit').click();");
+  const std::string result =
+      Wait(b, "popup().getElementById('status').textContent === '成绩已提交' &&"
+              " popup().getElementById('test-score').textContent !== '' ?"
+              " popup().getElementById('test-score').textContent : null");
+  ASSERT_NE(result, "<none>") << Wait(b, "popup().getElementById('status').textContent");
+  EXPECT_NE(result.find_first_of("0123456789"), std::string::npos) << result;
+  Screen(b, "timed_test_result");
+}
+
+}  // namespace
+}  // namespace zavenko
