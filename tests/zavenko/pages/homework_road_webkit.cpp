@@ -6,163 +6,18 @@
 // unit and its text unit, both download, and each practice opens its training with the
 // unit's content. Screenshots stay in build/page-shots/homework_road_<step>.png.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/app.h"
-#include "tests/fake_service/fake_seed.h"
-#include "tests/fake_service/fake_service.h"
-#include "tests/fake_service/fake_store.h"
-#include "tests/zavenko/pages/page_window_fixture.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
-#include "zavenko/runner/zav_runner.h"
-#include "zavenko/util/program_folders.h"
+#include "tests/zavenko/pages/demo_road_fixture.h"
 
 namespace zavenko {
 namespace {
 
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
-
-// The shell's wiring: the query router and dispatcher first, then every handler file's
-// delegate; the harness's report is kept in `done`.
-class RoadClient : public engine::ClientHandler {
- public:
-  explicit RoadClient(const std::string& app_dir)
-      : router(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        manager_(new engine::ResourceManager()) {
-    CreateQueryMessageHandlers(&handlers_, [](RefPtr<Browser>, engine::ShowState) {});
-    for (auto& h : handlers_) router->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~RoadClient() override {
-    for (auto& h : handlers_) router->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router->OnProcessMessageReceived(browser, m)) return true;
-    if (set.OnProcessMessageReceived(browser, m)) return true;
-    if (m->GetName() == "Test.Done") done = m;
-    return true;
-  }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
-
-  RefPtr<MessageRouterBrowserSide> router;
-  MessageDelegateSet set;
-  RefPtr<ProcessMessage> done;
-
- private:
-  QueryHandlerSet handlers_;
-  RefPtr<engine::ResourceManager> manager_;
-};
-
-// Script the steps share: frames of the shell, its navigation, and waiting on a condition.
-const char kShellScript[] = R"(
-function frameDoc(d, id) { var f = d && d.getElementById(id); return f && f.contentDocument; }
-function content() { return frameDoc(doc(), 'content'); }
-function popup() { return frameDoc(doc(), 'popup'); }
-function loaded(d) { return d && d.readyState === 'complete' && d.body && d.body.children.length > 0; }
-function page(d) { return d ? d.location.pathname.split('/').pop() : ''; }
-function names(d, sel) {
-  return [].map.call(d.querySelectorAll(sel), function(n) { return n.textContent.trim(); }).join(',');
-}
-function nav(label) {
-  var links = doc().querySelectorAll('#nav a');
-  for (var i = 0; i < links.length; i++) if (links[i].textContent === label) return links[i];
-  return null;
-}
-var reported = false;
-function done(values) {
-  if (reported) return;
-  reported = true;
-  app.sendMessage('Test.Done', values.map(String));
-}
-// What the shell shows when a step never comes, so that the failure says where it stopped.
-setTimeout(function() {
-  var c = content(), p = popup();
-  done(['stopped', win().location.pathname, c ? c.location.href : '', p ? p.location.href : '',
-        doc().documentElement.dataset.menu, doc().documentElement.dataset.books,
-        doc().documentElement.dataset.exercise,
-        doc().getElementById('content').getAttribute('src'), c ? c.readyState : '']);
-}, 25000);
-function onShell() {
-  return /main\.html$/.test(win().location.href) && doc().documentElement.dataset.menu === '1' &&
-         doc().documentElement.dataset.books === '1' &&
-         doc().documentElement.dataset.exercise === '1' &&
-         // A navigation started while the first page still loads can be lost.
-         loaded(content()) && page(content()) === 'main_afterlogin.tpl';
-}
-)";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class HomeworkRoadWebkit : public zavtest::PageWindowFixture<RoadClient> {
+class HomeworkRoadWebkit : public DemoRoadTest {
  protected:
-  void SetUp() override {
-    ResetFolder(0);
-    setenv("XDG_CONFIG_HOME", dir_->Join("config").c_str(), 1);
-    std::filesystem::create_directories(dir_->Join(kTempFolder));
-    store_.Attach(service_);
-    ASSERT_TRUE(service_.Start());
-    // The demo's pictures and downloads name the resource server of `make run`; here the
-    // fake serves the same tree.
-    std::string seed = ReadFile(std::string(ZAV_DEMO_DIR) + "/seed.json");
-    ASSERT_FALSE(seed.empty()) << "no demo data set in " << ZAV_DEMO_DIR;
-    const std::string make_run = "http://127.0.0.1:18081/";
-    for (size_t at = seed.find(make_run); at != std::string::npos; at = seed.find(make_run, at + 1))
-      seed.replace(at, make_run.size(), service_.BaseUrl());
-    dir_->WriteFile("seed.json", seed);
-    std::vector<zavtest::FakeAccount> accounts;
-    std::string error;
-    ASSERT_TRUE(zavtest::LoadFakeSeed(dir_->Join("seed.json"), store_, &accounts, &error)) << error;
-    for (const auto& a : accounts) service_.AddAccount(a);
-    service_.SetStaticRoot(std::string(ZAV_DEMO_DIR) + "/resources");
-    runner_.SetServerUrl(service_.BaseUrl());
-    runner_.SetApiUrl(service_.BaseUrl());
-    runner_.CreateJobPools();
-  }
-  void TearDown() override { service_.Stop(); }
-
-  std::vector<std::string> Run(const std::string& shot, const std::string& page,
-                               const std::string& checks) {
-    RefPtr<RoadClient> client(new RoadClient(dir_->path()));
-    return OpenHarness("homework_road_" + shot, zavtest::HarnessPage(page, kShellScript + checks),
-                       client, 1280, 800, true);
-  }
-
-  // Signs in as demo/demo on the sign-in page and waits for the shell with its menu and
-  // books; the navigation's labels.
-  std::vector<std::string> SignIn() {
-    return Run("shell", "index.html", R"(
-when(function() { return doc().documentElement.dataset.ready === '1'; }, function() {
-  doc().getElementById('username').value = 'demo';
-  doc().getElementById('password').value = 'demo';
-  doc().getElementById('submit').click();
-  when(onShell, function() { done([names(doc(), '#nav a')]); });
-});
-)");
-  }
-
-  zavtest::FakeService service_;
-  zavtest::FakeStore store_;
+  HomeworkRoadWebkit() : DemoRoadTest("homework_road_") {}
 };
 
 // The start page counts the demo's tasks once the shell has brought them down: three to do
