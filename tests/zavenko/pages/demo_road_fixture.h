@@ -18,10 +18,7 @@
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
+#include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/program_folders.h"
 
@@ -31,42 +28,6 @@ namespace zavenko {
 using engine::Browser;
 using engine::ProcessMessage;
 using engine::RefPtr;
-
-// The shell's wiring: the query router and dispatcher first, then every handler file's
-// delegate; the harness's report is kept in `done`.
-class RoadClient : public engine::ClientHandler {
- public:
-  explicit RoadClient(const std::string& app_dir)
-      : router(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        manager_(new engine::ResourceManager()) {
-    CreateQueryMessageHandlers(&handlers_, [](RefPtr<Browser>, engine::ShowState) {});
-    for (auto& h : handlers_) router->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~RoadClient() override {
-    for (auto& h : handlers_) router->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router->OnProcessMessageReceived(browser, m)) return true;
-    if (set.OnProcessMessageReceived(browser, m)) return true;
-    if (m->GetName() == "Test.Done") done = m;
-    return true;
-  }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
-
-  RefPtr<MessageRouterBrowserSide> router;
-  MessageDelegateSet set;
-  RefPtr<ProcessMessage> done;
-
- private:
-  QueryHandlerSet handlers_;
-  RefPtr<engine::ResourceManager> manager_;
-};
 
 // Script the steps share: frames of the shell, its navigation, and waiting on a condition.
 inline const char kShellScript[] = R"(
@@ -116,7 +77,7 @@ inline std::string ReadFile(const std::string& path) {
 // The fixture of a road: the fake service seeded with the demo data set as `make run` seeds
 // it, the program folder of the test, and the sign-in. Screenshots are named after
 // `shot_prefix` and the step.
-class DemoRoadTest : public zavtest::PageWindowFixture<RoadClient> {
+class DemoRoadTest : public zavtest::PageWindowFixture<ShellClient> {
  protected:
   explicit DemoRoadTest(std::string shot_prefix) : shot_prefix_(std::move(shot_prefix)) {}
 
@@ -147,7 +108,7 @@ class DemoRoadTest : public zavtest::PageWindowFixture<RoadClient> {
 
   std::vector<std::string> Run(const std::string& shot, const std::string& page,
                                const std::string& checks) {
-    RefPtr<RoadClient> client(new RoadClient(dir_->path()));
+    RefPtr<ShellClient> client(new ShellClient(dir_->path()));
     return OpenHarness(shot_prefix_ + shot, zavtest::HarnessPage(page, kShellScript + checks),
                        client, 1280, 800, true);
   }

@@ -21,10 +21,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_maker.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
+#include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
 
@@ -53,43 +50,6 @@ std::string Quoted(const std::string& text) {
   for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
   return out + "'";
 }
-
-// The browser side as the program wires it: the query dispatcher behind the router, then
-// the handlers' delegate set (downloads, the result upload); the pages' "Test." reports are
-// kept.
-class HomeworkClient : public engine::ClientHandler {
- public:
-  explicit HomeworkClient(const std::string& app_dir)
-      : router_(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        manager_(new engine::ResourceManager()) {
-    CreateQueryMessageHandlers(&handlers_);
-    for (auto& h : handlers_) router_->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~HomeworkClient() override {
-    for (auto& h : handlers_) router_->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router_->OnProcessMessageReceived(browser, m)) return true;
-    if (set_.OnProcessMessageReceived(browser, m)) return true;
-    if (m->GetName() == "Test.Done") done = m;
-    return true;
-  }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router_->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
-
-  RefPtr<ProcessMessage> done;
-
- private:
-  RefPtr<MessageRouterBrowserSide> router_;
-  QueryHandlerSet handlers_;
-  MessageDelegateSet set_;
-  RefPtr<engine::ResourceManager> manager_;
-};
 
 // The two pages of a task, as rows of the tests' tables.
 struct DetailPage {
@@ -183,7 +143,7 @@ function texts(d, selector) {
   return [].map.call(d.querySelectorAll(selector), function(n) { return n.textContent; }).join('/');
 }
 )" + script));
-    RefPtr<HomeworkClient> client(new HomeworkClient(dir_->path()));
+    RefPtr<ShellClient> client(new ShellClient(dir_->path()));
     engine::WindowInfo window;
     window.width = 1024;
     window.height = 640;
@@ -191,7 +151,7 @@ function texts(d, selector) {
     RefPtr<Browser> b = engine::CreateBrowser(
         client, window, "http://webapps/rorivivozu/harness_" + shot + ".html");
     engine::SetSizeLimits(b, 1024, 640, 1024, 640);
-    HomeworkClient* c = client.get();
+    ShellClient* c = client.get();
     engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 60000);
     std::vector<std::string> out;
     if (RefPtr<ProcessMessage> done = client->done)

@@ -19,10 +19,7 @@
 #include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
+#include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/time_text.h"
@@ -63,42 +60,6 @@ std::string Stamp(int64_t t) {
   return FormatTimestamp14(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                            local.tm_min, local.tm_sec);
 }
-
-// The browser side as the program wires it: the query dispatcher behind the router, then
-// the handlers' delegate set; the pages' "Test." reports are kept.
-class ListsClient : public engine::ClientHandler {
- public:
-  explicit ListsClient(const std::string& app_dir)
-      : router_(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        manager_(new engine::ResourceManager()) {
-    CreateQueryMessageHandlers(&handlers_);
-    for (auto& h : handlers_) router_->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~ListsClient() override {
-    for (auto& h : handlers_) router_->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router_->OnProcessMessageReceived(browser, m)) return true;
-    if (set_.OnProcessMessageReceived(browser, m)) return true;
-    if (m->GetName() == "Test.Done") done = m;
-    return true;
-  }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router_->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
-
-  RefPtr<ProcessMessage> done;
-
- private:
-  RefPtr<MessageRouterBrowserSide> router_;
-  QueryHandlerSet handlers_;
-  MessageDelegateSet set_;
-  RefPtr<engine::ResourceManager> manager_;
-};
 
 class HomeworkListsWebkit : public ::testing::Test {
  protected:
@@ -192,7 +153,7 @@ function text(sel) { var n = doc().querySelector(sel); return n ? n.textContent.
 function shown(sel) { var n = doc().querySelector(sel); return !!n && !n.hidden && n.offsetHeight > 0; }
 function fits() { var d = doc().documentElement; return d.scrollWidth <= d.clientWidth; }
 )" + script));
-    RefPtr<ListsClient> client(new ListsClient(dir_->path()));
+    RefPtr<ShellClient> client(new ShellClient(dir_->path()));
     engine::WindowInfo window;
     window.width = 1024;
     window.height = 640;
@@ -200,7 +161,7 @@ function fits() { var d = doc().documentElement; return d.scrollWidth <= d.clien
     RefPtr<Browser> b = engine::CreateBrowser(
         client, window, "http://webapps/rorivivozu/harness_" + shot + ".html");
     engine::SetSizeLimits(b, 1024, 640, 1024, 640);
-    ListsClient* c = client.get();
+    ShellClient* c = client.get();
     engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 60000);
     std::vector<std::string> out;
     if (RefPtr<ProcessMessage> done = client->done)

@@ -18,10 +18,7 @@
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
+#include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/eval/speech_audio.h"
 #include "zavenko/runner/zav_runner.h"
 
@@ -36,43 +33,18 @@ using engine::RefPtr;
 std::vector<std::vector<int16_t>>* g_answers = nullptr;
 zavtest::FifoMicrophone* g_mic = nullptr;
 
-// The browser side as the program wires it: the query dispatcher behind the router, then the
-// handlers' delegate set. A recording request first has the speaker start the next answer.
-class SpeakingClient : public engine::ClientHandler {
+// The browser side as the program wires it; a recording request first has the speaker start
+// the next answer.
+class SpeakingClient : public ShellClient {
  public:
-  explicit SpeakingClient(const std::string& app_dir)
-      : router_(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        manager_(new engine::ResourceManager()) {
-    CreateQueryMessageHandlers(&handlers_);
-    for (auto& h : handlers_) router_->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~SpeakingClient() override {
-    for (auto& h : handlers_) router_->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router_->OnProcessMessageReceived(browser, m)) return true;
-    if (m->GetName() == "JsExt.Recording" && spoken < g_answers->size())
-      g_mic->Play((*g_answers)[spoken++]);
-    if (set_.OnProcessMessageReceived(browser, m)) return true;
-    if (m->GetName() == "Test.Done") done = m;
-    return true;
-  }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router_->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
-
-  RefPtr<ProcessMessage> done;
+  using ShellClient::ShellClient;
   size_t spoken = 0;
 
- private:
-  RefPtr<MessageRouterBrowserSide> router_;
-  QueryHandlerSet handlers_;
-  MessageDelegateSet set_;
-  RefPtr<engine::ResourceManager> manager_;
+ protected:
+  void Saw(const ProcessMessage& m) override {
+    if (m.GetName() == "JsExt.Recording" && spoken < g_answers->size())
+      g_mic->Play((*g_answers)[spoken++]);
+  }
 };
 
 // Two items of one recording each, four seconds long.
