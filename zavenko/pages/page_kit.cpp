@@ -132,8 +132,10 @@ std::string UnitListPath(const std::string& app_dir, int32_t unit_type, int32_t 
   return JoinPath(UnitFolderPath(app_dir, unit_type, unit_id), "list.xml");
 }
 
-std::string UnitFolderAddress(int32_t unit_type, int32_t unit_id) {
-  // A page asks for hundreds of files of one unit: its folder is made once.
+namespace {
+
+// A page asks for hundreds of files of one unit: its folder's address is made once.
+const std::string& CachedUnitFolderAddress(int32_t unit_type, int32_t unit_id) {
   thread_local int32_t last_type = -1, last_id = -1;
   thread_local std::string last;
   if (unit_type != last_type || unit_id != last_id || last.empty()) {
@@ -144,13 +146,22 @@ std::string UnitFolderAddress(int32_t unit_type, int32_t unit_id) {
   return last;
 }
 
+}  // namespace
+
+std::string UnitFolderAddress(int32_t unit_type, int32_t unit_id) {
+  return CachedUnitFolderAddress(unit_type, unit_id);
+}
+
 std::string UnitFolderAbsoluteAddress(int32_t unit_type, int32_t unit_id) {
   return kProgramFolderAddress + ServedUnitFolder(unit_type, unit_id);
 }
 
 std::string UnitFileAddress(int32_t unit_type, int32_t unit_id, const std::string& file) {
   if (!IsSafeRelativePath(file)) return "";
-  return UnitFolderAddress(unit_type, unit_id) + file;
+  const std::string& folder = CachedUnitFolderAddress(unit_type, unit_id);
+  std::string address;
+  address.reserve(folder.size() + file.size());
+  return address.append(folder).append(file);
 }
 
 LastResult FindLastResult(sql::Database* user_db, int32_t obj_id, int32_t unit_id,
@@ -336,6 +347,10 @@ void AppendScriptJson(const rapidjson::Value& value, std::string* out) {
 }
 
 }  // namespace
+
+void AppendScriptJsonString(const std::string& text, std::string* out) {
+  AppendScriptString(text.data(), text.size(), out);
+}
 
 std::string JsonForScript(const rapidjson::Value& value) {
   // Written straight into the text, escaped as it goes: the data of a long unit is large.

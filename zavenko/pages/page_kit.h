@@ -157,6 +157,9 @@ Neighbours FindNeighbours(const std::string& lesson_list, int32_t lesson_id, int
 // "\u003c" so that no text inside can end the script element; "&", U+2028 and U+2029 are
 // written as escapes too.
 std::string JsonForScript(const rapidjson::Value& value);
+// Appends `text` to `out` as a JSON string escaped as JsonForScript escapes its strings, for a
+// page that writes its data block as it reads it.
+void AppendScriptJsonString(const std::string& text, std::string* out);
 // A JSON string holding a copy of `text`, for a document built with `allocator`.
 rapidjson::Value JsonString(const std::string& text, rapidjson::Document::AllocatorType& allocator);
 

@@ -1,10 +1,10 @@
 // The frames of the phonics card, game and sentence units (phonics_controllers.h): each
 // hands its script the unit as one JSON text, "LIST_XMLDATA", set only when the unit's
 // "list.xml" could be read. Texts stay UTF-8 as the file holds them.
-#include <rapidjson/document.h>
-
 #include <map>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zavenko/pages/page_kit.h"
@@ -21,8 +21,6 @@ ZAV_REGISTER_PAGE_CONTROLLER(PhonicsCardIfmController);
 ZAV_REGISTER_PAGE_CONTROLLER(PhonicsGameIfmController);
 ZAV_REGISTER_PAGE_CONTROLLER(PhonicsSentenceIfmController);
 
-using Allocator = rapidjson::Document::AllocatorType;
-
 struct Unit {
   int32_t id = 0;
   int32_t type = 0;
@@ -31,58 +29,100 @@ struct Unit {
 
 enum class Form { kCard, kGame, kSentence };
 
-rapidjson::Value Text(const std::string& text, Allocator& a) {
-  return page_kit::JsonString(text, a);
-}
+// The unit's data as JSON text, written as the unit is read: a unit of hundreds of items is
+// large, and its page is asked for whole.
+class DataWriter {
+ public:
+  explicit DataWriter(std::string* out) : out_(out) {}
+  void Open() {
+    Separate();
+    out_->push_back('{');
+    first_ = true;
+  }
+  void Close() {
+    out_->push_back('}');
+    first_ = false;
+  }
+  void OpenList(const char* key) {
+    Key(key);
+    out_->push_back('[');
+    first_ = true;
+  }
+  void CloseList() {
+    out_->push_back(']');
+    first_ = false;
+  }
+  void Text(const char* key, const std::string& text) {
+    Key(key);
+    page_kit::AppendScriptJsonString(text, out_);
+  }
+  void Number(const char* key, int32_t value) {
+    Key(key);
+    out_->append(std::to_string(value));
+  }
 
-rapidjson::Value CardItem(const Unit& unit, const pugi::xml_node& item, Allocator& a) {
-  rapidjson::Value out(rapidjson::kObjectType);
-  out.AddMember("sid", page_kit::ReadDecimal(phonics::ChildText(item, "sid")), a);
-  out.AddMember("content", Text(phonics::ChildText(item, "content"), a), a);
-  out.AddMember(
-      "image",
-      Text(phonics::PictureAddress(unit.type, unit.id, phonics::ChildText(item, "image")), a), a);
-  out.AddMember(
-      "playUrl",
-      Text(phonics::SoundAddress(unit.type, unit.id, phonics::ChildText(item, "playUrl")), a), a);
-  return out;
+ private:
+  void Separate() {
+    if (!first_) out_->push_back(',');
+    first_ = false;
+  }
+  void Key(const char* key) {
+    Separate();
+    out_->push_back('"');
+    out_->append(key);
+    out_->append("\":");
+  }
+
+  std::string* out_;
+  bool first_ = true;
+};
+
+void CardFields(const Unit& unit, const pugi::xml_node& item, DataWriter& w) {
+  w.Number("sid", page_kit::ReadDecimal(phonics::ChildText(item, "sid")));
+  w.Text("content", phonics::ChildText(item, "content"));
+  w.Text("image", phonics::PictureAddress(unit.type, unit.id, phonics::ChildText(item, "image")));
+  w.Text("playUrl", phonics::SoundAddress(unit.type, unit.id, phonics::ChildText(item, "playUrl")));
 }
 
 // The choices in a drawn order, each still with its own sound; false for an item whose
 // choices and sounds do not pair up, which the game leaves out.
 bool GameItem(const Unit& unit, const pugi::xml_node& item, std::mt19937_64& generator,
-              Allocator& a, rapidjson::Value* out) {
+              DataWriter& w) {
   const std::vector<std::string> choices = phonics::SplitWords(phonics::ChildText(item, "choices"));
   const std::vector<std::string> sounds =
       phonics::SplitWords(phonics::ChildText(item, "choiceWavs"));
   if (choices.size() != sounds.size()) return false;
-  std::vector<std::string> shown, audios;
+  std::string shown, audios;
+  bool first = true;
   for (size_t p : phonics::ShuffledOrder(choices.size(), generator)) {
-    shown.push_back(choices[p]);
-    audios.push_back(phonics::SoundAddress(unit.type, unit.id, sounds[p]));
+    // Joined as they stand: a sound that may not be played keeps its place as an empty part.
+    if (!first) {
+      shown += ' ';
+      audios += ' ';
+    }
+    first = false;
+    shown += choices[p];
+    audios += phonics::SoundAddress(unit.type, unit.id, sounds[p]);
   }
-  *out = CardItem(unit, item, a);
-  out->AddMember("choices", Text(phonics::JoinWords(shown), a), a);
-  // Joined as they stand: a sound that may not be played keeps its place as an empty part.
-  std::string joined;
-  for (size_t k = 0; k < audios.size(); ++k) joined += (k ? " " : "") + audios[k];
-  out->AddMember("choiceAudios", Text(joined, a), a);
+  w.Open();
+  CardFields(unit, item, w);
+  w.Text("choices", shown);
+  w.Text("choiceAudios", audios);
+  w.Close();
   return true;
 }
 
-rapidjson::Value SentenceItem(const Unit& unit, const pugi::xml_node& item,
-                              std::mt19937_64& generator, Allocator& a) {
+void SentenceItem(const Unit& unit, const pugi::xml_node& item, std::mt19937_64& generator,
+                  DataWriter& w) {
   const std::vector<std::string> words = phonics::SplitWords(phonics::ChildText(item, "choices"));
   std::vector<std::string> shown;
   for (size_t p : phonics::ShuffledOrder(words.size(), generator)) shown.push_back(words[p]);
-  rapidjson::Value out(rapidjson::kObjectType);
-  out.AddMember("sid", page_kit::ReadDecimal(phonics::ChildText(item, "sid")), a);
-  out.AddMember("content", Text(phonics::ChildText(item, "content"), a), a);
-  out.AddMember("choices", Text(phonics::JoinWords(shown), a), a);
-  out.AddMember(
-      "playUrl",
-      Text(phonics::SoundAddress(unit.type, unit.id, phonics::ChildText(item, "playUrl")), a), a);
-  return out;
+  w.Open();
+  w.Number("sid", page_kit::ReadDecimal(phonics::ChildText(item, "sid")));
+  w.Text("content", phonics::ChildText(item, "content"));
+  w.Text("choices", phonics::JoinWords(shown));
+  w.Text("playUrl", phonics::SoundAddress(unit.type, unit.id, phonics::ChildText(item, "playUrl")));
+  w.Close();
 }
 
 std::string RenderFrame(const std::string& template_path, const std::string& query, Form form) {
@@ -96,31 +136,35 @@ std::string RenderFrame(const std::string& template_path, const std::string& que
     return page.process();
 
   const pugi::xml_node root = unit.doc.child("xml");
-  rapidjson::Document json(rapidjson::kObjectType);
-  Allocator& a = json.GetAllocator();
-  json.AddMember("partId", unit.id, a);
-  json.AddMember("partName", Text(phonics::ChildText(root, "unitName"), a), a);
-  json.AddMember("grade", "*", a);
-  json.AddMember("unitType", unit.type, a);
+  std::string data;
+  data.reserve(1 << 16);
+  DataWriter w(&data);
+  w.Open();
+  w.Number("partId", unit.id);
+  w.Text("partName", phonics::ChildText(root, "unitName"));
+  w.Text("grade", "*");
+  w.Number("unitType", unit.type);
   if (form == Form::kCard)
-    json.AddMember("layoutType", 0, a);
+    w.Number("layoutType", 0);
   else
-    json.AddMember("content", "", a);
+    w.Text("content", "");
   // One generator for the whole render: items of equal size draw orders of their own.
   std::mt19937_64 generator = form == Form::kCard ? std::mt19937_64() : phonics::RenderGenerator();
-  rapidjson::Value items(rapidjson::kArrayType);
+  w.OpenList("items");
   for (const pugi::xml_node& item : root.child("items").children("item")) {
     if (form == Form::kCard) {
-      items.PushBack(CardItem(unit, item, a), a);
+      w.Open();
+      CardFields(unit, item, w);
+      w.Close();
     } else if (form == Form::kSentence) {
-      items.PushBack(SentenceItem(unit, item, generator, a), a);
+      SentenceItem(unit, item, generator, w);
     } else {
-      rapidjson::Value built;
-      if (GameItem(unit, item, generator, a, &built)) items.PushBack(built, a);
+      GameItem(unit, item, generator, w);
     }
   }
-  json.AddMember("items", items, a);
-  phonics::SetUnitData(page, json);
+  w.CloseList();
+  w.Close();
+  phonics::SetUnitData(page, std::move(data));
   return page.process();
 }
 

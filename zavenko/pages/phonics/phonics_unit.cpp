@@ -2,6 +2,7 @@
 #include "zavenko/pages/phonics/phonics_unit.h"
 
 #include <atomic>
+#include <utility>
 
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/training/unit_list_xml.h"
@@ -64,8 +65,11 @@ std::string PictureAddress(int32_t unit_type, int32_t unit_id, const std::string
 
 std::string SoundAddress(int32_t unit_type, int32_t unit_id, const std::string& sound) {
   const size_t dot = sound.rfind('.');
-  const std::string stem = dot == std::string::npos ? sound : sound.substr(0, dot);
-  return page_kit::UnitFileAddress(unit_type, unit_id, stem + ".wav");
+  const size_t stem = dot == std::string::npos ? sound.size() : dot;
+  std::string name;
+  name.reserve(stem + 4);
+  name.append(sound, 0, stem).append(".wav");
+  return page_kit::UnitFileAddress(unit_type, unit_id, name);
 }
 
 std::string VideoAddress(int32_t unit_type, int32_t unit_id, const std::string& file) {
@@ -84,6 +88,7 @@ std::string VideoAddress(int32_t unit_type, int32_t unit_id, const std::string& 
 
 std::vector<std::string> SplitWords(const std::string& text) {
   std::vector<std::string> parts;
+  parts.reserve(8);
   size_t start = 0;
   while (start <= text.size()) {
     size_t space = text.find(' ', start);
@@ -126,9 +131,7 @@ std::vector<size_t> ShuffledOrder(size_t n, std::mt19937_64& generator) {
   return order;
 }
 
-void SetUnitData(tmpl::Template& page, const rapidjson::Value& unit) {
-  page["LIST_XMLDATA"] = page_kit::JsonForScript(unit);
-}
+void SetUnitData(tmpl::Template& page, std::string unit) { page["LIST_XMLDATA"] = std::move(unit); }
 
 }  // namespace phonics
 }  // namespace zavenko

@@ -4,8 +4,6 @@
 // keeps nothing but the test seed.
 #pragma once
 
-#include <rapidjson/document.h>
-
 #include <cstdint>
 #include <optional>
 #include <pugixml.hpp>
@@ -50,8 +48,9 @@ void SetShuffleSeedForTesting(std::optional<uint64_t> seed);
 // The positions 0 .. n-1 in an order drawn from `generator`.
 std::vector<size_t> ShuffledOrder(size_t n, std::mt19937_64& generator);
 
-// Sets "LIST_XMLDATA" to `unit` written for a script data block.
-void SetUnitData(tmpl::Template& page, const rapidjson::Value& unit);
+// Sets "LIST_XMLDATA" to `unit`, a JSON text written for a script data block (its strings
+// through page_kit::AppendScriptJsonString).
+void SetUnitData(tmpl::Template& page, std::string unit);
 
 }  // namespace phonics
 }  // namespace zavenko
