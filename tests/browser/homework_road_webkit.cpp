@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +189,10 @@ TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimed
                     " content().querySelector('#overdue').textContent.replace(/\\s+/g, '') : null"),
             "3待完成作业|1已过期未完成")
       << Console() << Routes();
+  // Signed in, the shell fills the screen.
+  EXPECT_EQ(Wait(b, "window.innerWidth > 1200 && content().defaultView.innerWidth > 1000 ?"
+                    " 'full' : null"),
+            "full");
   Screen(b, "home");
 
   // --- The to-do count opens the to-do list; today's task opens its page.
@@ -242,6 +247,15 @@ TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimed
       << Wait(b, "content().getElementById('submit-state').textContent + '|' +"
                  " content().getElementById('submit-error').textContent");
   Screen(b, "submitted");
+  const std::string unit_scores =
+      Wait(b, "[].map.call(content().querySelectorAll('.hw-unit .hw-score'),"
+              " function(s) { return s.textContent; }).join(',')");
+  std::vector<std::string> shown_units;
+  for (size_t at = 0; at <= unit_scores.size();) {
+    const size_t comma = std::min(unit_scores.find(',', at), unit_scores.size());
+    shown_units.push_back(unit_scores.substr(at, comma - at));
+    at = comma + 1;
+  }
   // The fake's store holds the task's result of each unit, filed under the task.
   bool words_kept = false, text_kept = false;
   for (const auto& r : store_->Results()) {
@@ -265,8 +279,10 @@ TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimed
                   "   'tr.hw-task[data-task-id=\"" +
                   std::to_string(kTodayTask) + "\"]')) : null");
   ASSERT_NE(history, "<none>") << "today's task is not in the history";
-  EXPECT_NE(history.find_first_of("0123456789"), std::string::npos)
-      << "the history shows no score: " << history;
+  // The task's score is the mean of its units' scores as the task page showed them.
+  ASSERT_TRUE(AllNumbers(shown_units, 2)) << ::testing::PrintToString(shown_units);
+  EXPECT_NEAR(std::stod(history), (std::stod(shown_units[0]) + std::stod(shown_units[1])) / 2, 0.11)
+      << history;
   Screen(b, "history");
 
   // --- The timed test: its unit comes down, each of its recordings is answered aloud with the
@@ -299,6 +315,43 @@ TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimed
   ASSERT_NE(result, "<none>") << Wait(b, "popup().getElementById('status').textContent");
   EXPECT_NE(result.find_first_of("0123456789"), std::string::npos) << result;
   Screen(b, "timed_test_result");
+  // A task's results wait for the task: submitted, the test's result goes to the service,
+  // filed under its task and the test's unit type.
+  Do(b, "content().documentElement.dataset.beforeClose = '1'; window.zavShell.close();");
+  // The task page shows the test's score to one decimal, the test its whole points.
+  const std::string task_shows =
+      Wait(b, "document.getElementById('overlay').hidden &&"
+              " page(content()) === 'homework_detail.tpl' && loaded(content()) &&"
+              " !content().documentElement.dataset.beforeClose &&"
+              " !content().getElementById('submit').disabled ?"
+              " content().querySelector('.hw-unit .hw-score').textContent : null");
+  ASSERT_TRUE(AllNumbers({task_shows}, 1))
+      << "the task page shows no score for the test, or the task cannot be submitted: "
+      << task_shows;
+  EXPECT_NEAR(std::stod(task_shows), std::stod(result), 0.51);
+  Do(b, "content().getElementById('submit').click();");
+  ASSERT_EQ(Wait(b, "/已上传/.test(content().getElementById('submit-state').textContent) ?"
+                    " content().getElementById('submit-state').textContent : null",
+                 30000),
+            "作业已提交，成绩已上传");
+  Screen(b, "timed_test_submitted");
+  bool test_kept = false;
+  for (const auto& r : store_->Results())
+    if (r.objId == kTimedTestTask && r.unitId == kTimedTestUnit) {
+      test_kept = true;
+      EXPECT_EQ(r.type, 11);
+      EXPECT_NEAR(r.fraction, std::stod(task_shows), 0.051);
+    }
+  EXPECT_TRUE(test_kept) << "the timed test's result is not on the service: " << [&] {
+    std::string all;
+    for (const auto& r : store_->Results())
+      all += " " + std::to_string(r.objId) + "/" + std::to_string(r.unitId) + "/" +
+             std::to_string(r.type) + "/" + std::to_string(r.actionType) + "/" +
+             std::to_string(r.fraction);
+    return all;
+  }() << "\nkept here: "
+      << Rows("select objId, unitId, type, actionType, fraction, isReady, state from zav_resultlist")
+      << "\n" << Routes();
 }
 
 }  // namespace
