@@ -5,12 +5,14 @@
 // recording starts. Signed in as demo/demo, the start page counts the demo's tasks; the to-do
 // list opens today's task, whose two units come down and are practised aloud and submitted;
 // the task is submitted, the service holds its results, and the history lists it with its
-// score. Then the timed test is answered aloud and shows its result. Every step waits on the
+// score. Then the timed test is answered aloud, shows its result, and its task is submitted.
+// The real pointer presses each control where the page shows it; every step waits on the
 // pages' own state, read by script; its screen is kept as page-shots/e2e_homework_<step>.png.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,10 @@
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/eval/speech_audio.h"
+
+// After the program's headers: Xlib's macros take names they use.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace zavenko {
 namespace {
@@ -40,7 +46,18 @@ const char kPopup[] =
     "  d.documentElement.dataset.ready === '1'; }"
     "function loaded(d) { return d && d.readyState === 'complete' && d.body &&"
     "  d.body.children.length > 0; }"
-    "function page(d) { return d ? d.location.pathname.split('/').pop() : ''; }";
+    "function page(d) { return d ? d.location.pathname.split('/').pop() : ''; }"
+    // The centre of an element that can be pressed, in the shell's coordinates through the
+    // frames around it; null while it is hidden or disabled.
+    "function centreOf(e) {"
+    "  if (!e || e.disabled || e.hidden) return null;"
+    "  e.scrollIntoView({block: 'nearest'});"
+    "  var r = e.getBoundingClientRect(); if (!r.width || !r.height) return null;"
+    "  var x = r.left + r.width / 2, y = r.top + r.height / 2, w = e.ownerDocument.defaultView;"
+    "  while (w.frameElement) { var f = w.frameElement.getBoundingClientRect();"
+    "    x += f.left + w.frameElement.clientLeft; y += f.top + w.frameElement.clientTop;"
+    "    w = w.parent; }"
+    "  return Math.round(x) + ',' + Math.round(y); }";
 
 class HomeworkEndToEnd : public DemoShellTest {
  protected:
@@ -67,6 +84,38 @@ class HomeworkEndToEnd : public DemoShellTest {
   void Do(const RefPtr<engine::Browser>& b, const std::string& script) {
     Run(b, std::string(kPopup) + script);
   }
+  // Presses the element `element` (a script expression) with the real pointer, once it shows.
+  void Press(const RefPtr<engine::Browser>& b, const std::string& element) {
+    const std::string at = Wait(b, "centreOf(" + element + ")");
+    ASSERT_NE(at, "<none>") << element << " is not there to press\n" << Console();
+    engine::PresentWindow(b);
+    const engine::Rect window = engine::GetWindowBounds(b);
+    const int x = window.x + std::stoi(at.substr(0, at.find(','))),
+              y = window.y + std::stoi(at.substr(at.find(',') + 1));
+    XTestFakeMotionEvent(pointer_, -1, x, y, 0);
+    XFlush(pointer_);
+    engine::RunMessageLoopUntil([] { return false; }, 60);
+    XTestFakeButtonEvent(pointer_, 1, True, 0);
+    XFlush(pointer_);
+    engine::RunMessageLoopUntil([] { return false; }, 40);
+    XTestFakeButtonEvent(pointer_, 1, False, 0);
+    XFlush(pointer_);
+    engine::RunMessageLoopUntil([] { return false; }, 60);
+  }
+  // Presses `first` (the first of its kind still there) until none is left.
+  void PressEach(const RefPtr<engine::Browser>& b, const std::string& first) {
+    for (int i = 0; i < 10 && Wait(b, first + " ? 'more' : 'none'") == "more"; ++i) Press(b, first);
+  }
+  void SetUp() override {
+    DemoShellTest::SetUp();
+    pointer_ = XOpenDisplay(nullptr);
+    ASSERT_TRUE(pointer_);
+  }
+  void TearDown() override {
+    DemoShellTest::TearDown();
+    if (pointer_) XCloseDisplay(pointer_);
+  }
+
   void Screen(const RefPtr<engine::Browser>& b, const std::string& step) {
     EXPECT_TRUE(Shot(b, "e2e_homework_" + step)) << step;
   }
@@ -100,7 +149,7 @@ class HomeworkEndToEnd : public DemoShellTest {
       EXPECT_FALSE(said.empty()) << "espeak-ng could not say " << text;
       if (said.empty()) return scores;
       mic_->Play(said);
-      Do(b, line + ".querySelector('.say').click();");
+      Press(b, line + ".querySelector('.say')");
       if (!engine::RunMessageLoopUntil([] { return mic_->Played(); }, 20000)) {
         ADD_FAILURE() << text << ": nobody recorded\n" << Console();
         return scores;
@@ -120,7 +169,7 @@ class HomeworkEndToEnd : public DemoShellTest {
   std::vector<std::string> Practise(const RefPtr<engine::Browser>& b, int n,
                                     const std::string& frame_page, const std::string& lines,
                                     const std::string& text_of, const std::string& shot) {
-    Do(b, "content().querySelectorAll('.practice .go')[" + std::to_string(n) + "].click();");
+    Press(b, "content().querySelectorAll('.practice .go')[" + std::to_string(n) + "]");
     EXPECT_EQ(Wait(b, "ready(frame()) && page(frame()) === '" + frame_page +
                           "' && frame().querySelector('" + lines + "') ? 'open' : null"),
               "open")
@@ -128,7 +177,7 @@ class HomeworkEndToEnd : public DemoShellTest {
         << Console();
     std::vector<std::string> scores = SayEach(b, "frame()", lines, text_of);
     Screen(b, shot + "_scored");
-    Do(b, "frame().getElementById('submit').click();");
+    Press(b, "frame().getElementById('submit')");
     EXPECT_EQ(Wait(b, "frame().getElementById('upload-status').textContent === '已上传' ?"
                       " 'sent' : null",
                    30000),
@@ -136,7 +185,8 @@ class HomeworkEndToEnd : public DemoShellTest {
         << shot << ": " << Wait(b, "frame().getElementById('upload-status').textContent");
     // The task page reads its scores again as the popup closes: the page met after the close
     // is a new document.
-    Do(b, "content().documentElement.dataset.beforeClose = '1'; window.zavShell.close();");
+    Do(b, "content().documentElement.dataset.beforeClose = '1';");
+    Press(b, "document.getElementById('popup-close')");
     EXPECT_EQ(Wait(b, "document.getElementById('overlay').hidden &&"
                       " page(content()) === 'homework_detail.tpl' && loaded(content()) &&"
                       " !content().documentElement.dataset.beforeClose ? 'closed' : null"),
@@ -165,6 +215,7 @@ class HomeworkEndToEnd : public DemoShellTest {
   static zavtest::TempDir* mic_dir_;
   static zavtest::FifoMicrophone* mic_;
   int step_ = 0;
+  Display* pointer_ = nullptr;
 };
 zavtest::TempDir* HomeworkEndToEnd::mic_dir_ = nullptr;
 zavtest::FifoMicrophone* HomeworkEndToEnd::mic_ = nullptr;
@@ -188,16 +239,20 @@ TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimed
                     " content().querySelector('#overdue').textContent.replace(/\\s+/g, '') : null"),
             "3待完成作业|1已过期未完成")
       << Console() << Routes();
+  // Signed in, the shell fills the screen.
+  EXPECT_EQ(Wait(b, "window.innerWidth > 1200 && content().defaultView.innerWidth > 1000 ?"
+                    " 'full' : null"),
+            "full");
   Screen(b, "home");
 
   // --- The to-do count opens the to-do list; today's task opens its page.
-  Do(b, "content().getElementById('todo').click();");
+  Press(b, "content().getElementById('todo')");
   ASSERT_EQ(Wait(b, "page(content()) === 'todohomework_list.tpl' && ready(content()) ?"
                     " content().querySelectorAll('tr.hw-task').length : null"),
             "3");
   Screen(b, "todo");
-  Do(b, "content().querySelector('tr.hw-task[data-task-id=\"" + std::to_string(kTodayTask) +
-            "\"] a.open-task').click();");
+  Press(b, "content().querySelector('tr.hw-task[data-task-id=\"" + std::to_string(kTodayTask) +
+               "\"] a.open-task')");
   ASSERT_EQ(Wait(b, "page(content()) === 'homework_detail.tpl' && loaded(content()) &&"
                     " content().querySelectorAll('.hw-unit').length === 2 ?"
                     " [].map.call(content().querySelectorAll('.practice-label'),"
@@ -207,7 +262,7 @@ TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimed
   Screen(b, "task");
 
   // --- Both units come down.
-  Do(b, "content().querySelectorAll('.download:not([hidden])').forEach(function(d) { d.click(); });");
+  PressEach(b, "content().querySelectorAll('.download:not([hidden]):not(:disabled)')[0]");
   ASSERT_EQ(Wait(b, "content().querySelectorAll('.hw-unit.already_zipfile').length === 2 ?"
                     " 'ready' : null",
                  60000),
@@ -234,7 +289,7 @@ TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimed
       << Rows("select objId, unitId, type, actionType, fraction from zav_resultlist") << "\n"
       << Wait(b, "content().location.href + '|' + [].map.call(content().querySelectorAll('.hw-unit'),"
                  " function(u) { return u.className + ':' + u.textContent.replace(/\\s+/g, ' '); }).join(';')");
-  Do(b, "content().getElementById('submit').click();");
+  Press(b, "content().getElementById('submit')");
   ASSERT_EQ(Wait(b, "/已上传/.test(content().getElementById('submit-state').textContent) ?"
                     " content().getElementById('submit-state').textContent : null",
                  30000),
@@ -242,6 +297,15 @@ TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimed
       << Wait(b, "content().getElementById('submit-state').textContent + '|' +"
                  " content().getElementById('submit-error').textContent");
   Screen(b, "submitted");
+  const std::string unit_scores =
+      Wait(b, "[].map.call(content().querySelectorAll('.hw-unit .hw-score'),"
+              " function(s) { return s.textContent; }).join(',')");
+  std::vector<std::string> shown_units;
+  for (size_t at = 0; at <= unit_scores.size();) {
+    const size_t comma = std::min(unit_scores.find(',', at), unit_scores.size());
+    shown_units.push_back(unit_scores.substr(at, comma - at));
+    at = comma + 1;
+  }
   // The fake's store holds the task's result of each unit, filed under the task.
   bool words_kept = false, text_kept = false;
   for (const auto& r : store_->Results()) {
@@ -265,8 +329,10 @@ TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimed
                   "   'tr.hw-task[data-task-id=\"" +
                   std::to_string(kTodayTask) + "\"]')) : null");
   ASSERT_NE(history, "<none>") << "today's task is not in the history";
-  EXPECT_NE(history.find_first_of("0123456789"), std::string::npos)
-      << "the history shows no score: " << history;
+  // The task's score is the mean of its units' scores as the task page showed them.
+  ASSERT_TRUE(AllNumbers(shown_units, 2)) << ::testing::PrintToString(shown_units);
+  EXPECT_NEAR(std::stod(history), (std::stod(shown_units[0]) + std::stod(shown_units[1])) / 2, 0.11)
+      << history;
   Screen(b, "history");
 
   // --- The timed test: its unit comes down, each of its recordings is answered aloud with the
@@ -277,10 +343,10 @@ TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimed
                     " content().querySelector('.hw-unit[data-unit-id=\"" +
                         std::to_string(kTimedTestUnit) + "\"]') ? 'open' : null"),
             "open");
-  Do(b, "content().querySelectorAll('.download:not([hidden])').forEach(function(d) { d.click(); });");
+  PressEach(b, "content().querySelectorAll('.download:not([hidden]):not(:disabled)')[0]");
   ASSERT_EQ(Wait(b, "content().querySelector('.hw-unit.already_zipfile') ? 'ready' : null", 60000),
             "ready");
-  Do(b, "content().querySelector('.practice .go').click();");
+  Press(b, "content().querySelector('.practice .go')");
   ASSERT_EQ(Wait(b, "ready(popup()) && page(popup()) === 'pop_tasktest_level2.tpl' ?"
                     " popup().querySelectorAll('.test-recording').length : null"),
             "3")
@@ -291,7 +357,7 @@ TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimed
       b, "popup()", ".test-recording",
       ".closest('.test-item').querySelector('.test-item-name').textContent");
   EXPECT_TRUE(AllNumbers(answers, 3)) << ::testing::PrintToString(answers);
-  Do(b, "popup().getElementById('submit').click();");
+  Press(b, "popup().getElementById('submit')");
   const std::string result =
       Wait(b, "popup().getElementById('status').textContent === '成绩已提交' &&"
               " popup().getElementById('test-score').textContent !== '' ?"
@@ -299,6 +365,44 @@ TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimed
   ASSERT_NE(result, "<none>") << Wait(b, "popup().getElementById('status').textContent");
   EXPECT_NE(result.find_first_of("0123456789"), std::string::npos) << result;
   Screen(b, "timed_test_result");
+  // A task's results wait for the task: submitted, the test's result goes to the service,
+  // filed under its task and the test's unit type.
+  Do(b, "content().documentElement.dataset.beforeClose = '1';");
+  Press(b, "document.getElementById('popup-close')");
+  // The task page shows the test's score to one decimal, the test its whole points.
+  const std::string task_shows =
+      Wait(b, "document.getElementById('overlay').hidden &&"
+              " page(content()) === 'homework_detail.tpl' && loaded(content()) &&"
+              " !content().documentElement.dataset.beforeClose &&"
+              " !content().getElementById('submit').disabled ?"
+              " content().querySelector('.hw-unit .hw-score').textContent : null");
+  ASSERT_TRUE(AllNumbers({task_shows}, 1))
+      << "the task page shows no score for the test, or the task cannot be submitted: "
+      << task_shows;
+  EXPECT_NEAR(std::stod(task_shows), std::stod(result), 0.51);
+  Press(b, "content().getElementById('submit')");
+  ASSERT_EQ(Wait(b, "/已上传/.test(content().getElementById('submit-state').textContent) ?"
+                    " content().getElementById('submit-state').textContent : null",
+                 30000),
+            "作业已提交，成绩已上传");
+  Screen(b, "timed_test_submitted");
+  bool test_kept = false;
+  for (const auto& r : store_->Results())
+    if (r.objId == kTimedTestTask && r.unitId == kTimedTestUnit) {
+      test_kept = true;
+      EXPECT_EQ(r.type, 11);
+      EXPECT_NEAR(r.fraction, std::stod(task_shows), 0.051);
+    }
+  EXPECT_TRUE(test_kept) << "the timed test's result is not on the service: " << [&] {
+    std::string all;
+    for (const auto& r : store_->Results())
+      all += " " + std::to_string(r.objId) + "/" + std::to_string(r.unitId) + "/" +
+             std::to_string(r.type) + "/" + std::to_string(r.actionType) + "/" +
+             std::to_string(r.fraction);
+    return all;
+  }() << "\nkept here: "
+      << Rows("select objId, unitId, type, actionType, fraction, isReady, state from zav_resultlist")
+      << "\n" << Routes();
 }
 
 }  // namespace
