@@ -72,7 +72,8 @@ window.onload = function() { start = performance.now(); testapp.send("Bench.Ping
 // last byte, the two kinds in turns after a few to warm up. The query names the page.
 constexpr char kServedPage[] = R"(<script>
 var samples = 50, warm = 5, real = [], bare = [], length = -1;
-var page = new URLSearchParams(location.search).get("page");
+var query = new URLSearchParams(location.search);
+var page = query.get("page"), bareHost = query.get("bare");
 function median(a) { a.sort(function(x, y) { return x - y; }); return a[a.length >> 1]; }
 function timed(url, into) {
   var t0 = performance.now();
@@ -88,7 +89,7 @@ async function run() {
   var join = page.indexOf("?") < 0 ? "?" : "&";
   for (var i = 0; i < warm + samples; i++) {
     await timed(page + join + "i=" + i, i < warm ? null : real);
-    await timed("vidavo://bare/page?i=" + i, i < warm ? null : bare);
+    await timed("vidavo://" + bareHost + "/page?i=" + i, i < warm ? null : bare);
   }
   testapp.send("Bench.Done", [median(real), median(bare), length]);
 }
@@ -268,12 +269,15 @@ bool BenchServedPage(const std::string& app_dir, const char* name, const std::st
                      const std::string& query) {
   SetTplRendererForTesting(TplRenderer());
   const std::string page = RenderTplPageEntry(JoinPath(app_dir, "rorivivozu/" + tpl), query);
-  engine::RegisterSchemeHandlerFactory("vidavo", "bare", new BareBytesFactory(page));
+  // A host of its own for each page: a factory once registered stays.
+  const std::string bare_host = std::string("bare") + name;
+  engine::RegisterSchemeHandlerFactory("vidavo", bare_host, new BareBytesFactory(page));
   RefPtr<BenchClient> client(new BenchClient());
   const std::string address = query.empty() ? tpl : tpl + "?" + query;
   RefPtr<engine::Browser> b = engine::CreateBrowser(
       client, engine::WindowInfo(),
-      "vidavo://webapps/rorivivozu/bench_served.html?page=" + PathSegmentsEncode(address));
+      "vidavo://webapps/rorivivozu/bench_served.html?page=" + PathSegmentsEncode(address) +
+          "&bare=" + bare_host);
   BenchClient* c = client.get();
   const bool finished = engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 120000);
   b->CloseBrowser();
