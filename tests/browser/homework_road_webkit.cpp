@@ -178,10 +178,11 @@ class HomeworkEndToEnd : public DemoShellTest {
     std::vector<std::string> scores = SayEach(b, "frame()", lines, text_of);
     Screen(b, shot + "_scored");
     Press(b, "frame().getElementById('submit')");
-    EXPECT_EQ(Wait(b, "frame().getElementById('upload-status').textContent === '已上传' ?"
-                      " 'sent' : null",
+    // Kept here: a task's results are sent with the task.
+    EXPECT_EQ(Wait(b, "frame().getElementById('upload-status').textContent ==="
+                      " '已保存，提交作业后上传' ? 'kept' : null",
                    30000),
-              "sent")
+              "kept")
         << shot << ": " << Wait(b, "frame().getElementById('upload-status').textContent");
     // The task page reads its scores again as the popup closes: the page met after the close
     // is a new document.
@@ -289,6 +290,8 @@ TEST_F(HomeworkEndToEnd, TodaysTaskIsPractisedAloudSubmittedAndListedAndTheTimed
       << Rows("select objId, unitId, type, actionType, fraction from zav_resultlist") << "\n"
       << Wait(b, "content().location.href + '|' + [].map.call(content().querySelectorAll('.hw-unit'),"
                  " function(u) { return u.className + ':' + u.textContent.replace(/\\s+/g, ' '); }).join(';')");
+  for (const auto& r : store_->Results())
+    EXPECT_NE(r.objId, kTodayTask) << "a result of the task was sent before the task";
   Press(b, "content().getElementById('submit')");
   ASSERT_EQ(Wait(b, "/已上传/.test(content().getElementById('submit-state').textContent) ?"
                     " content().getElementById('submit-state').textContent : null",

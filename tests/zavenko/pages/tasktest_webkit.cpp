@@ -322,7 +322,7 @@ when(function() { return settled(win()); }, function() {
     q(w, '#leave-cancel').click();
     got.push(closed, q(w, '#leave-dialog').hidden);
     q(w, '#submit').click();
-    when(function() { return text(w, '#upload-status') === '已上传'; }, function() {
+    when(function() { return text(w, '#upload-status') === '已保存，提交作业后上传'; }, function() {
       got.push(text(w, '#status'));
       q(w, '#show-answer').click();
       when(function() {
@@ -354,7 +354,8 @@ when(function() { return settled(win()); }, function() {
             (std::vector<std::string>{"tt_57_11_7_0", "tt_57_11_7_1", "tt_57_11_7_2"}));
   EXPECT_EQ(Query("select objId, unitId, type, actionType, fraction from zav_resultlist"),
             "57|7|11|0|83.3;");
-  EXPECT_EQ(client_->uploads, 1);
+  // A task's result is sent with the task's submission: the page asks for no upload.
+  EXPECT_EQ(client_->uploads, 0);
 }
 
 // The demo's timed test as `make run` serves it, unpacked as the download leaves it: its

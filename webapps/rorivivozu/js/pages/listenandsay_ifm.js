@@ -243,6 +243,8 @@
       unit.resultUuid = uuid;
       unsubmitted = takesScored !== sent;
       setText('status', '成绩已提交', 'success-text');
+      // A homework task's results are sent with the task's submission, not before.
+      if ((Number(unit.objId) || 0) > 0) return setText('upload-status', '已保存，提交作业后上传');
       setText('upload-status', '正在上传…');
       return zav.request('SyncResultList', 0).then(function(reply) {
         setText('upload-status', reply[0] === true ? '已上传' : '上传失败，稍后会再次上传');

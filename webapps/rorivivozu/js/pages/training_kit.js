@@ -153,6 +153,8 @@
     });
   };
 
+  kit.kTaskWaits = '已保存，提交作业后上传';
+
   // Keeps the unit's result under `actionType`, then has every pending result sent.
   // Resolves with the upload's text; rejects when the result could not be kept.
   kit.submit = function(o) {
@@ -166,6 +168,8 @@
     }).then(function(kept) {
       if (!kept) throw {message: ''};
       o.onKept(uuid);
+      // A homework task's results are sent with the task's submission, not before.
+      if ((Number(o.objId) || 0) > 0) return kit.kTaskWaits;
       return zav.request('SyncResultList', 0).then(function(reply) {
         return reply[0] === true ? '已上传' : '上传失败，稍后会再次上传';
       }, function() { return '网络连接失败，稍后会再次上传'; });
