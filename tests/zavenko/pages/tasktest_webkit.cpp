@@ -333,7 +333,8 @@ when(function() { return settled(win()); }, function() {
         got.push(a.getElementById('result').textContent, a.getElementById('page').src.split(':')[0],
                  q(w, '#answer-dialog').hidden);
         a.getElementById('back').click();
-        got.push(q(w, '#answer-dialog').hidden);
+        // Kept scores are not offered again.
+        got.push(q(w, '#answer-dialog').hidden, q(w, '#submit').disabled);
         done(got);
       });
     });
@@ -344,7 +345,7 @@ when(function() { return settled(win()); }, function() {
             (std::vector<std::string>{
                 "true", "还有 3 个录音未评分，全部评分后可提交", "83", "false", "1.8 / 2.5 分",
                 "70", "true", "false", "还有未提交的成绩，关闭后将丢失。确定关闭吗？", "false",
-                "true", "成绩已提交", "83.3", "vidavo-unit", "false", "true"}));
+                "true", "成绩已提交", "83.3", "vidavo-unit", "false", "true", "true"}));
   // Each take lasted its span in the schedule and was scored against its item's text.
   EXPECT_EQ(client_->seconds, (std::vector<std::string>{"8", "6", "6"}));
   EXPECT_EQ(client_->ref_texts,

@@ -202,7 +202,8 @@
 
   function updateScore() {
     var missing = scored.filter(function(rec) { return !scores.has(rec.index); }).length;
-    $('submit').disabled = submitting || !scored.length || missing > 0;
+    // Scores already submitted are not offered again until a recording is scored anew.
+    $('submit').disabled = submitting || !scored.length || missing > 0 || !unsubmitted;
     setText('submit-hint', submitting || !scored.length || !missing ? '' :
             '还有 ' + missing + ' 个录音未评分，全部评分后可提交');
     if (scores.size) {
@@ -212,7 +213,8 @@
   }
 
   function submit() {
-    if (submitting || !scored.length || scored.some(function(r) { return !scores.has(r.index); }))
+    if (submitting || !unsubmitted || !scored.length ||
+        scored.some(function(r) { return !scores.has(r.index); }))
       return;
     var sent = takesScored;
     submitting = true;
