@@ -62,6 +62,9 @@ function onShell() {
   return /main\.html$/.test(win().location.href) && doc().documentElement.dataset.menu === '1' &&
          doc().documentElement.dataset.books === '1' &&
          doc().documentElement.dataset.exercise === '1' &&
+         // The homework comes down as the shell starts; a navigation made meanwhile was once
+         // lost on a loaded machine.
+         doc().documentElement.dataset.tasks === '1' &&
          // A navigation started while the first page still loads can be lost.
          loaded(content()) && page(content()) === 'main_afterlogin.tpl';
 }
