@@ -18,11 +18,11 @@
     <span class="muted">总分</span><span class="score" id="total-score"></span>
     <span class="muted" id="total-full"></span>
   </div>
-  <table class="result-table" id="sections" hidden>
+  <table class="result-table schedule" id="sections" hidden>
     <thead><tr><th>部分</th><th class="rec-score">得分</th><th class="rec-score">满分</th></tr></thead>
     <tbody></tbody>
   </table>
-  <table class="result-table" id="takes" hidden>
+  <table class="result-table schedule" id="takes" hidden>
     <thead><tr><th class="no">序号</th><th>试题</th><th class="rec-score">评分</th><th class="rec-score">得分</th></tr></thead>
     <tbody></tbody>
   </table>

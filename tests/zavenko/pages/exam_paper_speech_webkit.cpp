@@ -229,9 +229,10 @@ when(function() { return win().document.documentElement.dataset.ready === '1'; }
       var closed = false;
       var asked = w.zavConfirmClose(function() { closed = true; });
       var got = [asked, text(w, '#leave-text'), q(w, '#leave-ok').hidden];
-      if (q(w, '#leave-ok').hidden) q(w, '#leave-cancel').click();
-      else q(w, '#leave-ok').click();
-      when(function() { return closed || q(w, '#leave-dialog').hidden; }, function() {
+      var refused = q(w, '#leave-ok').hidden;
+      q(w, refused ? '#leave-cancel' : '#leave-ok').click();
+      // Leaving closes once the exit is kept; a refusal only closes the question.
+      when(function() { return refused ? q(w, '#leave-dialog').hidden : closed; }, function() {
         got.push(closed);
         requestAnimationFrame(function() { report(got); });
       });

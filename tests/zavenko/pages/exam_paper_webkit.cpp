@@ -49,7 +49,7 @@ function settled(w) { return !!w && w.document.documentElement.dataset.ready ===
 function q(w, sel) { return w.document.querySelector(sel); }
 function all(w, sel) { return w.document.querySelectorAll(sel); }
 function text(w, sel) { var n = q(w, sel); return n ? n.textContent.trim() : '<none>'; }
-function shown(w, sel) { var n = q(w, sel); return !!n && !n.hidden && n.offsetParent !== null; }
+function shown(w, sel) { var n = q(w, sel); return !!n && !n.hidden && n.getClientRects().length > 0; }
 )" + checks);
 }
 
