@@ -378,6 +378,27 @@ DemoSet Build() {
                   {"s2", "第二节 看图说话", {{"i1", "This is my red apple.", 10, 5}}}},
                  {{"优秀", {"读得很好，继续保持。"}},
                   {"需努力", {"先听原音，再跟读几遍。", "注意每个单词的读音。"}}}};
+  // The exam papers of tests 9501 (the one the road takes) and 9502 (the scored one): a
+  // read-aloud item and a question, one recording each, the whole schedule under a minute.
+  const std::vector<DemoTestLevel> exam_levels = {{"优秀", {"发音准确，回答完整。"}},
+                                                  {"需努力", {"先听清问题，再完整作答。"}}};
+  s.examPapers = {
+      {0,
+       9501,
+       8,
+       "高一 英语口语模拟考试（一）",
+       "听到提示音后开始作答，每段录音的时间到了会自动结束。",
+       {{"p1", "第一部分 朗读", {{"1", "I get up at seven o'clock every morning.", 10, 5}}},
+        {"p2", "第二部分 回答问题", {{"1", "What do you often do on weekends?", 10, 6}}}},
+       exam_levels},
+      {0,
+       9502,
+       8,
+       "高一 英语口语模拟考试（二）",
+       "听到提示音后开始作答，每段录音的时间到了会自动结束。",
+       {{"p1", "第一部分 朗读", {{"1", "My favourite subject at school is English.", 10, 5}}},
+        {"p2", "第二部分 回答问题", {{"1", "How do you usually go to school?", 10, 6}}}},
+       exam_levels}};
   return s;
 }
 

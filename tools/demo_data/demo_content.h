@@ -217,6 +217,8 @@ struct DemoSet {
   std::string menu;
   std::string stamp;
   DemoTimedTest timedTest;  // the unit of the timed test task
+  // The exam papers' units, of unit type 8, each in the folder of its test id.
+  std::vector<DemoTimedTest> examPapers;
 };
 
 const DemoSet& Demo();

@@ -157,6 +157,8 @@ class Writer {
     AddCartoon(demo.cartoon);
     AddCustomUnit(demo.customUnit);
     if (!AddTimedTest(demo.timedTest, error)) return false;
+    for (const DemoTimedTest& exam : demo.examPapers)
+      if (!AddTimedTest(exam, error)) return false;
     Speak(demo.trackText, "tracks/track_1.mp3");
     if (!WriteFiles(error)) return false;
     // Clips first: the archives take them in.
@@ -392,9 +394,9 @@ class Writer {
            std::to_string(seconds % 60);
   }
 
-  // The timed test: one sound with every item read in turn and a quiet answer time after
-  // each (the recording), the evaluation texts, and the answer, report and overlay pages that
-  // come with the download.
+  // A timed test (the homework test, an exam paper): one sound with every item read in turn
+  // and a quiet answer time after each (the recording), the evaluation texts, and the answer,
+  // report and overlay pages that come with the download.
   bool AddTimedTest(const DemoTimedTest& t, std::string* error) {
     if (!t.unitId) return true;
     std::vector<std::string> texts;

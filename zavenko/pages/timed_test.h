@@ -71,6 +71,11 @@ struct TimedTest {
 // `error` and nothing else set.
 TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& options = {});
 
+// The address a test's answer frame may show: `url` itself when it is a page of a download
+// ("vidavo-unit://<folder>/<file>") or one of the program's own templates (a plain ".tpl"
+// name, with or without a query); "" for anything else.
+std::string TimedTestFramedAddress(const std::string& url);
+
 // The reason as the page says it; "" for kNone.
 const char* TimedTestErrorText(TimedTestError error);
 
