@@ -172,13 +172,15 @@
     item.pointsNode.textContent = points(got) + ' / ' + points(Number(item.itemScore) || 0) + ' 分';
   }
 
+  // Resolves once the take is scored or has failed (its error shown); a take asked for while
+  // another runs is not made.
   function record(rec) {
-    if (busy) return;
+    if (busy) return Promise.resolve(false);
     busy = true;
     stopSound();
     zav.showError(rec.error, '');
     rec.say.disabled = true;
-    beep().then(function() {
+    return beep().then(function() {
       return kit.recordAndScore({
         name: recordingName(rec), seconds: recordSeconds(rec), refText: rec.item.name || '',
         unitType: test.unitType, unitId: test.unitId, level: rec.level});
@@ -193,10 +195,12 @@
       setText('status', '', 'muted');
       setText('upload-status', '');
       updateScore();
+      return true;
     }, function(e) {
       busy = false;
       rec.say.disabled = false;
       zav.showError(rec.error, e.message);
+      return false;
     });
   }
 
@@ -245,7 +249,7 @@
     var tree = $('tree');
     if (!tree) return;
     if (root) {
-      $('title').textContent = root.name || '作业测验';
+      $('title').textContent = root.name || $('title').textContent;
       $('title').title = root.name || '';
     }
     if (!items.length) $('no-items').hidden = false;
@@ -413,6 +417,9 @@
   } else {
     setText('score-label', '还没有成绩');
   }
+
+  // A page that runs the test on a schedule takes each recording through here.
+  zav.timedTest = {recordings: scored, record: record, stopSound: stopSound};
 
   // Takes of an earlier visit still on disk can be heard again.
   Promise.all(scored.map(function(rec) {
