@@ -93,10 +93,11 @@ bool CountEntries(const pugi::xml_node& root, Counts* counts) {
 
 void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, TimedTest* test) {
   rapidjson::Document nodes(rapidjson::kArrayType), recordings(rapidjson::kArrayType),
-      sections(rapidjson::kArrayType);
+      sections(rapidjson::kArrayType), item_scores(rapidjson::kArrayType);
   Allocator& na = nodes.GetAllocator();
   Allocator& ra = recordings.GetAllocator();
   Allocator& sa = sections.GetAllocator();
+  Allocator& ia = item_scores.GetAllocator();
   int next_id = 1;
   rapidjson::Value top(rapidjson::kObjectType);
   top.AddMember("id", next_id, na);
@@ -133,12 +134,21 @@ void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, Timed
       node.AddMember("etime", ClockToSeconds(Text(item, "etime")), na);
       node.AddMember("itemScore", score, na);
       nodes.PushBack(node, na);
+      rapidjson::Value item_score(rapidjson::kObjectType);
+      item_score.AddMember("itemId", JsonString(key, ia), ia);
+      item_score.AddMember("itemScore", score, ia);
+      item_scores.PushBack(item_score, ia);
       ++test->items;
       for (pugi::xml_node rec : item.child("mp3Recs").children("mp3Rec")) {
         rapidjson::Value entry(rapidjson::kObjectType);
         entry.AddMember("recId", JsonString(key + "." + Text(rec, "recId"), ra), ra);
-        entry.AddMember("stime", ClockToSeconds(Text(rec, "stime")), ra);
-        entry.AddMember("etime", ClockToSeconds(Text(rec, "etime")), ra);
+        if (options.rec_fractional_times) {
+          entry.AddMember("stime", ClockToSecondsFrac(Text(rec, "stime")), ra);
+          entry.AddMember("etime", ClockToSecondsFrac(Text(rec, "etime")), ra);
+        } else {
+          entry.AddMember("stime", ClockToSeconds(Text(rec, "stime")), ra);
+          entry.AddMember("etime", ClockToSeconds(Text(rec, "etime")), ra);
+        }
         if (options.rec_eval_type)
           entry.AddMember("evalType", JsonString(Text(rec, "evalType"), ra), ra);
         entry.AddMember("mp3", "", ra);
@@ -156,6 +166,7 @@ void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, Timed
   test->json_nodes = JsonForScript(nodes);
   test->json_recordings = JsonForScript(recordings);
   test->json_sections = JsonForScript(sections);
+  test->json_item_scores = JsonForScript(item_scores);
 }
 
 // The graded proposals, each level with its texts as read: the page shows them as text.
@@ -240,6 +251,7 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
   const std::string video = Text(root, "videoUrl"), overlay = Text(root, "overlayUrl"),
                     answer = Text(root, "answerUrl"), report = Text(root, "reportUrl");
   test.unit_name = Text(root, "unitName");
+  test.preview = Text(root, "preview");
   test.play_beep = root.child("playBeep") && root.child("playBeep").text().as_bool() ? 1 : 0;
   if (!video.empty() && IsSafeRelativePath(video))
     test.video_url =
