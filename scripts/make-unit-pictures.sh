@@ -40,3 +40,6 @@ drawbox=x=12:y=9:w=3:h=14:color=0xffffff:t=fill,\
 drawbox=x=18:y=12:w=2:h=8:color=0xffffff:t=fill,\
 drawbox=x=22:y=9:w=2:h=14:color=0xffffff:t=fill" \
   -fflags +bitexact -flags:v +bitexact "$out/mp3_icon.png"
+
+# The picture of a mock exam that names none of its own.
+book L_090103.jpg 0x0891b2 0x0e7490 "-q:v 3"

@@ -365,7 +365,8 @@ DemoSet Build() {
       "<item id=\"10\" url=\"lexionlib_list.tpl\">词汇题库</item>"
       "<item id=\"11\" url=\"grammarlib_list.tpl\">语法题库</item>"
       "<item id=\"12\" url=\"main_center.tpl\">个人中心</item>"
-      "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>";
+      "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>"
+      "<item id=\"14\" url=\"right_simulation.tpl\">口语练习</item>";
   // The timed test of task 9003: unit type 11, unit 9301 (its zip is zip/11/9301.zip).
   s.timedTest = {9003,
                  9301,
@@ -399,6 +400,13 @@ DemoSet Build() {
        {{"p1", "第一部分 朗读", {{"1", "My favourite subject at school is English.", 10, 5}}},
         {"p2", "第二部分 回答问题", {{"1", "How do you usually go to school?", 10, 6}}}},
        exam_levels}};
+  // The mock exam of oral practice, made of the part A, B and C units 9701 to 9703.
+  s.mockExams = {{9801,
+                  "高一 口语模拟考试（一）",
+                  "高一",
+                  "",
+                  {{9701, 4, "/zip/4/9701.zip"}, {9702, 5, "/zip/5/9702.zip"},
+                   {9703, 6, "/zip/6/9703.zip"}}}};
   return s;
 }
 

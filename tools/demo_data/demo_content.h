@@ -15,7 +15,9 @@ constexpr char kDemoUser[] = "demo";
 constexpr char kDemoPassword[] = "demo";
 constexpr uint64_t kDemoUserId = 1001;
 constexpr uint64_t kDemoSessionKey = 501001;
-constexpr char kDemoModules[] = "M_02@1";
+// Real-time evaluation (M_02) and the four oral-practice modules: parts A, B and C and the
+// mock exams (M_04 to M_07).
+constexpr char kDemoModules[] = "M_02@1,M_04@1,M_05@1,M_06@1,M_07@1";
 
 // The demo's homework: due today (words and reading), overdue, a timed test and custom
 // questions. The pages of the timed test and of the custom task add their units' content
@@ -201,6 +203,20 @@ struct DemoTimedTest {
   std::vector<DemoTestLevel> levels;
 };
 
+// A mock exam of oral practice: one unit of each part (types 4, 5 and 6), whose content the
+// part catalogue's units bring. The service lists no mock exams to the program, so the demo
+// set-up writes this row straight into the demo user's database (demo_user_rows.h).
+struct DemoMockExamUnit {
+  int unitId = 0, unitType = 0;
+  std::string zipFile;
+};
+
+struct DemoMockExam {
+  int testId = 0;
+  std::string testName, gradeName, picurl;
+  std::vector<DemoMockExamUnit> units;
+};
+
 struct DemoSet {
   std::string userNames, gradeName;
   std::vector<DemoBook> books;
@@ -219,6 +235,7 @@ struct DemoSet {
   DemoTimedTest timedTest;  // the unit of the timed test task
   // The exam papers' units, of unit type 8, each in the folder of its test id.
   std::vector<DemoTimedTest> examPapers;
+  std::vector<DemoMockExam> mockExams;
 };
 
 const DemoSet& Demo();

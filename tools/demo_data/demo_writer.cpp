@@ -15,6 +15,7 @@
 
 #include "tools/demo_data/demo_content.h"
 #include "tools/demo_data/demo_media.h"
+#include "tools/demo_data/demo_user_rows.h"
 #include "zavenko/eval/form_file.h"
 #include "zavenko/util/base64.h"
 
@@ -832,6 +833,13 @@ bool WriteDemoData(const std::string& out_dir, const std::string& resource_url,
   fs::remove_all(out_dir + "/" + kResourceFolder + "/scratch", ec);
   if (!WriteWholeFile(out_dir + "/" + kSeedFile, writer.Seed())) {
     *error = "cannot write the seed";
+    return false;
+  }
+  const std::string user_rows = out_dir + "/" + kUserRowsFolder;
+  fs::create_directories(user_rows, ec);
+  if (ec || !WriteWholeFile(user_rows + "/" + std::to_string(kDemoUserId) + ".sql",
+                            DemoUserRowsSql())) {
+    *error = "cannot write the demo user's rows";
     return false;
   }
   return true;

@@ -18,7 +18,8 @@
     {label: '词汇题库', url: 'lexionlib_list.tpl'},
     {label: '语法题库', url: 'grammarlib_list.tpl'},
     {label: '个人中心', url: 'main_center.tpl'},
-    {label: '消息中心', url: 'main_msgcentre.tpl'}
+    {label: '消息中心', url: 'main_msgcentre.tpl'},
+    {label: '口语练习', url: 'right_simulation.tpl'}
   ];
 
   // Only pages of this program's own folder: a plain file name with an optional query.
