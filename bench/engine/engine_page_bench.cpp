@@ -27,6 +27,7 @@
 #include "engine/resource.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
+#include "tests/zavenko/pages/contest_fixture.h"
 #include "tests/zavenko/pages/homework_fixture.h"
 #include "tests/zavenko/pages/result_fixture.h"
 #include "zavenko/bridge/zav_render_entry.h"
@@ -407,6 +408,23 @@ bool BenchHomeworkPage(const std::string& app_dir) {
   return true;
 }
 
+// The current contest stages over 300 stages of the fixture, in the program folder under user
+// 9 of grade 三年级 in city "1", through the real page road against the bare bytes.
+bool BenchContestsPage(const std::string& app_dir) {
+  ZavRunner runner;
+  runner.SetAppDir(app_dir);
+  runner.SetCurUserId(9);
+  runner.SetCurUserCityId("1");
+  runner.SetCurUserGradeName("三年级");
+  // The joined flags' table is made on first use.
+  runner.IsUserJoined(0, 0);
+  if (!runner.GetUserDb()->isOpen() || !zavtest::FillContestFixture(JoinPath(app_dir, "9.db"), 300)) {
+    printf("engine_page_bench: no contest fixture\n");
+    return false;
+  }
+  return BenchServedPage(app_dir, "contests", "content_contestlist.tpl", "");
+}
+
 int main(int argc, char** argv) {
   if (!getenv("DISPLAY")) {
     printf("engine_page_bench: no display; run it under xvfb-run\n");
@@ -418,7 +436,8 @@ int main(int argc, char** argv) {
   dir.WriteFile("rorivivozu/bench.tpl", "<TMPL_VAR X>");
   dir.WriteFile("rorivivozu/bench_served.html", kServedPage);
   for (const char* tpl : {"right_result.tpl", "phonics_game_ifm.tpl", "historyhomework_list.tpl",
-                          "homework_head.inc"}) {
+                          "homework_head.inc", "content_contestlist.tpl", "contest_head.inc",
+                          "contest_stage_picture.inc"}) {
     std::string text;
     if (!ReadFileToString(std::string(ZAV_WEBAPPS_DIR) + "/" + tpl, text)) {
       printf("engine_page_bench: no %s\n", tpl);
@@ -435,13 +454,14 @@ int main(int argc, char** argv) {
   settings.ephemeral = true;
   if (!engine::Initialize(&argc, &argv, settings)) return 1;
   RegisterSchemeHandlers(dir.path());
-  // "results", "phonics" or "homework" measures that page alone, for a quick look at what a
-  // change made.
+  // "results", "phonics", "homework" or "contests" measures that page alone, for a quick look
+  // at what a change made.
   const std::string alone = argc > 1 ? argv[1] : "";
-  if (alone == "results" || alone == "phonics" || alone == "homework") {
-    const bool ok = alone == "results"   ? BenchResultsPage(dir.path())
-                    : alone == "phonics" ? BenchPhonicsPage(dir)
-                                         : BenchHomeworkPage(dir.path());
+  if (alone == "results" || alone == "phonics" || alone == "homework" || alone == "contests") {
+    const bool ok = alone == "results"    ? BenchResultsPage(dir.path())
+                    : alone == "phonics"  ? BenchPhonicsPage(dir)
+                    : alone == "homework" ? BenchHomeworkPage(dir.path())
+                                          : BenchContestsPage(dir.path());
     SetTplRendererForTesting(nullptr);
     engine::Shutdown();
     return ok ? 0 : 1;
@@ -477,10 +497,11 @@ int main(int argc, char** argv) {
   const bool results = BenchResultsPage(dir.path());
   const bool phonics = BenchPhonicsPage(dir);
   const bool homework = BenchHomeworkPage(dir.path());
+  const bool contests = BenchContestsPage(dir.path());
   SetTplRendererForTesting(nullptr);
   const bool reading = BenchReadingPage(dir, kRounds);
   engine::Shutdown();
-  if (!results || !phonics || !homework || !reading) return 1;
+  if (!results || !phonics || !homework || !contests || !reading) return 1;
   const double t = Median(tpl), ts = Median(bare_scheme);
   const double m = Median(ping), mb = Median(bare_message);
   printf("tpl request to rendered bytes, median: %.4f ms (bare custom scheme: %.4f ms)\n", t, ts);

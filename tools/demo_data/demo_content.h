@@ -201,6 +201,24 @@ struct DemoTimedTest {
   std::vector<DemoTestLevel> levels;
 };
 
+// A contest stage open to the demo city ("1"). Its times are the fake's day-relative texts
+// ("today-10@080000"). A current stage has its stage information: the training home as its
+// first action, a web page as its second, and one resource group for grades 3 and 4 with a
+// reading and a test resource (their content comes with the pages that train them).
+struct DemoContestResource {
+  int id = 0;
+  std::string resName, resPath;
+  int resType = 0;
+};
+
+struct DemoContestStage {
+  int activityId = 0, stageId = 0, groupId = 0;
+  std::string name, description, organizer, statusDesc, startTime, endTime;
+  bool past = false, hot = false;
+  std::string actionTwoTitle, actionTwoUrl;
+  std::vector<DemoContestResource> resources;
+};
+
 struct DemoSet {
   std::string userNames, gradeName;
   std::vector<DemoBook> books;
@@ -217,6 +235,9 @@ struct DemoSet {
   std::string menu;
   std::string stamp;
   DemoTimedTest timedTest;  // the unit of the timed test task
+  // Two stages open to join and a past one, ids 9801 on;
+  // their resources 9811 on.
+  std::vector<DemoContestStage> contests;
 };
 
 const DemoSet& Demo();
