@@ -12,7 +12,7 @@
     <div class="head-text">
       <h1 class="clamp" id="stage-name" title="<TMPL_VAR STAGE_NAME ESCAPE=HTML>"><TMPL_VAR STAGE_NAME ESCAPE=HTML></h1>
     </div>
-    <TMPL_IF STAGE_IS_JOINED><span class="tag joined" id="joined">已报名</span></TMPL_IF>
+    <TMPL_IF STAGE_IS_JOINED><span class="stage-tag joined" id="joined">已报名</span></TMPL_IF>
     <TMPL_IF STAGE_COULD_JOIN><button class="btn primary" type="button" id="join">报名参加</button></TMPL_IF>
     <TMPL_IF STAGE_IS_JOINED><a class="btn primary" id="training" href="main_trainingZvds.tpl?activityId=<TMPL_VAR ACTIVITY_ID>&amp;stageId=<TMPL_VAR STAGE_ID>">进入训练</a></TMPL_IF>
   </div>

@@ -12,7 +12,7 @@
     <div class="head-text">
       <h1 class="clamp" id="stage-name" title="<TMPL_VAR STAGE_NAME ESCAPE=HTML>"><TMPL_VAR STAGE_NAME ESCAPE=HTML></h1>
     </div>
-    <TMPL_IF STAGE_IS_JOINED><span class="tag joined" id="joined">已参加</span></TMPL_IF>
+    <TMPL_IF STAGE_IS_JOINED><span class="stage-tag joined" id="joined">已参加</span></TMPL_IF>
   </div>
 <TMPL_INCLUDE NAME=contest_detail.inc>
 </div>

@@ -25,10 +25,10 @@
         </span>
       </a>
       <div class="stage-foot">
-        <TMPL_IF STAGE_IS_HOT><span class="tag hot">热门</span></TMPL_IF>
-        <span class="tag one-line stage-status" title="<TMPL_VAR STAGE_STATUSDESC ESCAPE=HTML>"><TMPL_VAR STAGE_STATUSDESC ESCAPE=HTML></span>
+        <TMPL_IF STAGE_IS_HOT><span class="stage-tag hot">热门</span></TMPL_IF>
+        <span class="stage-tag one-line stage-status" title="<TMPL_VAR STAGE_STATUSDESC ESCAPE=HTML>"><TMPL_VAR STAGE_STATUSDESC ESCAPE=HTML></span>
         <span class="spacer"></span>
-        <TMPL_IF STAGE_IS_JOINED><span class="tag joined">已参加</span></TMPL_IF>
+        <TMPL_IF STAGE_IS_JOINED><span class="stage-tag joined">已参加</span></TMPL_IF>
       </div>
     </div>
 </TMPL_LOOP>

@@ -202,7 +202,7 @@ TEST_F(ContestPagesWebkit, BothListsShowTheirStagesCityFirstOrTheirEmptyState) {
   const char kGather[] = R"(
 when(function() { return ready(doc()); }, function() {
   var names = [].map.call(doc().querySelectorAll('.stage-name'), function(n) { return n.title.length > 100 ? 'long' : n.textContent; });
-  done([count('.stage'), names.join(','), count('.stage .join'), count('.stage .tag.joined'),
+  done([count('.stage'), names.join(','), count('.stage .join'), count('.stage .stage-tag.joined'),
         text('#lists a.current'), shown('#empty'), fits(), win().injected === undefined,
         count('.stage img.stage-pic'), shown('#year') ? doc().getElementById('year').value : '-']);
 });)";
@@ -277,10 +277,10 @@ when(function() { return ready(doc()); }, function() {
        "A main_trainingZvds.tpl?activityId=9801&stageId=9802  true",
        "A https://contest.example.com/spring _blank false", "true", "false", "-"},
       {"detail_unsafe", "content_contestdetail.tpl?activityId=9801&stageId=9803",
-       "SPAN   false", "SPAN   false", "false", "true",
+       "SPAN   true", "SPAN   true", "false", "true",
        "A main_trainingZvds.tpl?activityId=9801&stageId=9803  true"},
       {"detail_history", "content_contestdetail_history.tpl?activityId=9801&stageId=9802",
-       "A https://contest.example.com/results _blank false", "SPAN   false", "false", "false",
+       "A https://contest.example.com/results _blank false", "SPAN   true", "false", "false",
        "-"},
   };
   ASSERT_TRUE(runner_->SetUserJoined(9801, 9803));
@@ -318,11 +318,11 @@ TEST_F(ContestPagesWebkit, JoiningFromTheListKeepsTheStageJoined) {
   FillStages();
   const std::vector<std::string> got = Run("contest_list_joined", "content_contestlist.tpl", R"(
 when(function() { return ready(doc()); }, function() {
-  var first = doc(), before = [count('.stage .join'), count('.stage .tag.joined')];
+  var first = doc(), before = [count('.stage .join'), count('.stage .stage-tag.joined')];
   doc().querySelector('.stage .join').click();
   when(function() { return doc() !== first && ready(doc()); }, function() {
-    done(before.concat([count('.stage .join'), count('.stage .tag.joined'),
-                        doc().querySelector('.stage .tag.joined').closest('.stage').dataset.stageId]));
+    done(before.concat([count('.stage .join'), count('.stage .stage-tag.joined'),
+                        doc().querySelector('.stage .stage-tag.joined').closest('.stage').dataset.stageId]));
   });
 });)");
   ASSERT_EQ(got.size(), 5u);

@@ -47,7 +47,7 @@ when(contestsDown, function() {
         content().getElementById('back').click();
         when(function() { return ready(content(), 'content_contestlist.tpl'); }, function() {
           got.push(content().querySelectorAll('.stage .join').length,
-                   names(content(), '.stage .tag.joined'));
+                   names(content(), '.stage .stage-tag.joined'));
           content().querySelectorAll('#lists a')[1].click();
           when(function() { return ready(content(), 'content_contestlist_history.tpl'); }, function() {
             got.push(names(content(), '.stage-name'));
@@ -82,7 +82,7 @@ when(contestsDown, function() {
   nav('竞赛活动').click();
   when(function() { return ready(content(), 'content_contestlist.tpl'); }, function() {
     done([content().querySelectorAll('.stage .join').length,
-          content().querySelector('.stage .tag.joined').closest('.stage').dataset.stageId]);
+          content().querySelector('.stage .stage-tag.joined').closest('.stage').dataset.stageId]);
   });
 });
 )");
