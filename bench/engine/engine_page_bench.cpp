@@ -422,6 +422,17 @@ bool BenchContestsPage(const std::string& app_dir) {
     printf("engine_page_bench: no contest fixture\n");
     return false;
   }
+  // The controller's own share, rendered straight on this thread.
+  const std::string tpl = JoinPath(app_dir, "rorivivozu/content_contestlist.tpl");
+  std::vector<double> renders;
+  for (int i = 0; i < 21; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    zavenko::createPageController(tpl)->render("");
+    renders.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  printf("contest stages, the render alone, median: %.3f ms\n", Median(renders));
   return BenchServedPage(app_dir, "contests", "content_contestlist.tpl", "");
 }
 

@@ -260,7 +260,7 @@ void AddContests(DemoSet& s) {
   DemoContestStage past;
   past.activityId = 9807;
   past.stageId = 9808;
-  past.name = "去年秋季英语演讲比赛 决赛";
+  past.name = "秋季英语演讲比赛 决赛";
   past.description = "上一届比赛，成绩已公布。";
   past.organizer = "演示市教研室";
   past.statusDesc = "已结束";

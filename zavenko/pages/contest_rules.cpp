@@ -171,10 +171,18 @@ bool StageOpenToUser(int32_t status, int32_t activity_type, const std::string& c
     for (const std::string& city : SplitString(city_ids, ",", false)) listed |= city == user_city;
     if (!listed) return false;
   }
-  if (grade_key.empty()) return false;
-  for (const ContestGroup& group : ParseResGroups(res_group_list))
-    for (const std::string& key : group.gradeIds)
+  if (grade_key.empty() || res_group_list.empty()) return false;
+  // Only the groups' grade lists matter here: a list page asks this of every stage.
+  rapidjson::Document doc;
+  if (!ParseJsonText(res_group_list, doc) || !doc.IsArray()) return false;
+  for (const rapidjson::Value& group : doc.GetArray()) {
+    if (!group.IsObject()) continue;
+    auto grades = group.FindMember("gradeIds");
+    if (grades == group.MemberEnd() || !grades->value.IsString()) continue;
+    const std::string list(grades->value.GetString(), grades->value.GetStringLength());
+    for (const std::string& key : SplitString(list, ",", false))
       if (key == grade_key) return true;
+  }
   return false;
 }
 

@@ -1,9 +1,10 @@
-// The stage lists (stage_list.h). The stage information that the join rule needs is read in
-// one statement for the whole list rather than once per stage.
+// The stage lists (stage_list.h). The joined stages and the stage information that the join
+// rule needs are each read in one statement for the whole list rather than once per stage.
 #include "zavenko/pages/contest/stage_list.h"
 
 #include <ctime>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "zavenko/db/database.h"
@@ -34,6 +35,8 @@ struct ListContext {
   ZavRunner* runner;
   ContestTables tables;
   std::string app_dir, server_url, grade_key, city;
+  // The joined stages, read once for the whole list.
+  std::set<std::string> joined;
   // Current list: resGroupList by stage, read with the first stage.
   bool groups_read = false;
   std::map<int32_t, std::string> group_texts;
@@ -53,7 +56,7 @@ void AppendRows(sql::Database* db, ListContext& c, const std::string& where,
     const int32_t activity = static_cast<int32_t>(page_kit::RecordInt(record, "activityId"));
     const int32_t stage = static_cast<int32_t>(page_kit::RecordInt(record, "stageId"));
     const int32_t status = static_cast<int32_t>(page_kit::RecordInt(record, "status"));
-    const bool joined = c.runner->IsUserJoined(activity, stage);
+    const bool joined = c.joined.count(ZavRunner::JoinedStageKey(activity, stage)) > 0;
     tmpl::VarSet row;
     row["ACTIVITY_ID"] = activity;
     row["STAGE_ID"] = stage;
@@ -127,7 +130,7 @@ std::string RenderStageList(const std::string& template_path, const std::string&
   return page_kit::RenderOrEmptyPage(page, [&] {
     ListContext c{runner, tables, runner->GetAppDir(), runner->GetServerUrl(),
                   page_kit::GradeKeyOf(runner->GetCurUserGradeName()),
-                  runner->GetCurUserCityId(), false, {}};
+                  runner->GetCurUserCityId(), runner->GetJoinedStageKeys(), false, {}};
     std::string common = "belongType == " + std::to_string(belong_type);
     std::string order = "_ID";
     bool any_year = true;
@@ -140,11 +143,11 @@ std::string RenderStageList(const std::string& template_path, const std::string&
       order = "CAST(endTime AS INTEGER) DESC, _ID";
     }
     tmpl::Loop rows;
-    if (any_year) {
-      const std::string city = page_kit::SqlTextLiteral(c.city);
-      AppendRows(db, c, common + " AND cityId == " + city, order, &rows, &first_stage);
-      AppendRows(db, c, common + " AND cityId IS NOT " + city, order, &rows, &first_stage);
-    }
+    // The user's city first, then the others, each in the list's own order: one statement.
+    if (any_year)
+      AppendRows(db, c, common,
+                 "cityId IS NOT " + page_kit::SqlTextLiteral(c.city) + ", " + order, &rows,
+                 &first_stage);
     page["STAGE_INFO"] = std::move(rows);
     finish();
   });
