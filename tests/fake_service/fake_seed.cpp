@@ -175,6 +175,21 @@ bool ResolveDayTime(std::string* text) {
   return true;
 }
 
+// A contest time: "today..." as above, given in milliseconds since 1970 as the contest
+// server sends it; false for a text of another form.
+bool DayTimeMillis(std::string text, int64_t* out) {
+  if (!ResolveDayTime(&text) || text.size() != 14) return false;
+  std::tm t{};
+  if (std::sscanf(text.c_str(), "%4d%2d%2d%2d%2d%2d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour,
+                  &t.tm_min, &t.tm_sec) != 6)
+    return false;
+  t.tm_year -= 1900;
+  t.tm_mon -= 1;
+  t.tm_isdst = -1;
+  *out = static_cast<int64_t>(mktime(&t)) * 1000;
+  return true;
+}
+
 }  // namespace
 
 bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAccount>* accounts,
@@ -214,6 +229,8 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   std::vector<FakeCartoon> cartoons;
   std::vector<FakeResult> results;
   std::vector<int> refused_units;
+  std::vector<FakeActivity> activities;
+  std::vector<FakeStage> stages;
   std::string menu = store.Menu(), stamp = store.Stamp();
   Reader top(doc, error);
   top.Text("menu", &menu);
@@ -331,6 +348,48 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
          return true;
        });
   ok = ok && ReadUnitIds(doc, "refuseFirstResultOf", error, &refused_units);
+  ok = ok && EachObject(doc, "activities", error, [&](Reader& r) {
+         FakeActivity a;
+         std::string start, end;
+         r.Number("stageId", &a.stageId);
+         r.Number("id", &a.id);
+         r.Text("cityId", &a.cityId);
+         r.Text("name", &a.name);
+         r.Text("description", &a.description);
+         r.Text("img", &a.img);
+         r.Text("startTime", &start);
+         r.Text("endTime", &end);
+         r.Number("isHot", &a.isHot);
+         r.Number("activityType", &a.activityType);
+         r.Number("status", &a.status);
+         r.Text("statusDesc", &a.statusDesc);
+         r.Text("url", &a.url);
+         r.Text("organizer", &a.organizer);
+         r.Number("belongType", &a.belongType);
+         r.Bool("past", &a.past);
+         if (!DayTimeMillis(start, &a.startTime) || !DayTimeMillis(end, &a.endTime)) {
+           *error = "stage " + std::to_string(a.stageId) + " needs \"today\" times";
+           return false;
+         }
+         activities.push_back(a);
+         return true;
+       });
+  ok = ok && EachObject(doc, "stages", error, [&](Reader& r) {
+         FakeStage st;
+         r.Number("stageId", &st.stageId);
+         r.Text("name", &st.name);
+         r.Text("actionOneTitle", &st.actionOneTitle);
+         r.Text("actionOneUrl", &st.actionOneUrl);
+         r.Text("actionTwoTitle", &st.actionTwoTitle);
+         r.Text("actionTwoUrl", &st.actionTwoUrl);
+         r.Text("areaTips", &st.areaTips);
+         r.Text("noneAreaTips", &st.noneAreaTips);
+         r.Number("showScore", &st.showScore);
+         r.Number("trainingType", &st.trainingType);
+         r.ArrayText("resGroupList", &st.resGroupList);
+         stages.push_back(st);
+         return true;
+       });
   if (!ok) {
     *error = path + ": " + *error;
     return false;
@@ -344,6 +403,8 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   for (const auto& c : cartoons) store.AddCartoon(c);
   for (const auto& r : results) store.AddResult(r);
   for (int unit : refused_units) store.RefuseFirstResultOf(unit);
+  for (const auto& a : activities) store.AddActivity(a);
+  for (const auto& st : stages) store.AddStage(st);
   store.SetMenu(menu);
   store.SetStamp(stamp);
   return true;

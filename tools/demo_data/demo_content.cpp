@@ -228,6 +228,49 @@ std::pair<std::string, std::pair<std::vector<DemoItem>, std::vector<DemoItem>>> 
             {"Goodbye, everyone.", "", "再见，大家。"}}}};
 }
 
+void AddContests(DemoSet& s) {
+  const std::vector<DemoContestResource> resources = {
+      {9811, "朗读：My School Day", "zip/activity/9811.zip", 53},
+      {9812, "口语测试：Hello and Goodbye", "zip/activity/9812.zip", 55}};
+  DemoContestStage first;
+  first.activityId = 9801;
+  first.stageId = 9802;
+  first.groupId = 9805;
+  first.name = "春季英语口语大赛 初赛";
+  first.description = "朗读一篇短文，再完成一次口语测试。两项成绩都提交后进入复赛名单。";
+  first.organizer = "演示市教研室";
+  first.statusDesc = "报名中";
+  first.startTime = "today-10@080000";
+  first.endTime = "today+20@180000";
+  first.hot = true;
+  first.actionTwoTitle = "大赛介绍";
+  first.actionTwoUrl = "https://contest.example.com/spring";
+  first.resources = resources;
+  s.contests.push_back(first);
+  DemoContestStage second = first;
+  second.stageId = 9803;
+  second.groupId = 9806;
+  second.name = "英语朗读之星 选拔赛";
+  second.description = "为全市朗读之星活动选出每校的代表。";
+  second.statusDesc = "进行中";
+  second.startTime = "today-3@080000";
+  second.endTime = "today+30@180000";
+  second.hot = false;
+  s.contests.push_back(second);
+  DemoContestStage past;
+  past.activityId = 9807;
+  past.stageId = 9808;
+  past.name = "秋季英语演讲比赛 决赛";
+  past.description = "上一届比赛，成绩已公布。";
+  past.organizer = "演示市教研室";
+  past.statusDesc = "已结束";
+  past.startTime = "today-40@080000";
+  // Midnight of today: a past stage of this year, whichever day the demo runs.
+  past.endTime = "today@000000";
+  past.past = true;
+  s.contests.push_back(past);
+}
+
 DemoSet Build() {
   const std::string g3 = "三年级", g7 = "七年级";
   DemoSet s;
@@ -366,7 +409,8 @@ DemoSet Build() {
       "<item id=\"11\" url=\"grammarlib_list.tpl\">语法题库</item>"
       "<item id=\"12\" url=\"main_center.tpl\">个人中心</item>"
       "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>"
-      "<item id=\"14\" url=\"right_simulation.tpl\">口语练习</item>";
+      "<item id=\"14\" url=\"right_simulation.tpl\">口语练习</item>"
+      "<item id=\"15\" url=\"content_contestlist.tpl\">竞赛活动</item>";
   // The timed test of task 9003: unit type 11, unit 9301 (its zip is zip/11/9301.zip).
   s.timedTest = {9003,
                  9301,
@@ -407,6 +451,7 @@ DemoSet Build() {
                   "",
                   {{9701, 4, "/zip/4/9701.zip"}, {9702, 5, "/zip/5/9702.zip"},
                    {9703, 6, "/zip/6/9703.zip"}}}};
+  AddContests(s);
   return s;
 }
 

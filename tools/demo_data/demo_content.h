@@ -217,6 +217,24 @@ struct DemoMockExam {
   std::vector<DemoMockExamUnit> units;
 };
 
+// A contest stage open to the demo city ("1"). Its times are the fake's day-relative texts
+// ("today-10@080000"). A current stage has its stage information: the training home as its
+// first action, a web page as its second, and one resource group for grades 3 and 4 with a
+// reading and a test resource (their content comes with the pages that train them).
+struct DemoContestResource {
+  int id = 0;
+  std::string resName, resPath;
+  int resType = 0;
+};
+
+struct DemoContestStage {
+  int activityId = 0, stageId = 0, groupId = 0;
+  std::string name, description, organizer, statusDesc, startTime, endTime;
+  bool past = false, hot = false;
+  std::string actionTwoTitle, actionTwoUrl;
+  std::vector<DemoContestResource> resources;
+};
+
 struct DemoSet {
   std::string userNames, gradeName;
   std::vector<DemoBook> books;
@@ -236,6 +254,9 @@ struct DemoSet {
   // The exam papers' units, of unit type 8, each in the folder of its test id.
   std::vector<DemoTimedTest> examPapers;
   std::vector<DemoMockExam> mockExams;
+  // Two stages open to join and a past one, ids 9801 on;
+  // their resources 9811 on.
+  std::vector<DemoContestStage> contests;
 };
 
 const DemoSet& Demo();

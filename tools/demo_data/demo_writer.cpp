@@ -157,6 +157,8 @@ class Writer {
     AddWordEx(demo.wordEx);
     AddCartoon(demo.cartoon);
     AddCustomUnit(demo.customUnit);
+    for (const DemoContestStage& stage : demo.contests)
+      File(ContestPicture(stage), MakePng(240, 160, static_cast<uint32_t>(stage.stageId)));
     if (!AddTimedTest(demo.timedTest, error)) return false;
     for (const DemoTimedTest& exam : demo.examPapers)
       if (!AddTimedTest(exam, error)) return false;
@@ -345,6 +347,7 @@ class Writer {
     }
     w.EndArray();
 
+    WriteContests(w, demo);
     w.EndObject();
     return std::string(buffer.GetString()) + "\n";
   }
@@ -704,6 +707,81 @@ class Writer {
     }
     parts.insert(parts.begin(), {top + "data.xml", data + "</questions>\n</xml>\n", ""});
     zips_[CustomUnitZip(unit)] = parts;
+  }
+
+  static std::string ContestPicture(const DemoContestStage& stage) {
+    return "pic/contests/" + std::to_string(stage.stageId) + ".png";
+  }
+
+  // The stages as the contest server lists them, and the stage information of the current
+  // ones with their one resource group.
+  void WriteContests(JsonWriter& w, const DemoSet& demo) const {
+    w.Key("activities");
+    w.StartArray();
+    for (const DemoContestStage& c : demo.contests) {
+      w.StartObject();
+      Int(w, "stageId", c.stageId);
+      Int(w, "id", c.activityId);
+      Str(w, "cityId", "1");
+      Str(w, "name", c.name);
+      Str(w, "description", c.description);
+      Str(w, "img", url_ + ContestPicture(c));
+      Str(w, "startTime", c.startTime);
+      Str(w, "endTime", c.endTime);
+      Int(w, "isHot", c.hot ? 1 : 0);
+      Int(w, "activityType", 0);
+      Int(w, "status", c.past ? 3 : 1);
+      Str(w, "statusDesc", c.statusDesc);
+      Str(w, "organizer", c.organizer);
+      Int(w, "belongType", 0);
+      w.Key("past");
+      w.Bool(c.past);
+      w.EndObject();
+    }
+    w.EndArray();
+    w.Key("stages");
+    w.StartArray();
+    for (const DemoContestStage& c : demo.contests) {
+      w.StartObject();
+      Int(w, "stageId", c.stageId);
+      Str(w, "name", c.name);
+      Str(w, "actionOneTitle", c.past ? "查看成绩" : "进入训练");
+      Str(w, "actionOneUrl", c.past ? "https://contest.example.com/results"
+                                    : "main_trainingZvds.tpl?activityId=" +
+                                          std::to_string(c.activityId) +
+                                          "&stageId=" + std::to_string(c.stageId));
+      Str(w, "actionTwoTitle", c.actionTwoTitle);
+      Str(w, "actionTwoUrl", c.actionTwoUrl);
+      Str(w, "areaTips", "本市的老师可以报名参加。");
+      Str(w, "noneAreaTips", "这个赛段只对本市开放。");
+      Int(w, "showScore", 1);
+      Int(w, "trainingType", 0);
+      w.Key("resGroupList");
+      w.StartArray();
+      if (!c.resources.empty()) {
+        w.StartObject();
+        Int(w, "id", c.groupId);
+        Str(w, "name", "初赛训练");
+        Int(w, "uploadAudio", 1);
+        Str(w, "gradeIds", "g3,g4");
+        w.Key("resList");
+        w.StartArray();
+        for (const DemoContestResource& r : c.resources) {
+          w.StartObject();
+          Int(w, "id", r.id);
+          Str(w, "resName", r.resName);
+          Str(w, "resPath", url_ + r.resPath);
+          Str(w, "resImg", url_ + ContestPicture(c));
+          Int(w, "resType", r.resType);
+          w.EndObject();
+        }
+        w.EndArray();
+        w.EndObject();
+      }
+      w.EndArray();
+      w.EndObject();
+    }
+    w.EndArray();
   }
 
   static std::string CartoonZip(const DemoCartoon& c) {

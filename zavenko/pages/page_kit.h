@@ -113,8 +113,9 @@ struct CachedPicture {
   std::string web;       // the full web address, when the local copy is missing
 };
 
-// The cover of a catalogue row: `picurl` as it stands when it already names a scheme
-// ("http://", "https://"), else after the server base `server_url`. Its file name is looked
+// The cover of a catalogue row: `picurl` as it stands when it starts with a scheme
+// ("http://", "https://"), else after the server base `server_url` with exactly one "/"
+// between the two. Its file name is looked
 // for in the family's folder under `app_dir`; a name that is not a plain file name is never
 // looked for. An empty `picurl` or family kNone gives the empty defaults.
 CachedPicture FindCachedPicture(const std::string& app_dir, PictureFamily family,

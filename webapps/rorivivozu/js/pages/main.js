@@ -19,7 +19,8 @@
     {label: '语法题库', url: 'grammarlib_list.tpl'},
     {label: '个人中心', url: 'main_center.tpl'},
     {label: '消息中心', url: 'main_msgcentre.tpl'},
-    {label: '口语练习', url: 'right_simulation.tpl'}
+    {label: '口语练习', url: 'right_simulation.tpl'},
+    {label: '竞赛活动', url: 'content_contestlist.tpl'}
   ];
 
   // Only pages of this program's own folder: a plain file name with an optional query.
@@ -241,4 +242,12 @@
     document.documentElement.dataset.ready = '1';
   });
   menuReady.then(function() { document.documentElement.dataset.menu = '1'; });
+  // The contests, with the stages open to the user's city, come down once as well; a contest
+  // list that shows (whatever the user opened in the frame) is drawn again with them.
+  zav.request('ActivityList').then(function(reply) {
+    var shown = null;
+    try { shown = content.contentWindow.location; } catch (e) {}
+    var name = shown ? String(shown.pathname).split('/').pop() : '';
+    if (reply[0] === true && /^content_contestlist(_history)?\.tpl$/.test(name)) shown.reload();
+  }, function() {}).then(function() { document.documentElement.dataset.contests = '1'; });
 })();
