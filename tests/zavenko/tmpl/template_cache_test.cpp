@@ -1,8 +1,10 @@
 // Templates kept between renders: every kind of edit to a template or its include shows at
 // the next render, a template that fails is read again, and threads render one template at
 // once while it is replaced.
-#include <gtest/gtest.h>
+#include "zavenko/tmpl/template_cache.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
 
@@ -13,7 +15,6 @@
 
 #include "tests/support/temp_dir.h"
 #include "zavenko/tmpl/template.h"
-#include "zavenko/tmpl/template_cache.h"
 
 namespace zavenko::tmpl {
 namespace {
