@@ -1,10 +1,13 @@
 // The controllers of the benchmark's pages rendered over the same fixtures in a loop, without
 // a web view: a program to run under a profiler. `page_render_loop results|phonics|homework
-// [renders]` prints the median render in milliseconds.
+// [renders [file]]` prints the median render in milliseconds and writes the last page to
+// `file`, so that two builds' pages can be compared byte for byte (the phonics game's choices
+// are shuffled with a fixed seed).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "tests/zavenko/pages/homework_fixture.h"
 #include "tests/zavenko/pages/result_fixture.h"
 #include "zavenko/db/database.h"
+#include "zavenko/pages/phonics/phonics_unit.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/util/file_util.h"
@@ -32,6 +36,8 @@ bool CopyPage(const zavtest::TempDir& dir, const char* name) {
 int main(int argc, char** argv) {
   const std::string page = argc > 1 ? argv[1] : "";
   const int renders = argc > 2 ? std::max(1, atoi(argv[2])) : 200;
+  const std::string out_file = argc > 3 ? argv[3] : "";
+  phonics::SetShuffleSeedForTesting(7);
   zavtest::TempDir dir;
   ZavRunner runner;
   runner.SetAppDir(dir.path());
@@ -70,16 +76,17 @@ int main(int argc, char** argv) {
   }
   const std::string path = dir.Join("rorivivozu/" + tpl);
   std::vector<double> times;
-  size_t bytes = 0;
+  std::string html;
   for (int i = 0; i < renders; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    bytes = createPageController(path)->render(query).size();
+    html = createPageController(path)->render(query);
     times.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count());
   }
   std::sort(times.begin(), times.end());
-  printf("%s: %zu bytes, median render %.3f ms over %d\n", page.c_str(), bytes,
+  if (!out_file.empty()) std::ofstream(out_file, std::ios::binary) << html;
+  printf("%s: %zu bytes, median render %.3f ms over %d\n", page.c_str(), html.size(),
          times[times.size() / 2], renders);
   return 0;
 }
