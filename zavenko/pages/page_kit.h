@@ -48,7 +48,8 @@ std::string RenderOrEmptyPage(tmpl::Template& page, Read&& read) {
   } catch (const sql::Exception&) {
     return "";
   }
-  return page.process();
+  page.process();
+  return page.takeOutput();
 }
 // Partial page: an error ends `read` where it happened, what it set stays and the render
 // goes on (the caller processes the page). A page reads each part that fails alone through
@@ -74,7 +75,8 @@ bool ReadPartially(tmpl::Template& page, const char* no_result_marker, Read&& re
 template <class Fill>
 std::string RenderThroughRunner(tmpl::Template& page, Fill&& fill) {
   fill();
-  return page.process();
+  page.process();
+  return page.takeOutput();
 }
 
 // The database `db` when it is open, else null: a page without a signed-in user renders with
