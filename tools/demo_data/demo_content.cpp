@@ -378,6 +378,16 @@ DemoSet Build() {
                   {"s2", "第二节 看图说话", {{"i1", "This is my red apple.", 10, 5}}}},
                  {{"优秀", {"读得很好，继续保持。"}},
                   {"需努力", {"先听原音，再跟读几遍。", "注意每个单词的读音。"}}}};
+  // The dubbing catalogue's clips: one with its MP3 background, one with only the WAV.
+  s.dubbingClips = {
+      {9901, 3, 6, "Peppa's Breakfast", "Dub the breakfast talk.",
+       {{"Peppa", "I like apples.", "00:00.50", "00:02.00", "00:01.50"},
+        {"George", "I like bananas.", "00:02.30", "00:03.80", "00:01.50"},
+        {"Mummy", "Let us eat together.", "00:04.10", "00:05.60", "00:01.50"}}},
+      {9902, 3, 4, "Hello, Friends", "Say hello to new friends.",
+       {{"Tom", "Hello, my name is Tom.", "00:00.30", "00:02.00", "00:01.70"},
+        {"Amy", "Nice to meet you.", "00:02.30", "00:03.70", "00:01.40"}},
+       true}};
   return s;
 }
 

@@ -174,6 +174,9 @@ struct DemoCartoon {
   int seconds = 4;
   std::string name, content;
   std::vector<DemoCartoonLine> lines;
+  // The download brings only the WAV of the background track ("bgMusic" still names the
+  // MP3, which the dubbing page makes once).
+  bool wavOnly = false;
 };
 
 // A timed homework test: its sound is every item read in turn; each item expects one
@@ -217,6 +220,7 @@ struct DemoSet {
   std::string menu;
   std::string stamp;
   DemoTimedTest timedTest;  // the unit of the timed test task
+  std::vector<DemoCartoon> dubbingClips;  // the dubbing catalogue's clips (zip/131/<id>.zip)
 };
 
 const DemoSet& Demo();
