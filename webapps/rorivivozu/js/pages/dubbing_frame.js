@@ -7,5 +7,5 @@
   var q = new URLSearchParams(frame.dataset.query);
   var own = new URLSearchParams(location.search);
   if (own.has('akatonganswerType')) q.set('akatonganswerType', own.get('akatonganswerType'));
-  frame.src = name.replace(/\.tpl$/, '') + '_ifm.tpl?' + q.toString();
+  frame.src = name.replace(/(\.tpl)$/, '_ifm$1') + '?' + q.toString();
 })();
