@@ -452,6 +452,16 @@ DemoSet Build() {
                   {{9701, 4, "/zip/4/9701.zip"}, {9702, 5, "/zip/5/9702.zip"},
                    {9703, 6, "/zip/6/9703.zip"}}}};
   AddContests(s);
+  // The dubbing catalogue's clips: one with its MP3 background, one with only the WAV.
+  s.dubbingClips = {
+      {9901, 3, 6, "Peppa's Breakfast", "Dub the breakfast talk.",
+       {{"Peppa", "I like apples.", "00:00.50", "00:02.00", "00:01.50"},
+        {"George", "I like bananas.", "00:02.30", "00:03.80", "00:01.50"},
+        {"Mummy", "Let us eat together.", "00:04.10", "00:05.60", "00:01.50"}}},
+      {9902, 3, 4, "Hello, Friends", "Say hello to new friends.",
+       {{"Tom", "Hello, my name is Tom.", "00:00.30", "00:02.00", "00:01.70"},
+        {"Amy", "Nice to meet you.", "00:02.30", "00:03.70", "00:01.40"}},
+       true}};
   return s;
 }
 

@@ -176,6 +176,9 @@ struct DemoCartoon {
   int seconds = 4;
   std::string name, content;
   std::vector<DemoCartoonLine> lines;
+  // The download brings only the WAV of the background track ("bgMusic" still names the
+  // MP3, which the dubbing page makes once).
+  bool wavOnly = false;
 };
 
 // A timed homework test: its sound is every item read in turn; each item expects one
@@ -257,6 +260,7 @@ struct DemoSet {
   // Two stages open to join and a past one, ids 9801 on;
   // their resources 9811 on.
   std::vector<DemoContestStage> contests;
+  std::vector<DemoCartoon> dubbingClips;  // the dubbing catalogue's clips (zip/131/<id>.zip)
 };
 
 const DemoSet& Demo();

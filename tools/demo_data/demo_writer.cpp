@@ -156,6 +156,7 @@ class Writer {
     for (const DemoLibrary& lib : demo.libraries) AddLibrary(lib);
     AddWordEx(demo.wordEx);
     AddCartoon(demo.cartoon);
+    for (const DemoCartoon& clip : demo.dubbingClips) AddCartoon(clip);
     AddCustomUnit(demo.customUnit);
     for (const DemoContestStage& stage : demo.contests)
       File(ContestPicture(stage), MakePng(240, 160, static_cast<uint32_t>(stage.stageId)));
@@ -175,6 +176,11 @@ class Writer {
       }
     for (const auto& c : chimes_)
       if (!WriteChimeMp3(root_ + "/" + c.first, c.second)) {
+        *error = "cannot write " + c.first;
+        return false;
+      }
+    for (const auto& c : chimeWavs_)
+      if (!WriteChimeWav(root_ + "/" + c.first, c.second)) {
         *error = "cannot write " + c.first;
         return false;
       }
@@ -799,7 +805,8 @@ class Writer {
     const std::string preview = MakePng(320, 240, static_cast<uint32_t>(cartoon.id));
     File(CartoonPicture(cartoon), preview);
     videos_[folder + "video.mp4"] = cartoon.seconds;
-    chimes_[folder + "bg.mp3"] = cartoon.seconds;
+    const std::string track = cartoon.wavOnly ? "bg.wav" : "bg.mp3";
+    (cartoon.wavOnly ? chimeWavs_ : chimes_)[folder + track] = cartoon.seconds;
     std::vector<zavenko::FormSentence> sentences;
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
@@ -838,7 +845,7 @@ class Writer {
     forms_[folder + "allSen.dat"] = sentences;
     zips_[CartoonZip(cartoon)] = {{"data.json", std::string(buffer.GetString()) + "\n", ""},
                                   {"video.mp4", "", folder + "video.mp4"},
-                                  {"bg.mp3", "", folder + "bg.mp3"},
+                                  {track, "", folder + track},
                                   {"preview.png", preview, ""},
                                   {"allSen.dat", "", folder + "allSen.dat"}};
   }
@@ -861,7 +868,7 @@ class Writer {
         *error = "cannot make the folder of " + clip.first;
         return false;
       }
-    for (const auto* made : {&videos_, &chimes_})
+    for (const auto* made : {&videos_, &chimes_, &chimeWavs_})
       for (const auto& m : *made)
         if (!ensure(root_ + "/" + m.first)) {
           *error = "cannot make the folder of " + m.first;
@@ -890,6 +897,7 @@ class Writer {
   std::map<std::string, std::vector<Part>> zips_;
   std::map<std::string, std::vector<zavenko::FormSentence>> forms_;  // tree path -> form
   std::map<std::string, int> videos_, chimes_;                       // tree path -> seconds
+  std::map<std::string, int> chimeWavs_;                             // tree path -> seconds
   const bool has_video_ = HasVideoMaker();
 };
 
