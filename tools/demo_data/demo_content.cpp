@@ -365,7 +365,8 @@ DemoSet Build() {
       "<item id=\"10\" url=\"lexionlib_list.tpl\">词汇题库</item>"
       "<item id=\"11\" url=\"grammarlib_list.tpl\">语法题库</item>"
       "<item id=\"12\" url=\"main_center.tpl\">个人中心</item>"
-      "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>";
+      "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>"
+      "<item id=\"14\" url=\"dub_list.tpl\">卡通配音</item>";
   // The timed test of task 9003: unit type 11, unit 9301 (its zip is zip/11/9301.zip).
   s.timedTest = {9003,
                  9301,
@@ -378,6 +379,15 @@ DemoSet Build() {
                   {"s2", "第二节 看图说话", {{"i1", "This is my red apple.", 10, 5}}}},
                  {{"优秀", {"读得很好，继续保持。"}},
                   {"需努力", {"先听原音，再跟读几遍。", "注意每个单词的读音。"}}}};
+  // The dubbing catalogue's clips and the dubbings shared of them: three by other users (one
+  // name is markup, as a hostile user could choose) and one by the demo user.
+  s.catalogueClips = {{9901, 1, "Hello, Friends", 1}, {9902, 2, "At the Zoo", 0}};
+  s.sharedDubbings = {
+      {1002, 9901, "李小明", "dub_9901_1002.mp4", "20260904093000", 95},
+      {1003, 9901, "<img src=x onerror=alert(1)></script>", "dub_9901_1003.mp4",
+       "20260905101500", 88},
+      {1004, 9902, "王芳", "dub_9902_1004.mp4", "20260906160000", 91.5},
+      {1001, 9902, "我的动物园配音", "dub_9902_1001.mp4", "20260907090000", 93}};
   return s;
 }
 

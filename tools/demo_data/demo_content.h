@@ -201,6 +201,23 @@ struct DemoTimedTest {
   std::vector<DemoTestLevel> levels;
 };
 
+// A clip of the dubbing catalogue (unit type 131): its package "zip/131/<id>.zip" and its
+// cover "pic/cartoons/<id>.png" on the resource server.
+struct DemoCatalogueClip {
+  int id = 0;
+  int difficulty = 1;  // 1 grades 1-3, 2 grades 4-6, 3 grades 7-9, 4 grades 10-12
+  std::string name;
+  int isNew = 0;
+};
+
+// A dubbing another user shared: its video "tracks/<file>" on the resource server.
+struct DemoSharedDubbing {
+  int64_t userId = 0;
+  int unitId = 0;
+  std::string publicName, file, taskTime;
+  double fraction = 0;
+};
+
 struct DemoSet {
   std::string userNames, gradeName;
   std::vector<DemoBook> books;
@@ -217,6 +234,8 @@ struct DemoSet {
   std::string menu;
   std::string stamp;
   DemoTimedTest timedTest;  // the unit of the timed test task
+  std::vector<DemoCatalogueClip> catalogueClips;
+  std::vector<DemoSharedDubbing> sharedDubbings;
 };
 
 const DemoSet& Demo();
