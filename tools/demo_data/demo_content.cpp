@@ -410,7 +410,8 @@ DemoSet Build() {
       "<item id=\"12\" url=\"main_center.tpl\">个人中心</item>"
       "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>"
       "<item id=\"14\" url=\"right_simulation.tpl\">口语练习</item>"
-      "<item id=\"15\" url=\"content_contestlist.tpl\">竞赛活动</item>";
+      "<item id=\"15\" url=\"content_contestlist.tpl\">竞赛活动</item>"
+      "<item id=\"16\" url=\"dub_list.tpl\">卡通配音</item>";
   // The timed test of task 9003: unit type 11, unit 9301 (its zip is zip/11/9301.zip).
   s.timedTest = {9003,
                  9301,
@@ -462,6 +463,15 @@ DemoSet Build() {
        {{"Tom", "Hello, my name is Tom.", "00:00.30", "00:02.00", "00:01.70"},
         {"Amy", "Nice to meet you.", "00:02.30", "00:03.70", "00:01.40"}},
        true}};
+  // The dubbing catalogue's clips and the dubbings shared of them: three by other users (one
+  // name is markup, as a hostile user could choose) and one by the demo user.
+  s.catalogueClips = {{9901, 1, "Hello, Friends", 1}, {9902, 2, "At the Zoo", 0}};
+  s.sharedDubbings = {
+      {1002, 9901, "李小明", "dub_9901_1002.mp4", "20260904093000", 95},
+      {1003, 9901, "<img src=x onerror=alert(1)></script>", "dub_9901_1003.mp4",
+       "20260905101500", 88},
+      {1004, 9902, "王芳", "dub_9902_1004.mp4", "20260906160000", 91.5},
+      {1001, 9902, "我的动物园配音", "dub_9902_1001.mp4", "20260907090000", 93}};
   return s;
 }
 

@@ -238,6 +238,23 @@ struct DemoContestStage {
   std::vector<DemoContestResource> resources;
 };
 
+// A clip of the dubbing catalogue (unit type 131): its package "zip/131/<id>.zip" and its
+// cover "pic/cartoons/<id>.png" on the resource server.
+struct DemoCatalogueClip {
+  int id = 0;
+  int difficulty = 1;  // 1 grades 1-3, 2 grades 4-6, 3 grades 7-9, 4 grades 10-12
+  std::string name;
+  int isNew = 0;
+};
+
+// A dubbing another user shared: its video "tracks/<file>" on the resource server.
+struct DemoSharedDubbing {
+  int64_t userId = 0;
+  int unitId = 0;
+  std::string publicName, file, taskTime;
+  double fraction = 0;
+};
+
 struct DemoSet {
   std::string userNames, gradeName;
   std::vector<DemoBook> books;
@@ -261,6 +278,8 @@ struct DemoSet {
   // their resources 9811 on.
   std::vector<DemoContestStage> contests;
   std::vector<DemoCartoon> dubbingClips;  // the dubbing catalogue's clips (zip/131/<id>.zip)
+  std::vector<DemoCatalogueClip> catalogueClips;
+  std::vector<DemoSharedDubbing> sharedDubbings;
 };
 
 const DemoSet& Demo();

@@ -160,6 +160,7 @@ class Writer {
     AddCustomUnit(demo.customUnit);
     for (const DemoContestStage& stage : demo.contests)
       File(ContestPicture(stage), MakePng(240, 160, static_cast<uint32_t>(stage.stageId)));
+    AddCatalogueClips(demo);
     if (!AddTimedTest(demo.timedTest, error)) return false;
     for (const DemoTimedTest& exam : demo.examPapers)
       if (!AddTimedTest(exam, error)) return false;
@@ -328,6 +329,18 @@ class Writer {
     Str(w, "mp3File", url_ + "tracks/track_1.mp3");
     Str(w, "taskTime", "20260903100000");
     w.EndObject();
+    for (const DemoSharedDubbing& d : demo.sharedDubbings) {
+      w.StartObject();
+      Int(w, "userId", d.userId);
+      Int(w, "unitId", d.unitId);
+      Int(w, "publicType", 0);
+      w.Key("fraction");
+      w.Double(d.fraction);
+      Str(w, "publicName", d.publicName);
+      Str(w, "mp3File", url_ + "tracks/" + d.file);
+      Str(w, "taskTime", d.taskTime);
+      w.EndObject();
+    }
     w.EndArray();
 
     w.Key("cartoons");
@@ -349,6 +362,25 @@ class Writer {
       Int(w, "isDel", 0);
       Int(w, "enable", 1);
       Int(w, "isNew", 1);
+      w.EndObject();
+    }
+    for (const DemoCatalogueClip& c : demo.catalogueClips) {
+      const std::string id = std::to_string(c.id);
+      w.StartObject();
+      Int(w, "id", c.id);
+      Int(w, "gradeId", 3);
+      Int(w, "priority", 1);
+      Int(w, "difficulty", c.difficulty);
+      Str(w, "name", c.name);
+      Str(w, "video", "video.mp4");
+      Str(w, "bgMusic", "bg.mp3");
+      Str(w, "previewImg", url_ + "pic/cartoons/" + id + ".png");
+      Str(w, "content", "");
+      Str(w, "datFile", "allSen.dat");
+      Str(w, "zipUrl", url_ + "zip/131/" + id + ".zip");
+      Int(w, "isDel", 0);
+      Int(w, "enable", 1);
+      Int(w, "isNew", c.isNew);
       w.EndObject();
     }
     w.EndArray();
@@ -848,6 +880,15 @@ class Writer {
                                   {track, "", folder + track},
                                   {"preview.png", preview, ""},
                                   {"allSen.dat", "", folder + "allSen.dat"}};
+  }
+
+  // The catalogue clips' covers, and the videos of the dubbings others shared of them.
+  void AddCatalogueClips(const DemoSet& demo) {
+    for (const DemoCatalogueClip& c : demo.catalogueClips)
+      File("pic/cartoons/" + std::to_string(c.id) + ".png",
+           MakePng(320, 240, static_cast<uint32_t>(c.id)));
+    if (!has_video_) return;  // no ffmpeg: the shared dubbings have no video to play
+    for (const DemoSharedDubbing& d : demo.sharedDubbings) videos_["tracks/" + d.file] = 3;
   }
 
   bool WriteFiles(std::string* error) {

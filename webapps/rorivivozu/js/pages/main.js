@@ -20,7 +20,8 @@
     {label: '个人中心', url: 'main_center.tpl'},
     {label: '消息中心', url: 'main_msgcentre.tpl'},
     {label: '口语练习', url: 'right_simulation.tpl'},
-    {label: '竞赛活动', url: 'content_contestlist.tpl'}
+    {label: '竞赛活动', url: 'content_contestlist.tpl'},
+    {label: '卡通配音', url: 'dub_list.tpl'}
   ];
 
   // Only pages of this program's own folder: a plain file name with an optional query.
@@ -238,6 +239,15 @@
       if (overdue) overdue.textContent = String(counts.historyNum);
     });
   }).catch(function() {}).then(function() { document.documentElement.dataset.tasks = '1'; });
+  // The dubbing catalogue comes down once as well; a dubbing page, if one shows, is drawn
+  // again with it. The shared dubbings came with the results.
+  var dubbingPages = /^(dub_list|dubshare_list|my_dubshare_list)\.tpl$/;
+  var filmsReady = zav.request('SyncFilmTrackList').catch(function() {});
+  Promise.all([filmsReady, resultsReady]).then(function() {
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    if (dubbingPages.test(page)) content.src = content.getAttribute('src');
+    document.documentElement.dataset.films = '1';
+  });
   Promise.all([userReady, refreshMessages()]).then(function() {
     document.documentElement.dataset.ready = '1';
   });
