@@ -365,7 +365,8 @@ DemoSet Build() {
       "<item id=\"10\" url=\"lexionlib_list.tpl\">词汇题库</item>"
       "<item id=\"11\" url=\"grammarlib_list.tpl\">语法题库</item>"
       "<item id=\"12\" url=\"main_center.tpl\">个人中心</item>"
-      "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>";
+      "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>"
+      "<item id=\"14\" url=\"right_pqbklist.tpl\">在线测试</item>";
   // The timed test of task 9003: unit type 11, unit 9301 (its zip is zip/11/9301.zip).
   s.timedTest = {9003,
                  9301,
@@ -378,6 +379,13 @@ DemoSet Build() {
                   {"s2", "第二节 看图说话", {{"i1", "This is my red apple.", 10, 5}}}},
                  {{"优秀", {"读得很好，继续保持。"}},
                   {"需努力", {"先听原音，再跟读几遍。", "注意每个单词的读音。"}}}};
+  // The exams: one open from yesterday for a year, so that it is open whenever the demo
+  // runs, and one taken three days ago and scored.
+  s.exams = {
+      {kOpenExamTest, 9601, 8, 30, "英语听说测试（一）", "戴好耳机，在安静的地方完成。",
+       "today-1@000000", "today+365@000000"},
+      {kScoredExamTest, 9602, 8, 30, "英语听说测试（二）", "上周的听说测试。", "today-3@080000",
+       "today-3@090000", true, 86.5, "today-3@084500", "朗读流利，回答完整；注意句末语调。"}};
   return s;
 }
 

@@ -201,6 +201,19 @@ struct DemoTimedTest {
   std::vector<DemoTestLevel> levels;
 };
 
+// An exam of the demo user: a test (its window in the fake's day-relative texts) with one
+// paper, whose unit is "unit_zip_dl/<unitType>/<testId>" (packed as
+// "zip/<unitType>/<testId>.zip"); a scored exam comes with its score on the service.
+struct DemoExam {
+  int testId = 0, paperId = 0, unitType = 8, testLong = 0;
+  std::string paperName, remark, ftime, etime;
+  bool scored = false;
+  double score = 0;
+  std::string scoreTime, report;
+};
+constexpr int kOpenExamTest = 9501;    // paper 9601, open all day every day the demo runs
+constexpr int kScoredExamTest = 9502;  // paper 9602, scored
+
 struct DemoSet {
   std::string userNames, gradeName;
   std::vector<DemoBook> books;
@@ -217,6 +230,7 @@ struct DemoSet {
   std::string menu;
   std::string stamp;
   DemoTimedTest timedTest;  // the unit of the timed test task
+  std::vector<DemoExam> exams;
 };
 
 const DemoSet& Demo();

@@ -206,8 +206,8 @@ when(ready, function() {
   z.markUnavailable(button);
   d.body.appendChild(button);
   button.click();
-  got.push(clicks, ['main_msgcentre.tpl?openMsgId=3', 'right_pqbklist.tpl',
-                    'main_training.tpl', 'xright_pqbklist.tpl', 'right_pqbklist.tpl.bak']
+  got.push(clicks, ['main_msgcentre.tpl?openMsgId=3', 'pop_pqbk_level2.tpl',
+                    'main_training.tpl', 'xpop_pqbk_level2.tpl', 'pop_pqbk_level2.tpl.bak']
                        .map(z.pageAvailable).join(','));
   done(got);
 });

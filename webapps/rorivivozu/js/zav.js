@@ -176,7 +176,8 @@
 
   // Pages that are linked before they are written. A link to one shows as not yet
   // available instead of opening an empty page; a page leaves the list once it is written.
-  zav.unavailablePages = ['right_pqbklist.tpl'];
+  zav.unavailablePages = ['pop_pqbk_level2.tpl', 'pop_pqbk_answer.tpl', 'pop_pqbk_report.tpl',
+                         'pop_pqbk_testing.tpl'];
 
   // Whether the page at `url` is written: its file name, before any "?" or "#", is not in
   // the list.

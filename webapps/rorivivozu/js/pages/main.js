@@ -18,7 +18,8 @@
     {label: '词汇题库', url: 'lexionlib_list.tpl'},
     {label: '语法题库', url: 'grammarlib_list.tpl'},
     {label: '个人中心', url: 'main_center.tpl'},
-    {label: '消息中心', url: 'main_msgcentre.tpl'}
+    {label: '消息中心', url: 'main_msgcentre.tpl'},
+    {label: '在线测试', url: 'right_pqbklist.tpl'}
   ];
 
   // Only pages of this program's own folder: a plain file name with an optional query.
@@ -220,7 +221,7 @@
   // The homework tasks and their remarks come down once as well. The start page takes the new
   // counts in place (a reload could swallow a navigation the user starts meanwhile); a
   // homework list, if one shows, is drawn again.
-  zav.request('SyncTaskList').then(function(reply) {
+  var tasksReady = zav.request('SyncTaskList').then(function(reply) {
     if (reply[0] !== true) return;
     var page = String(content.getAttribute('src') || '').split('?')[0];
     var lists = /^(todohomework_list|todayhomework_list|overduehomework_list|overduehomework_rework|historyhomework_list)\.tpl$/;
@@ -235,7 +236,24 @@
       if (todo) todo.textContent = String(counts.todayNum);
       if (overdue) overdue.textContent = String(counts.historyNum);
     });
-  }).catch(function() {}).then(function() { document.documentElement.dataset.tasks = '1'; });
+  }).catch(function() {});
+  tasksReady.then(function() { document.documentElement.dataset.tasks = '1'; });
+  // The exams and their scores come down once as well, after the homework. An exam list, if
+  // one shows, is drawn again; the start page shows or hides its link to the open exams.
+  tasksReady.then(function() { return zav.request('SyncTestList'); }).then(function(reply) {
+    if (reply[0] !== true) return;
+    return zav.request('SyncTestHistoryList');
+  }).then(function() {
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    if (/^right_pqbk(list|history)\.tpl$/.test(page)) {
+      content.src = content.getAttribute('src');
+      return;
+    }
+    return zav.query('Menu.GetPqbkListNum').then(function(text) {
+      var home = content.contentDocument, link = home && home.getElementById('exams');
+      if (link) link.hidden = !(JSON.parse(text).pqbkListNum > 0);
+    });
+  }).catch(function() {}).then(function() { document.documentElement.dataset.exams = '1'; });
   Promise.all([userReady, refreshMessages()]).then(function() {
     document.documentElement.dataset.ready = '1';
   });
