@@ -102,6 +102,9 @@ TEST_F(ExamLists, AnOpenExamShowsEveryCellOfItsRow) {
             "images/exam_pic.png|http://127.0.0.1:1/zip/8/9501.zip|none_zipfile|1]");
   runner_.MarkUnitZipFileReady(8, 9501);
   EXPECT_NE(Open().find("|already_zipfile|"), std::string::npos);
+  // Without a resource address the package is named as the service names it.
+  runner_.SetServerUrl("");
+  EXPECT_NE(Open().find("|/zip/8/9501.zip|"), std::string::npos);
 }
 
 TEST_F(ExamLists, TheWindowHoldsItsStartButNotItsEnd) {

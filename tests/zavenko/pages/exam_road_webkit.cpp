@@ -32,9 +32,23 @@ var pages = [
    '#report-content', '#paper-name'],
   ['right_pqbktesting.tpl', '.trial-step', '.trial-step h2']
 ];
+// On the trial, the greeting plays and a video loads from the demo's media.
+function media(d) {
+  var trial = d.getElementById('trial').dataset;
+  d.getElementById('play-entrance').click();
+  d.getElementById('video-flow').play().catch(function() {});
+  when(function() {
+    return (trial.sound === 'playing' || trial.sound === 'ended' || trial.sound === 'failed') &&
+           (trial.video === 'loaded' || trial.video === 'failed');
+  }, function() {
+    got.push(trial.sound === 'failed' ? 'sound failed' : 'sound plays', 'video ' + trial.video,
+             d.getElementById('sound-error').textContent + d.getElementById('video-error').textContent);
+    done(got);
+  });
+}
 var got = [];
 function next() {
-  if (!pages.length) return done(got);
+  if (!pages.length) return media(content());
   var p = pages.shift();
   win().zavShell.show(p[0]);
   var name = p[0].split('?')[0];
@@ -70,7 +84,8 @@ when(function() {
                        "1", "英语听说测试（一）", "9501/9601/8", "/zip/8/9501.zip",
                        "right_pqbkhistory.tpl:1:英语听说测试（二）",
                        "right_pqbklistdetail.tpl:1:英语听说测试（二）",
-                       "right_pqbktesting.tpl:3:第一步　试听,第二步　了解流程,第三步　试答"}));
+                       "right_pqbktesting.tpl:3:第一步　试听,第二步　了解流程,第三步　试答",
+                       "sound plays", "video loaded", ""}));
 }
 
 }  // namespace

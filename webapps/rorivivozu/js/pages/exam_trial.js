@@ -6,6 +6,9 @@
   'use strict';
   var $ = zav.$;
   var trial = $('trial').dataset;
+  // What the greeting and each video are doing, for whoever watches the page ("sound" and
+  // "video" of the page's data).
+  function state(key, value) { trial[key] = value; }
   document.querySelectorAll('a[href]').forEach(function(link) {
     if (!zav.pageAvailable(link.getAttribute('href'))) zav.markUnavailable(link);
   });
@@ -33,12 +36,15 @@
         node.onended = function() {
           if (source === node) source = null;
           play.classList.remove('playing');
+          state('sound', 'ended');
         };
         source = node;
         node.start();
+        state('sound', 'playing');
         if (audio.state === 'suspended') return audio.resume();
       }).catch(function() {
         play.classList.remove('playing');
+        state('sound', 'failed');
         zav.showError($('sound-error'), '提示语无法播放，请重新安装程序后再试');
       });
     });
@@ -47,6 +53,14 @@
   var videos = [];
   document.querySelectorAll('video[data-src]').forEach(function(video) {
     var loaded = false;
+    video.addEventListener('loadedmetadata', function() {
+      if (video.duration > 0) state('video', 'loaded');
+    });
+    video.addEventListener('error', function() {
+      if (!loaded) return;
+      state('video', 'failed');
+      zav.showError($('video-error'), '视频无法播放，请重新安装程序后再试');
+    });
     video.addEventListener('play', function() {
       if (loaded) return;
       loaded = true;
@@ -60,6 +74,8 @@
         video.src = address;
         return video.play();
       }).catch(function() {
+        if (video.readyState > 0) return;  // loaded; only the start was refused
+        state('video', 'failed');
         zav.showError($('video-error'), '视频无法播放，请重新安装程序后再试');
       });
     });
