@@ -153,7 +153,7 @@ class ExamPagesWebkit : public ::testing::Test {
     AddExam(41, 401, "期中英语听说测试", "带好耳机", now - 3600, now + 3600);
     AddExam(42, 402, "<img src=x onerror=window.injected=1></script>", std::string(2000, 'R'),
             now - 3600, now + 7200);
-    AddExam(43, 403, std::string(3000, 'W'), "", now - 7200, now + 7200);
+    AddExam(43, 403, std::string(100000, 'W'), "", now - 7200, now + 7200);
     runner_->MarkUnitZipFileReady(8, 43);
     AddExam(31, 301, "上周的听说测试", "", now - 8 * 86400, now - 7 * 86400);
     AddScore(31, 301, 92.333333);
@@ -266,11 +266,11 @@ when(function() { return ready(doc()); }, function() {
       EXPECT_EQ(got[0], std::to_string(filled ? c.rows : 0));
       EXPECT_EQ(got[1], c.title);
       if (filled) {
-        // The open list has the newest test first: 43, whose name is 3000 letters.
+        // The open list has the newest test first: 43, whose name is 100,000 letters.
         if (*c.firstName)
           EXPECT_EQ(got[2], c.firstName);
         else
-          EXPECT_EQ(got[2], std::string(3000, 'W'));
+          EXPECT_EQ(got[2], std::string(100000, 'W'));
         EXPECT_EQ(got[3], c.highScore);
         EXPECT_EQ(got[4], c.lowScore);
         EXPECT_EQ(got[5], c.readyButtons);
@@ -282,7 +282,7 @@ when(function() { return ready(doc()); }, function() {
       EXPECT_EQ(got[10], "true") << "markup of a name ran";
       EXPECT_EQ(got[11], c.tab);
       EXPECT_EQ(got[12], "0") << "markup of a name became elements";
-      if (filled) EXPECT_EQ(got[13], c.name == std::string("list") ? "3000" : "7");
+      if (filled) EXPECT_EQ(got[13], c.name == std::string("list") ? "100000" : "7");
     }
   }
 }
