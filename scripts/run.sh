@@ -74,6 +74,8 @@ elif [[ -x "$bin/zav_fake_service" ]]; then
   seed=()
   if [[ -x "$bin/zav_demo_data" ]] && "$bin/zav_demo_data" --out "$demo"; then
     seed=(--demo "$demo" --root "$demo/resources")
+    # The exam trial's media, which an installation brings beside the program.
+    [[ -e "$bin/pqbk_testing" ]] || cp -r "$demo/resources/pqbk_testing" "$bin/pqbk_testing" || true
   else
     echo "run: no demo data set; the fake service starts empty" >&2
     mkdir -p "$demo/resources"

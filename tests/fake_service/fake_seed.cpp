@@ -82,6 +82,7 @@ class Reader {
     }
   }
   bool ok() const { return ok_; }
+  const Value& object() const { return object_; }
 
  private:
   const Value* Find(const char* key, bool (Value::*is)() const, const char* kind) {
@@ -231,6 +232,8 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   std::vector<int> refused_units;
   std::vector<FakeActivity> activities;
   std::vector<FakeStage> stages;
+  std::vector<FakeTest> tests;
+  std::vector<FakePaperScore> paper_scores;
   std::string menu = store.Menu(), stamp = store.Stamp();
   Reader top(doc, error);
   top.Text("menu", &menu);
@@ -388,6 +391,55 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
          r.Number("trainingType", &st.trainingType);
          r.ArrayText("resGroupList", &st.resGroupList);
          stages.push_back(st);
+  // Exams: a test's window may be day-relative like a task's; its papers are listed inside it.
+  ok = ok && EachObject(doc, "tests", error, [&](Reader& r) {
+         FakeTest t;
+         r.Number("testId", &t.testId);
+         r.Text("ftime", &t.ftime);
+         r.Text("etime", &t.etime);
+         r.Text("remark", &t.remark);
+         r.Text("sendDat", &t.sendDat);
+         r.Number("testLong", &t.testLong);
+         r.Number("showResult", &t.showResult);
+         r.Number("testType", &t.testType);
+         if (!ResolveDayTime(&t.ftime) || !ResolveDayTime(&t.etime)) {
+           *error = "test " + std::to_string(t.testId) + " has a \"today\" time of another form";
+           return false;
+         }
+         std::string paper_error;
+         const Value& object = r.object();
+         if (!EachObject(object, "papers", &paper_error, [&](Reader& p) {
+               FakePaper paper;
+               p.Number("paperId", &paper.paperId);
+               p.Text("paperName", &paper.paperName);
+               p.Text("gradeName", &paper.gradeName);
+               p.Text("zipFile", &paper.zipFile);
+               p.Text("content", &paper.content);
+               p.Bool("isDel", &paper.isDel);
+               p.Number("unitType", &paper.unitType);
+               t.papers.push_back(paper);
+               return true;
+             })) {
+           *error = "test " + std::to_string(t.testId) + ": " + paper_error;
+           return false;
+         }
+         tests.push_back(t);
+         return true;
+       });
+  ok = ok && EachObject(doc, "paperScores", error, [&](Reader& r) {
+         FakePaperScore x;
+         r.Number("testId", &x.testId);
+         r.Number("paperId", &x.paperId);
+         r.Double("paperScore", &x.paperScore);
+         r.Text("partScore", &x.partScore);
+         r.Text("reportContent", &x.reportContent);
+         r.Text("resultContent", &x.resultContent);
+         r.Text("createTime", &x.createTime);
+         if (!ResolveDayTime(&x.createTime)) {
+           *error = "a paper score has a \"today\" time of another form";
+           return false;
+         }
+         paper_scores.push_back(x);
          return true;
        });
   if (!ok) {
@@ -405,6 +457,8 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   for (int unit : refused_units) store.RefuseFirstResultOf(unit);
   for (const auto& a : activities) store.AddActivity(a);
   for (const auto& st : stages) store.AddStage(st);
+  for (const auto& t : tests) store.AddTest(t);
+  for (const auto& x : paper_scores) store.AddPaperScore(x);
   store.SetMenu(menu);
   store.SetStamp(stamp);
   return true;

@@ -411,7 +411,8 @@ DemoSet Build() {
       "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>"
       "<item id=\"14\" url=\"right_simulation.tpl\">口语练习</item>"
       "<item id=\"15\" url=\"content_contestlist.tpl\">竞赛活动</item>"
-      "<item id=\"16\" url=\"dub_list.tpl\">卡通配音</item>";
+      "<item id=\"16\" url=\"dub_list.tpl\">卡通配音</item>"
+      "<item id=\"17\" url=\"right_pqbklist.tpl\">在线测试</item>";
   // The timed test of task 9003: unit type 11, unit 9301 (its zip is zip/11/9301.zip).
   s.timedTest = {9003,
                  9301,
@@ -472,6 +473,13 @@ DemoSet Build() {
        "20260905101500", 88},
       {1004, 9902, "王芳", "dub_9902_1004.mp4", "20260906160000", 91.5},
       {1001, 9902, "我的动物园配音", "dub_9902_1001.mp4", "20260907090000", 93}};
+  // The exams: one open from yesterday for a year, so that it is open whenever the demo
+  // runs, and one taken three days ago and scored.
+  s.exams = {
+      {kOpenExamTest, 9601, 8, 30, "英语听说测试（一）", "戴好耳机，在安静的地方完成。",
+       "today-1@000000", "today+365@000000"},
+      {kScoredExamTest, 9602, 8, 30, "英语听说测试（二）", "上周的听说测试。", "today-3@080000",
+       "today-3@090000", true, 86.5, "today-3@084500", "朗读流利，回答完整；注意句末语调。"}};
   return s;
 }
 

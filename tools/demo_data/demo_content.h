@@ -254,6 +254,18 @@ struct DemoSharedDubbing {
   std::string publicName, file, taskTime;
   double fraction = 0;
 };
+// An exam of the demo user: a test (its window in the fake's day-relative texts) with one
+// paper, whose unit is "unit_zip_dl/<unitType>/<testId>" (packed as
+// "zip/<unitType>/<testId>.zip"); a scored exam comes with its score on the service.
+struct DemoExam {
+  int testId = 0, paperId = 0, unitType = 8, testLong = 0;
+  std::string paperName, remark, ftime, etime;
+  bool scored = false;
+  double score = 0;
+  std::string scoreTime, report;
+};
+constexpr int kOpenExamTest = 9501;    // paper 9601, open all day every day the demo runs
+constexpr int kScoredExamTest = 9502;  // paper 9602, scored
 
 struct DemoSet {
   std::string userNames, gradeName;
@@ -280,6 +292,7 @@ struct DemoSet {
   std::vector<DemoCartoon> dubbingClips;  // the dubbing catalogue's clips (zip/131/<id>.zip)
   std::vector<DemoCatalogueClip> catalogueClips;
   std::vector<DemoSharedDubbing> sharedDubbings;
+  std::vector<DemoExam> exams;
 };
 
 const DemoSet& Demo();

@@ -276,6 +276,8 @@ bool HasVideoMaker() { return !platform::FindProgramOnPath("ffmpeg").empty(); }
 bool MakeVideo(const std::string& path, int seconds) {
   const std::string ffmpeg = platform::FindProgramOnPath("ffmpeg");
   if (ffmpeg.empty()) return false;
+  // A ".webm" name asks for VP8 in WebM, anything else MPEG-4 in MP4.
+  const bool webm = path.size() > 5 && path.compare(path.size() - 5, 5, ".webm") == 0;
   // One thread and the bit-exact flags keep the bytes the same from run to run.
   const platform::ProcessResult r =
       platform::RunProcess({ffmpeg,
@@ -288,9 +290,9 @@ bool MakeVideo(const std::string& path, int seconds) {
                             "-i",
                             "testsrc=size=320x240:rate=10:duration=" + std::to_string(seconds),
                             "-c:v",
-                            "mpeg4",
-                            "-q:v",
-                            "8",
+                            webm ? "libvpx" : "mpeg4",
+                            webm ? "-b:v" : "-q:v",
+                            webm ? "200k" : "8",
                             "-threads",
                             "1",
                             "-flags",
@@ -300,7 +302,7 @@ bool MakeVideo(const std::string& path, int seconds) {
                             "-map_metadata",
                             "-1",
                             "-f",
-                            "mp4",
+                            webm ? "webm" : "mp4",
                             path},
                            "", kSpeechTimeoutMs);
   return r.outcome == platform::ProcessResult::Outcome::kExited && r.exit_code == 0;

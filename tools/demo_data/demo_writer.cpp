@@ -164,6 +164,7 @@ class Writer {
     if (!AddTimedTest(demo.timedTest, error)) return false;
     for (const DemoTimedTest& exam : demo.examPapers)
       if (!AddTimedTest(exam, error)) return false;
+    AddExamTrialMedia();
     Speak(demo.trackText, "tracks/track_1.mp3");
     if (!WriteFiles(error)) return false;
     // Clips first: the archives take them in.
@@ -386,6 +387,48 @@ class Writer {
     w.EndArray();
 
     WriteContests(w, demo);
+    w.Key("tests");
+    w.StartArray();
+    for (const DemoExam& e : demo.exams) {
+      w.StartObject();
+      Int(w, "testId", e.testId);
+      Str(w, "ftime", e.ftime);
+      Str(w, "etime", e.etime);
+      Str(w, "remark", e.remark);
+      Str(w, "sendDat", "Y");
+      Int(w, "testLong", e.testLong);
+      Int(w, "showResult", 1);
+      Int(w, "testType", 0);
+      w.Key("papers");
+      w.StartArray();
+      w.StartObject();
+      Int(w, "paperId", e.paperId);
+      Str(w, "paperName", e.paperName);
+      Str(w, "gradeName", demo.gradeName);
+      Str(w, "zipFile",
+          "/zip/" + std::to_string(e.unitType) + "/" + std::to_string(e.testId) + ".zip");
+      Int(w, "unitType", e.unitType);
+      Str(w, "content", e.remark);
+      w.EndObject();
+      w.EndArray();
+      w.EndObject();
+    }
+    w.EndArray();
+    w.Key("paperScores");
+    w.StartArray();
+    for (const DemoExam& e : demo.exams) {
+      if (!e.scored) continue;
+      w.StartObject();
+      Int(w, "testId", e.testId);
+      Int(w, "paperId", e.paperId);
+      w.Key("paperScore");
+      w.Double(e.score);
+      Str(w, "reportContent", e.report);
+      Str(w, "createTime", e.scoreTime);
+      w.EndObject();
+    }
+    w.EndArray();
+
     w.EndObject();
     return std::string(buffer.GetString()) + "\n";
   }
@@ -889,6 +932,19 @@ class Writer {
            MakePng(320, 240, static_cast<uint32_t>(c.id)));
     if (!has_video_) return;  // no ffmpeg: the shared dubbings have no video to play
     for (const DemoSharedDubbing& d : demo.sharedDubbings) videos_["tracks/" + d.file] = 3;
+  // The program's exam trial media ("pqbk_testing", which the run script puts beside the
+  // program): a spoken greeting, a sentence to answer with its form file, and two short
+  // videos of the exam's steps (without ffmpeg the trial goes without them and says so).
+  void AddExamTrialMedia() {
+    const std::string folder = std::string("pqbk_testing/");
+    Speak("Welcome to the exam trial. If you can hear this, your headphones work.",
+          folder + "entrance.mp3");
+    const std::string sentence = "Good morning, everyone.";
+    Speak(sentence, folder + "0.mp3");
+    forms_[folder + "0.dat"] = {SentenceOf(sentence)};
+    if (!has_video_) return;
+    videos_[folder + "MZ0615.webm"] = 3;
+    videos_[folder + "MZ0713.webm"] = 3;
   }
 
   bool WriteFiles(std::string* error) {

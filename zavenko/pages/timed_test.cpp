@@ -256,6 +256,9 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
   if (!video.empty() && IsSafeRelativePath(video))
     test.video_url =
         std::string("vidavo://webapps/") + kUnitZipFolder + "/" + place.folder + "/" + video;
+  const std::string preview = Text(root, "preview");
+  if (!preview.empty() && IsSafeRelativePath(preview))
+    test.preview_url = "../" + std::string(kUnitZipFolder) + "/" + place.folder + "/" + preview;
   test.overlay_url = DownloadedPage(place, overlay);
   test.names_answer = !answer.empty();
   test.names_report = !report.empty();

@@ -58,6 +58,7 @@ struct TimedTest {
   // outside the test's folder. The video is a program-folder address; the overlay, answer
   // and report are pages of the download, served under its own origin.
   std::string video_url, overlay_url, answer_url, report_url;
+  std::string preview_url;  // the preview picture, a data file of the unit folder
   bool names_answer = false, names_report = false;  // list.xml names one (even if refused)
   int play_beep = 0;
   std::string unit_name;

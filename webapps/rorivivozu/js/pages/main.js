@@ -21,7 +21,8 @@
     {label: '消息中心', url: 'main_msgcentre.tpl'},
     {label: '口语练习', url: 'right_simulation.tpl'},
     {label: '竞赛活动', url: 'content_contestlist.tpl'},
-    {label: '卡通配音', url: 'dub_list.tpl'}
+    {label: '卡通配音', url: 'dub_list.tpl'},
+    {label: '在线测试', url: 'right_pqbklist.tpl'}
   ];
 
   // Only pages of this program's own folder: a plain file name with an optional query.
@@ -223,7 +224,7 @@
   // The homework tasks and their remarks come down once as well. The start page takes the new
   // counts in place (a reload could swallow a navigation the user starts meanwhile); a
   // homework list, if one shows, is drawn again.
-  zav.request('SyncTaskList').then(function(reply) {
+  var tasksReady = zav.request('SyncTaskList').then(function(reply) {
     if (reply[0] !== true) return;
     var page = String(content.getAttribute('src') || '').split('?')[0];
     var lists = /^(todohomework_list|todayhomework_list|overduehomework_list|overduehomework_rework|historyhomework_list)\.tpl$/;
@@ -238,7 +239,24 @@
       if (todo) todo.textContent = String(counts.todayNum);
       if (overdue) overdue.textContent = String(counts.historyNum);
     });
-  }).catch(function() {}).then(function() { document.documentElement.dataset.tasks = '1'; });
+  }).catch(function() {});
+  tasksReady.then(function() { document.documentElement.dataset.tasks = '1'; });
+  // The exams and their scores come down once as well, after the homework. An exam list, if
+  // one shows, is drawn again; the start page shows or hides its link to the open exams.
+  tasksReady.then(function() { return zav.request('SyncTestList'); }).then(function(reply) {
+    if (reply[0] !== true) return;
+    return zav.request('SyncTestHistoryList');
+  }).then(function() {
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    if (/^right_pqbk(list|history)\.tpl$/.test(page)) {
+      content.src = content.getAttribute('src');
+      return;
+    }
+    return zav.query('Menu.GetPqbkListNum').then(function(text) {
+      var home = content.contentDocument, link = home && home.getElementById('exams');
+      if (link) link.hidden = !(JSON.parse(text).pqbkListNum > 0);
+    });
+  }).catch(function() {}).then(function() { document.documentElement.dataset.exams = '1'; });
   // The dubbing catalogue comes down once as well; a dubbing page, if one shows, is drawn
   // again with it. The shared dubbings came with the results.
   var dubbingPages = /^(dub_list|dubshare_list|my_dubshare_list)\.tpl$/;
