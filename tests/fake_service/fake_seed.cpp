@@ -391,6 +391,8 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
          r.Number("trainingType", &st.trainingType);
          r.ArrayText("resGroupList", &st.resGroupList);
          stages.push_back(st);
+         return true;
+       });
   // Exams: a test's window may be day-relative like a task's; its papers are listed inside it.
   ok = ok && EachObject(doc, "tests", error, [&](Reader& r) {
          FakeTest t;

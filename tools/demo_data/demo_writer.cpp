@@ -932,6 +932,8 @@ class Writer {
            MakePng(320, 240, static_cast<uint32_t>(c.id)));
     if (!has_video_) return;  // no ffmpeg: the shared dubbings have no video to play
     for (const DemoSharedDubbing& d : demo.sharedDubbings) videos_["tracks/" + d.file] = 3;
+  }
+
   // The program's exam trial media ("pqbk_testing", which the run script puts beside the
   // program): a spoken greeting, a sentence to answer with its form file, and two short
   // videos of the exam's steps (without ffmpeg the trial goes without them and says so).
