@@ -28,7 +28,9 @@ TEST_F(OralRoadWebkit, TheDemoAccountFindsItsMockExamOnTheOralPracticeHome) {
   const std::vector<std::string> got = Run("home", "main.html", R"(
 function home() { return content(); }
 function inner() { return frameDoc(home(), 'frame'); }
-when(onShell, function() {
+// The part catalogue comes down as the shell starts and redraws the home; the road waits
+// for it, so that the tab it clicks stays.
+when(function() { return onShell() && doc().documentElement.dataset.parts === '1'; }, function() {
   nav('口语练习').click();
   when(function() {
     return page(home()) === 'right_simulation.tpl' && home().documentElement.dataset.ready === '1';
