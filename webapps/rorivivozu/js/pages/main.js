@@ -266,6 +266,12 @@
     if (dubbingPages.test(page)) content.src = content.getAttribute('src');
     document.documentElement.dataset.films = '1';
   });
+  // The oral-practice catalogue (the part A, B and C units) comes down once as well; the
+  // oral-practice home, if it shows, is drawn again with it.
+  zav.request('SyncPartList').then(function(reply) {
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    if (reply[0] === true && page === 'right_simulation.tpl') content.src = content.getAttribute('src');
+  }, function() {}).then(function() { document.documentElement.dataset.parts = '1'; });
   Promise.all([userReady, refreshMessages()]).then(function() {
     document.documentElement.dataset.ready = '1';
   });

@@ -17,6 +17,24 @@
 
   function shown(tab) { return tab.style.display !== 'none'; }
 
+  // A navigation started while the frame still loads the page before can be dropped; once a
+  // page has loaded, a frame that shows another page than the chosen tab's is sent there again
+  // (twice at most, so a page that cannot be shown never loops).
+  var wanted = '', retries = 0;
+  function framedPage() {
+    try {
+      var href = frame.contentWindow.location.href;
+      return href.slice(href.lastIndexOf('/') + 1);
+    } catch (e) {
+      return '';
+    }
+  }
+  if (frame) frame.addEventListener('load', function() {
+    if (!wanted || framedPage() === wanted || retries >= 2) return;
+    ++retries;
+    frame.src = wanted;
+  });
+
   function select(tab) {
     [].forEach.call(tabs.querySelectorAll('a'), function(a) {
       var current = a === tab;
@@ -28,6 +46,8 @@
     var page = pageOf(tab), open = zav.pageAvailable(page);
     frame.hidden = !open;
     unavailable.hidden = open;
+    wanted = open ? page : '';
+    retries = 0;
     if (open) frame.src = page; else frame.removeAttribute('src');
   }
 
