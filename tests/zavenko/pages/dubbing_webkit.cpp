@@ -327,6 +327,40 @@ when(ready, function() {
       again, 1280, 800, true);
   EXPECT_EQ(reopened, (std::vector<std::string>{"上次提交的成绩", got[1], "false", "true"}));
   EXPECT_EQ(again->recordings, 0);
+
+  // The take mixed with the background into a video that plays in place, then published
+  // under a name of the user's own, shared.
+  RefPtr<SpeakingClient> publisher = new SpeakingClient(dir_->path());
+  const std::vector<std::string> published = OpenHarness(
+      "dubbing_published", zavtest::HarnessPage(page, std::string(kCommon) + R"(
+when(ready, function() {
+  var d = idoc(), v = d.getElementById('video'), before = v.src;
+  d.getElementById('mix').click();
+  when(function() { return /合成完成|失败/.test(text('#status')) && v.readyState >= 1; }, function() {
+    var mixed = [text('#status'), String(v.src !== before && v.src.indexOf('blob:') === 0),
+                 String(Math.round(v.duration))];
+    d.getElementById('publish').click();
+    var name = d.getElementById('public-name');
+    mixed.push(name.value);
+    name.value = '我的 <早餐> 配音';
+    d.getElementById('publish-ok').click();
+    when(function() { return /配音已发布|失败/.test(text('#status') + text('#publish-error')); },
+         function() {
+      app.sendMessage('Test.Done', mixed.concat([text('#status'), text('#publish-error'),
+                                                 String(d.getElementById('publish-dialog').hidden)]));
+    });
+  });
+});
+)"),
+      publisher, 1280, 800, true);
+  EXPECT_EQ(published, (std::vector<std::string>{"合成完成，可播放预览", "true", "6",
+                                                 "Peppa's Breakfast", "配音已发布", "", "true"}));
+  EXPECT_EQ(Query("select userId, unitId, publicName, publicType, isReady, isPublished "
+                  "from zav_filmsharedtrack"),
+            "7|9901|我的 <早餐> 配音|0|1|0;");
+  const std::string mp3 = Query("select mp3File from zav_filmsharedtrack");
+  ASSERT_GT(mp3.size(), 1u);
+  EXPECT_EQ(access(dir_->Join("film_wav_dl/" + mp3.substr(0, mp3.size() - 1)).c_str(), F_OK), 0);
 }
 
 }  // namespace
