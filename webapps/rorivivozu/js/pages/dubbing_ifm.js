@@ -391,6 +391,8 @@
   $('publish-cancel').addEventListener('click', closePublish);
   if (!lines.length) $('record').disabled = true;
   if (contest) $('publish').hidden = true;
+  // A stage that does not show scores keeps them hidden; they are kept all the same.
+  if (contest && unit.showScore === '0') $('unit').classList.add('scores-hidden');
 
   // On reopening: the kept score, and the take of an earlier visit when it is still there.
   if (unit.resultUuid) {
