@@ -42,14 +42,20 @@ void SetEchoes(tmpl::Template& page, std::map<std::string, std::string>& params,
       page_kit::EvalStateOf(runner && runner->IsRealTimeEvalMode(), params["evalState"]);
 }
 
+// A name from the unit's files as the page's script passes it on: one plain file name, or
+// nothing.
+std::string PlainOrEmpty(const std::string& name) {
+  return IsPlainFileName(name) ? name : std::string();
+}
+
 // The unit's clip, track, picture and title from its data.json. False when the page cannot
 // be shown: a track the unit does not hold and no page could play.
 bool FillFromDataJson(tmpl::Template& page, const std::string& folder, int32_t unit_type,
                       int32_t unit_id) {
   const dubbing::DubbingData data = dubbing::ReadDataJson(JoinPath(folder, "data.json"));
   if (data.has_cartoon) {
-    page["DATE_PLAYMP3"] = data.music;
-    page["DATE_PLAYMP4"] = data.video;
+    page["DATE_PLAYMP3"] = PlainOrEmpty(data.music);
+    page["DATE_PLAYMP4"] = PlainOrEmpty(data.video);
     page["DATE_PLAYJPG"] = dubbing::UnitMediaAddress(unit_type, unit_id, data.picture);
     page["DATE_PLAYMP4URL"] = dubbing::UnitMediaAddress(unit_type, unit_id, data.video);
     page["DISP_TITLE"] = data.title;
@@ -76,8 +82,8 @@ void FillFromListXml(tmpl::Template& page, const std::string& folder, int32_t un
   const dubbing::DubbingData data = dubbing::ReadListXml(JoinPath(folder, "list.xml"));
   if (!data.loaded) return;
   page["DISP_TITLE"] = data.title;
-  page["DATE_PLAYMP3"] = data.music;
-  page["DATE_PLAYMP4"] = data.video;
+  page["DATE_PLAYMP3"] = PlainOrEmpty(data.music);
+  page["DATE_PLAYMP4"] = PlainOrEmpty(data.video);
   page["DATE_PLAYJPG"] = dubbing::UnitMediaAddress(unit_type, unit_id, data.picture);
   page["DATE_PLAYMP4URL"] = dubbing::UnitMediaAddress(unit_type, unit_id, data.video);
   if (!data.has_item) return;
