@@ -220,6 +220,7 @@ TEST_F(DubDetail, NamesThatLeaveTheUnitGetNoAddressAndNothingIsWrittenOutside) {
                  "{\"cartoon\":{\"name\":\"x\",\"video\":\"../../../outside.mp4\",\"bgMusic\":"
                  "\"\",\"previewImg\":\"..\",\"datFile\":\"d\"},\"detailList\":[]}");
   const std::string page = Inner("unitId=9&unitType=131");
+  EXPECT_EQ(Cut(page, "M4"), "unset");
   EXPECT_EQ(Cut(page, "URL"), "");
   EXPECT_EQ(Cut(page, "JPG"), "");
   EXPECT_EQ(Cut(page, "TXT"), "");  // an empty list: an empty text

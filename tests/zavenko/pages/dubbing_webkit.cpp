@@ -97,6 +97,10 @@ void WriteClip(zavtest::TempDir& dir) {
        "-q:v", "8", "-pix_fmt", "yuv420p", dir.Join(folder + "clip 1.mp4")},
       "", 60000);
   g_has_video = r.outcome == platform::ProcessResult::Outcome::kExited && r.exit_code == 0;
+  // The same clip as a contest's resource.
+  std::filesystem::create_directories(dir.Join("unit_zip_dl/AcitivityRes"));
+  std::filesystem::copy(dir.Join(folder), dir.Join("unit_zip_dl/AcitivityRes/r9801"),
+                        std::filesystem::copy_options::recursive);
 }
 
 // "mm:ss.ff" in seconds.
@@ -235,6 +239,44 @@ when(function() { return ready() && idoc().getElementById('video').readyState >=
   }
   // The background MP3 was made from the WAV by the first render only.
   EXPECT_EQ(access(dir_->Join("unit_zip_dl/131/9801/bg.mp3").c_str(), F_OK), 0);
+
+  // A unit not downloaded says so in place.
+  RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path());
+  EXPECT_EQ(OpenHarness("dubbing_dub_detail_missing",
+                        zavtest::HarnessPage("dub_detail.tpl?unitId=404&unitType=131",
+                                             std::string(kCommon) + R"(
+when(ready, function() {
+  app.sendMessage('Test.Done', [text('h1'), text('#no-video'),
+                                String(idoc().querySelectorAll('video').length)]);
+});
+)"),
+                        client, 1280, 800, true),
+            (std::vector<std::string>{"趣味配音", "视频文件不存在，请先下载本单元", "0"}));
+}
+
+// A contest's resource shows the same clip and lines; it offers no publication, and a stage
+// that shows no scores hides them.
+TEST_F(DubbingWebkit, AContestResourceShowsItsClipWithoutPublication) {
+  if (!g_has_video) GTEST_SKIP() << "no ffmpeg to make the clip";
+  RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path());
+  const std::vector<std::string> got = OpenHarness(
+      "dubbing_pop_zvdsdubbing",
+      zavtest::HarnessPage("pop_zvdsdubbing.tpl?caller=stage&stageId=3&activityId=4&resGroupId=5&"
+                           "resId=6&fileId=r9801&uploadAudio=1&showScore=0",
+                           std::string(kCommon) + R"(
+when(function() { return ready() && idoc().getElementById('video').readyState >= 1; }, function() {
+  var d = idoc(), v = d.getElementById('video');
+  app.sendMessage('Test.Done', [d.querySelector('h1').textContent,
+    String(d.querySelectorAll('.dub-line').length), String(v.src.indexOf('blob:') === 0),
+    String(d.getElementById('publish').hidden), d.getElementById('unit').dataset.stageId,
+    getComputedStyle(d.getElementById('unit-score')).visibility]);
+});
+)"),
+      client, 1280, 800, true);
+  EXPECT_EQ(got, (std::vector<std::string>{"Peppa's Breakfast <b>早餐</b>", "3", "true", "true",
+                                           "3", "hidden"}));
+  // The resource's track is only measured: nothing is made in its folder.
+  EXPECT_NE(access(dir_->Join("unit_zip_dl/AcitivityRes/r9801/bg.mp3").c_str(), F_OK), 0);
 }
 
 // The demo clip whose download brings only the WAV gets its MP3 on first opening and keeps
@@ -287,18 +329,28 @@ when(ready, function() {
     var scores = [].map.call(d.querySelectorAll('.dub-line .score'),
                              function(n) { return n.textContent; });
     var status = text('#record-status');
+    // Closing now would lose the score: the page asks first, and a cancel keeps it open.
+    var closed = false;
+    var asked = inner().zavConfirmClose(function() { closed = true; });
+    var question = [String(asked), String(d.getElementById('leave-dialog').hidden), text('#leave-text')];
+    d.getElementById('leave-cancel').click();
     d.getElementById('submit').click();
     when(function() { return text('#status') === '成绩已提交'; }, function() {
       requestAnimationFrame(function() {
         app.sendMessage('Test.Done', [status, text('#unit-score'),
-                                      String(d.getElementById('mine').disabled)].concat(scores));
+                                      String(d.getElementById('mine').disabled)].concat(scores,
+                        question, [String(closed), String(inner().zavConfirmClose(function() {}))]));
       });
     });
   });
 });
 )"),
       client, 1280, 800, true);
-  ASSERT_EQ(got.size(), 6u) << (got.empty() ? "no report" : got[0] + " " + got.back());
+  ASSERT_EQ(got.size(), 11u) << (got.empty() ? "no report" : got[0] + " " + got.back());
+  EXPECT_EQ(std::vector<std::string>(got.begin() + 6, got.end()),
+            (std::vector<std::string>{"true", "false",
+                                      "还有未提交的成绩，关闭后将丢失。确定关闭吗？", "false",
+                                      "false"}));
   EXPECT_EQ(got[0], "配音完成");
   EXPECT_EQ(got[2], "false");
   const int first = std::stoi(got[3]), wrong = std::stoi(got[4]), third = std::stoi(got[5]);
@@ -327,6 +379,40 @@ when(ready, function() {
       again, 1280, 800, true);
   EXPECT_EQ(reopened, (std::vector<std::string>{"上次提交的成绩", got[1], "false", "true"}));
   EXPECT_EQ(again->recordings, 0);
+
+  // The take mixed with the background into a video that plays in place, then published
+  // under a name of the user's own, shared.
+  RefPtr<SpeakingClient> publisher = new SpeakingClient(dir_->path());
+  const std::vector<std::string> published = OpenHarness(
+      "dubbing_published", zavtest::HarnessPage(page, std::string(kCommon) + R"(
+when(ready, function() {
+  var d = idoc(), v = d.getElementById('video'), before = v.src;
+  d.getElementById('mix').click();
+  when(function() { return /合成完成|失败/.test(text('#status')) && v.readyState >= 1; }, function() {
+    var mixed = [text('#status'), String(v.src !== before && v.src.indexOf('blob:') === 0),
+                 String(Math.round(v.duration))];
+    d.getElementById('publish').click();
+    var name = d.getElementById('public-name');
+    mixed.push(name.value);
+    name.value = '我的 <早餐> 配音';
+    d.getElementById('publish-ok').click();
+    when(function() { return /配音已发布|失败/.test(text('#status') + text('#publish-error')); },
+         function() {
+      app.sendMessage('Test.Done', mixed.concat([text('#status'), text('#publish-error'),
+                                                 String(d.getElementById('publish-dialog').hidden)]));
+    });
+  });
+});
+)"),
+      publisher, 1280, 800, true);
+  EXPECT_EQ(published, (std::vector<std::string>{"合成完成，可播放预览", "true", "6",
+                                                 "Peppa's Breakfast", "配音已发布", "", "true"}));
+  EXPECT_EQ(Query("select userId, unitId, publicName, publicType, isReady, isPublished "
+                  "from zav_filmsharedtrack"),
+            "7|9901|我的 <早餐> 配音|0|1|0;");
+  const std::string mp3 = Query("select mp3File from zav_filmsharedtrack");
+  ASSERT_GT(mp3.size(), 1u);
+  EXPECT_EQ(access(dir_->Join("film_wav_dl/" + mp3.substr(0, mp3.size() - 1)).c_str(), F_OK), 0);
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ TEST_F(ZvdsDubbing, AFileIdOrNamesOutsideTheResourceFolderReadNothing) {
   }
   const std::string page = Inner("fileId=r1");
   EXPECT_EQ(Cut(page, "D"), "inside");
+  EXPECT_EQ(Cut(page, "M3") + "|" + Cut(page, "M4"), "unset|");
   EXPECT_EQ(Cut(page, "URL"), "");
   EXPECT_EQ(Cut(page, "JPG"), "");
   EXPECT_EQ(Cut(page, "T"), "3");

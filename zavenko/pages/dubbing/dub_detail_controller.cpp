@@ -42,26 +42,37 @@ void SetEchoes(tmpl::Template& page, std::map<std::string, std::string>& params,
       page_kit::EvalStateOf(runner && runner->IsRealTimeEvalMode(), params["evalState"]);
 }
 
+// A name from the unit's files as the page's script passes it on: one plain file name, or
+// nothing.
+std::string PlainOrEmpty(const std::string& name) {
+  return IsPlainFileName(name) ? name : std::string();
+}
+
+// `RECORD_TIME` from the track `name` of the unit folder, when it is there (or the unit is of
+// type 41) and its length can be read; otherwise the page's default stays.
+void MeasureTrack(tmpl::Template& page, const std::string& folder, const std::string& name,
+                  int32_t unit_type) {
+  if (!IsPlainFileName(name)) return;
+  const std::string track = JoinPath(folder, name);
+  if (!PathExists(track) && unit_type != 41) return;
+  const int seconds = dubbing::PlayingSeconds(track);
+  if (seconds >= 0) page["RECORD_TIME"] = seconds;
+}
+
 // The unit's clip, track, picture and title from its data.json. False when the page cannot
 // be shown: a track the unit does not hold and no page could play.
 bool FillFromDataJson(tmpl::Template& page, const std::string& folder, int32_t unit_type,
                       int32_t unit_id) {
   const dubbing::DubbingData data = dubbing::ReadDataJson(JoinPath(folder, "data.json"));
   if (data.has_cartoon) {
-    page["DATE_PLAYMP3"] = data.music;
-    page["DATE_PLAYMP4"] = data.video;
+    page["DATE_PLAYMP3"] = PlainOrEmpty(data.music);
+    page["DATE_PLAYMP4"] = PlainOrEmpty(data.video);
     page["DATE_PLAYJPG"] = dubbing::UnitMediaAddress(unit_type, unit_id, data.picture);
     page["DATE_PLAYMP4URL"] = dubbing::UnitMediaAddress(unit_type, unit_id, data.video);
     page["DISP_TITLE"] = data.title;
     page["EVAL_DAT"] = data.eval_data;
     if (!dubbing::EnsureBackgroundMusic(folder, data.music)) return false;
-    if (IsPlainFileName(data.music)) {
-      const std::string track = JoinPath(folder, data.music);
-      if (PathExists(track) || unit_type == 41) {
-        const int seconds = dubbing::PlayingSeconds(track);
-        if (seconds >= 0) page["RECORD_TIME"] = seconds;
-      }
-    }
+    MeasureTrack(page, folder, data.music, unit_type);
   }
   if (data.has_sentences) {
     page["DATE_DUBBINGTXT"] = dubbing::DubbingTextHtml(data);
@@ -76,20 +87,15 @@ void FillFromListXml(tmpl::Template& page, const std::string& folder, int32_t un
   const dubbing::DubbingData data = dubbing::ReadListXml(JoinPath(folder, "list.xml"));
   if (!data.loaded) return;
   page["DISP_TITLE"] = data.title;
-  page["DATE_PLAYMP3"] = data.music;
-  page["DATE_PLAYMP4"] = data.video;
+  page["DATE_PLAYMP3"] = PlainOrEmpty(data.music);
+  page["DATE_PLAYMP4"] = PlainOrEmpty(data.video);
   page["DATE_PLAYJPG"] = dubbing::UnitMediaAddress(unit_type, unit_id, data.picture);
   page["DATE_PLAYMP4URL"] = dubbing::UnitMediaAddress(unit_type, unit_id, data.video);
   if (!data.has_item) return;
   page["DATE_DUBBINGTXT"] = dubbing::DubbingTextHtml(data);
   page["EVAL_DAT"] = data.eval_data;
   page["EVAL_SID"] = 0;
-  if (!IsPlainFileName(data.music)) return;
-  const std::string track = JoinPath(folder, data.music);
-  if (PathExists(track) || unit_type == 41) {
-    const int seconds = dubbing::PlayingSeconds(track);
-    if (seconds >= 0) page["RECORD_TIME"] = seconds;
-  }
+  MeasureTrack(page, folder, data.music, unit_type);
 }
 
 }  // namespace

@@ -64,8 +64,9 @@ std::string PopZvdsdubbingIfmController::render(const std::string& query) {
   const dubbing::DubbingData data =
       folder.empty() ? dubbing::DubbingData() : dubbing::ReadDataJson(JoinPath(folder, "data.json"));
   if (data.has_cartoon) {
-    page["DATE_PLAYMP3"] = data.music;
-    page["DATE_PLAYMP4"] = data.video;
+    // The script passes these names on to the video mix: plain file names only.
+    page["DATE_PLAYMP3"] = IsPlainFileName(data.music) ? data.music : "";
+    page["DATE_PLAYMP4"] = IsPlainFileName(data.video) ? data.video : "";
     page["DATE_PLAYJPG"] = dubbing::ActivityMediaAddress(file_id, data.picture);
     page["DATE_PLAYMP4URL"] = dubbing::ActivityMediaAddress(file_id, data.video);
     page["DISP_TITLE"] = data.title;

@@ -195,13 +195,15 @@
     });
   }
 
-  // Spreads the engine's word scores over the lines in reading order; a line whose words
-  // the engine did not give takes the take's score.
+  // Spreads the engine's word scores over the lines in reading order (in proportion, should
+  // the engine count a line's words otherwise); a line left without words takes the take's
+  // score.
   function scoreLines(r) {
     var total = lines.reduce(function(n, line) { return n + line.words; }, 0);
+    var scale = total ? r.words.length / total : 0;
     var at = 0;
     lines.forEach(function(line) {
-      var part = r.words.length === total ? r.words.slice(at, at + line.words) : [];
+      var part = r.words.slice(Math.round(at * scale), Math.round((at + line.words) * scale));
       at += line.words;
       if (!part.length) {
         line.score = r.score;
@@ -391,6 +393,8 @@
   $('publish-cancel').addEventListener('click', closePublish);
   if (!lines.length) $('record').disabled = true;
   if (contest) $('publish').hidden = true;
+  // A stage that does not show scores keeps them hidden; they are kept all the same.
+  if (contest && unit.showScore === '0') $('unit').classList.add('scores-hidden');
 
   // On reopening: the kept score, and the take of an earlier visit when it is still there.
   if (unit.resultUuid) {
