@@ -119,7 +119,8 @@ std::map<int32_t, std::string> ReadStageGroupTexts(sql::Database* db, ContestTab
              " order by _ID");
   for (int i = 0; i < rows.count(); ++i) {
     sql::Record* row = rows.getRecord(i);
-    texts.emplace(RecordInt32(row, "stageId"), RecordText(row, "resGroupList"));
+    sql::FieldValue* text = row->getValue("resGroupList");
+    texts.emplace(RecordInt32(row, "stageId"), text ? text->asString() : std::string());
   }
   return texts;
 }

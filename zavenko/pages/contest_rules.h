@@ -44,7 +44,8 @@ bool FindActivityRecord(sql::Database* db, ContestTables tables, int32_t activit
 bool FindStageRecord(sql::Database* db, ContestTables tables, int32_t stage_id,
                      StageRecord* out);
 // The resGroupList of every stage, the first stored row of each, read in one statement for a
-// page that looks up many stages.
+// page that looks up many stages. The texts stay as stored: the join rule reads only the
+// groups' grade keys from them, which the repair of the text could not change.
 std::map<int32_t, std::string> ReadStageGroupTexts(sql::Database* db, ContestTables tables);
 
 // A resource of a group, as the resGroupList names it.
