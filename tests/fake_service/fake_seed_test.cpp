@@ -110,7 +110,9 @@ TEST_F(FakeSeed, TaskTimesFromTodayAndModules) {
     "activities": [{"stageId": 9802, "id": 9801, "cityId": "1", "startTime": "today-3@080000",
                     "endTime": "today@000000", "status": 1, "past": true}],
     "stages": [{"stageId": 9802, "actionOneTitle": "A", "resGroupList": [ {"id": 5} ]}]
-  })"), store, &accounts, &error)) << error;
+  })"),
+                           store, &accounts, &error))
+      << error;
   ASSERT_EQ(store.Activities().size(), 1u);
   const FakeActivity a = store.Activities()[0];
   EXPECT_TRUE(a.past);

@@ -145,9 +145,15 @@ std::string RenderStageList(const std::string& template_path, const std::string&
     return page.process();
   }
   return page_kit::RenderOrEmptyPage(page, [&] {
-    ListContext c{runner, tables, runner->GetAppDir(), runner->GetServerUrl(),
+    ListContext c{runner,
+                  tables,
+                  runner->GetAppDir(),
+                  runner->GetServerUrl(),
                   page_kit::GradeKeyOf(runner->GetCurUserGradeName()),
-                  runner->GetCurUserCityId(), runner->GetJoinedStageKeys(), false, {}};
+                  runner->GetCurUserCityId(),
+                  runner->GetJoinedStageKeys(),
+                  false,
+                  {}};
     std::string common = "belongType == " + std::to_string(belong_type);
     std::string order = "_ID";
     bool any_year = true;
@@ -162,9 +168,8 @@ std::string RenderStageList(const std::string& template_path, const std::string&
     tmpl::Loop rows;
     // The user's city first, then the others, each in the list's own order: one statement.
     if (any_year)
-      AppendRows(db, c, common,
-                 "cityId IS NOT " + page_kit::SqlTextLiteral(c.city) + ", " + order, &rows,
-                 &first_stage);
+      AppendRows(db, c, common, "cityId IS NOT " + page_kit::SqlTextLiteral(c.city) + ", " + order,
+                 &rows, &first_stage);
     page["STAGE_INFO"] = std::move(rows);
     finish();
   });
