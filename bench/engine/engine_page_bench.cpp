@@ -5,10 +5,10 @@
 // three take turns, and each figure ends with its ratio of medians. Then real pages at
 // scale: the practice results page over a user database of 2,000 results, fetched by a page
 // script in turns with the same bytes from a handler that only hands them out, in the same
-// web view, and the phonics game frame of a unit of 300 items in the same way; and the
-// reading frame of a unit of 200 clauses, rendered by its controller, set against the same
-// bytes answered ready-made through the same page server, so that its ratio is what
-// rendering adds.
+// web view, the phonics game frame of a unit of 300 items and the current contest stages
+// over 300 stages in the same way; and the reading frame of a unit of 200 clauses, rendered
+// by its controller, set against the same bytes answered ready-made through the same page
+// server, so that its ratio is what rendering adds.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -439,7 +439,8 @@ bool BenchContestsPage(const std::string& app_dir) {
   runner.SetCurUserGradeName("三年级");
   // The joined flags' table is made on first use.
   runner.IsUserJoined(0, 0);
-  if (!runner.GetUserDb()->isOpen() || !zavtest::FillContestFixture(JoinPath(app_dir, "9.db"), 300)) {
+  if (!runner.GetUserDb()->isOpen() ||
+      !zavtest::FillContestFixture(JoinPath(app_dir, "9.db"), 300)) {
     printf("engine_page_bench: no contest fixture\n");
     return false;
   }

@@ -105,6 +105,26 @@ TEST_F(FakeSeed, TaskTimesFromTodayAndModules) {
   EXPECT_EQ(store.Tasks()[0].etime, day(0) + "235900");
   EXPECT_EQ(store.Tasks()[1].ftime, "20260901080000");
   EXPECT_EQ(store.Tasks()[1].etime, day(40) + "000000");
+  // A contest's times are day-relative too, in milliseconds; its stage keeps its groups.
+  ASSERT_TRUE(LoadFakeSeed(Write(R"({
+    "activities": [{"stageId": 9802, "id": 9801, "cityId": "1", "startTime": "today-3@080000",
+                    "endTime": "today@000000", "status": 1, "past": true}],
+    "stages": [{"stageId": 9802, "actionOneTitle": "A", "resGroupList": [ {"id": 5} ]}]
+  })"),
+                           store, &accounts, &error))
+      << error;
+  ASSERT_EQ(store.Activities().size(), 1u);
+  const FakeActivity a = store.Activities()[0];
+  EXPECT_TRUE(a.past);
+  EXPECT_EQ(a.id, 9801);
+  const time_t end = static_cast<time_t>(a.endTime / 1000);
+  std::tm local{};
+  localtime_r(&end, &local);
+  EXPECT_EQ(a.endTime % 1000, 0);
+  EXPECT_EQ(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec, 0);
+  EXPECT_EQ(a.endTime - a.startTime, (3LL * 86400 - 8 * 3600) * 1000);
+  ASSERT_EQ(store.Stages().size(), 1u);
+  EXPECT_EQ(store.Stages()[0].resGroupList, R"([{"id":5}])");
   // Each list is stamped with the time of its answer.
   EXPECT_EQ(store.Stamp().substr(0, 8), day(0));
   EXPECT_EQ(store.Stamp().size(), 14u);
@@ -164,6 +184,8 @@ TEST_F(FakeSeed, RefusesABadSeedAndAddsNothing) {
       {"a task time of today without its clock", R"({"tasks": [{"etime": "today+1"}]})"},
       {"a task time of today with a bad clock", R"({"tasks": [{"etime": "today@23590x"}]})"},
       {"a task time of today with a bad offset", R"({"tasks": [{"ftime": "today+x@080000"}]})"},
+      {"a contest time that is not of today", R"({"activities": [{"stageId": 1,
+         "startTime": "1488700800000", "endTime": "today@000000"}]})"},
       {"nested 100000 deep", "{\"books\": [{\"lessonList\": " + std::string(100000, '[') +
                                  std::string(100000, ']') + "}]}"},
       {"larger than 4 MiB", "{\"menu\": \"" + std::string(5 << 20, 'x') + "\"}"},

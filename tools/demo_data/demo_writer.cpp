@@ -827,10 +827,10 @@ class Writer {
       Int(w, "stageId", c.stageId);
       Str(w, "name", c.name);
       Str(w, "actionOneTitle", c.past ? "查看成绩" : "进入训练");
-      Str(w, "actionOneUrl", c.past ? "https://contest.example.com/results"
-                                    : "main_trainingZvds.tpl?activityId=" +
-                                          std::to_string(c.activityId) +
-                                          "&stageId=" + std::to_string(c.stageId));
+      Str(w, "actionOneUrl",
+          c.past ? "https://contest.example.com/results"
+                 : "main_trainingZvds.tpl?activityId=" + std::to_string(c.activityId) +
+                       "&stageId=" + std::to_string(c.stageId));
       Str(w, "actionTwoTitle", c.actionTwoTitle);
       Str(w, "actionTwoUrl", c.actionTwoUrl);
       Str(w, "areaTips", "本市的老师可以报名参加。");

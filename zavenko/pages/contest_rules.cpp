@@ -61,9 +61,9 @@ bool FindActivityRecord(sql::Database* db, ContestTables tables, int32_t activit
                         int32_t stage_id, ActivityRecord* out) {
   if (!OpenOrNull(db)) return false;
   sql::TableHandle table(db->getHandle(), ActivityTable(tables), ActivityDef(tables));
-  table.open("activityId == " + std::to_string(activity_id) +
-                 " AND stageId ==" + std::to_string(stage_id),
-             "_ID");
+  table.open(
+      "activityId == " + std::to_string(activity_id) + " AND stageId ==" + std::to_string(stage_id),
+      "_ID");
   sql::Record* row = table.recordCount() > 0 ? table.getRecord(0) : nullptr;
   if (!row) return false;
   out->activityId = RecordInt32(row, "activityId");
@@ -85,8 +85,7 @@ bool FindActivityRecord(sql::Database* db, ContestTables tables, int32_t activit
   return true;
 }
 
-bool FindStageRecord(sql::Database* db, ContestTables tables, int32_t stage_id,
-                     StageRecord* out) {
+bool FindStageRecord(sql::Database* db, ContestTables tables, int32_t stage_id, StageRecord* out) {
   if (!OpenOrNull(db)) return false;
   sql::TableHandle table(db->getHandle(), StageInfoTable(tables), StageInfoDef(tables));
   table.open("stageId ==" + std::to_string(stage_id), "_ID");
@@ -119,7 +118,8 @@ std::map<int32_t, std::string> ReadStageGroupTexts(sql::Database* db, ContestTab
              " order by _ID");
   for (int i = 0; i < rows.count(); ++i) {
     sql::Record* row = rows.getRecord(i);
-    texts.emplace(RecordInt32(row, "stageId"), RecordText(row, "resGroupList"));
+    sql::FieldValue* text = row->getValue("resGroupList");
+    texts.emplace(RecordInt32(row, "stageId"), text ? text->asString() : std::string());
   }
   return texts;
 }

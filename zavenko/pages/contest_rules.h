@@ -17,7 +17,7 @@ namespace page_kit {
 
 // The tables of current contests and of past ones.
 enum class ContestTables { kCurrent, kHistory };
-const char* ActivityTable(ContestTables tables);  // zav_activitylist / zav_activityhistorylist
+const char* ActivityTable(ContestTables tables);   // zav_activitylist / zav_activityhistorylist
 const char* StageInfoTable(ContestTables tables);  // zav_activitystageinfo / ...historystageinfo
 
 // One row of the activity table: a stage of a contest.
@@ -41,15 +41,15 @@ struct StageRecord {
 bool FindActivityRecord(sql::Database* db, ContestTables tables, int32_t activity_id,
                         int32_t stage_id, ActivityRecord* out);
 // The first stored stage-information row of `stage_id`; false when there is none.
-bool FindStageRecord(sql::Database* db, ContestTables tables, int32_t stage_id,
-                     StageRecord* out);
+bool FindStageRecord(sql::Database* db, ContestTables tables, int32_t stage_id, StageRecord* out);
 // The resGroupList of every stage, the first stored row of each, read in one statement for a
-// page that looks up many stages.
+// page that looks up many stages. The texts stay as stored: the join rule reads only the
+// groups' grade keys from them, which the repair of the text could not change.
 std::map<int32_t, std::string> ReadStageGroupTexts(sql::Database* db, ContestTables tables);
 
 // A resource of a group, as the resGroupList names it.
 struct ContestResource {
-  int32_t id = 0;        // 0 when absent or no integer
+  int32_t id = 0;         // 0 when absent or no integer
   bool idIsText = false;  // the id was given as a text
   std::string resName, resPath, resImg;
   int32_t resType = 0;

@@ -39,8 +39,9 @@ inline bool FillContestFixture(const std::string& path, int stages) {
         stage +
         ",\"name\":\"初赛训练\",\"uploadAudio\":1,\"gradeIds\":\"g3,g4\",\"resList\":["
         "{\"id\":1,\"resName\":\"朗读\",\"resPath\":\"zip/53/r" +
-        stage + ".zip\",\"resImg\":\"pic/r.png\",\"resType\":53},{\"id\":2,\"resName\":\"测试\","
-                "\"resPath\":\"zip/55/t" +
+        stage +
+        ".zip\",\"resImg\":\"pic/r.png\",\"resType\":53},{\"id\":2,\"resName\":\"测试\","
+        "\"resPath\":\"zip/55/t" +
         stage + ".zip\",\"resImg\":\"pic/t.png\",\"resType\":55}]}]', '本市', '外地', 1, 0);";
     if (i % 5 == 0)
       sql += "insert into zav_initializeInfo (initItem, initValue) values ('joinActivity" +

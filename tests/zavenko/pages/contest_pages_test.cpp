@@ -85,12 +85,12 @@ class ContestPages : public PageFixture {
              " (stageId, activityId, cityId, name, description, img, startTime, endTime, "
              "activityType, status, statusDesc, isHome, isHot, url, organizer, belongType, "
              "isJoined) values (" +
-             std::to_string(s.stage) + ", " + std::to_string(s.activity) + ", " +
-             Quoted(s.city) + ", " + Quoted(s.name) + ", " + Quoted(s.description) + ", " +
-             Quoted(s.img) + ", " + Quoted(s.start) + ", " + Quoted(s.end) + ", " +
-             std::to_string(s.activityType) + ", " + std::to_string(s.status) + ", " +
-             Quoted(s.statusDesc) + ", 0, " + (s.hot ? "1" : "0") + ", " + Quoted(s.url) + ", " +
-             Quoted(s.organizer) + ", " + std::to_string(s.belongType) + ", 0)");
+             std::to_string(s.stage) + ", " + std::to_string(s.activity) + ", " + Quoted(s.city) +
+             ", " + Quoted(s.name) + ", " + Quoted(s.description) + ", " + Quoted(s.img) + ", " +
+             Quoted(s.start) + ", " + Quoted(s.end) + ", " + std::to_string(s.activityType) + ", " +
+             std::to_string(s.status) + ", " + Quoted(s.statusDesc) + ", 0, " +
+             (s.hot ? "1" : "0") + ", " + Quoted(s.url) + ", " + Quoted(s.organizer) + ", " +
+             std::to_string(s.belongType) + ", 0)");
   }
   void AddStageInfo(int stage, const std::string& groups, const std::string& one_title = "",
                     const std::string& one_url = "", const std::string& two_title = "",
@@ -98,8 +98,8 @@ class ContestPages : public PageFixture {
     ExecUser(std::string("insert into ") + table +
              " (stageId, name, actionOneTitle, actionOneUrl, actionTwoTitle, actionTwoUrl, "
              "resGroupList, showScore, trainingType) values (" +
-             std::to_string(stage) + ", 'n', " + Quoted(one_title) + ", " + Quoted(one_url) +
-             ", " + Quoted(two_title) + ", " + Quoted(two_url) + ", " + Quoted(groups) + ", 0, 0)");
+             std::to_string(stage) + ", 'n', " + Quoted(one_title) + ", " + Quoted(one_url) + ", " +
+             Quoted(two_title) + ", " + Quoted(two_url) + ", " + Quoted(groups) + ", 0, 0)");
   }
   std::string List(const std::string& query = "", const char* tpl = kListTemplate) {
     return Render("content_contestlist.tpl", tpl, query);
@@ -136,8 +136,9 @@ TEST_F(ContestPages, ListShowsTheUsersCityFirstThenTheOthersInStoredOrder) {
   EXPECT_EQ(page.substr(0, 6), "0|2|[1") << page;
   const std::string row2 =
       "[1|2|1|进行中|Stage|教研室|2017.03.5-2017.04.20|1|1|../activity_img_dl/s2.png||1|0|0]";
-  const std::string row3 = "[1|3|1|进行中|Stage|教研室|2017.03.5-2017.04.20|0|0|"
-                           "../activity_img_dl/s3.png|http://127.0.0.1:1/img/s3.png|1|0|0]";
+  const std::string row3 =
+      "[1|3|1|进行中|Stage|教研室|2017.03.5-2017.04.20|0|0|"
+      "../activity_img_dl/s3.png|http://127.0.0.1:1/img/s3.png|1|0|0]";
   EXPECT_NE(page.find(row2), std::string::npos) << page;
   EXPECT_NE(page.find(row3), std::string::npos) << page;
   EXPECT_EQ(List("", kIdsTemplate), "2|[2][5][1][3][4]");
@@ -216,10 +217,10 @@ TEST_F(ContestPages, HistoryListsTheStagesThatEndedInTheYearNewestFirst) {
     int stage;
     int64_t end;
   } ends[] = {
-      {1, LocalMs(2017, 1, 1)},          // the year's first millisecond
-      {2, LocalMs(2018, 1, 1) - 1},      // its last
-      {3, LocalMs(2018, 1, 1)},          // the next year
-      {4, LocalMs(2017, 1, 1) - 1},      // the year before
+      {1, LocalMs(2017, 1, 1)},      // the year's first millisecond
+      {2, LocalMs(2018, 1, 1) - 1},  // its last
+      {3, LocalMs(2018, 1, 1)},      // the next year
+      {4, LocalMs(2017, 1, 1) - 1},  // the year before
       {5, LocalMs(2017, 6, 1)},
   };
   for (const auto& e : ends) {
@@ -270,8 +271,8 @@ TEST_F(ContestPages, DetailShowsTheStageAndItsTwoActions) {
   s.activity = 5, s.stage = 6, s.img = "x/cached.png", s.hot = true, s.belongType = 2;
   s.url = "https://contest.example/stage6";
   AddStage(s);
-  AddStageInfo(6, kGradeThree, "进入训练", "main_trainingZvds.tpl?activityId=5&stageId=6",
-               "排行榜", "https://contest.example/rank");
+  AddStageInfo(6, kGradeThree, "进入训练", "main_trainingZvds.tpl?activityId=5&stageId=6", "排行榜",
+               "https://contest.example/rank");
   EXPECT_EQ(Detail("activityId=5&stageId=6"),
             "6|5|1|进行中|Stage|教研室|2017.03.5-2017.04.20|About|1|2|0|1|1|"
             "../activity_img_dl/cached.png||进入训练=main_trainingZvds.tpl?activityId=5&stageId=6|"
@@ -302,7 +303,8 @@ TEST_F(ContestPages, DetailLinksOnlyWebAddressesAndProgramPages) {
   } cases[] = {
       {"https://contest.example/a?b=1", "https://contest.example/a?b=1"},
       {"HTTP://contest.example", "HTTP://contest.example"},
-      {"main_trainingZvds.tpl?activityId=1&stageId=6", "main_trainingZvds.tpl?activityId=1&stageId=6"},
+      {"main_trainingZvds.tpl?activityId=1&stageId=6",
+       "main_trainingZvds.tpl?activityId=1&stageId=6"},
       {"vidavo://webapps/rorivivozu/content_contestlist.tpl", "content_contestlist.tpl"},
       {"javascript:alert(1)", ""},
       {"JavaScript:alert(1)", ""},
@@ -323,8 +325,7 @@ TEST_F(ContestPages, DetailLinksOnlyWebAddressesAndProgramPages) {
     ExecUser("delete from zav_activitystageinfo");
     AddStageInfo(6, "[]", "甲", c.url, "乙", c.url);
     const std::string page = Detail("activityId=1&stageId=6");
-    EXPECT_EQ(page.substr(page.find("甲=")),
-              std::string("甲=") + c.linked + "|乙=" + c.linked);
+    EXPECT_EQ(page.substr(page.find("甲=")), std::string("甲=") + c.linked + "|乙=" + c.linked);
   }
   EXPECT_EQ(LinkableActionAddress(std::string("https://a.example/\0x", 20)), "");
   EXPECT_EQ(LinkableActionAddress("https://a.example/" + std::string(100000, 'a')), "");
@@ -424,10 +425,11 @@ TEST(ContestRules, ResourcePackageState) {
     int training_type;
     bool ready;
   } cases[] = {
-      {-1, "", 0, true},     {-5, "../..", 1, true},  {3, "plain", 0, true},
-      {3, "plain", 1, false}, {3, "spoken", 1, true}, {3, "half", 0, false},
-      {3, "missing", 0, false}, {3, "..", 0, false},  {3, "", 0, false},
-      {3, "../AcitivityRes/plain", 0, false},
+      {-1, "", 0, true},        {-5, "../..", 1, true},
+      {3, "plain", 0, true},    {3, "plain", 1, false},
+      {3, "spoken", 1, true},   {3, "half", 0, false},
+      {3, "missing", 0, false}, {3, "..", 0, false},
+      {3, "", 0, false},        {3, "../AcitivityRes/plain", 0, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ContestResourceReady(dir.path(), c.id, c.file_id, c.training_type), c.ready)
@@ -471,8 +473,8 @@ TEST_F(ContestPages, GroupResultsKeepTheFirstScoreOfEachResource) {
     ExecUser(
         "insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, fraction, "
         "taskTime, isLocalOnly, isReady, state, fileNo) values ('g" +
-        std::to_string(++n) + "', " + std::to_string(obj) + ", 1, " + std::to_string(type) +
-        ", " + std::to_string(action) + ", " + std::to_string(fraction) + ", '20260901080000', 0, " +
+        std::to_string(++n) + "', " + std::to_string(obj) + ", 1, " + std::to_string(type) + ", " +
+        std::to_string(action) + ", " + std::to_string(fraction) + ", '20260901080000', 0, " +
         (ready ? "1" : "0") + ", 0, 0)");
   };
   add(-35, 2, 10, 80, false);

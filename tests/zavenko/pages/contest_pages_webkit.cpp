@@ -92,24 +92,26 @@ class ContestPagesWebkit : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(ok_) << "no display: run under scripts/with-display.sh";
-    User("delete from zav_activitylist; delete from zav_activityhistorylist; "
-         "delete from zav_activitystageinfo; delete from zav_activityhistorystageinfo; "
-         "delete from zav_initializeInfo;");
+    User(
+        "delete from zav_activitylist; delete from zav_activityhistorylist; "
+        "delete from zav_activitystageinfo; delete from zav_activityhistorystageinfo; "
+        "delete from zav_initializeInfo;");
   }
 
   static void User(const std::string& sql) { Exec(dir_->Join("7.db"), sql); }
 
   static void AddStage(const char* table, int activity, int stage, const std::string& city,
                        const std::string& name, int64_t end_ms, bool hot) {
-    User(std::string("insert into ") + table +
-         " (stageId, activityId, cityId, name, description, img, startTime, endTime, "
-         "activityType, status, statusDesc, isHome, isHot, url, organizer, belongType) values (" +
-         std::to_string(stage) + ", " + std::to_string(activity) + ", " + Quoted(city) + ", " +
-         Quoted(name) + ", " +
-         Quoted("朗读一篇短文，再完成一次口语测试。</script><img src=x onerror=window.injected=1>") +
-         ", 'pic/stage.jpg', '" + std::to_string(end_ms - 20LL * 86400000) + "', '" +
-         std::to_string(end_ms) + "', 0, 1, " + Quoted("报名中<b>!</b>") + ", 0, " +
-         (hot ? "1" : "0") + ", '', '演示市教研室', 0)");
+    User(
+        std::string("insert into ") + table +
+        " (stageId, activityId, cityId, name, description, img, startTime, endTime, "
+        "activityType, status, statusDesc, isHome, isHot, url, organizer, belongType) values (" +
+        std::to_string(stage) + ", " + std::to_string(activity) + ", " + Quoted(city) + ", " +
+        Quoted(name) + ", " +
+        Quoted("朗读一篇短文，再完成一次口语测试。</script><img src=x onerror=window.injected=1>") +
+        ", 'pic/stage.jpg', '" + std::to_string(end_ms - 20LL * 86400000) + "', '" +
+        std::to_string(end_ms) + "', 0, 1, " + Quoted("报名中<b>!</b>") + ", 0, " +
+        (hot ? "1" : "0") + ", '', '演示市教研室', 0)");
   }
   static void AddInfo(const char* table, int stage, const std::string& one_url,
                       const std::string& two_url) {
@@ -276,21 +278,20 @@ when(function() { return ready(doc()); }, function() {
       {"detail", "content_contestdetail.tpl?activityId=9801&stageId=9802",
        "A main_trainingZvds.tpl?activityId=9801&stageId=9802  true",
        "A https://contest.example.com/spring _blank false", "true", "false", "-"},
-      {"detail_unsafe", "content_contestdetail.tpl?activityId=9801&stageId=9803",
-       "SPAN   true", "SPAN   true", "false", "true",
+      {"detail_unsafe", "content_contestdetail.tpl?activityId=9801&stageId=9803", "SPAN   true",
+       "SPAN   true", "false", "true",
        "A main_trainingZvds.tpl?activityId=9801&stageId=9803  true"},
       {"detail_history", "content_contestdetail_history.tpl?activityId=9801&stageId=9802",
-       "A https://contest.example.com/results _blank false", "SPAN   true", "false", "false",
-       "-"},
+       "A https://contest.example.com/results _blank false", "SPAN   true", "false", "false", "-"},
   };
   ASSERT_TRUE(runner_->SetUserJoined(9801, 9803));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shot);
-    const std::vector<std::string> got =
-        Run(std::string("contest_") + c.shot, c.page, kGather);
+    const std::vector<std::string> got = Run(std::string("contest_") + c.shot, c.page, kGather);
     ASSERT_EQ(got.size(), 11u);
     EXPECT_FALSE(got[0].empty());
-    EXPECT_EQ(got[1], "朗读一篇短文，再完成一次口语测试。</script><img src=x onerror=window.injected=1>");
+    EXPECT_EQ(got[1],
+              "朗读一篇短文，再完成一次口语测试。</script><img src=x onerror=window.injected=1>");
     EXPECT_EQ(got[2], "报名中<b>!</b>");
     EXPECT_EQ(got[3], c.one);
     EXPECT_EQ(got[4], c.two);

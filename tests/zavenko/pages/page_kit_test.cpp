@@ -135,7 +135,8 @@ TEST(PageKit, CachedPictures) {
       {PictureFamily::kStage, "x/stage.png", true, "../activity_img_dl/stage.png", ""},
       // Exactly one "/" between the server and its own address; a scheme counts only at the
       // start.
-      {PictureFamily::kStage, "/img/s.png", false, "../activity_img_dl/s.png", server + "img/s.png"},
+      {PictureFamily::kStage, "/img/s.png", false, "../activity_img_dl/s.png",
+       server + "img/s.png"},
       {PictureFamily::kStage, "img/http://x/s.png", false, "../activity_img_dl/s.png",
        server + "img/http://x/s.png"},
       // Names that are no plain file name are never looked for on disk.

@@ -48,8 +48,9 @@ TEST_F(FlagTest, JoinedStagesHaveKeysOfTheirOwn) {
   EXPECT_FALSE(runner_.IsUserJoined(3, 1));
   EXPECT_FALSE(runner_.IsUserJoined(1, 5));
   // Read at once, the joined stages answer as IsUserJoined does, whole keys and letter case.
-  ExecUser("insert into zav_initializeInfo (initItem, initValue) values ('JOINACTIVITY4,4', 'true'), "
-           "('joinActivity04,4', 'true'), ('xjoinActivity5,5', 'true')");
+  ExecUser(
+      "insert into zav_initializeInfo (initItem, initValue) values ('JOINACTIVITY4,4', 'true'), "
+      "('joinActivity04,4', 'true'), ('xjoinActivity5,5', 'true')");
   const std::set<std::string> joined = runner_.GetJoinedStageKeys();
   for (int32_t activity : {3, 31, -1, 4, 5})
     for (int32_t stage : {12, 2, 5, 4, 1})

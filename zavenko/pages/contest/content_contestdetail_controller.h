@@ -1,5 +1,6 @@
-// The details of a stage of a current contest ("content_contestdetail.tpl"): its texts, dates, picture, joined state and
-// its two actions. Reads the user database; writes nothing. IO thread, one object per render.
+// The details of a stage of a current contest ("content_contestdetail.tpl"): its texts, dates,
+// picture, joined state and its two actions. Reads the user database; writes nothing. IO thread,
+// one object per render.
 #pragma once
 
 #include <string>

@@ -48,8 +48,7 @@ std::string RenderStageDetail(const std::string& template_path, const std::strin
   }
   return page_kit::RenderOrEmptyPage(page, [&] {
     page_kit::ActivityRecord record;
-    const bool found =
-        page_kit::FindActivityRecord(db, tables, activity_id, stage_id, &record);
+    const bool found = page_kit::FindActivityRecord(db, tables, activity_id, stage_id, &record);
     const bool joined = found && runner->IsUserJoined(activity_id, stage_id);
     if (found) {
       if (current) page["STAGE_STATUS"] = record.status;

@@ -9,7 +9,6 @@
 
 #include "zavenko/db/database.h"
 #include "zavenko/db/record.h"
-#include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/record_cells.h"
@@ -42,15 +41,33 @@ struct ListContext {
   std::map<int32_t, std::string> group_texts;
 };
 
+// The columns a list row shows, read alone: a list holds hundreds of stages.
+const sql::FieldDef kListedColumns[] = {
+    sql::FieldDef("activityId", sql::FieldType::Int),
+    sql::FieldDef("stageId", sql::FieldType::Int),
+    sql::FieldDef("status", sql::FieldType::Int),
+    sql::FieldDef("statusDesc", sql::FieldType::Text),
+    sql::FieldDef("name", sql::FieldType::Text),
+    sql::FieldDef("organizer", sql::FieldType::Text),
+    sql::FieldDef("startTime", sql::FieldType::Text),
+    sql::FieldDef("endTime", sql::FieldType::Text),
+    sql::FieldDef("isHot", sql::FieldType::Bool),
+    sql::FieldDef("img", sql::FieldType::Text),
+    sql::FieldDef("cityId", sql::FieldType::Text),
+    sql::FieldDef("activityType", sql::FieldType::Int),
+    sql::FieldDef(sql::FieldRole::End),
+};
+const char kListedSelect[] =
+    "select activityId, stageId, status, statusDesc, name, organizer, startTime, endTime, isHot, "
+    "img, cityId, activityType from ";
+
 void AppendRows(sql::Database* db, ListContext& c, const std::string& where,
                 const std::string& order, tmpl::Loop* loop, int32_t* first_stage) {
-  const sql::FieldDef* def = c.tables == ContestTables::kCurrent
-                                 ? sql::zav_activitylist_def
-                                 : sql::zav_activityhistorylist_def;
-  sql::TableHandle table(db->getHandle(), page_kit::ActivityTable(c.tables), def);
-  table.open(where, order);
+  sql::RecordSet table(db->getHandle(), kListedColumns);
+  table.query(kListedSelect + std::string(page_kit::ActivityTable(c.tables)) + " where " + where +
+              " order by " + order);
   const bool current = c.tables == ContestTables::kCurrent;
-  for (int i = 0; i < table.recordCount(); ++i) {
+  for (int i = 0; i < table.count(); ++i) {
     sql::Record* record = table.getRecord(i);
     if (!record) continue;
     const int32_t activity = static_cast<int32_t>(page_kit::RecordInt(record, "activityId"));
@@ -128,9 +145,15 @@ std::string RenderStageList(const std::string& template_path, const std::string&
     return page.process();
   }
   return page_kit::RenderOrEmptyPage(page, [&] {
-    ListContext c{runner, tables, runner->GetAppDir(), runner->GetServerUrl(),
+    ListContext c{runner,
+                  tables,
+                  runner->GetAppDir(),
+                  runner->GetServerUrl(),
                   page_kit::GradeKeyOf(runner->GetCurUserGradeName()),
-                  runner->GetCurUserCityId(), runner->GetJoinedStageKeys(), false, {}};
+                  runner->GetCurUserCityId(),
+                  runner->GetJoinedStageKeys(),
+                  false,
+                  {}};
     std::string common = "belongType == " + std::to_string(belong_type);
     std::string order = "_ID";
     bool any_year = true;
@@ -145,9 +168,8 @@ std::string RenderStageList(const std::string& template_path, const std::string&
     tmpl::Loop rows;
     // The user's city first, then the others, each in the list's own order: one statement.
     if (any_year)
-      AppendRows(db, c, common,
-                 "cityId IS NOT " + page_kit::SqlTextLiteral(c.city) + ", " + order, &rows,
-                 &first_stage);
+      AppendRows(db, c, common, "cityId IS NOT " + page_kit::SqlTextLiteral(c.city) + ", " + order,
+                 &rows, &first_stage);
     page["STAGE_INFO"] = std::move(rows);
     finish();
   });
