@@ -169,8 +169,8 @@ TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
     const char* buttons;
   } lists[] = {
       {"dubshare_list",
-       std::string("我的动物园配音|王芳|") + kHostileName + "|李小明", "共 4 条", "我的"},
-      {"my_dubshare_list", "我的动物园配音", "共 1 条", "取消分享"},
+       std::string("我的问候配音|王芳|") + kHostileName + "|李小明", "共 4 条", "我的"},
+      {"my_dubshare_list", "我的问候配音", "共 1 条", "取消分享"},
   };
   for (const auto& list : lists) {
     const std::string tab = list.tab;

@@ -456,23 +456,23 @@ DemoSet Build() {
   AddContests(s);
   // The dubbing catalogue's clips: one with its MP3 background, one with only the WAV.
   s.dubbingClips = {
-      {9901, 3, 6, "Peppa's Breakfast", "Dub the breakfast talk.",
-       {{"Peppa", "I like apples.", "00:00.50", "00:02.00", "00:01.50"},
-        {"George", "I like bananas.", "00:02.30", "00:03.80", "00:01.50"},
-        {"Mummy", "Let us eat together.", "00:04.10", "00:05.60", "00:01.50"}}},
+      {9901, 3, 6, "Breakfast Time", "Dub the breakfast talk.",
+       {{"Lily", "I like apples.", "00:00.50", "00:02.00", "00:01.50"},
+        {"Ben", "I like bananas.", "00:02.30", "00:03.80", "00:01.50"},
+        {"Mum", "Let us eat together.", "00:04.10", "00:05.60", "00:01.50"}}},
       {9902, 3, 4, "Hello, Friends", "Say hello to new friends.",
        {{"Tom", "Hello, my name is Tom.", "00:00.30", "00:02.00", "00:01.70"},
         {"Amy", "Nice to meet you.", "00:02.30", "00:03.70", "00:01.40"}},
        true}};
   // The dubbing catalogue's clips and the dubbings shared of them: three by other users (one
   // name is markup, as a hostile user could choose) and one by the demo user.
-  s.catalogueClips = {{9901, 1, "Hello, Friends", 1}, {9902, 2, "At the Zoo", 0}};
+  s.catalogueClips = {{9901, 1, "Breakfast Time", 1}, {9902, 2, "Hello, Friends", 0}};
   s.sharedDubbings = {
       {1002, 9901, "李小明", "dub_9901_1002.mp4", "20260904093000", 95},
       {1003, 9901, "<img src=x onerror=alert(1)></script>", "dub_9901_1003.mp4",
        "20260905101500", 88},
       {1004, 9902, "王芳", "dub_9902_1004.mp4", "20260906160000", 91.5},
-      {1001, 9902, "我的动物园配音", "dub_9902_1001.mp4", "20260907090000", 93}};
+      {1001, 9902, "我的问候配音", "dub_9902_1001.mp4", "20260907090000", 93}};
   // The exams: one open from yesterday for a year, so that it is open whenever the demo
   // runs, and one taken three days ago and scored.
   s.exams = {

@@ -267,10 +267,13 @@ TEST_F(DemoData, EveryUnitTheBooksAndTasksNameOpensWithTheClientsReaders) {
   EXPECT_LT(ends[9002], today);
   EXPECT_GT(ends[9003], today + "235959");
   EXPECT_GT(ends[9004], today + "235959");
+  // A shared track is of a book's unit or of a clip of the dubbing catalogue.
+  std::set<int> clips;
+  for (const FakeCartoon& clip : store_.Cartoons()) clips.insert(clip.id);
   ASSERT_FALSE(store_.SharedTracks().empty());
   for (const FakeSharedTrack& track : store_.SharedTracks()) {
     EXPECT_TRUE(IsFile(FileOfUrl(track.mp3File)));
-    EXPECT_EQ(units.count(track.unitId), 1u);
+    EXPECT_EQ(units.count(track.unitId) + clips.count(track.unitId), 1u) << track.unitId;
   }
   EXPECT_FALSE(store_.Notices().empty());
   ASSERT_EQ(accounts_.size(), 1u);
@@ -364,8 +367,13 @@ TEST_F(DemoData, LibraryWordExerciseAndDubbingFilesParseAndNameRealFiles) {
     ASSERT_TRUE(ParseJsonText(
         dir_.ReadFile("unit_zip_dl/131/" + std::to_string(clip.id) + "/data.json"), data));
     const auto& cartoon = data["cartoon"];
-    for (const char* member : {"video", "bgMusic", "previewImg"})
-      EXPECT_GT(fs::file_size(target + "/" + cartoon[member].GetString()), 1000u) << member;
+    for (const char* member : {"video", "bgMusic", "previewImg"}) {
+      std::string file = target + "/" + cartoon[member].GetString();
+      // A clip may bring only the WAV of its background: the page makes the MP3 from it.
+      if (!fs::exists(file) && std::string(member) == "bgMusic")
+        file = file.substr(0, file.size() - 3) + "wav";
+      EXPECT_GT(fs::file_size(file), 1000u) << member;
+    }
     EXPECT_EQ(cartoon["video"].GetString(), clip.video);
     EXPECT_EQ(cartoon["bgMusic"].GetString(), clip.bgMusic);
     std::vector<FormSentence> lines;
