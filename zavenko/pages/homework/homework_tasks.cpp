@@ -4,8 +4,6 @@
 // reading counts, as a query of that task's results alone would return it.
 #include "zavenko/pages/homework/homework_tasks.h"
 
-#include <rapidjson/document.h>
-
 #include <charconv>
 #include <map>
 #include <unordered_map>
@@ -14,9 +12,9 @@
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
+#include "zavenko/pages/homework/unit_lists.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
-#include "zavenko/util/json_text.h"
 #include "zavenko/util/string_util.h"
 #include "zavenko/util/time_text.h"
 
@@ -69,8 +67,6 @@ std::string Text(sql::Record& row, int column) {
   const sql::FieldValue* value = row.getValue(column);
   return value ? Utf8ToAnsi(value->asString()) : std::string();
 }
-
-std::string Shown(std::string text) { return text.empty() ? kUnnamed : text; }
 
 // A score as "%.1f" writes it in the C locale.
 std::string OneDecimal(double score) {
@@ -130,31 +126,6 @@ class ResultTimes {
 
 // Score of (unit id, unit type, reading); the first stored result of a key counts.
 using ScoreMap = std::map<std::pair<std::pair<int32_t, int32_t>, int32_t>, double>;
-
-// A text member of a unit; the whole list was converted before it was parsed.
-std::string MemberText(const rapidjson::Value& object, const char* name) {
-  if (!object.IsObject()) return "";
-  auto it = object.FindMember(name);
-  if (it == object.MemberEnd() || !it->value.IsString()) return "";
-  return std::string(it->value.GetString(), it->value.GetStringLength());
-}
-
-// The units of a "unitList" text; false when it is empty, no JSON or no array.
-bool ReadUnits(const std::string& unit_list, std::vector<HomeworkUnit>* units) {
-  if (unit_list.empty()) return false;
-  rapidjson::Document doc;
-  if (!ParseJsonText(unit_list, doc) || !doc.IsArray()) return false;
-  for (const rapidjson::Value& element : doc.GetArray()) {
-    HomeworkUnit unit;
-    unit.unitId = page_kit::JsonInt(element, "unitId");
-    unit.unitType = page_kit::JsonInt(element, "unitType");
-    unit.actionType = page_kit::JsonInt(element, "actionType");
-    unit.unitName = Shown(MemberText(element, "unitName"));
-    unit.content = Shown(MemberText(element, "content"));
-    units->push_back(std::move(unit));
-  }
-  return true;
-}
 
 bool IsWordsOrText(int32_t unit_type) { return unit_type == 0 || unit_type == 1; }
 
@@ -255,7 +226,8 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
     task.ftime = Text(*row, kFtime);
     task.etime = Text(*row, kEtime);
     task.submitted = submitted;
-    task.hasUnitList = ReadUnits(Text(*row, kUnitList), &task.units);
+    const sql::FieldValue* unit_list = row->getValue(kUnitList);
+    task.hasUnitList = ReadUnitList(unit_list ? unit_list->asString() : std::string(), &task.units);
     if (open) {
       out->push_back(std::move(task));
       continue;
