@@ -105,9 +105,10 @@ void ReadAllTaskResults(sql::Database* db, ResultsByTask* results) {
       });
 }
 
-// The times of one list's results, each read once: many results share their time, and the
-// local-time reading is slow (the C library looks at the zone file each time).
-class ResultTimes {
+// The 14-digit times of one list, each read once: many tasks share their end time and many
+// results their time, and the local-time reading is slow (the C library looks at the zone
+// file each time).
+class LocalTimes {
  public:
   bool Parse(const std::string& text, int64_t& at) {
     auto found = read_.find(text);
@@ -151,7 +152,7 @@ int32_t ScoreUnit(HomeworkUnit& unit, const ScoreMap& scores, double* sum) {
 }
 
 void ScoreTask(HomeworkTask& task, const std::vector<StoredResult>* stored, const TaskQuery& query,
-               ResultTimes& times) {
+               LocalTimes& times) {
   ScoreMap scores;
   int64_t latest = 0;
   if (stored) {
@@ -209,13 +210,13 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
               (open ? " where isSubmit == 0" : "") + " order by taskId DESC");
   bool results_read = false;
   ResultsByTask results;
-  ResultTimes times;
+  LocalTimes times;
   for (int i = 0; i < tasks.count(); ++i) {
     sql::Record* row = tasks.getRecord(i);
     if (!row) continue;
     int64_t end = 0;
     // A task without a readable end time belongs to no list.
-    if (!ParseTimestamp14(Text(*row, kEtime), end)) continue;
+    if (!times.Parse(Text(*row, kEtime), end)) continue;
     sql::FieldValue* submit = row->getValue(kIsSubmit);
     const bool submitted = submit && submit->asBool();
     const bool listed =
