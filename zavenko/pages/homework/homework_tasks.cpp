@@ -205,30 +205,43 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
   if (!db) return;
   if (!sql::TableHandle(db->getHandle(), "zav_tasklist", sql::zav_tasklist_def).exists()) return;
   const bool open = query.selection == TaskSelection::kOpen;
+  // The rows as they are read, all of them before any is listed, as a kept read would have
+  // them.
+  struct StoredTask {
+    int32_t taskId;
+    std::string ftime, etime, unitList;
+    bool submitted;
+  };
+  std::vector<StoredTask> stored_tasks;
   sql::RecordSet tasks(db->getHandle(), kTaskColumns);
-  tasks.query(std::string("select taskId, ftime, etime, isSubmit, unitList from zav_tasklist") +
-              (open ? " where isSubmit == 0" : "") + " order by taskId DESC");
+  tasks.queryEach(
+      std::string("select taskId, ftime, etime, isSubmit, unitList from zav_tasklist") +
+          (open ? " where isSubmit == 0" : "") + " order by taskId DESC",
+      [&stored_tasks](sql::Record& row) {
+        const sql::FieldValue* submit = row.getValue(kIsSubmit);
+        const sql::FieldValue* unit_list = row.getValue(kUnitList);
+        stored_tasks.push_back({Int32(row, kTaskId), Text(row, kFtime), Text(row, kEtime),
+                                unit_list ? unit_list->asString() : std::string(),
+                                submit && submit->asBool()});
+        return true;
+      });
   bool results_read = false;
   ResultsByTask results;
   LocalTimes times;
-  for (int i = 0; i < tasks.count(); ++i) {
-    sql::Record* row = tasks.getRecord(i);
-    if (!row) continue;
+  for (StoredTask& row : stored_tasks) {
     int64_t end = 0;
     // A task without a readable end time belongs to no list.
-    if (!times.Parse(Text(*row, kEtime), end)) continue;
-    sql::FieldValue* submit = row->getValue(kIsSubmit);
-    const bool submitted = submit && submit->asBool();
+    if (!times.Parse(row.etime, end)) continue;
+    const bool submitted = row.submitted;
     const bool listed =
         open ? !submitted && end - query.now >= 0 : submitted || end - query.now < 0;
     if (!listed) continue;
     HomeworkTask task;
-    task.taskId = Int32(*row, kTaskId);
-    task.ftime = Text(*row, kFtime);
-    task.etime = Text(*row, kEtime);
+    task.taskId = row.taskId;
+    task.ftime = std::move(row.ftime);
+    task.etime = std::move(row.etime);
     task.submitted = submitted;
-    const sql::FieldValue* unit_list = row->getValue(kUnitList);
-    task.hasUnitList = ReadUnitList(unit_list ? unit_list->asString() : std::string(), &task.units);
+    task.hasUnitList = ReadUnitList(row.unitList, &task.units);
     if (open) {
       out->push_back(std::move(task));
       continue;
