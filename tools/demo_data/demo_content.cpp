@@ -365,7 +365,8 @@ DemoSet Build() {
       "<item id=\"10\" url=\"lexionlib_list.tpl\">词汇题库</item>"
       "<item id=\"11\" url=\"grammarlib_list.tpl\">语法题库</item>"
       "<item id=\"12\" url=\"main_center.tpl\">个人中心</item>"
-      "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>";
+      "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>"
+      "<item id=\"14\" url=\"oraltest_list.tpl\">口语测试</item>";
   // The timed test of task 9003: unit type 11, unit 9301 (its zip is zip/11/9301.zip).
   s.timedTest = {9003,
                  9301,
@@ -378,6 +379,19 @@ DemoSet Build() {
                   {"s2", "第二节 看图说话", {{"i1", "This is my red apple.", 10, 5}}}},
                  {{"优秀", {"读得很好，继续保持。"}},
                   {"需努力", {"先听原音，再跟读几遍。", "注意每个单词的读音。"}}}};
+  // The oral-practice catalogue: one unit of each part, for the senior first grade, in the
+  // demo user's area so that the oral test list shows the part A unit to a primary grade.
+  s.oralTests = {
+      {9701, 4, "高一 口语 Part A 朗读", "高一", "演示区",
+       {{"1", "朗读句子",
+         {{"1", "I like reading books in the library.", 5, 4},
+          {"2", "We often play football after school.", 5, 4}}}}},
+      {9702, 5, "高一 口语 Part B 情景问答", "高一", "演示区",
+       {{"1", "听问题，跟读回答",
+         {{"1", "I usually go to the park with my family.", 10, 5}}},
+        {"2", "回答问题", {{"1", "My favourite subject is English.", 10, 4}}}}},
+      {9703, 6, "高一 口语 Part C 话题简述", "高一", "演示区",
+       {{"1", "话题简述", {{"1", "Last weekend I visited my grandparents in the country.", 10, 6}}}}}};
   return s;
 }
 

@@ -201,6 +201,15 @@ struct DemoTimedTest {
   std::vector<DemoTestLevel> levels;
 };
 
+// An oral test unit of the oral-practice catalogue (part A, B or C: unit types 4, 5, 6):
+// like a timed test, one sound with every item read in turn and a recording slot after each,
+// played as the unit's video; it unpacks with its entry paths.
+struct DemoOralTest {
+  int unitId = 0, unitType = 0;
+  std::string unitName, gradeName, area;
+  std::vector<DemoTestSection> sections;
+};
+
 struct DemoSet {
   std::string userNames, gradeName;
   std::vector<DemoBook> books;
@@ -217,6 +226,7 @@ struct DemoSet {
   std::string menu;
   std::string stamp;
   DemoTimedTest timedTest;  // the unit of the timed test task
+  std::vector<DemoOralTest> oralTests;  // the oral-practice catalogue's part units
 };
 
 const DemoSet& Demo();

@@ -18,6 +18,8 @@
 #include "engine/window.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
+#include "platform/process_runner.h"
+#include "tests/support/fifo_microphone.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
@@ -26,6 +28,7 @@
 #include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/unzip.h"
 
 namespace zavenko {
 namespace {
@@ -91,6 +94,9 @@ class OraltestWebkit : public ::testing::Test {
     runner_->CreateJobPools();
     ASSERT_TRUE(CopyDirectoryTree(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu")));
     CreateDirectoryTree(ZAV_PAGE_SHOTS_DIR);
+    // A sound device of the test's own for the videos' sound (the display has none), in
+    // place before the web process starts.
+    zavtest::UseAlsaConfig(dir_->Join("asound.conf"), "pcm.!default { type null }\n");
     ok_ = fake_->Start() && zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
     if (!ok_) return;
     fake_->SetStaticRoot(dir_->Join("res"));
@@ -357,6 +363,60 @@ when(function() { return page('oraltest'); }, function() {
   EXPECT_EQ(missing,
             (std::vector<std::string>{"这个口语测试单元还没有下载，请在单元列表中下载后再打开。",
                                       "false", "true"}));
+}
+
+// The demo data set's part B unit, unpacked as its download leaves it: the pop-up shows its
+// items and schedule, and the player starts its video (read through the program's scheme)
+// with the clock, until it is stopped.
+TEST_F(OraltestWebkit, DemoUnitPlaysItsVideoWithTheSchedule) {
+  zavtest::TempDir work;
+  const platform::ProcessResult made =
+      platform::RunProcess({ZAV_DEMO_DATA_PATH, "--out", work.Join("demo")}, "", 120000);
+  ASSERT_EQ(made.outcome, platform::ProcessResult::Outcome::kExited);
+  ASSERT_EQ(made.exit_code, 0);
+  const std::string folder = dir_->Join("unit_zip_dl/5/9702/");
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(UnzipToFolderFlat(work.Join("demo/resources/zip/5/9702.zip"), folder), 0);
+  dir_->WriteFile("unit_zip_dl/5/9702/__zav__", "");
+  User("delete from zav_partabccatalog");
+  Unit(9702, 5, "高一 口语 Part B 情景问答");
+  const std::vector<std::string> report =
+      Run("pop_oraltest_demo", "pop_oraltest.tpl?caller=partB&unitId=9702&unitType=5", R"(
+when(function() {
+  var d = page('oraltest'), p = d && d.getElementById('player');
+  var inner = p && p.contentDocument;
+  return inner && inner.documentElement.dataset.ready === '1';
+}, function() {
+  var d = page('oraltest'), inner = d.getElementById('player').contentDocument;
+  var video = inner.getElementById('video');
+  var got = [d.getElementById('item-total').textContent,
+             inner.querySelectorAll('#schedule tbody tr').length,
+             d.getElementById('show-answer').hidden];
+  // What the player says when the video never plays, so that a failure shows why.
+  setTimeout(function() {
+    done(['video', video.hidden, video.readyState, video.networkState, video.paused,
+          video.currentTime, video.src, video.error ? video.error.code + ' ' + video.error.message : '',
+          inner.getElementById('media-note').textContent]);
+  }, 10000);
+  // The test's display has no sound device to play to.
+  video.muted = true;
+  inner.getElementById('start').click();
+  when(function() {
+    return (!video.hidden && video.currentTime > 1) ||
+           inner.getElementById('media-note').textContent.indexOf('无法') >= 0;
+  }, function() {
+    got.push(inner.getElementById('media-note').textContent, video.currentTime > 1,
+             inner.getElementById('test').dataset.run);
+    inner.getElementById('stop').click();
+    got.push(inner.getElementById('test').dataset.run, inner.getElementById('run-status').textContent,
+             video.hidden || video.paused);
+    done(got);
+  });
+});
+)",
+          1280, 800);
+  EXPECT_EQ(report, (std::vector<std::string>{"共 2 题", "2", "false", "视频将在开始测试后播放",
+                                              "true", "running", "done", "测试已停止", "true"}));
 }
 
 }  // namespace
