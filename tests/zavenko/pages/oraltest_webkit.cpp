@@ -214,7 +214,6 @@ bool OraltestWebkit::ok_ = false;
 // unit's package (unpacked with its entry paths) and opens its oral test, which names the
 // unit from the catalogue.
 TEST_F(OraltestWebkit, ListsShowTheirUnitsAndOneDownloadsAndOpensItsTest) {
-  runner_->SetCurUserGradeName("三年级");
   runner_->SetCurUserArea("演示区");
   auto part = [](int64_t id, int type, const std::string& name, int open) {
     zavtest::FakePartUnit unit;
@@ -231,6 +230,8 @@ TEST_F(OraltestWebkit, ListsShowTheirUnitsAndOneDownloadsAndOpensItsTest) {
   store_->AddPartUnit(part(9501, 5, "Part B 情景问答", 1));
   store_->AddPartUnit(part(9601, 6, kHostileName, 1));
   store_->AddPartUnit(part(9602, 6, "Part C 未开放", 0));
+  const std::string long_name = std::string(100000, 'W') + "末";
+  store_->AddPartUnit(part(9603, 6, long_name, 1));
   runner_->MarkUnitZipFileReady(4, 9401);
   CreateDirectoryTree(dir_->Join("res/zip/5"));
   std::string list = kUnitList;
@@ -238,19 +239,29 @@ TEST_F(OraltestWebkit, ListsShowTheirUnitsAndOneDownloadsAndOpensItsTest) {
                    {{"list.xml", list}, {"media/readme.txt", "entry paths stay"}});
   struct Row {
     const char* tpl;
+    const char* grade;
     std::vector<std::string> shown;  // count, names, buttons, names whole in their tooltips
     bool download;
   } rows[] = {
       // The demo user's primary grade: the primary units of the area.
-      {"oraltest_list.tpl", {"1", "Part A 朗读", "开始测试", "true"}, false},
-      {"partA_list.tpl", {"1", "Part A 朗读", "开始测试", "true"}, false},
-      {"partB_list.tpl", {"1", "Part B 情景问答", "下载", "true"}, true},
-      {"partC_list.tpl",
-       {"2", std::string(kHostileName) + "/Part C 未开放", "下载/下载", "true/true"}, false},
+      {"oraltest_list.tpl", "三年级", {"1", "Part A 朗读", "开始测试", "true"}, false},
+      // A senior grade: the senior units, the one not opened closed.
+      {"oraltest_list.tpl", "高一",
+       {"3", std::string(kHostileName) + "/Part C 未开放/" + long_name, "下载/未开放/下载",
+        "true/true/true"},
+       false},
+      {"partA_list.tpl", "高一", {"1", "Part A 朗读", "开始测试", "true"}, false},
+      {"partB_list.tpl", "高一", {"1", "Part B 情景问答", "下载", "true"}, true},
+      {"partC_list.tpl", "高一",
+       {"3", std::string(kHostileName) + "/Part C 未开放/" + long_name, "下载/下载/下载",
+        "true/true/true"},
+       false},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.tpl);
-    const std::string name = std::string(row.tpl).substr(0, std::string(row.tpl).find('.'));
+    SCOPED_TRACE(std::string(row.tpl) + " " + row.grade);
+    runner_->SetCurUserGradeName(row.grade);
+    std::string name = std::string(row.tpl).substr(0, std::string(row.tpl).find('.'));
+    if (name == "oraltest_list" && std::string(row.grade) == "高一") name += "_senior";
     const std::vector<std::string> report = Run("oral_" + name, row.tpl, std::string(R"(
 var download = )") + (row.download ? "true" : "false") + R"(;
 when(function() { return page('oral-units') && win().location.search === '?synced=1'; }, function() {
@@ -258,7 +269,10 @@ when(function() { return page('oral-units') && win().location.search === '?synce
   var got = [units.length, texts(d, '.oral-unit .name'), texts(d, '.oral-unit .go'),
              [].map.call(d.querySelectorAll('.oral-unit .name'), function(n) {
                return n.title === n.textContent; }).join('/'),
-             d.getElementById('no-units').hidden, window.hostile === undefined];
+             d.getElementById('no-units').hidden, window.hostile === undefined,
+             // No name, however long, pushes its card or the page wider.
+             [].every.call(units, function(u) { return u.scrollWidth <= u.clientWidth + 1; }) &&
+             d.documentElement.scrollWidth <= d.documentElement.clientWidth];
   if (!download) return done(got);
   units[0].querySelector('.go').click();
   when(function() {
@@ -276,7 +290,7 @@ when(function() { return page('oral-units') && win().location.search === '?synce
 });
 )");
     std::vector<std::string> expected = row.shown;
-    expected.insert(expected.end(), {"true", "true"});
+    expected.insert(expected.end(), {"true", "true", "true"});
     if (row.download)
       expected.insert(expected.end(), {"开始测试", "", "Part B 情景问答",
                                        "?caller=partB&unitId=9501&unitType=5"});
