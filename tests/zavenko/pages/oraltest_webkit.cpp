@@ -407,7 +407,7 @@ when(function() {
              inner.querySelectorAll('#schedule tbody tr').length,
              d.getElementById('show-answer').hidden];
   // What the player says when the video never plays, so that a failure shows why.
-  setTimeout(function() {
+  var diagnose = setTimeout(function() {
     done(['video', video.hidden, video.readyState, video.networkState, video.paused,
           video.currentTime, video.src, video.error ? video.error.code + ' ' + video.error.message : '',
           inner.getElementById('media-note').textContent]);
@@ -419,18 +419,27 @@ when(function() {
     return (!video.hidden && video.currentTime > 1) ||
            inner.getElementById('media-note').textContent.indexOf('无法') >= 0;
   }, function() {
+    clearTimeout(diagnose);
     got.push(inner.getElementById('media-note').textContent, video.currentTime > 1,
              inner.getElementById('test').dataset.run);
     inner.getElementById('stop').click();
     got.push(inner.getElementById('test').dataset.run, inner.getElementById('run-status').textContent,
              video.hidden || video.paused);
-    done(got);
+    // An item's part of the video's sound plays on its own.
+    var listen = inner.querySelector('.test-item .listen');
+    listen.click();
+    when(function() { return listen.textContent === '播放中'; }, function() {
+      when(function() { return listen.textContent === '听'; }, function() {
+        got.push(inner.querySelector('.test-item .error-text').textContent);
+        done(got);
+      });
+    });
   });
 });
 )",
           1280, 800);
   EXPECT_EQ(report, (std::vector<std::string>{"共 2 题", "2", "false", "视频将在开始测试后播放",
-                                              "true", "running", "done", "测试已停止", "true"}));
+                                              "true", "running", "done", "测试已停止", "true", ""}));
 }
 
 }  // namespace

@@ -147,6 +147,8 @@
         return timed.record(rec).then(function(ok) {
           if (line) line.classList.remove('now');
           if (!ok) failed++;
+          // The take gave its button back; no single take may start while the run goes on.
+          if (running) setButtons(true);
         });
       });
     });
