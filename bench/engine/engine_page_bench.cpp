@@ -25,8 +25,11 @@
 
 #include "engine/app.h"
 #include "engine/resource.h"
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
+#include "tests/zavenko/pages/exam_paper_fixture.h"
+#include "tests/zavenko/pages/contest_fixture.h"
 #include "tests/zavenko/pages/homework_fixture.h"
 #include "tests/zavenko/pages/result_fixture.h"
 #include "zavenko/bridge/zav_render_entry.h"
@@ -325,6 +328,25 @@ bool BenchPhonicsPage(const zavtest::TempDir& dir) {
   return BenchServedPage(dir.path(), "phonics", "phonics_game_ifm.tpl", "unitId=900&unitType=15");
 }
 
+// The exam paper's level-2 frame of 20 sections of 20 items, each with its recording, for a
+// signed-in user with the test's time row, through the real page road against its bytes.
+bool BenchExamPage(const std::string& app_dir) {
+  ZavRunner runner;
+  runner.SetAppDir(app_dir);
+  runner.SetCurUserId(9);
+  if (!runner.GetUserDb()->isOpen() || !zavtest::FillExamPaperFixture(app_dir, 9501, 20, 20)) {
+    printf("engine_page_bench: no exam paper fixture\n");
+    return false;
+  }
+  zavtest::RawSqlite raw(JoinPath(app_dir, "9.db"));
+  sqlite3_exec(raw.get(),
+               "insert into zav_testTimeInfo (testId, ftime, etime, sendDat, testLong, isDel, "
+               "testType, showResult) values (9501, '', '', 'Y', 90, 0, 1, 1)",
+               nullptr, nullptr, nullptr);
+  return BenchServedPage(app_dir, "exam", "pop_pqbk_level2.tpl",
+                         "caller=pqbk&paperId=9601&unitType=8&mode=0&testId=9501");
+}
+
 // The homework history's page: the rendered page, the same bytes ready-made through the same
 // page server, and the same bytes from the bare handler, one fetch each in turns, as the
 // results page is fetched.
@@ -407,6 +429,34 @@ bool BenchHomeworkPage(const std::string& app_dir) {
   return true;
 }
 
+// The current contest stages over 300 stages of the fixture, in the program folder under user
+// 9 of grade 三年级 in city "1", through the real page road against the bare bytes.
+bool BenchContestsPage(const std::string& app_dir) {
+  ZavRunner runner;
+  runner.SetAppDir(app_dir);
+  runner.SetCurUserId(9);
+  runner.SetCurUserCityId("1");
+  runner.SetCurUserGradeName("三年级");
+  // The joined flags' table is made on first use.
+  runner.IsUserJoined(0, 0);
+  if (!runner.GetUserDb()->isOpen() || !zavtest::FillContestFixture(JoinPath(app_dir, "9.db"), 300)) {
+    printf("engine_page_bench: no contest fixture\n");
+    return false;
+  }
+  // The controller's own share, rendered straight on this thread.
+  const std::string tpl = JoinPath(app_dir, "rorivivozu/content_contestlist.tpl");
+  std::vector<double> renders;
+  for (int i = 0; i < 21; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    zavenko::createPageController(tpl)->render("");
+    renders.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  printf("contest stages, the render alone, median: %.3f ms\n", Median(renders));
+  return BenchServedPage(app_dir, "contests", "content_contestlist.tpl", "");
+}
+
 int main(int argc, char** argv) {
   if (!getenv("DISPLAY")) {
     printf("engine_page_bench: no display; run it under xvfb-run\n");
@@ -418,7 +468,8 @@ int main(int argc, char** argv) {
   dir.WriteFile("rorivivozu/bench.tpl", "<TMPL_VAR X>");
   dir.WriteFile("rorivivozu/bench_served.html", kServedPage);
   for (const char* tpl : {"right_result.tpl", "phonics_game_ifm.tpl", "historyhomework_list.tpl",
-                          "homework_head.inc"}) {
+                          "homework_head.inc", "pop_pqbk_level2.tpl", "content_contestlist.tpl",
+                          "contest_head.inc", "contest_stage_picture.inc"}) {
     std::string text;
     if (!ReadFileToString(std::string(ZAV_WEBAPPS_DIR) + "/" + tpl, text)) {
       printf("engine_page_bench: no %s\n", tpl);
@@ -435,13 +486,16 @@ int main(int argc, char** argv) {
   settings.ephemeral = true;
   if (!engine::Initialize(&argc, &argv, settings)) return 1;
   RegisterSchemeHandlers(dir.path());
-  // "results", "phonics" or "homework" measures that page alone, for a quick look at what a
-  // change made.
+  // "results", "phonics", "homework", "exam" or "contests" measures that page alone, for a
+  // quick look at what a change made.
   const std::string alone = argc > 1 ? argv[1] : "";
-  if (alone == "results" || alone == "phonics" || alone == "homework") {
-    const bool ok = alone == "results"   ? BenchResultsPage(dir.path())
-                    : alone == "phonics" ? BenchPhonicsPage(dir)
-                                         : BenchHomeworkPage(dir.path());
+  if (alone == "results" || alone == "phonics" || alone == "homework" || alone == "exam" ||
+      alone == "contests") {
+    const bool ok = alone == "results"    ? BenchResultsPage(dir.path())
+                    : alone == "phonics"  ? BenchPhonicsPage(dir)
+                    : alone == "homework" ? BenchHomeworkPage(dir.path())
+                    : alone == "exam"     ? BenchExamPage(dir.path())
+                                          : BenchContestsPage(dir.path());
     SetTplRendererForTesting(nullptr);
     engine::Shutdown();
     return ok ? 0 : 1;
@@ -477,10 +531,12 @@ int main(int argc, char** argv) {
   const bool results = BenchResultsPage(dir.path());
   const bool phonics = BenchPhonicsPage(dir);
   const bool homework = BenchHomeworkPage(dir.path());
+  const bool exam = BenchExamPage(dir.path());
+  const bool contests = BenchContestsPage(dir.path());
   SetTplRendererForTesting(nullptr);
   const bool reading = BenchReadingPage(dir, kRounds);
   engine::Shutdown();
-  if (!results || !phonics || !homework || !reading) return 1;
+  if (!results || !phonics || !homework || !exam || !contests || !reading) return 1;
   const double t = Median(tpl), ts = Median(bare_scheme);
   const double m = Median(ping), mb = Median(bare_message);
   printf("tpl request to rendered bytes, median: %.4f ms (bare custom scheme: %.4f ms)\n", t, ts);

@@ -116,6 +116,41 @@ TEST_F(FakeSeed, TaskTimesFromTodayAndModules) {
   EXPECT_EQ(store.Stamp().size(), 14u);
 }
 
+// Exams: a test with its papers, its window from today, and a paper's score.
+TEST_F(FakeSeed, TestsWithTheirPapersAndScores) {
+  setenv("TZ", "Asia/Shanghai", 1);
+  tzset();
+  const std::string path = Write(R"({
+    "tests": [{"testId": 9501, "ftime": "today-1@000000", "etime": "today+365@000000",
+               "testLong": 30, "showResult": 1, "testType": 0, "sendDat": "Y",
+               "papers": [{"paperId": 9601, "paperName": "P", "unitType": 8,
+                           "zipFile": "/zip/8/9501.zip"}]}],
+    "paperScores": [{"testId": 9502, "paperId": 9602, "paperScore": 86.5,
+                     "reportContent": "R", "createTime": "today-2@100000"}]
+  })");
+  FakeStore store;
+  std::vector<FakeAccount> accounts;
+  std::string error;
+  ASSERT_TRUE(LoadFakeSeed(path, store, &accounts, &error)) << error;
+  ASSERT_EQ(store.Tests().size(), 1u);
+  const FakeTest test = store.Tests()[0];
+  EXPECT_EQ(test.testLong, 30);
+  EXPECT_EQ(test.ftime.size(), 14u);
+  EXPECT_EQ(test.ftime.substr(8), "000000");
+  ASSERT_EQ(test.papers.size(), 1u);
+  EXPECT_EQ(test.papers[0].paperId, 9601);
+  EXPECT_EQ(test.papers[0].unitType, 8);
+  EXPECT_EQ(test.papers[0].zipFile, "/zip/8/9501.zip");
+  ASSERT_EQ(store.PaperScores().size(), 1u);
+  EXPECT_DOUBLE_EQ(store.PaperScores()[0].paperScore, 86.5);
+  EXPECT_EQ(store.PaperScores()[0].createTime.size(), 14u);
+  // A paper of another kind refuses the whole seed.
+  FakeStore refused;
+  EXPECT_FALSE(LoadFakeSeed(Write(R"({"tests": [{"testId": 1, "papers": [{"paperId": "x"}]}]})"),
+                            refused, &accounts, &error));
+  EXPECT_TRUE(refused.Tests().empty());
+}
+
 TEST_F(FakeSeed, RefusesABadSeedAndAddsNothing) {
   struct Case {
     const char* what;

@@ -78,6 +78,7 @@
 <script type="application/json" id="test-recordings"><TMPL_VAR JSON_MP3RECS></script>
 <script src="js/zav.js"></script>
 <script src="js/pages/training_kit.js"></script>
+<script src="js/pages/timed_test.js"></script>
 <script src="js/pages/pop_tasktest_level2.js"></script>
 <script src="js/pages/pop_oraltest_level2.js"></script>
 </body>

@@ -83,6 +83,7 @@
 <script type="application/json" id="test-proposals"><TMPL_VAR PROPOSAL></script>
 <script src="js/zav.js"></script>
 <script src="js/pages/training_kit.js"></script>
+<script src="js/pages/timed_test.js"></script>
 <script src="js/pages/pop_tasktest_level2.js"></script>
 </body>
 </html>

@@ -300,6 +300,18 @@ void OnExamAlreadyTestingOnce(const Request& q) {
   q.answer->Success(IsSuccess(q.runner->AlreadyTestingOnce(test)));
 }
 
+// The exam paper's one-time flags, kept here because a page's own core has no database.
+void OnExamAlreadyShowPqbkOperationTip(const Request& q) {
+  q.answer->Success(IsSuccess(q.runner->AlreadyShowPqbkOperationTip()));
+}
+
+void OnExamAlreadyOnceExitTest(const Request& q) {
+  int32_t test = 0, paper = 0;
+  if (!(q.args.Int("testId", &test) && q.args.Int("paperId", &paper)))
+    return q.answer->Failure(kParamFailure);
+  q.answer->Success(IsSuccess(q.runner->AlreadyOnceExitTest(test, paper)));
+}
+
 void OnExamSendExamMessage(const Request& q) {
   int32_t msg_id = 0;
   std::string content;

@@ -26,6 +26,8 @@ void OnExamUpdateAnswerStrByActivity(const Request& q);
 void OnExamUpdateAnswerStrByTask(const Request& q);
 void OnExamAlreadyTestingOnce(const Request& q);
 void OnExamSendExamMessage(const Request& q);
+void OnExamAlreadyShowPqbkOperationTip(const Request& q);
+void OnExamAlreadyOnceExitTest(const Request& q);
 
 // Tasks, activities, training and notices.
 void OnTaskSubmitTask(const Request& q);

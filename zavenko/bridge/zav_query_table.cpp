@@ -198,6 +198,8 @@ const Row kRows[] = {
     {"Exam.UpdateAnswerStrByTask",        kUi,   kRunner, OnExamUpdateAnswerStrByTask},
     {"Exam.AlreadyTestingOnce",           kUi,   kRunner, OnExamAlreadyTestingOnce},
     {"Exam.SendExamMessage",              kUi,   kRunner, OnExamSendExamMessage},
+    {"Exam.AlreadyShowPqbkOperationTip",  kUi,   kRunner, OnExamAlreadyShowPqbkOperationTip},
+    {"Exam.AlreadyOnceExitTest",          kUi,   kRunner, OnExamAlreadyOnceExitTest},
 
     // Tasks, activities and training.
     {"Task.SubmitTask",                   kUi,   kRunner, OnTaskSubmitTask},

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "engine/program_page.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/training/unit_list_xml.h"
 #include "zavenko/util/downloaded_pages.h"
@@ -183,6 +184,33 @@ std::string Proposals(const pugi::xml_node& evaluation) {
   return JsonForScript(levels);
 }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// No blank, control character, backslash or step up: an address part to take as it stands.
+bool IsPlainAddressPart(const std::string& part) {
+  for (unsigned char c : part)
+    if (c <= ' ' || c == 0x7f || c == '\\') return false;
+  return part.find("..") == std::string::npos;
+}
+
+bool IsDownloadedPage(const std::string& url) {
+  const std::string scheme = std::string(engine::kDownloadedPageScheme) + "://";
+  if (url.compare(0, scheme.size(), scheme) != 0) return false;
+  const size_t slash = url.find('/', scheme.size());
+  if (slash == std::string::npos || slash + 1 >= url.size()) return false;
+  return !DownloadedPageFolder(url.substr(scheme.size(), slash - scheme.size())).empty() &&
+         IsPlainAddressPart(url.substr(slash + 1));
+}
+
+// One of the program's own templates: a plain ".tpl" name, nothing encoded in it.
+bool IsOwnTemplate(const std::string& url) {
+  const std::string name = url.substr(0, url.find('?'));
+  return IsPlainFileName(name) && name.find('%') == std::string::npos && EndsWith(name, ".tpl") &&
+         IsPlainAddressPart(url);
+}
+
 TimedTest Refused(TimedTestError error) {
   TimedTest test;
   test.error = error;
@@ -228,6 +256,9 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
   if (!video.empty() && IsSafeRelativePath(video))
     test.video_url =
         std::string("vidavo://webapps/") + kUnitZipFolder + "/" + place.folder + "/" + video;
+  const std::string preview = Text(root, "preview");
+  if (!preview.empty() && IsSafeRelativePath(preview))
+    test.preview_url = "../" + std::string(kUnitZipFolder) + "/" + place.folder + "/" + preview;
   test.overlay_url = DownloadedPage(place, overlay);
   test.names_answer = !answer.empty();
   test.names_report = !report.empty();
@@ -237,6 +268,10 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
   test.requirement = root.child("evaluation").child("requirement").text().get();
   test.json_proposals = Proposals(root.child("evaluation"));
   return test;
+}
+
+std::string TimedTestFramedAddress(const std::string& url) {
+  return IsDownloadedPage(url) || IsOwnTemplate(url) ? url : std::string();
 }
 
 const char* TimedTestErrorText(TimedTestError error) {

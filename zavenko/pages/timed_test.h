@@ -58,6 +58,7 @@ struct TimedTest {
   // outside the test's folder. The video is a program-folder address; the overlay, answer
   // and report are pages of the download, served under its own origin.
   std::string video_url, overlay_url, answer_url, report_url;
+  std::string preview_url;  // the preview picture, a data file of the unit folder
   bool names_answer = false, names_report = false;  // list.xml names one (even if refused)
   int play_beep = 0;
   std::string unit_name;
@@ -76,6 +77,11 @@ struct TimedTest {
 // Reads the test at `place`. A test that is refused has `loaded` false, its reason in
 // `error` and nothing else set.
 TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& options = {});
+
+// The address a test's answer frame may show: `url` itself when it is a page of a download
+// ("vidavo-unit://<folder>/<file>") or one of the program's own templates (a plain ".tpl"
+// name, with or without a query); "" for anything else.
+std::string TimedTestFramedAddress(const std::string& url);
 
 // The reason as the page says it; "" for kNone.
 const char* TimedTestErrorText(TimedTestError error);

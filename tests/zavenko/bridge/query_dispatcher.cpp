@@ -290,6 +290,9 @@ TEST_F(QueryDispatcherTest, BuiltAnswersAreExact) {
       {"Exam.IsShowTestingJump", "{\"testId\": 3}", "ok:{\"isShowJump\": false}"},
       {"Exam.AlreadyTestingOnce", "{\"testId\": 3}", "ok:{\"isSuccess\": true}"},
       {"Exam.IsShowTestingJump", "{\"testId\": 3}", "ok:{\"isShowJump\": true}"},
+      {"Exam.AlreadyShowPqbkOperationTip", "{}", "ok:{\"isSuccess\": true}"},
+      {"Exam.AlreadyOnceExitTest", "{\"testId\": 3, \"paperId\": 4}", "ok:{\"isSuccess\": true}"},
+      {"Exam.AlreadyOnceExitTest", "{\"testId\": 3}", "fail:-1:参数错误"},
       {"Task.SubmitTask", "{\"taskId\": \"3\"}", "fail:-1:参数错误，请重试"},
       {"Exam.SendEvaluationScore",
        "{\"paperId\": 1, \"paperScore\": 1, \"evalScore\": 1,"

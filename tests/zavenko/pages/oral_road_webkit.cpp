@@ -1,10 +1,9 @@
-// The oral tests in the demo set-up: WebKitGTK under a display with the program's renderer,
-// every request handler and the query dispatcher in this process, against the fake service on
-// 127.0.0.1 seeded with the demo data set (build/demo). The teacher signs in as demo/demo and
-// opens 口语测试: the list brings the catalogue down and shows the part A unit of the demo's
-// grade and area; each part list shows its unit; the part B unit downloads and opens its oral
-// test in the shell's popup with its items and schedule. Screenshots stay in
-// build/page-shots/oral_road_<step>.png.
+// The oral-practice road through the real shell: WebKitGTK under a display with the program's
+// renderer, every request handler and the query dispatcher in this process, against the fake
+// service on 127.0.0.1 seeded with the demo data set (build/demo). The teacher signs in as
+// demo/demo, whose account grants the four oral-practice modules, opens 口语练习 from the
+// navigation and finds the demo's mock exam under 模拟考试 with its three parts.
+// Screenshots stay in build/page-shots/oral_road_<step>.png.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,62 +19,42 @@ class OralRoadWebkit : public DemoRoadTest {
   OralRoadWebkit() : DemoRoadTest("oral_road_") {}
 };
 
-TEST_F(OralRoadWebkit, TheDemoOralUnitsAreListedAndOneOpensItsTest) {
-  ASSERT_FALSE(SignIn().empty());
-  const std::vector<std::string> shown = Run("lists", "main.html", R"(
-var got = [];
-function listed(name) {
-  var d = content();
-  return page(d) === name && loaded(d) && d.location.search.indexOf('synced=1') >= 0 &&
-         d.documentElement.dataset.ready === '1';
-}
-var parts = ['partA_list.tpl', 'partC_list.tpl', 'partB_list.tpl'];
-function nextPart() {
-  var p = parts.shift();
-  win().zavShell.show(p);
-  when(function() { return listed(p); }, function() {
-    var d = content();
-    got.push(p + ':' + names(d, '.oral-unit .name') + ':' + names(d, '.oral-unit .go'));
-    if (parts.length) return nextPart();
-    // The part B unit comes down and opens its test in the popup.
-    var unit = d.querySelector('.oral-unit'), go = unit.querySelector('.go');
-    go.click();
-    when(function() {
-      return unit.classList.contains('already_zipfile') || unit.querySelector('.error-text').textContent;
-    }, function() {
-      got.push(go.textContent, unit.querySelector('.error-text').textContent);
-      go.click();
-      when(function() {
-        var p = popup(), f = p && p.getElementById('player'), inner = f && f.contentDocument;
-        return page(p) === 'pop_oraltest.tpl' && inner && inner.documentElement.dataset.ready === '1';
-      }, function() {
-        var p = popup(), inner = p.getElementById('player').contentDocument;
-        got.push(p.getElementById('unit-name').textContent, p.getElementById('item-total').textContent,
-                 inner.querySelectorAll('#schedule tbody tr').length,
-                 p.getElementById('show-answer').hidden);
-        done(got);
-      });
-    });
-  });
-}
+TEST_F(OralRoadWebkit, TheDemoAccountFindsItsMockExamOnTheOralPracticeHome) {
+  const std::vector<std::string> labels = SignIn();
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_NE(labels[0].find("口语练习"), std::string::npos) << labels[0];
+  for (const char* module : {"M_02", "M_04", "M_05", "M_06", "M_07"})
+    EXPECT_EQ(runner_.GetUserModuleMaskByMId(module), 1) << module;
+  const std::vector<std::string> got = Run("home", "main.html", R"(
+function home() { return content(); }
+function inner() { return frameDoc(home(), 'frame'); }
 when(onShell, function() {
-  nav('口语测试').click();
-  when(function() { return listed('oraltest_list.tpl'); }, function() {
-    var d = content();
-    got.push(names(d, '.oral-unit .name'), names(d, '.oral-unit .go'));
-    nextPart();
+  nav('口语练习').click();
+  when(function() {
+    return page(home()) === 'right_simulation.tpl' && home().documentElement.dataset.ready === '1';
+  }, function() {
+    var tabs = [].filter.call(home().querySelectorAll('#tabs a'), function(a) {
+      return a.offsetHeight > 0;
+    }).map(function(a) { return a.textContent; });
+    home().getElementById('tab-mnks').click();
+    when(function() {
+      return page(inner()) === 'simulation_list.tpl' && inner().documentElement.dataset.ready === '1';
+    }, function() {
+      var exam = inner().querySelector('.exam');
+      done([tabs.join(','), names(inner(), '.exam .name'),
+            exam ? exam.querySelectorAll('.exam-part').length : 0,
+            exam ? exam.querySelector('.exam-state').textContent : '',
+            String(!!inner().getElementById('empty') && inner().getElementById('empty').hidden)]);
+    });
   });
 });
 )");
-  EXPECT_EQ(shown, (std::vector<std::string>{
-                       "高一 口语 Part A 朗读", "下载",
-                       "partA_list.tpl:高一 口语 Part A 朗读:下载",
-                       "partC_list.tpl:高一 口语 Part C 话题简述:下载",
-                       "partB_list.tpl:高一 口语 Part B 情景问答:下载", "开始测试", "",
-                       "高一 口语 Part B 情景问答", "共 2 题", "2", "false"}));
-  // The package unpacked where the test reads it, its video with it.
-  EXPECT_TRUE(runner_.IsUnitZipFileReady(5, 9702));
-  EXPECT_TRUE(std::filesystem::exists(dir_->Join("unit_zip_dl/5/9702/list.xml")));
+  ASSERT_EQ(got.size(), 5u) << (got.empty() ? "" : got[0]);
+  EXPECT_NE(got[0].find("模拟考试"), std::string::npos) << got[0];
+  EXPECT_EQ(got[1], "高一 口语模拟考试（一）");
+  EXPECT_EQ(got[2], "3");
+  EXPECT_NE(got[3].find("已下载"), std::string::npos) << got[3];
+  EXPECT_EQ(got[4], "true");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 (function() {
   'use strict';
   var $ = zav.$;
-  var timed = zav.timedTest;
+  var timed = zav.timedTestPage;
   var page = $('test');
   var test = page.dataset;
   if (!timed || !$('start')) return;

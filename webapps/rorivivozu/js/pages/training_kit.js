@@ -83,7 +83,8 @@
   };
 
   // Records `seconds` of the learner into `name`, saves it and has it scored against
-  // `refText`. `level` is the progress bar that shows the input level. Resolves with
+  // `refText`. `level` is the progress bar that shows the input level; `onRecorded`, when
+  // given, runs once the take is in, before it is saved and scored. Resolves with
   // {score, words, wav}: the score 0..100 and the engine's per-word scores in reference
   // order; rejects with {message}.
   kit.recordAndScore = function(o) {
@@ -99,6 +100,7 @@
         }
         recording.stop();
         if (status !== 'ZAV_OK') return reject({message: '录音失败，请检查麦克风'});
+        if (o.onRecorded) o.onRecorded();
         zav.request('RecordSave', String(args[4]), Number(args[6]) || 16000, o.name)
             .then(function(saved) {
               if (saved[0] !== 'ZAV_OK') throw {message: '录音保存失败'};

@@ -1,12 +1,12 @@
-// The answer or report page beside a timed test: "返回测验" and Esc close it and go back to
-// the test that opened it (or close the popup when it stands alone). A score handed over
-// shows in its colour.
+// The answer or report page beside a timed test (a homework test or an exam paper):
+// "返回测验" and Esc close it and go back to the test that opened it (or close the popup when
+// it stands alone). A score handed over shows in its colour.
 (function() {
   'use strict';
   function back() {
     try {
-      if (window.parent !== window && window.parent.zavTasktestHost)
-        return window.parent.zavTasktestHost.closeAnswer();
+      if (window.parent !== window && window.parent.zavTimedTestHost)
+        return window.parent.zavTimedTestHost.closeAnswer();
     } catch (e) {}
     var shell = zav.shell();
     if (shell) shell.close();

@@ -1,0 +1,341 @@
+// An exam paper taken against its clock. First the microphone is checked: a short take shows
+// the input level, and silence is refused. Then 开始考试 plays the paper's sound from its
+// start and runs the clock: each recording is taken at its time in the schedule for its
+// length (after a beep when the paper asks for one), saved and scored by the local engine
+// against its item's text. When the schedule has run out, or the paper's time is up, the
+// paper's score (the points its takes earned) is kept with each take's score and recording
+// name through the exam records, and sent. Leaving a running paper is allowed once.
+(function() {
+  'use strict';
+  var $ = zav.$;
+  var kit = zav.training;
+  var T = zav.timedTest;
+  var t = T.load('test');
+  var paper = t.data, setText = T.setText, points = T.points;
+  // Below this input level (0..100 over 60 dB) the microphone hears nothing but its own hiss.
+  var kQuietLevel = 20;
+  var kCheckSeconds = 3;
+
+  // A trial run's frame (pop_pqbk_testing) sets the clock and the rules in place of the
+  // paper's own: no tip and no exit rule.
+  var trial = null;
+  try {
+    if (window.parent !== window && window.parent.zavPqbkTrial) trial = window.parent.zavPqbkTrial;
+  } catch (e) {}
+  var testLong = Number(trial ? trial.testLong : paper.testLong) || 0;  // minutes
+  var showTip = !trial && paper.showTip === '1';
+  var exitRule = trial ? 'none' : paper.onceExit === '1' ? 'once' : 'used';
+  var showResult = String(trial ? trial.showResult : paper.showResult) === '1';
+
+  var state = 'check';  // check, running, done
+  var sound = T.sound(paper.videoUrl);
+  var queue = t.scored.slice().sort(function(a, b) {
+    return (Number(a.stime) >= 0 ? Number(a.stime) : Infinity) -
+           (Number(b.stime) >= 0 ? Number(b.stime) : Infinity);
+  });
+  var limit = testLong > 0 ? testLong * 60 : 0;
+  var end = Math.max(t.lastSecond(), 1);
+  var started = 0, timer = 0, next = 0, capturing = null, scoring = 0, lastEnd = 0;
+
+  function setState(value) {
+    state = value;
+    document.documentElement.dataset.state = value;
+  }
+  function elapsed() { return started ? (performance.now() - started) / 1000 : 0; }
+  function showClock() {
+    var e = elapsed(), total = limit || end;
+    if (state === 'check') {
+      setText('clock-label', '考试时长');
+      setText('clock', T.clock(total));
+    } else if (state === 'running') {
+      setText('clock-label', '剩余时间');
+      setText('clock', T.clock(Math.max(0, Math.ceil(total - e))));
+    }
+    $('progress').firstElementChild.style.width =
+        (state === 'done' ? 100 : zav.percent(e / end * 100)) + '%';
+  }
+
+  // One name per test, paper and recording: a new sitting replaces the last one's takes.
+  function recordingName(rec) {
+    return kit.recordingName('pq', [paper.testId, paper.paperId, rec.index]);
+  }
+
+  // When a recording is due: its time in the schedule, never before the last take ended.
+  function dueAt(rec) {
+    var at = Number(rec.stime);
+    return Math.max(Number.isFinite(at) && at >= 0 ? at : 0, lastEnd);
+  }
+
+  function take(rec) {
+    capturing = rec;
+    rec.state.textContent = '录音中';
+    rec.line.classList.add('current');
+    zav.showError(rec.error, '');
+    sound.beep(paper.playBeep === '1').then(function() {
+      return kit.recordAndScore({
+        name: recordingName(rec), seconds: T.recordSeconds(rec), refText: rec.item.name || '',
+        unitType: paper.unitType, unitId: paper.testId, level: rec.level,
+        onRecorded: function() {
+          capturing = null;
+          scoring++;
+          lastEnd = elapsed();
+          rec.state.textContent = '评分中';
+          rec.line.classList.remove('current');
+        }
+      });
+    }).then(function(r) {
+      rec.wav = r.wav;
+      t.scores.set(rec.index, r.score);
+      rec.state.textContent = '';
+      kit.showScore(rec.scoreNode, r.score);
+      rec.scoreNode.title = '得 ' + points(t.earned(rec)) + ' 分，满分 ' + points(t.shareOf(rec));
+      kit.showScore(rec.scheduleScore, r.score);
+      T.showItemPoints(t, rec.item);
+    }, function(e) {
+      // A take that failed earns nothing; the paper goes on.
+      rec.state.textContent = '未录到';
+      zav.showError(rec.error, e.message);
+    }).then(function() {
+      if (capturing === rec) {
+        capturing = null;
+        lastEnd = elapsed();
+      } else {
+        scoring--;
+      }
+      rec.line.classList.remove('current');
+      tick();
+    });
+  }
+
+  function tick() {
+    if (state !== 'running') return;
+    var e = elapsed();
+    showClock();
+    var timeUp = limit > 0 && e >= limit;
+    if (!timeUp && !capturing && next < queue.length && e >= dueAt(queue[next])) take(queue[next++]);
+    var scheduleOver = next >= queue.length && e >= end;
+    if ((timeUp || scheduleOver) && !capturing && scoring === 0) finish(timeUp && !scheduleOver);
+  }
+
+  function start() {
+    if (state !== 'check' || $('start').disabled) return;
+    $('start').disabled = true;
+    $('mic-test').disabled = true;
+    $('mic-check').hidden = true;
+    setText('status', '考试进行中');
+    var begin = function() {
+      setState('running');
+      started = performance.now();
+      timer = setInterval(tick, 100);
+      tick();
+    };
+    if (!sound.available) return begin();
+    sound.play(0).then(begin, function() {
+      setText('status', '考试进行中（没有可播放的声音）');
+      begin();
+    });
+  }
+
+  // What a report shows and the records keep.
+  function summary() {
+    var full = Number(paper.totalScore) || 0;
+    return {
+      title: t.root ? t.root.name || '' : '',
+      earned: full > 0 ? t.earnedMarks() : t.score(),
+      full: full > 0 ? full : 100,
+      percent: t.score(),
+      sections: t.sectionNodes.map(function(sec, s) {
+        var recs = t.scored.filter(function(r) { return r.item.pId === sec.id; });
+        return {
+          secId: t.sections[s] ? String(t.sections[s].secId) : '', name: sec.name || '',
+          earned: recs.reduce(function(sum, r) { return sum + t.earned(r); }, 0),
+          full: t.sections[s] ? Number(t.sections[s].secScore) || 0 : 0
+        };
+      }),
+      takes: t.scored.map(function(rec) {
+        return {recId: String(rec.recId), name: rec.item.name || '',
+                score: t.scores.has(rec.index) ? Math.round(t.scores.get(rec.index) * 10) / 10 : null,
+                points: Math.round(t.earned(rec) * 10) / 10};
+      })
+    };
+  }
+
+  function keep() {
+    var s = summary();
+    $('keep-again').hidden = true;
+    setText('status', '正在保存成绩…', 'muted');
+    var answers = {};
+    t.scored.forEach(function(rec) { if (t.scores.has(rec.index)) answers[rec.recId] = recordingName(rec); });
+    zav.query('Exam.SendEvaluationScoreEx', {
+      testId: Number(paper.testId) || 0, paperId: Number(paper.paperId) || 0,
+      paperScore: s.full, evalScore: Math.round(s.earned * 10) / 10,
+      evalScoreDetail: JSON.stringify(s.takes), reportContent: '',
+      resultContent: JSON.stringify(s.sections), answer: JSON.stringify(answers)
+    }).then(function() {
+      setText('status', '成绩已保存', 'success-text');
+      document.documentElement.dataset.kept = '1';
+      setText('upload-status', '正在上传…');
+      return zav.request('SyncResultList', 0).then(function(reply) {
+        setText('upload-status', reply[0] === true ? '已上传' : '上传失败，稍后会再次上传');
+      }, function() { setText('upload-status', '网络连接失败，稍后会再次上传'); });
+    }, function() {
+      setText('status', '成绩保存失败，请重试', 'error-text');
+      $('keep-again').hidden = false;
+    });
+  }
+
+  function finish(timeUp) {
+    clearInterval(timer);
+    sound.stop();
+    setState('done');
+    showClock();
+    setText('clock-label', timeUp ? '考试时间到' : '考试结束');
+    setText('clock', '');
+    var s = summary();
+    window.zavPqbkReport = s;
+    if (showResult) {
+      $('score-label').hidden = false;
+      $('test-score').textContent = points(s.earned) + ' / ' + points(s.full);
+      $('test-score').className = 'score ' + zav.scoreClass(s.percent);
+    }
+    t.scored.forEach(function(rec) { rec.mine.disabled = !rec.wav; });
+    [['show-answer', paper.answerUrl], ['show-report', 'pop_pqbk_report.tpl'],
+     ['show-paper-report', paper.reportUrl]].forEach(function(pair) {
+      if (pair[1]) $(pair[0]).hidden = false;
+    });
+    keep();
+  }
+
+  // The microphone check: a short take whose level shows as it comes; silence is refused.
+  function checkMicrophone() {
+    var button = $('mic-test'), fill = $('mic-level').firstElementChild, peak = 0;
+    button.disabled = true;
+    $('start').disabled = true;
+    setText('mic-status', '正在检测，请对着麦克风说话…', 'muted');
+    var recording = zav.listen('Recording', function(args) {
+      if (args[0] === 'ZAV_DECIBEL') {
+        var level = zav.percent(args[3]);
+        peak = Math.max(peak, level);
+        fill.style.width = level + '%';
+        return;
+      }
+      recording.stop();
+      fill.style.width = peak + '%';
+      button.disabled = false;
+      if (args[0] !== 'ZAV_OK') {
+        setText('mic-status', '录音失败，请检查麦克风是否连接好，然后重新检测。', 'error-text');
+      } else if (peak < kQuietLevel) {
+        setText('mic-status', '没有检测到声音，请检查麦克风是否打开、音量是否合适，然后重新检测。',
+                'error-text');
+      } else {
+        setText('mic-status', '麦克风正常，可以开始考试', 'success-text');
+        $('start').disabled = false;
+      }
+    });
+    recording.sendPlain(kCheckSeconds, recording.key);
+  }
+
+  // Leaving a running paper: once allowed (and remembered), then refused; a trial may leave.
+  var leave = $('leave-dialog'), leaveThen = null;
+  function hideLeave() {
+    leave.hidden = true;
+    leaveThen = null;
+  }
+  window.zavConfirmClose = function(close) {
+    if (state !== 'running') return false;
+    if (!leave.hidden) return true;
+    $('leave-ok').hidden = exitRule === 'used';
+    setText('leave-text', exitRule === 'once'
+        ? '考试中途只允许退出一次。退出后本次作答不会保存，再次进入后将不能再退出。确定退出吗？'
+        : exitRule === 'used' ? '本场考试已经退出过一次，不能再次退出，请完成考试。'
+                              : '退出后本次作答不会保存。确定退出吗？');
+    leaveThen = function() {
+      clearInterval(timer);
+      sound.stop();
+      setState('done');
+      if (exitRule !== 'once') return close();
+      zav.query('Exam.AlreadyOnceExitTest', {
+        testId: Number(paper.testId) || 0, paperId: Number(paper.paperId) || 0
+      }).then(close, close);
+    };
+    leave.hidden = false;
+    $('leave-cancel').focus();
+    return true;
+  };
+  $('leave-ok').addEventListener('click', function() {
+    var then = leaveThen;
+    hideLeave();
+    if (then) then();
+  });
+  $('leave-cancel').addEventListener('click', hideLeave);
+
+  // The answer and report pages beside the paper.
+  var answers = T.answerDialog(function(address) {
+    if (address === 'pop_pqbk_report.tpl') return address;
+    var s = window.zavPqbkReport;
+    return 'pop_pqbk_answer.tpl?caller=pqbk&testId=' + encodeURIComponent(paper.testId) +
+        '&paperId=' + encodeURIComponent(paper.paperId) + '&unitType=' +
+        encodeURIComponent(paper.unitType) + '&url=' + T.queryAddress(address) + '&result=' +
+        (s && showResult ? points(s.earned) : '');
+  });
+  [['show-answer', paper.answerUrl], ['show-report', 'pop_pqbk_report.tpl'],
+   ['show-paper-report', paper.reportUrl]].forEach(function(pair) {
+    var button = $(pair[0]);
+    if (button && pair[1]) button.addEventListener('click', function() { answers.open(pair[1]); });
+  });
+
+  document.addEventListener('keydown', function(e) {
+    if (e.key !== 'Escape' || e.defaultPrevented) return;
+    e.preventDefault();
+    if (!$('tip-dialog').hidden) return;
+    if (!leave.hidden) return hideLeave();
+    if (answers.isOpen()) return answers.close();
+    var shell = zav.shell();
+    if (shell) shell.close();
+  });
+
+  setState('check');
+  if ($('test-error')) {
+    document.documentElement.dataset.ready = '1';
+    return;
+  }
+  T.buildTree(t, '模拟考试', {
+    recording: function(rec, line) {
+      var el = T.el;
+      rec.line = line;
+      rec.state = el('span', 'muted rec-state', '等待录音');
+      rec.level = el('div', 'progress level');
+      rec.level.hidden = true;
+      rec.level.appendChild(el('span'));
+      rec.mine = el('button', 'btn mine', '我的录音');
+      rec.mine.type = 'button';
+      rec.mine.disabled = true;
+      rec.mine.setAttribute('aria-pressed', 'false');
+      rec.scoreNode = el('span', 'score');
+      rec.mine.addEventListener('click', function() { kit.play(rec.wav, rec.mine, rec.error); });
+      line.appendChild(rec.state);
+      line.appendChild(rec.level);
+      line.appendChild(rec.scoreNode);
+      line.appendChild(rec.mine);
+    }
+  });
+  T.buildSchedule(t);
+  T.buildProposals(t);
+  showClock();
+  $('mic-test').addEventListener('click', checkMicrophone);
+  $('start').addEventListener('click', start);
+  $('keep-again').addEventListener('click', keep);
+  if (!t.scored.length) setText('mic-status', '本试卷没有需要录音的试题', 'muted');
+  if (sound.available) sound.load().catch(function() {});
+
+  if (showTip) {
+    $('tip-dialog').hidden = false;
+    $('tip-ok').focus();
+    $('tip-ok').addEventListener('click', function() {
+      $('tip-dialog').hidden = true;
+      // Shown once: the acknowledgement is kept for every later paper.
+      zav.query('Exam.AlreadyShowPqbkOperationTip', {}).catch(function() {});
+    });
+  }
+  document.documentElement.dataset.ready = '1';
+})();
