@@ -412,7 +412,8 @@ DemoSet Build() {
       "<item id=\"14\" url=\"right_simulation.tpl\">口语练习</item>"
       "<item id=\"15\" url=\"content_contestlist.tpl\">竞赛活动</item>"
       "<item id=\"16\" url=\"dub_list.tpl\">卡通配音</item>"
-      "<item id=\"17\" url=\"right_pqbklist.tpl\">在线测试</item>";
+      "<item id=\"17\" url=\"right_pqbklist.tpl\">在线测试</item>"
+      "<item id=\"18\" url=\"oraltest_list.tpl\">口语测试</item>";
   // The timed test of task 9003: unit type 11, unit 9301 (its zip is zip/11/9301.zip).
   s.timedTest = {9003,
                  9301,
@@ -425,6 +426,19 @@ DemoSet Build() {
                   {"s2", "第二节 看图说话", {{"i1", "This is my red apple.", 10, 5}}}},
                  {{"优秀", {"读得很好，继续保持。"}},
                   {"需努力", {"先听原音，再跟读几遍。", "注意每个单词的读音。"}}}};
+  // The oral-practice catalogue: one unit of each part, for the senior first grade, in the
+  // demo user's area so that the oral test list shows the part A unit to a primary grade.
+  s.oralTests = {
+      {9701, 4, "高一 口语 Part A 朗读", "高一", "演示区",
+       {{"1", "朗读句子",
+         {{"1", "I like reading books in the library.", 5, 4},
+          {"2", "We often play football after school.", 5, 4}}}}},
+      {9702, 5, "高一 口语 Part B 情景问答", "高一", "演示区",
+       {{"1", "听问题，跟读回答",
+         {{"1", "I usually go to the park with my family.", 10, 5}}},
+        {"2", "回答问题", {{"1", "My favourite subject is English.", 10, 4}}}}},
+      {9703, 6, "高一 口语 Part C 话题简述", "高一", "演示区",
+       {{"1", "话题简述", {{"1", "Last weekend I visited my grandparents in the country.", 10, 6}}}}}};
   // The exam papers of tests 9501 (the one the road takes) and 9502 (the scored one): a
   // read-aloud item and a question, one recording each, the whole schedule under a minute.
   const std::vector<DemoTestLevel> exam_levels = {{"优秀", {"发音准确，回答完整。"}},
