@@ -29,6 +29,8 @@
   <p class="empty" id="no-report" hidden>暂无成绩，完成考试后可查看成绩报告。</p>
 </div>
 <script src="js/zav.js"></script>
+<script src="js/pages/training_kit.js"></script>
+<script src="js/pages/timed_test.js"></script>
 <script src="js/pages/pop_pqbk_report.js"></script>
 </body>
 </html>

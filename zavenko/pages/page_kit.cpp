@@ -4,6 +4,7 @@
 #include <rapidjson/internal/dtoa.h>
 #include <rapidjson/internal/itoa.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -352,10 +353,10 @@ void AppendScriptJsonString(const std::string& text, std::string* out) {
   AppendScriptString(text.data(), text.size(), out);
 }
 
-std::string JsonForScript(const rapidjson::Value& value) {
+std::string JsonForScript(const rapidjson::Value& value, size_t expected_size) {
   // Written straight into the text, escaped as it goes: the data of a long unit is large.
   std::string text;
-  text.reserve(1 << 12);
+  text.reserve(std::max<size_t>(expected_size, 1 << 12));
   AppendScriptJson(value, &text);
   return text;
 }

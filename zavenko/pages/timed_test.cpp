@@ -28,6 +28,16 @@ std::string Text(const pugi::xml_node& node, const char* name) {
   return node.child(name).text().get();
 }
 
+// The same text as a JSON string, copied straight from the document.
+rapidjson::Value JsonText(const pugi::xml_node& node, const char* name, Allocator& allocator) {
+  const char* text = node.child(name).text().get();
+  return rapidjson::Value(text, static_cast<rapidjson::SizeType>(std::strlen(text)), allocator);
+}
+
+int Seconds(const pugi::xml_node& node, const char* name) {
+  return ClockToSeconds(node.child(name).text().get());
+}
+
 // The leading decimal number of a score; 0 for none, and for what no page can write.
 double Score(const pugi::xml_node& node) {
   const double value = node.child("itemScore").text().as_double();
@@ -91,7 +101,8 @@ bool CountEntries(const pugi::xml_node& root, Counts* counts) {
   return !counts->Over();
 }
 
-void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, TimedTest* test) {
+void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, size_t list_size,
+              TimedTest* test) {
   rapidjson::Document nodes(rapidjson::kArrayType), recordings(rapidjson::kArrayType),
       sections(rapidjson::kArrayType);
   Allocator& na = nodes.GetAllocator();
@@ -111,11 +122,11 @@ void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, Timed
     rapidjson::Value sec(rapidjson::kObjectType);
     sec.AddMember("id", section_node, na);
     sec.AddMember("pId", 1, na);
-    sec.AddMember("name", JsonString(Text(section, "secName"), na), na);
+    sec.AddMember("name", JsonText(section, "secName", na), na);
     sec.AddMember("open", true, na);
     sec.AddMember("canPlay", true, na);
-    sec.AddMember("stime", ClockToSeconds(Text(section, "stime")), na);
-    sec.AddMember("etime", ClockToSeconds(Text(section, "etime")), na);
+    sec.AddMember("stime", Seconds(section, "stime"), na);
+    sec.AddMember("etime", Seconds(section, "etime"), na);
     nodes.PushBack(sec, na);
     double section_score = 0;
     for (pugi::xml_node item : section.child("items").children("item")) {
@@ -126,21 +137,20 @@ void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, Timed
       rapidjson::Value node(rapidjson::kObjectType);
       node.AddMember("id", ++next_id, na);
       node.AddMember("pId", section_node, na);
-      node.AddMember("name", JsonString(Text(item, "itemName"), na), na);
+      node.AddMember("name", JsonText(item, "itemName", na), na);
       node.AddMember("canPlay", true, na);
       node.AddMember("itemId", JsonString(key, na), na);
-      node.AddMember("stime", ClockToSeconds(Text(item, "stime")), na);
-      node.AddMember("etime", ClockToSeconds(Text(item, "etime")), na);
+      node.AddMember("stime", Seconds(item, "stime"), na);
+      node.AddMember("etime", Seconds(item, "etime"), na);
       node.AddMember("itemScore", score, na);
       nodes.PushBack(node, na);
       ++test->items;
       for (pugi::xml_node rec : item.child("mp3Recs").children("mp3Rec")) {
         rapidjson::Value entry(rapidjson::kObjectType);
         entry.AddMember("recId", JsonString(key + "." + Text(rec, "recId"), ra), ra);
-        entry.AddMember("stime", ClockToSeconds(Text(rec, "stime")), ra);
-        entry.AddMember("etime", ClockToSeconds(Text(rec, "etime")), ra);
-        if (options.rec_eval_type)
-          entry.AddMember("evalType", JsonString(Text(rec, "evalType"), ra), ra);
+        entry.AddMember("stime", Seconds(rec, "stime"), ra);
+        entry.AddMember("etime", Seconds(rec, "etime"), ra);
+        if (options.rec_eval_type) entry.AddMember("evalType", JsonText(rec, "evalType", ra), ra);
         entry.AddMember("mp3", "", ra);
         recordings.PushBack(entry, ra);
         ++test->recordings;
@@ -148,13 +158,14 @@ void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, Timed
     }
     rapidjson::Value summary(rapidjson::kObjectType);
     summary.AddMember("secId", JsonString(sec_id, sa), sa);
-    summary.AddMember("secName", JsonString(Text(section, "secName"), sa), sa);
+    summary.AddMember("secName", JsonText(section, "secName", sa), sa);
     summary.AddMember("secScore", section_score, sa);
     sections.PushBack(summary, sa);
     ++test->sections;
   }
-  test->json_nodes = JsonForScript(nodes);
-  test->json_recordings = JsonForScript(recordings);
+  // The tree's text is about half the list's, the schedule's a quarter.
+  test->json_nodes = JsonForScript(nodes, list_size / 2);
+  test->json_recordings = JsonForScript(recordings, list_size / 4);
   test->json_sections = JsonForScript(sections);
 }
 
@@ -227,8 +238,10 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
   std::string bytes;
   if (!ReadFileToString(place.list_path, bytes) || bytes.size() > kMaxUnitListBytes)
     return Refused(TimedTestError::kUnreadable);
+  // Parsed in place: the bytes outlive the document.
   pugi::xml_document doc;
-  if (!doc.load_buffer(bytes.data(), bytes.size())) return Refused(TimedTestError::kUnreadable);
+  if (!doc.load_buffer_inplace(&bytes[0], bytes.size()))
+    return Refused(TimedTestError::kUnreadable);
   const TimedTestError shape = CheckShape(doc);
   if (shape != TimedTestError::kNone) return Refused(shape);
   const pugi::xml_node root = doc.child("xml");
@@ -249,7 +262,7 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
   test.names_report = !report.empty();
   test.answer_url = DownloadedPage(place, answer);
   test.report_url = DownloadedPage(place, report);
-  ReadTree(root, options, &test);
+  ReadTree(root, options, bytes.size(), &test);
   test.requirement = root.child("evaluation").child("requirement").text().get();
   test.json_proposals = Proposals(root.child("evaluation"));
   return test;

@@ -230,12 +230,13 @@
   };
 
   // A cell whose text from outside ends in an ellipsis, whole in its tooltip.
-  function textCell(className, text) {
+  T.textCell = function(className, text) {
     var cell = T.el('td', className), inner = T.el('span', 'one-line', text);
     inner.title = text;
     cell.appendChild(inner);
     return cell;
-  }
+  };
+  var textCell = T.textCell;
 
   // The schedule: every recording in order, with its item, its time, how it is scored (when
   // the test says) and its score, in `rec.scheduleScore`.
@@ -302,6 +303,23 @@
     };
     window.zavTimedTestHost = {closeAnswer: d.close};
     return d;
+  };
+  // A page beside the test goes back to it (or closes the popup when it stands alone); Esc
+  // does the same.
+  T.backToTest = function() {
+    try {
+      if (window.parent !== window && window.parent.zavTimedTestHost)
+        return window.parent.zavTimedTestHost.closeAnswer();
+    } catch (e) {}
+    var shell = zav.shell();
+    if (shell) shell.close();
+  };
+  T.escapeGoesBack = function() {
+    document.addEventListener('keydown', function(e) {
+      if (e.key !== 'Escape' || e.defaultPrevented) return;
+      e.preventDefault();
+      T.backToTest();
+    });
   };
   // An address a download named, to stand as the answer frame's "url" value: its parts are
   // already escaped for an address, and the frame's query is read undecoded.
