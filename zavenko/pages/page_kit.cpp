@@ -353,6 +353,19 @@ void AppendScriptJsonString(const std::string& text, std::string* out) {
   AppendScriptString(text.data(), text.size(), out);
 }
 
+void AppendScriptJsonString(const char* text, size_t size, std::string* out) {
+  AppendScriptString(text, size, out);
+}
+
+void AppendScriptJsonInt(int32_t value, std::string* out) {
+  char number[16];
+  out->append(number, rapidjson::internal::i32toa(value, number));
+}
+
+void AppendScriptJsonDouble(double value, std::string* out) {
+  AppendScriptJson(rapidjson::Value(value), out);
+}
+
 std::string JsonForScript(const rapidjson::Value& value, size_t expected_size) {
   // Written straight into the text, escaped as it goes: the data of a long unit is large.
   std::string text;
