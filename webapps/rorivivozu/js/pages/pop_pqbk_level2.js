@@ -160,17 +160,51 @@
     };
   }
 
+  // The takes held in memory: keeping them for sending moves them out of reach of the page.
+  function holdTakes() {
+    return Promise.all(t.scored.map(function(rec) {
+      if (!rec.wav || rec.wav.indexOf('blob:') === 0) return null;
+      return kit.readSound(rec.wav).then(function(bytes) {
+        rec.wav = URL.createObjectURL(new Blob([bytes], {type: 'audio/wav'}));
+      }, function() {});
+    }));
+  }
+  // The takes to send, one item each of five fields, the second the recording's name; the
+  // others are numbers, so no text of the paper can break an item.
+  function takeList() {
+    return t.scored.filter(function(rec) { return t.scores.has(rec.index); }).map(function(rec) {
+      return [Number(paper.testId) || 0, recordingName(rec), rec.index, Number(paper.paperId) || 0,
+              Math.round(t.scores.get(rec.index))].join('@');
+    }).join(';');
+  }
+
+  // The score through the exam records, then, when the test sends its recordings, the takes
+  // with the paper's result; a step once done is not done again on a retry.
+  var scoreKept = false, takesKept = paper.sendDat !== 'Y';
   function keep() {
     var s = summary();
     $('keep-again').hidden = true;
     setText('status', '正在保存成绩…', 'muted');
     var answers = {};
-    t.scored.forEach(function(rec) { if (t.scores.has(rec.index)) answers[rec.recId] = recordingName(rec); });
-    zav.query('Exam.SendEvaluationScoreEx', {
+    t.scored.forEach(function(rec) {
+      if (t.scores.has(rec.index)) answers[rec.recId] = recordingName(rec);
+    });
+    (scoreKept ? Promise.resolve() : zav.query('Exam.SendEvaluationScoreEx', {
       testId: Number(paper.testId) || 0, paperId: Number(paper.paperId) || 0,
       paperScore: s.full, evalScore: Math.round(s.earned * 10) / 10,
       evalScoreDetail: JSON.stringify(s.takes), reportContent: '',
       resultContent: JSON.stringify(s.sections), answer: JSON.stringify(answers)
+    }).then(function() { scoreKept = true; })).then(function() {
+      if (takesKept) return;
+      return holdTakes().then(function() {
+        return zav.query('Exam.SavePqbkScore', {
+          resultUuid: '', objId: Number(paper.testId) || 0, unitId: Number(paper.paperId) || 0,
+          unitType: Number(paper.unitType) || 0, actionType: 0,
+          score: Math.round(s.percent * 10) / 10, state: 1, fileNo: 0, sendData: takeList()});
+      }).then(function(uuid) {
+        if (!uuid) throw {message: ''};
+        takesKept = true;
+      });
     }).then(function() {
       setText('status', '成绩已保存', 'success-text');
       document.documentElement.dataset.kept = '1';
@@ -179,7 +213,8 @@
         setText('upload-status', reply[0] === true ? '已上传' : '上传失败，稍后会再次上传');
       }, function() { setText('upload-status', '网络连接失败，稍后会再次上传'); });
     }, function() {
-      setText('status', '成绩保存失败，请重试', 'error-text');
+      setText('status', scoreKept ? '成绩已保存，录音保存失败，请重试' : '成绩保存失败，请重试',
+              'error-text');
       $('keep-again').hidden = false;
     });
   }
@@ -203,6 +238,8 @@
      ['show-paper-report', paper.reportUrl]].forEach(function(pair) {
       if (pair[1]) $(pair[0]).hidden = false;
     });
+    // A trial is practice: its score is shown, not kept.
+    if (trial) return setText('status', '试考结束，成绩不保存', 'muted');
     keep();
   }
 
