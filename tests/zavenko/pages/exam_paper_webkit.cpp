@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/process_runner.h"
 #include "tests/support/fifo_microphone.h"
 #include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
 #include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/util/downloaded_pages.h"
+#include "zavenko/util/unzip.h"
 
 namespace zavenko {
 namespace {
@@ -217,6 +219,33 @@ when(function() {
 )"),
             (std::vector<std::string>{"试考限时 30 分钟，可随时退出", "高一 英语口语模拟考试",
                                       "30:00", "false"}));
+}
+
+// The demo's exam paper as `make run` serves it, unpacked as the download leaves it: its two
+// sections show, each with its recording, and its whole schedule lasts under a minute.
+TEST_F(ExamPaperWebkit, DemoPaperShowsItsSectionsAndAShortSchedule) {
+  zavtest::TempDir work;
+  const platform::ProcessResult made =
+      platform::RunProcess({ZAV_DEMO_DATA_PATH, "--out", work.Join("demo")}, "", 120000);
+  ASSERT_EQ(made.outcome, platform::ProcessResult::Outcome::kExited);
+  ASSERT_EQ(made.exit_code, 0);
+  const std::string folder = dir_->Join("unit_zip_dl/8/9501/");
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(UnzipToFolderFlat(work.Join("demo/resources/zip/8/9501.zip"), folder), 0);
+  dir_->WriteFile("unit_zip_dl/8/9501/__zav__", "");
+  const std::vector<std::string> report = Run(
+      "pop_pqbk_level2_demo", "pop_pqbk_level2.tpl?caller=pqbk&paperId=9601&unitType=8&testId=9501",
+      R"(
+when(function() { return settled(win()); }, function() {
+  var w = win();
+  q(w, '#tip-ok').click();
+  done([text(w, '#title'), all(w, '.test-section').length, all(w, '.test-recording').length,
+        text(w, '#clock').split(':')[0], all(w, '#proposals li').length,
+        q(w, '#overlay') ? 'overlay' : '-']);
+});
+)");
+  EXPECT_EQ(report, (std::vector<std::string>{"高一 英语口语模拟考试（一）", "2", "2", "0", "2",
+                                              "overlay"}));
 }
 
 }  // namespace
