@@ -362,7 +362,11 @@
   $('mic-test').addEventListener('click', checkMicrophone);
   $('start').addEventListener('click', start);
   $('keep-again').addEventListener('click', keep);
-  if (!t.scored.length) setText('mic-status', '本试卷没有需要录音的试题', 'muted');
+  // A paper without recordings needs no microphone.
+  if (!t.scored.length) {
+    setText('mic-status', '本试卷没有需要录音的试题', 'muted');
+    $('start').disabled = false;
+  }
   if (sound.available) sound.load().catch(function() {});
 
   if (showTip) {
