@@ -40,3 +40,25 @@ drawbox=x=12:y=9:w=3:h=14:color=0xffffff:t=fill,\
 drawbox=x=18:y=12:w=2:h=8:color=0xffffff:t=fill,\
 drawbox=x=22:y=9:w=2:h=14:color=0xffffff:t=fill" \
   -fflags +bitexact -flags:v +bitexact "$out/mp3_icon.png"
+
+# The picture of a mock exam that names none of its own.
+book L_090103.jpg 0x0891b2 0x0e7490 "-q:v 3"
+# An exam paper of the exam lists: 96 x 96, a white sheet with its text lines and a red mark.
+ffmpeg -loglevel error -y -f lavfi -i "color=c=0xf5f7fa:s=96x96:d=1" -frames:v 1 -vf "\
+drawbox=x=24:y=14:w=52:h=70:color=0xe5e7eb:t=fill,\
+drawbox=x=20:y=10:w=52:h=70:color=0xffffff:t=fill,\
+drawbox=x=20:y=10:w=52:h=10:color=0x2f7de1:t=fill,\
+drawbox=x=28:y=30:w=36:h=4:color=0xd1d5db:t=fill,\
+drawbox=x=28:y=40:w=30:h=4:color=0xd1d5db:t=fill,\
+drawbox=x=28:y=50:w=36:h=4:color=0xd1d5db:t=fill,\
+drawbox=x=28:y=60:w=22:h=4:color=0xd1d5db:t=fill,\
+drawbox=x=54:y=60:w=12:h=12:color=0xdc2626:t=fill" \
+  -fflags +bitexact -flags:v +bitexact "$out/exam_pic.png"
+# The preview of an exam paper that names none: 320 x 180 in the page colours.
+ffmpeg -loglevel error -y -f lavfi -i "color=c=0xe5e7eb:s=320x180:d=1" -frames:v 1 -vf "\
+drawbox=x=120:y=40:w=80:h=100:color=0xffffff:t=fill,\
+drawbox=x=120:y=40:w=80:h=14:color=0x2f7de1:t=fill,\
+drawbox=x=132:y=68:w=56:h=6:color=0xd1d5db:t=fill,\
+drawbox=x=132:y=84:w=44:h=6:color=0xd1d5db:t=fill,\
+drawbox=x=132:y=100:w=56:h=6:color=0xd1d5db:t=fill" \
+  -fflags +bitexact -flags:v +bitexact -q:v 3 "$out/poser1.jpg"

@@ -5,7 +5,8 @@
 # when it is up to date) and starts the fake of the service on the default loopback
 # addresses: the API on 18080, seeded with the demo books, tasks and notices, which serves the
 # demo resource tree too (the client fetches units from the API address), and the resource
-# server on 18081 serving the same tree. Demo account "demo"/"demo". The fakes log to
+# server on 18081 serving the same tree; the demo user's mock exams, which no sync brings, are
+# written into its database (build/bin/1001.db). Demo account "demo"/"demo". The fakes log to
 # build/fake-service.log and build/fake-resources.log and stop when the client ends.
 set -euo pipefail
 build=${1:-build}
@@ -73,10 +74,19 @@ elif [[ -x "$bin/zav_fake_service" ]]; then
   seed=()
   if [[ -x "$bin/zav_demo_data" ]] && "$bin/zav_demo_data" --out "$demo"; then
     seed=(--demo "$demo" --root "$demo/resources")
+    # The exam trial's media, which an installation brings beside the program.
+    [[ -e "$bin/pqbk_testing" ]] || cp -r "$demo/resources/pqbk_testing" "$bin/pqbk_testing" || true
   else
     echo "run: no demo data set; the fake service starts empty" >&2
     mkdir -p "$demo/resources"
   fi
+  # The demo user's rows that no sync brings (the mock exams) go straight into its database.
+  for rows in "$demo"/userdb/*.sql; do
+    [[ -f "$rows" ]] || continue
+    if ! command -v sqlite3 >/dev/null || ! sqlite3 "$bin/$(basename "$rows" .sql).db" <"$rows"; then
+      echo "run: cannot write $(basename "$rows" .sql).db; the demo's mock exams are missing" >&2
+    fi
+  done
   "$bin/zav_fake_service" --port 18080 "${seed[@]}" >"$build/fake-service.log" 2>&1 & pids+=($!)
   "$bin/zav_fake_service" --port 18081 --root "$demo/resources" \
     >"$build/fake-resources.log" 2>&1 & pids+=($!)

@@ -7,7 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build-tsan}
 jobs=${JOBS:-$(nproc)}
-tests=(eval_sentence_list_threads_test eval_form_file_test pages_reading_threads_test)
+tests=(eval_sentence_list_threads_test eval_form_file_test pages_reading_threads_test
+       tmpl_template_cache_test)
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAV_SANITIZE=thread \
   >/dev/null

@@ -5,10 +5,10 @@
 // three take turns, and each figure ends with its ratio of medians. Then real pages at
 // scale: the practice results page over a user database of 2,000 results, fetched by a page
 // script in turns with the same bytes from a handler that only hands them out, in the same
-// web view, and the phonics game frame of a unit of 300 items in the same way; and the
-// reading frame of a unit of 200 clauses, rendered by its controller, set against the same
-// bytes answered ready-made through the same page server, so that its ratio is what
-// rendering adds.
+// web view, the phonics game frame of a unit of 300 items and the current contest stages
+// over 300 stages in the same way; and the reading frame of a unit of 200 clauses, rendered
+// by its controller, set against the same bytes answered ready-made through the same page
+// server, so that its ratio is what rendering adds.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -29,6 +29,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/pages/exam_paper_fixture.h"
+#include "tests/zavenko/pages/contest_fixture.h"
 #include "tests/zavenko/pages/homework_fixture.h"
 #include "tests/zavenko/pages/result_fixture.h"
 #include "zavenko/bridge/zav_render_entry.h"
@@ -450,6 +451,35 @@ bool BenchHomeworkPage(const std::string& app_dir) {
   return true;
 }
 
+// The current contest stages over 300 stages of the fixture, in the program folder under user
+// 9 of grade 三年级 in city "1", through the real page road against the bare bytes.
+bool BenchContestsPage(const std::string& app_dir) {
+  ZavRunner runner;
+  runner.SetAppDir(app_dir);
+  runner.SetCurUserId(9);
+  runner.SetCurUserCityId("1");
+  runner.SetCurUserGradeName("三年级");
+  // The joined flags' table is made on first use.
+  runner.IsUserJoined(0, 0);
+  if (!runner.GetUserDb()->isOpen() ||
+      !zavtest::FillContestFixture(JoinPath(app_dir, "9.db"), 300)) {
+    printf("engine_page_bench: no contest fixture\n");
+    return false;
+  }
+  // The controller's own share, rendered straight on this thread.
+  const std::string tpl = JoinPath(app_dir, "rorivivozu/content_contestlist.tpl");
+  std::vector<double> renders;
+  for (int i = 0; i < 21; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    zavenko::createPageController(tpl)->render("");
+    renders.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  printf("contest stages, the render alone, median: %.3f ms\n", Median(renders));
+  return BenchServedPage(app_dir, "contests", "content_contestlist.tpl", "");
+}
+
 int main(int argc, char** argv) {
   if (!getenv("DISPLAY")) {
     printf("engine_page_bench: no display; run it under xvfb-run\n");
@@ -461,7 +491,8 @@ int main(int argc, char** argv) {
   dir.WriteFile("rorivivozu/bench.tpl", "<TMPL_VAR X>");
   dir.WriteFile("rorivivozu/bench_served.html", kServedPage);
   for (const char* tpl : {"right_result.tpl", "phonics_game_ifm.tpl", "historyhomework_list.tpl",
-                          "homework_head.inc", "pop_pqbk_level2.tpl"}) {
+                          "homework_head.inc", "pop_pqbk_level2.tpl", "content_contestlist.tpl",
+                          "contest_head.inc", "contest_stage_picture.inc"}) {
     std::string text;
     if (!ReadFileToString(std::string(ZAV_WEBAPPS_DIR) + "/" + tpl, text)) {
       printf("engine_page_bench: no %s\n", tpl);
@@ -478,14 +509,16 @@ int main(int argc, char** argv) {
   settings.ephemeral = true;
   if (!engine::Initialize(&argc, &argv, settings)) return 1;
   RegisterSchemeHandlers(dir.path());
-  // "results", "phonics", "homework" or "exam" measures that page alone, for a quick look at
-  // what a change made.
+  // "results", "phonics", "homework", "exam" or "contests" measures that page alone, for a
+  // quick look at what a change made.
   const std::string alone = argc > 1 ? argv[1] : "";
-  if (alone == "results" || alone == "phonics" || alone == "homework" || alone == "exam") {
+  if (alone == "results" || alone == "phonics" || alone == "homework" || alone == "exam" ||
+      alone == "contests") {
     const bool ok = alone == "results"    ? BenchResultsPage(dir.path())
                     : alone == "phonics"  ? BenchPhonicsPage(dir)
                     : alone == "homework" ? BenchHomeworkPage(dir.path())
-                                          : BenchExamPage(dir.path());
+                    : alone == "exam"     ? BenchExamPage(dir.path())
+                                          : BenchContestsPage(dir.path());
     SetTplRendererForTesting(nullptr);
     engine::Shutdown();
     return ok ? 0 : 1;
@@ -522,10 +555,11 @@ int main(int argc, char** argv) {
   const bool phonics = BenchPhonicsPage(dir);
   const bool homework = BenchHomeworkPage(dir.path());
   const bool exam = BenchExamPage(dir.path());
+  const bool contests = BenchContestsPage(dir.path());
   SetTplRendererForTesting(nullptr);
   const bool reading = BenchReadingPage(dir, kRounds);
   engine::Shutdown();
-  if (!results || !phonics || !homework || !exam || !reading) return 1;
+  if (!results || !phonics || !homework || !exam || !contests || !reading) return 1;
   const double t = Median(tpl), ts = Median(bare_scheme);
   const double m = Median(ping), mb = Median(bare_message);
   printf("tpl request to rendered bytes, median: %.4f ms (bare custom scheme: %.4f ms)\n", t, ts);

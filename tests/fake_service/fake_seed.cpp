@@ -82,6 +82,7 @@ class Reader {
     }
   }
   bool ok() const { return ok_; }
+  const Value& object() const { return object_; }
 
  private:
   const Value* Find(const char* key, bool (Value::*is)() const, const char* kind) {
@@ -175,6 +176,21 @@ bool ResolveDayTime(std::string* text) {
   return true;
 }
 
+// A contest time: "today..." as above, given in milliseconds since 1970 as the contest
+// server sends it; false for a text of another form.
+bool DayTimeMillis(std::string text, int64_t* out) {
+  if (!ResolveDayTime(&text) || text.size() != 14) return false;
+  std::tm t{};
+  if (std::sscanf(text.c_str(), "%4d%2d%2d%2d%2d%2d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour,
+                  &t.tm_min, &t.tm_sec) != 6)
+    return false;
+  t.tm_year -= 1900;
+  t.tm_mon -= 1;
+  t.tm_isdst = -1;
+  *out = static_cast<int64_t>(mktime(&t)) * 1000;
+  return true;
+}
+
 }  // namespace
 
 bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAccount>* accounts,
@@ -214,6 +230,10 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   std::vector<FakeCartoon> cartoons;
   std::vector<FakeResult> results;
   std::vector<int> refused_units;
+  std::vector<FakeActivity> activities;
+  std::vector<FakeStage> stages;
+  std::vector<FakeTest> tests;
+  std::vector<FakePaperScore> paper_scores;
   std::string menu = store.Menu(), stamp = store.Stamp();
   Reader top(doc, error);
   top.Text("menu", &menu);
@@ -331,6 +351,99 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
          return true;
        });
   ok = ok && ReadUnitIds(doc, "refuseFirstResultOf", error, &refused_units);
+  ok = ok && EachObject(doc, "activities", error, [&](Reader& r) {
+         FakeActivity a;
+         std::string start, end;
+         r.Number("stageId", &a.stageId);
+         r.Number("id", &a.id);
+         r.Text("cityId", &a.cityId);
+         r.Text("name", &a.name);
+         r.Text("description", &a.description);
+         r.Text("img", &a.img);
+         r.Text("startTime", &start);
+         r.Text("endTime", &end);
+         r.Number("isHot", &a.isHot);
+         r.Number("activityType", &a.activityType);
+         r.Number("status", &a.status);
+         r.Text("statusDesc", &a.statusDesc);
+         r.Text("url", &a.url);
+         r.Text("organizer", &a.organizer);
+         r.Number("belongType", &a.belongType);
+         r.Bool("past", &a.past);
+         if (!DayTimeMillis(start, &a.startTime) || !DayTimeMillis(end, &a.endTime)) {
+           *error = "stage " + std::to_string(a.stageId) + " needs \"today\" times";
+           return false;
+         }
+         activities.push_back(a);
+         return true;
+       });
+  ok = ok && EachObject(doc, "stages", error, [&](Reader& r) {
+         FakeStage st;
+         r.Number("stageId", &st.stageId);
+         r.Text("name", &st.name);
+         r.Text("actionOneTitle", &st.actionOneTitle);
+         r.Text("actionOneUrl", &st.actionOneUrl);
+         r.Text("actionTwoTitle", &st.actionTwoTitle);
+         r.Text("actionTwoUrl", &st.actionTwoUrl);
+         r.Text("areaTips", &st.areaTips);
+         r.Text("noneAreaTips", &st.noneAreaTips);
+         r.Number("showScore", &st.showScore);
+         r.Number("trainingType", &st.trainingType);
+         r.ArrayText("resGroupList", &st.resGroupList);
+         stages.push_back(st);
+         return true;
+       });
+  // Exams: a test's window may be day-relative like a task's; its papers are listed inside it.
+  ok = ok && EachObject(doc, "tests", error, [&](Reader& r) {
+         FakeTest t;
+         r.Number("testId", &t.testId);
+         r.Text("ftime", &t.ftime);
+         r.Text("etime", &t.etime);
+         r.Text("remark", &t.remark);
+         r.Text("sendDat", &t.sendDat);
+         r.Number("testLong", &t.testLong);
+         r.Number("showResult", &t.showResult);
+         r.Number("testType", &t.testType);
+         if (!ResolveDayTime(&t.ftime) || !ResolveDayTime(&t.etime)) {
+           *error = "test " + std::to_string(t.testId) + " has a \"today\" time of another form";
+           return false;
+         }
+         std::string paper_error;
+         const Value& object = r.object();
+         if (!EachObject(object, "papers", &paper_error, [&](Reader& p) {
+               FakePaper paper;
+               p.Number("paperId", &paper.paperId);
+               p.Text("paperName", &paper.paperName);
+               p.Text("gradeName", &paper.gradeName);
+               p.Text("zipFile", &paper.zipFile);
+               p.Text("content", &paper.content);
+               p.Bool("isDel", &paper.isDel);
+               p.Number("unitType", &paper.unitType);
+               t.papers.push_back(paper);
+               return true;
+             })) {
+           *error = "test " + std::to_string(t.testId) + ": " + paper_error;
+           return false;
+         }
+         tests.push_back(t);
+         return true;
+       });
+  ok = ok && EachObject(doc, "paperScores", error, [&](Reader& r) {
+         FakePaperScore x;
+         r.Number("testId", &x.testId);
+         r.Number("paperId", &x.paperId);
+         r.Double("paperScore", &x.paperScore);
+         r.Text("partScore", &x.partScore);
+         r.Text("reportContent", &x.reportContent);
+         r.Text("resultContent", &x.resultContent);
+         r.Text("createTime", &x.createTime);
+         if (!ResolveDayTime(&x.createTime)) {
+           *error = "a paper score has a \"today\" time of another form";
+           return false;
+         }
+         paper_scores.push_back(x);
+         return true;
+       });
   if (!ok) {
     *error = path + ": " + *error;
     return false;
@@ -344,6 +457,10 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   for (const auto& c : cartoons) store.AddCartoon(c);
   for (const auto& r : results) store.AddResult(r);
   for (int unit : refused_units) store.RefuseFirstResultOf(unit);
+  for (const auto& a : activities) store.AddActivity(a);
+  for (const auto& st : stages) store.AddStage(st);
+  for (const auto& t : tests) store.AddTest(t);
+  for (const auto& x : paper_scores) store.AddPaperScore(x);
   store.SetMenu(menu);
   store.SetStamp(stamp);
   return true;

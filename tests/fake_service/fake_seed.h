@@ -3,9 +3,11 @@
 // exactly the files the resource server holds.
 //
 // The file is an object with the members "accounts", "books", "notices", "tasks",
-// "taskRemarks", "sharedTracks", "cartoons" (arrays of objects with the service's own member
-// names), "menu" and "stamp" (texts; the stamp "now" stamps each answer with its time); each
-// member may be left out. A task's or remark's time may be given from the day the fake starts
+// "taskRemarks", "sharedTracks", "cartoons", "activities", "stages" (arrays of objects with
+// the service's own member names; an activity's "startTime" and "endTime" are day-relative
+// texts as below, "past" lists it with the past contests), "menu" and "stamp" (texts; the
+// stamp "now" stamps each answer with its time); each member may be left out. A task's or remark's
+// time may be given from the day the fake starts
 // ("today@235900", "today-3@080000"). Lesson and unit lists are kept
 // as JSON and sent as they are.
 #pragma once

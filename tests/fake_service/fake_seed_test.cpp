@@ -105,9 +105,64 @@ TEST_F(FakeSeed, TaskTimesFromTodayAndModules) {
   EXPECT_EQ(store.Tasks()[0].etime, day(0) + "235900");
   EXPECT_EQ(store.Tasks()[1].ftime, "20260901080000");
   EXPECT_EQ(store.Tasks()[1].etime, day(40) + "000000");
+  // A contest's times are day-relative too, in milliseconds; its stage keeps its groups.
+  ASSERT_TRUE(LoadFakeSeed(Write(R"({
+    "activities": [{"stageId": 9802, "id": 9801, "cityId": "1", "startTime": "today-3@080000",
+                    "endTime": "today@000000", "status": 1, "past": true}],
+    "stages": [{"stageId": 9802, "actionOneTitle": "A", "resGroupList": [ {"id": 5} ]}]
+  })"),
+                           store, &accounts, &error))
+      << error;
+  ASSERT_EQ(store.Activities().size(), 1u);
+  const FakeActivity a = store.Activities()[0];
+  EXPECT_TRUE(a.past);
+  EXPECT_EQ(a.id, 9801);
+  const time_t end = static_cast<time_t>(a.endTime / 1000);
+  std::tm local{};
+  localtime_r(&end, &local);
+  EXPECT_EQ(a.endTime % 1000, 0);
+  EXPECT_EQ(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec, 0);
+  EXPECT_EQ(a.endTime - a.startTime, (3LL * 86400 - 8 * 3600) * 1000);
+  ASSERT_EQ(store.Stages().size(), 1u);
+  EXPECT_EQ(store.Stages()[0].resGroupList, R"([{"id":5}])");
   // Each list is stamped with the time of its answer.
   EXPECT_EQ(store.Stamp().substr(0, 8), day(0));
   EXPECT_EQ(store.Stamp().size(), 14u);
+}
+
+// Exams: a test with its papers, its window from today, and a paper's score.
+TEST_F(FakeSeed, TestsWithTheirPapersAndScores) {
+  setenv("TZ", "Asia/Shanghai", 1);
+  tzset();
+  const std::string path = Write(R"({
+    "tests": [{"testId": 9501, "ftime": "today-1@000000", "etime": "today+365@000000",
+               "testLong": 30, "showResult": 1, "testType": 0, "sendDat": "Y",
+               "papers": [{"paperId": 9601, "paperName": "P", "unitType": 8,
+                           "zipFile": "/zip/8/9501.zip"}]}],
+    "paperScores": [{"testId": 9502, "paperId": 9602, "paperScore": 86.5,
+                     "reportContent": "R", "createTime": "today-2@100000"}]
+  })");
+  FakeStore store;
+  std::vector<FakeAccount> accounts;
+  std::string error;
+  ASSERT_TRUE(LoadFakeSeed(path, store, &accounts, &error)) << error;
+  ASSERT_EQ(store.Tests().size(), 1u);
+  const FakeTest test = store.Tests()[0];
+  EXPECT_EQ(test.testLong, 30);
+  EXPECT_EQ(test.ftime.size(), 14u);
+  EXPECT_EQ(test.ftime.substr(8), "000000");
+  ASSERT_EQ(test.papers.size(), 1u);
+  EXPECT_EQ(test.papers[0].paperId, 9601);
+  EXPECT_EQ(test.papers[0].unitType, 8);
+  EXPECT_EQ(test.papers[0].zipFile, "/zip/8/9501.zip");
+  ASSERT_EQ(store.PaperScores().size(), 1u);
+  EXPECT_DOUBLE_EQ(store.PaperScores()[0].paperScore, 86.5);
+  EXPECT_EQ(store.PaperScores()[0].createTime.size(), 14u);
+  // A paper of another kind refuses the whole seed.
+  FakeStore refused;
+  EXPECT_FALSE(LoadFakeSeed(Write(R"({"tests": [{"testId": 1, "papers": [{"paperId": "x"}]}]})"),
+                            refused, &accounts, &error));
+  EXPECT_TRUE(refused.Tests().empty());
 }
 
 TEST_F(FakeSeed, RefusesABadSeedAndAddsNothing) {
@@ -129,6 +184,8 @@ TEST_F(FakeSeed, RefusesABadSeedAndAddsNothing) {
       {"a task time of today without its clock", R"({"tasks": [{"etime": "today+1"}]})"},
       {"a task time of today with a bad clock", R"({"tasks": [{"etime": "today@23590x"}]})"},
       {"a task time of today with a bad offset", R"({"tasks": [{"ftime": "today+x@080000"}]})"},
+      {"a contest time that is not of today", R"({"activities": [{"stageId": 1,
+         "startTime": "1488700800000", "endTime": "today@000000"}]})"},
       {"nested 100000 deep", "{\"books\": [{\"lessonList\": " + std::string(100000, '[') +
                                  std::string(100000, ']') + "}]}"},
       {"larger than 4 MiB", "{\"menu\": \"" + std::string(5 << 20, 'x') + "\"}"},

@@ -228,6 +228,49 @@ std::pair<std::string, std::pair<std::vector<DemoItem>, std::vector<DemoItem>>> 
             {"Goodbye, everyone.", "", "再见，大家。"}}}};
 }
 
+void AddContests(DemoSet& s) {
+  const std::vector<DemoContestResource> resources = {
+      {9811, "朗读：My School Day", "zip/activity/9811.zip", 53},
+      {9812, "口语测试：Hello and Goodbye", "zip/activity/9812.zip", 55}};
+  DemoContestStage first;
+  first.activityId = 9801;
+  first.stageId = 9802;
+  first.groupId = 9805;
+  first.name = "春季英语口语大赛 初赛";
+  first.description = "朗读一篇短文，再完成一次口语测试。两项成绩都提交后进入复赛名单。";
+  first.organizer = "演示市教研室";
+  first.statusDesc = "报名中";
+  first.startTime = "today-10@080000";
+  first.endTime = "today+20@180000";
+  first.hot = true;
+  first.actionTwoTitle = "大赛介绍";
+  first.actionTwoUrl = "https://contest.example.com/spring";
+  first.resources = resources;
+  s.contests.push_back(first);
+  DemoContestStage second = first;
+  second.stageId = 9803;
+  second.groupId = 9806;
+  second.name = "英语朗读之星 选拔赛";
+  second.description = "为全市朗读之星活动选出每校的代表。";
+  second.statusDesc = "进行中";
+  second.startTime = "today-3@080000";
+  second.endTime = "today+30@180000";
+  second.hot = false;
+  s.contests.push_back(second);
+  DemoContestStage past;
+  past.activityId = 9807;
+  past.stageId = 9808;
+  past.name = "秋季英语演讲比赛 决赛";
+  past.description = "上一届比赛，成绩已公布。";
+  past.organizer = "演示市教研室";
+  past.statusDesc = "已结束";
+  past.startTime = "today-40@080000";
+  // Midnight of today: a past stage of this year, whichever day the demo runs.
+  past.endTime = "today@000000";
+  past.past = true;
+  s.contests.push_back(past);
+}
+
 DemoSet Build() {
   const std::string g3 = "三年级", g7 = "七年级";
   DemoSet s;
@@ -365,7 +408,11 @@ DemoSet Build() {
       "<item id=\"10\" url=\"lexionlib_list.tpl\">词汇题库</item>"
       "<item id=\"11\" url=\"grammarlib_list.tpl\">语法题库</item>"
       "<item id=\"12\" url=\"main_center.tpl\">个人中心</item>"
-      "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>";
+      "<item id=\"13\" url=\"main_msgcentre.tpl\">消息中心</item>"
+      "<item id=\"14\" url=\"right_simulation.tpl\">口语练习</item>"
+      "<item id=\"15\" url=\"content_contestlist.tpl\">竞赛活动</item>"
+      "<item id=\"16\" url=\"dub_list.tpl\">卡通配音</item>"
+      "<item id=\"17\" url=\"right_pqbklist.tpl\">在线测试</item>";
   // The timed test of task 9003: unit type 11, unit 9301 (its zip is zip/11/9301.zip).
   s.timedTest = {9003,
                  9301,
@@ -399,6 +446,40 @@ DemoSet Build() {
        {{"p1", "第一部分 朗读", {{"1", "My favourite subject at school is English.", 10, 5}}},
         {"p2", "第二部分 回答问题", {{"1", "How do you usually go to school?", 10, 6}}}},
        exam_levels}};
+  // The mock exam of oral practice, made of the part A, B and C units 9701 to 9703.
+  s.mockExams = {{9801,
+                  "高一 口语模拟考试（一）",
+                  "高一",
+                  "",
+                  {{9701, 4, "/zip/4/9701.zip"}, {9702, 5, "/zip/5/9702.zip"},
+                   {9703, 6, "/zip/6/9703.zip"}}}};
+  AddContests(s);
+  // The dubbing catalogue's clips: one with its MP3 background, one with only the WAV.
+  s.dubbingClips = {
+      {9901, 3, 6, "Peppa's Breakfast", "Dub the breakfast talk.",
+       {{"Peppa", "I like apples.", "00:00.50", "00:02.00", "00:01.50"},
+        {"George", "I like bananas.", "00:02.30", "00:03.80", "00:01.50"},
+        {"Mummy", "Let us eat together.", "00:04.10", "00:05.60", "00:01.50"}}},
+      {9902, 3, 4, "Hello, Friends", "Say hello to new friends.",
+       {{"Tom", "Hello, my name is Tom.", "00:00.30", "00:02.00", "00:01.70"},
+        {"Amy", "Nice to meet you.", "00:02.30", "00:03.70", "00:01.40"}},
+       true}};
+  // The dubbing catalogue's clips and the dubbings shared of them: three by other users (one
+  // name is markup, as a hostile user could choose) and one by the demo user.
+  s.catalogueClips = {{9901, 1, "Hello, Friends", 1}, {9902, 2, "At the Zoo", 0}};
+  s.sharedDubbings = {
+      {1002, 9901, "李小明", "dub_9901_1002.mp4", "20260904093000", 95},
+      {1003, 9901, "<img src=x onerror=alert(1)></script>", "dub_9901_1003.mp4",
+       "20260905101500", 88},
+      {1004, 9902, "王芳", "dub_9902_1004.mp4", "20260906160000", 91.5},
+      {1001, 9902, "我的动物园配音", "dub_9902_1001.mp4", "20260907090000", 93}};
+  // The exams: one open from yesterday for a year, so that it is open whenever the demo
+  // runs, and one taken three days ago and scored.
+  s.exams = {
+      {kOpenExamTest, 9601, 8, 30, "英语听说测试（一）", "戴好耳机，在安静的地方完成。",
+       "today-1@000000", "today+365@000000"},
+      {kScoredExamTest, 9602, 8, 30, "英语听说测试（二）", "上周的听说测试。", "today-3@080000",
+       "today-3@090000", true, 86.5, "today-3@084500", "朗读流利，回答完整；注意句末语调。"}};
   return s;
 }
 

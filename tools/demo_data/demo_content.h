@@ -15,7 +15,9 @@ constexpr char kDemoUser[] = "demo";
 constexpr char kDemoPassword[] = "demo";
 constexpr uint64_t kDemoUserId = 1001;
 constexpr uint64_t kDemoSessionKey = 501001;
-constexpr char kDemoModules[] = "M_02@1";
+// Real-time evaluation (M_02) and the four oral-practice modules: parts A, B and C and the
+// mock exams (M_04 to M_07).
+constexpr char kDemoModules[] = "M_02@1,M_04@1,M_05@1,M_06@1,M_07@1";
 
 // The demo's homework: due today (words and reading), overdue, a timed test and custom
 // questions. The pages of the timed test and of the custom task add their units' content
@@ -174,6 +176,9 @@ struct DemoCartoon {
   int seconds = 4;
   std::string name, content;
   std::vector<DemoCartoonLine> lines;
+  // The download brings only the WAV of the background track ("bgMusic" still names the
+  // MP3, which the dubbing page makes once).
+  bool wavOnly = false;
 };
 
 // A timed homework test: its sound is every item read in turn; each item expects one
@@ -201,6 +206,67 @@ struct DemoTimedTest {
   std::vector<DemoTestLevel> levels;
 };
 
+// A mock exam of oral practice: one unit of each part (types 4, 5 and 6), whose content the
+// part catalogue's units bring. The service lists no mock exams to the program, so the demo
+// set-up writes this row straight into the demo user's database (demo_user_rows.h).
+struct DemoMockExamUnit {
+  int unitId = 0, unitType = 0;
+  std::string zipFile;
+};
+
+struct DemoMockExam {
+  int testId = 0;
+  std::string testName, gradeName, picurl;
+  std::vector<DemoMockExamUnit> units;
+};
+
+// A contest stage open to the demo city ("1"). Its times are the fake's day-relative texts
+// ("today-10@080000"). A current stage has its stage information: the training home as its
+// first action, a web page as its second, and one resource group for grades 3 and 4 with a
+// reading and a test resource (their content comes with the pages that train them).
+struct DemoContestResource {
+  int id = 0;
+  std::string resName, resPath;
+  int resType = 0;
+};
+
+struct DemoContestStage {
+  int activityId = 0, stageId = 0, groupId = 0;
+  std::string name, description, organizer, statusDesc, startTime, endTime;
+  bool past = false, hot = false;
+  std::string actionTwoTitle, actionTwoUrl;
+  std::vector<DemoContestResource> resources;
+};
+
+// A clip of the dubbing catalogue (unit type 131): its package "zip/131/<id>.zip" and its
+// cover "pic/cartoons/<id>.png" on the resource server.
+struct DemoCatalogueClip {
+  int id = 0;
+  int difficulty = 1;  // 1 grades 1-3, 2 grades 4-6, 3 grades 7-9, 4 grades 10-12
+  std::string name;
+  int isNew = 0;
+};
+
+// A dubbing another user shared: its video "tracks/<file>" on the resource server.
+struct DemoSharedDubbing {
+  int64_t userId = 0;
+  int unitId = 0;
+  std::string publicName, file, taskTime;
+  double fraction = 0;
+};
+// An exam of the demo user: a test (its window in the fake's day-relative texts) with one
+// paper, whose unit is "unit_zip_dl/<unitType>/<testId>" (packed as
+// "zip/<unitType>/<testId>.zip"); a scored exam comes with its score on the service.
+struct DemoExam {
+  int testId = 0, paperId = 0, unitType = 8, testLong = 0;
+  std::string paperName, remark, ftime, etime;
+  bool scored = false;
+  double score = 0;
+  std::string scoreTime, report;
+};
+constexpr int kOpenExamTest = 9501;    // paper 9601, open all day every day the demo runs
+constexpr int kScoredExamTest = 9502;  // paper 9602, scored
+
 struct DemoSet {
   std::string userNames, gradeName;
   std::vector<DemoBook> books;
@@ -219,6 +285,14 @@ struct DemoSet {
   DemoTimedTest timedTest;  // the unit of the timed test task
   // The exam papers' units, of unit type 8, each in the folder of its test id.
   std::vector<DemoTimedTest> examPapers;
+  std::vector<DemoMockExam> mockExams;
+  // Two stages open to join and a past one, ids 9801 on;
+  // their resources 9811 on.
+  std::vector<DemoContestStage> contests;
+  std::vector<DemoCartoon> dubbingClips;  // the dubbing catalogue's clips (zip/131/<id>.zip)
+  std::vector<DemoCatalogueClip> catalogueClips;
+  std::vector<DemoSharedDubbing> sharedDubbings;
+  std::vector<DemoExam> exams;
 };
 
 const DemoSet& Demo();

@@ -244,11 +244,40 @@ bool WriteChimeMp3(const std::string& path, int seconds) {
   return EncodeMp3(Tone("chime", seconds), kToneRate, &mp3) && WriteWholeFile(path, mp3);
 }
 
+bool WriteChimeWav(const std::string& path, int seconds) {
+  const std::vector<short> samples = Tone("chime", seconds);
+  const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+  std::string wav;
+  auto u32 = [&wav](uint32_t v) {
+    for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  auto u16 = [&wav](uint16_t v) {
+    wav += static_cast<char>(v & 0xff);
+    wav += static_cast<char>(v >> 8);
+  };
+  wav += "RIFF";
+  u32(36 + data);
+  wav += "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(kToneRate);
+  u32(kToneRate * 2);
+  u16(2);
+  u16(16);
+  wav += "data";
+  u32(data);
+  for (short v : samples) u16(static_cast<uint16_t>(v));
+  return WriteWholeFile(path, wav);
+}
+
 bool HasVideoMaker() { return !platform::FindProgramOnPath("ffmpeg").empty(); }
 
 bool MakeVideo(const std::string& path, int seconds) {
   const std::string ffmpeg = platform::FindProgramOnPath("ffmpeg");
   if (ffmpeg.empty()) return false;
+  // A ".webm" name asks for VP8 in WebM, anything else MPEG-4 in MP4.
+  const bool webm = path.size() > 5 && path.compare(path.size() - 5, 5, ".webm") == 0;
   // One thread and the bit-exact flags keep the bytes the same from run to run.
   const platform::ProcessResult r =
       platform::RunProcess({ffmpeg,
@@ -261,9 +290,9 @@ bool MakeVideo(const std::string& path, int seconds) {
                             "-i",
                             "testsrc=size=320x240:rate=10:duration=" + std::to_string(seconds),
                             "-c:v",
-                            "mpeg4",
-                            "-q:v",
-                            "8",
+                            webm ? "libvpx" : "mpeg4",
+                            webm ? "-b:v" : "-q:v",
+                            webm ? "200k" : "8",
                             "-threads",
                             "1",
                             "-flags",
@@ -273,7 +302,7 @@ bool MakeVideo(const std::string& path, int seconds) {
                             "-map_metadata",
                             "-1",
                             "-f",
-                            "mp4",
+                            webm ? "webm" : "mp4",
                             path},
                            "", kSpeechTimeoutMs);
   return r.outcome == platform::ProcessResult::Outcome::kExited && r.exit_code == 0;

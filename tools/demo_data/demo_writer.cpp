@@ -15,6 +15,7 @@
 
 #include "tools/demo_data/demo_content.h"
 #include "tools/demo_data/demo_media.h"
+#include "tools/demo_data/demo_user_rows.h"
 #include "zavenko/eval/form_file.h"
 #include "zavenko/util/base64.h"
 
@@ -155,10 +156,15 @@ class Writer {
     for (const DemoLibrary& lib : demo.libraries) AddLibrary(lib);
     AddWordEx(demo.wordEx);
     AddCartoon(demo.cartoon);
+    for (const DemoCartoon& clip : demo.dubbingClips) AddCartoon(clip);
     AddCustomUnit(demo.customUnit);
+    for (const DemoContestStage& stage : demo.contests)
+      File(ContestPicture(stage), MakePng(240, 160, static_cast<uint32_t>(stage.stageId)));
+    AddCatalogueClips(demo);
     if (!AddTimedTest(demo.timedTest, error)) return false;
     for (const DemoTimedTest& exam : demo.examPapers)
       if (!AddTimedTest(exam, error)) return false;
+    AddExamTrialMedia();
     Speak(demo.trackText, "tracks/track_1.mp3");
     if (!WriteFiles(error)) return false;
     // Clips first: the archives take them in.
@@ -172,6 +178,11 @@ class Writer {
       }
     for (const auto& c : chimes_)
       if (!WriteChimeMp3(root_ + "/" + c.first, c.second)) {
+        *error = "cannot write " + c.first;
+        return false;
+      }
+    for (const auto& c : chimeWavs_)
+      if (!WriteChimeWav(root_ + "/" + c.first, c.second)) {
         *error = "cannot write " + c.first;
         return false;
       }
@@ -319,6 +330,18 @@ class Writer {
     Str(w, "mp3File", url_ + "tracks/track_1.mp3");
     Str(w, "taskTime", "20260903100000");
     w.EndObject();
+    for (const DemoSharedDubbing& d : demo.sharedDubbings) {
+      w.StartObject();
+      Int(w, "userId", d.userId);
+      Int(w, "unitId", d.unitId);
+      Int(w, "publicType", 0);
+      w.Key("fraction");
+      w.Double(d.fraction);
+      Str(w, "publicName", d.publicName);
+      Str(w, "mp3File", url_ + "tracks/" + d.file);
+      Str(w, "taskTime", d.taskTime);
+      w.EndObject();
+    }
     w.EndArray();
 
     w.Key("cartoons");
@@ -340,6 +363,68 @@ class Writer {
       Int(w, "isDel", 0);
       Int(w, "enable", 1);
       Int(w, "isNew", 1);
+      w.EndObject();
+    }
+    for (const DemoCatalogueClip& c : demo.catalogueClips) {
+      const std::string id = std::to_string(c.id);
+      w.StartObject();
+      Int(w, "id", c.id);
+      Int(w, "gradeId", 3);
+      Int(w, "priority", 1);
+      Int(w, "difficulty", c.difficulty);
+      Str(w, "name", c.name);
+      Str(w, "video", "video.mp4");
+      Str(w, "bgMusic", "bg.mp3");
+      Str(w, "previewImg", url_ + "pic/cartoons/" + id + ".png");
+      Str(w, "content", "");
+      Str(w, "datFile", "allSen.dat");
+      Str(w, "zipUrl", url_ + "zip/131/" + id + ".zip");
+      Int(w, "isDel", 0);
+      Int(w, "enable", 1);
+      Int(w, "isNew", c.isNew);
+      w.EndObject();
+    }
+    w.EndArray();
+
+    WriteContests(w, demo);
+    w.Key("tests");
+    w.StartArray();
+    for (const DemoExam& e : demo.exams) {
+      w.StartObject();
+      Int(w, "testId", e.testId);
+      Str(w, "ftime", e.ftime);
+      Str(w, "etime", e.etime);
+      Str(w, "remark", e.remark);
+      Str(w, "sendDat", "Y");
+      Int(w, "testLong", e.testLong);
+      Int(w, "showResult", 1);
+      Int(w, "testType", 0);
+      w.Key("papers");
+      w.StartArray();
+      w.StartObject();
+      Int(w, "paperId", e.paperId);
+      Str(w, "paperName", e.paperName);
+      Str(w, "gradeName", demo.gradeName);
+      Str(w, "zipFile",
+          "/zip/" + std::to_string(e.unitType) + "/" + std::to_string(e.testId) + ".zip");
+      Int(w, "unitType", e.unitType);
+      Str(w, "content", e.remark);
+      w.EndObject();
+      w.EndArray();
+      w.EndObject();
+    }
+    w.EndArray();
+    w.Key("paperScores");
+    w.StartArray();
+    for (const DemoExam& e : demo.exams) {
+      if (!e.scored) continue;
+      w.StartObject();
+      Int(w, "testId", e.testId);
+      Int(w, "paperId", e.paperId);
+      w.Key("paperScore");
+      w.Double(e.score);
+      Str(w, "reportContent", e.report);
+      Str(w, "createTime", e.scoreTime);
       w.EndObject();
     }
     w.EndArray();
@@ -705,6 +790,81 @@ class Writer {
     zips_[CustomUnitZip(unit)] = parts;
   }
 
+  static std::string ContestPicture(const DemoContestStage& stage) {
+    return "pic/contests/" + std::to_string(stage.stageId) + ".png";
+  }
+
+  // The stages as the contest server lists them, and the stage information of the current
+  // ones with their one resource group.
+  void WriteContests(JsonWriter& w, const DemoSet& demo) const {
+    w.Key("activities");
+    w.StartArray();
+    for (const DemoContestStage& c : demo.contests) {
+      w.StartObject();
+      Int(w, "stageId", c.stageId);
+      Int(w, "id", c.activityId);
+      Str(w, "cityId", "1");
+      Str(w, "name", c.name);
+      Str(w, "description", c.description);
+      Str(w, "img", url_ + ContestPicture(c));
+      Str(w, "startTime", c.startTime);
+      Str(w, "endTime", c.endTime);
+      Int(w, "isHot", c.hot ? 1 : 0);
+      Int(w, "activityType", 0);
+      Int(w, "status", c.past ? 3 : 1);
+      Str(w, "statusDesc", c.statusDesc);
+      Str(w, "organizer", c.organizer);
+      Int(w, "belongType", 0);
+      w.Key("past");
+      w.Bool(c.past);
+      w.EndObject();
+    }
+    w.EndArray();
+    w.Key("stages");
+    w.StartArray();
+    for (const DemoContestStage& c : demo.contests) {
+      w.StartObject();
+      Int(w, "stageId", c.stageId);
+      Str(w, "name", c.name);
+      Str(w, "actionOneTitle", c.past ? "查看成绩" : "进入训练");
+      Str(w, "actionOneUrl",
+          c.past ? "https://contest.example.com/results"
+                 : "main_trainingZvds.tpl?activityId=" + std::to_string(c.activityId) +
+                       "&stageId=" + std::to_string(c.stageId));
+      Str(w, "actionTwoTitle", c.actionTwoTitle);
+      Str(w, "actionTwoUrl", c.actionTwoUrl);
+      Str(w, "areaTips", "本市的老师可以报名参加。");
+      Str(w, "noneAreaTips", "这个赛段只对本市开放。");
+      Int(w, "showScore", 1);
+      Int(w, "trainingType", 0);
+      w.Key("resGroupList");
+      w.StartArray();
+      if (!c.resources.empty()) {
+        w.StartObject();
+        Int(w, "id", c.groupId);
+        Str(w, "name", "初赛训练");
+        Int(w, "uploadAudio", 1);
+        Str(w, "gradeIds", "g3,g4");
+        w.Key("resList");
+        w.StartArray();
+        for (const DemoContestResource& r : c.resources) {
+          w.StartObject();
+          Int(w, "id", r.id);
+          Str(w, "resName", r.resName);
+          Str(w, "resPath", url_ + r.resPath);
+          Str(w, "resImg", url_ + ContestPicture(c));
+          Int(w, "resType", r.resType);
+          w.EndObject();
+        }
+        w.EndArray();
+        w.EndObject();
+      }
+      w.EndArray();
+      w.EndObject();
+    }
+    w.EndArray();
+  }
+
   static std::string CartoonZip(const DemoCartoon& c) {
     return "zip/131/" + std::to_string(c.id) + ".zip";
   }
@@ -720,7 +880,8 @@ class Writer {
     const std::string preview = MakePng(320, 240, static_cast<uint32_t>(cartoon.id));
     File(CartoonPicture(cartoon), preview);
     videos_[folder + "video.mp4"] = cartoon.seconds;
-    chimes_[folder + "bg.mp3"] = cartoon.seconds;
+    const std::string track = cartoon.wavOnly ? "bg.wav" : "bg.mp3";
+    (cartoon.wavOnly ? chimeWavs_ : chimes_)[folder + track] = cartoon.seconds;
     std::vector<zavenko::FormSentence> sentences;
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
@@ -759,9 +920,33 @@ class Writer {
     forms_[folder + "allSen.dat"] = sentences;
     zips_[CartoonZip(cartoon)] = {{"data.json", std::string(buffer.GetString()) + "\n", ""},
                                   {"video.mp4", "", folder + "video.mp4"},
-                                  {"bg.mp3", "", folder + "bg.mp3"},
+                                  {track, "", folder + track},
                                   {"preview.png", preview, ""},
                                   {"allSen.dat", "", folder + "allSen.dat"}};
+  }
+
+  // The catalogue clips' covers, and the videos of the dubbings others shared of them.
+  void AddCatalogueClips(const DemoSet& demo) {
+    for (const DemoCatalogueClip& c : demo.catalogueClips)
+      File("pic/cartoons/" + std::to_string(c.id) + ".png",
+           MakePng(320, 240, static_cast<uint32_t>(c.id)));
+    if (!has_video_) return;  // no ffmpeg: the shared dubbings have no video to play
+    for (const DemoSharedDubbing& d : demo.sharedDubbings) videos_["tracks/" + d.file] = 3;
+  }
+
+  // The program's exam trial media ("pqbk_testing", which the run script puts beside the
+  // program): a spoken greeting, a sentence to answer with its form file, and two short
+  // videos of the exam's steps (without ffmpeg the trial goes without them and says so).
+  void AddExamTrialMedia() {
+    const std::string folder = std::string("pqbk_testing/");
+    Speak("Welcome to the exam trial. If you can hear this, your headphones work.",
+          folder + "entrance.mp3");
+    const std::string sentence = "Good morning, everyone.";
+    Speak(sentence, folder + "0.mp3");
+    forms_[folder + "0.dat"] = {SentenceOf(sentence)};
+    if (!has_video_) return;
+    videos_[folder + "MZ0615.webm"] = 3;
+    videos_[folder + "MZ0713.webm"] = 3;
   }
 
   bool WriteFiles(std::string* error) {
@@ -782,7 +967,7 @@ class Writer {
         *error = "cannot make the folder of " + clip.first;
         return false;
       }
-    for (const auto* made : {&videos_, &chimes_})
+    for (const auto* made : {&videos_, &chimes_, &chimeWavs_})
       for (const auto& m : *made)
         if (!ensure(root_ + "/" + m.first)) {
           *error = "cannot make the folder of " + m.first;
@@ -811,6 +996,7 @@ class Writer {
   std::map<std::string, std::vector<Part>> zips_;
   std::map<std::string, std::vector<zavenko::FormSentence>> forms_;  // tree path -> form
   std::map<std::string, int> videos_, chimes_;                       // tree path -> seconds
+  std::map<std::string, int> chimeWavs_;                             // tree path -> seconds
   const bool has_video_ = HasVideoMaker();
 };
 
@@ -832,6 +1018,13 @@ bool WriteDemoData(const std::string& out_dir, const std::string& resource_url,
   fs::remove_all(out_dir + "/" + kResourceFolder + "/scratch", ec);
   if (!WriteWholeFile(out_dir + "/" + kSeedFile, writer.Seed())) {
     *error = "cannot write the seed";
+    return false;
+  }
+  const std::string user_rows = out_dir + "/" + kUserRowsFolder;
+  fs::create_directories(user_rows, ec);
+  if (ec || !WriteWholeFile(user_rows + "/" + std::to_string(kDemoUserId) + ".sql",
+                            DemoUserRowsSql())) {
+    *error = "cannot write the demo user's rows";
     return false;
   }
   return true;

@@ -1,7 +1,8 @@
 // Writes the demo data set: the resource server's tree (unit zips, pictures, the library
 // catalogues with their item files and packages, the word-exercise version and catalogue,
-// a published dubbing) and "seed.json", which the fake service loads so that its lists name
-// exactly these files.
+// a published dubbing), "seed.json", which the fake service loads so that its lists name
+// exactly these files, and the demo user's own rows ("userdb/<user id>.sql",
+// demo_user_rows.h).
 #pragma once
 
 #include <string>

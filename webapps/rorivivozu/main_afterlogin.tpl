@@ -31,7 +31,7 @@
   <div class="card">
     <div class="card-title">
       <h2>近七天练习成绩</h2>
-      <TMPL_IF HAS_EXAMINATION><a id="exams" href="right_pqbklist.tpl">有未评分的测试</a></TMPL_IF>
+      <a id="exams" href="right_pqbklist.tpl"<TMPL_UNLESS HAS_EXAMINATION> hidden</TMPL_UNLESS>>有未评分的测试</a>
     </div>
     <TMPL_IF HAS_TRAIN_RECORD>
     <div class="days" id="days">

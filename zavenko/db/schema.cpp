@@ -614,4 +614,8 @@ const char zav_pqbkhistory_view_select[] =
     "zav_evaluationScore as score ON  eval.testId = score.testId AND eval.paperId = score.paperId "
     "WHERE  eval.isDel == 0 AND info.isDel == 0 AND score.isDel == 0 ";
 
+const char zav_pqbklist_unscored_where[] =
+    "NOT EXISTS (SELECT 1 FROM zav_evaluationScore AS score WHERE score.isDel == 0 AND "
+    "score.testId == zav_pqbklist_view.testId AND score.paperId == zav_pqbklist_view.paperId)";
+
 }  // namespace sql

@@ -65,5 +65,9 @@ extern const FieldDef zav_pqbkhistory_view_def[];
 // The views' SELECT texts, blanks included.
 extern const char zav_pqbklist_view_select[];
 extern const char zav_pqbkhistory_view_select[];
+// The rows of zav_pqbklist_view not yet scored: no live score row of the same test AND paper
+// (a score of another paper of the test leaves this one open; a score without a test id hides
+// nothing).
+extern const char zav_pqbklist_unscored_where[];
 
 }  // namespace sql

@@ -46,14 +46,27 @@ Record* RecordSet::getRecord(int index) {
 }
 
 bool RecordSet::query(const std::string& sql) {
-  return run(sql, std::numeric_limits<size_t>::max());
+  return run(sql, std::numeric_limits<size_t>::max(), nullptr);
 }
 
 bool RecordSet::queryFirst(const std::string& sql, int maxRows) {
-  return run(sql, maxRows > 0 ? static_cast<size_t>(maxRows) : 0);
+  return run(sql, maxRows > 0 ? static_cast<size_t>(maxRows) : 0, nullptr);
 }
 
-bool RecordSet::run(const std::string& sql, size_t maxRows) {
+bool RecordSet::queryEach(const std::string& sql, const std::function<bool(Record&)>& visit) {
+  return run(sql, std::numeric_limits<size_t>::max(), &visit);
+}
+
+namespace {
+
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+}  // namespace
+
+bool RecordSet::run(const std::string& sql, size_t maxRows,
+                    const std::function<bool(Record&)>* visit) {
   close();
   detail::ConnectionLock lock(guard_, kQueryContext);
   callbackError_.clear();
@@ -63,20 +76,33 @@ bool RecordSet::run(const std::string& sql, size_t maxRows) {
   FloatTexts floats;
   const char* next = sql.c_str();
   result_ = SQLITE_OK;
-  while (result_ == SQLITE_OK && *next != '\0' && records_.size() < maxRows) {
+  Record visited(&fields_);
+  bool stopped = false;  // by the visitor
+  while (result_ == SQLITE_OK && *next != '\0' && records_.size() < maxRows && !stopped) {
     sqlite3_stmt* statement = nullptr;
     const char* rest = next;
     result_ = sqlite3_prepare_v2(db, next, -1, &statement, &rest);
     if (result_ != SQLITE_OK) break;
     next = rest;
     if (statement == nullptr) continue;  // only blanks or a comment
+    // Ended on every way out, also when the visitor throws.
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> owned(statement);
     int step = SQLITE_DONE;
     bool stored = true;
     while (records_.size() < maxRows && (step = sqlite3_step(statement)) == SQLITE_ROW) {
-      if (!(stored = appendRow(statement, floats))) break;
+      if (visit) {
+        if (!(stored = readRow(statement, floats, visited))) break;
+        if (!(*visit)(visited)) {
+          stopped = true;
+          break;
+        }
+        continue;
+      }
+      records_.emplace_back(&fields_);
+      if (!(stored = readRow(statement, floats, records_.back()))) break;
     }
     // A statement left at a row is simply ended; its finalize reports no error then.
-    result_ = sqlite3_finalize(statement);
+    result_ = sqlite3_finalize(owned.release());
     if (!stored) result_ = SQLITE_ABORT;
   }
   if (result_ == SQLITE_OK) return true;
@@ -84,11 +110,9 @@ bool RecordSet::run(const std::string& sql, size_t maxRows) {
   throw Exception(std::string(kQueryContext) + ": " + errMsg_);
 }
 
-bool RecordSet::appendRow(sqlite3_stmt* statement, FloatTexts& floats) {
+bool RecordSet::readRow(sqlite3_stmt* statement, FloatTexts& floats, Record& record) {
   try {
     const int n = sqlite3_column_count(statement);
-    records_.emplace_back(&fields_);
-    Record& record = records_.back();
     record.initColumnCount(n);
     for (int i = 0; i < n; ++i) {
       const FieldDef* def = fields_.getByIndex(i);

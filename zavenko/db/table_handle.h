@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ class RecordSet {
   // sorted by SQLite's sorter, which is much quicker than the ordered b-tree that a LIMIT
   // makes it keep.
   bool queryFirst(const std::string& sql, int maxRows);
+  // As `query`, but each row goes to `visit` as it is read instead of being kept: one record,
+  // read into again for every row, so that a long list costs no record per row. The set
+  // keeps no rows. `visit` runs while the connection is held and returns false to stop the
+  // reading there (the rest of a text of several statements does not run then); what it
+  // throws ends the statement and passes on.
+  bool queryEach(const std::string& sql, const std::function<bool(Record&)>& visit);
   // The first value of the first row after a successful statement, else null.
   FieldValue* getTopValue();
   const std::string& errMsg() const { return errMsg_; }
@@ -70,9 +77,10 @@ class RecordSet {
     Slot slots_[kSlots];
   };
 
-  bool run(const std::string& sql, size_t maxRows);
-  // Appends the statement's current row; false (with callbackError_ set) when it cannot.
-  bool appendRow(sqlite3_stmt* statement, FloatTexts& floats);
+  bool run(const std::string& sql, size_t maxRows, const std::function<bool(Record&)>* visit);
+  // Reads the statement's current row into `record`; false (with callbackError_ set) when it
+  // cannot.
+  bool readRow(sqlite3_stmt* statement, FloatTexts& floats, Record& record);
   // A record set on the same connection as `other`.
   RecordSet(const RecordSet& other, const FieldDefSet& fields);
 

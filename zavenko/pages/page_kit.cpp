@@ -43,8 +43,16 @@ const FamilyPlace kFamilies[] = {
 
 // "http://x", "https://x": the address names its own scheme and server.
 bool HasScheme(const std::string& address) {
-  return address.find("http://") != std::string::npos ||
-         address.find("https://") != std::string::npos;
+  return address.compare(0, 7, "http://") == 0 || address.compare(0, 8, "https://") == 0;
+}
+
+// A picture address of the service's own server: its base and the text with exactly one "/"
+// between them, whichever of the two already has one.
+std::string OnServer(const std::string& server_url, const std::string& text) {
+  size_t base_end = server_url.find_last_not_of('/');
+  size_t text_start = text.find_first_not_of('/');
+  std::string base = base_end == std::string::npos ? "" : server_url.substr(0, base_end + 1);
+  return base + "/" + (text_start == std::string::npos ? "" : text.substr(text_start));
 }
 
 // The program folder as the scheme handler serves it, from any page.
@@ -107,7 +115,7 @@ CachedPicture FindCachedPicture(const std::string& app_dir, PictureFamily family
   for (const FamilyPlace& p : kFamilies)
     if (p.family == family) place = &p;
   if (!place || picurl.empty()) return picture;
-  std::string address = HasScheme(picurl) ? picurl : server_url + picurl;
+  std::string address = HasScheme(picurl) ? picurl : OnServer(server_url, picurl);
   std::string name = GetFileName(address);
   // A query or fragment is no part of the cached file's name.
   name = name.substr(0, name.find_first_of("?#"));

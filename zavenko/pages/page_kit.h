@@ -48,7 +48,8 @@ std::string RenderOrEmptyPage(tmpl::Template& page, Read&& read) {
   } catch (const sql::Exception&) {
     return "";
   }
-  return page.process();
+  page.process();
+  return page.takeOutput();
 }
 // Partial page: an error ends `read` where it happened, what it set stays and the render
 // goes on (the caller processes the page). A page reads each part that fails alone through
@@ -74,7 +75,8 @@ bool ReadPartially(tmpl::Template& page, const char* no_result_marker, Read&& re
 template <class Fill>
 std::string RenderThroughRunner(tmpl::Template& page, Fill&& fill) {
   fill();
-  return page.process();
+  page.process();
+  return page.takeOutput();
 }
 
 // The database `db` when it is open, else null: a page without a signed-in user renders with
@@ -113,8 +115,9 @@ struct CachedPicture {
   std::string web;       // the full web address, when the local copy is missing
 };
 
-// The cover of a catalogue row: `picurl` as it stands when it already names a scheme
-// ("http://", "https://"), else after the server base `server_url`. Its file name is looked
+// The cover of a catalogue row: `picurl` as it stands when it starts with a scheme
+// ("http://", "https://"), else after the server base `server_url` with exactly one "/"
+// between the two. Its file name is looked
 // for in the family's folder under `app_dir`; a name that is not a plain file name is never
 // looked for. An empty `picurl` or family kNone gives the empty defaults.
 CachedPicture FindCachedPicture(const std::string& app_dir, PictureFamily family,

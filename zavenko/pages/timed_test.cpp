@@ -152,7 +152,8 @@ const char* TextOf(const pugi::xml_node& node, const char* name) {
 void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, size_t list_size,
               TimedTest* test) {
   // The tree's text is about half the list's, the schedule's a quarter.
-  ScriptArray nodes(list_size / 2), recordings(list_size / 4), sections(1 << 12);
+  ScriptArray nodes(list_size / 2), recordings(list_size / 4), sections(1 << 12),
+      item_scores(list_size / 8);
   int next_id = 1;
   nodes.Open();
   nodes.Int("id", next_id);
@@ -190,12 +191,21 @@ void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, size_
       nodes.Int("etime", Seconds(item, "etime"));
       nodes.Double("itemScore", score);
       nodes.Close();
+      item_scores.Open();
+      item_scores.Text("itemId", key);
+      item_scores.Double("itemScore", score);
+      item_scores.Close();
       ++test->items;
       for (pugi::xml_node rec : item.child("mp3Recs").children("mp3Rec")) {
         recordings.Open();
         recordings.Text("recId", key + "." + TextOf(rec, "recId"));
-        recordings.Int("stime", Seconds(rec, "stime"));
-        recordings.Int("etime", Seconds(rec, "etime"));
+        if (options.rec_fractional_times) {
+          recordings.Double("stime", ClockToSecondsFrac(TextOf(rec, "stime")));
+          recordings.Double("etime", ClockToSecondsFrac(TextOf(rec, "etime")));
+        } else {
+          recordings.Int("stime", Seconds(rec, "stime"));
+          recordings.Int("etime", Seconds(rec, "etime"));
+        }
         if (options.rec_eval_type) recordings.Text("evalType", TextOf(rec, "evalType"));
         recordings.Text("mp3", "", 0);
         recordings.Close();
@@ -212,6 +222,7 @@ void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, size_
   test->json_nodes = nodes.Done();
   test->json_recordings = recordings.Done();
   test->json_sections = sections.Done();
+  test->json_item_scores = item_scores.Done();
 }
 
 // The graded proposals, each level with its texts as read: the page shows them as text.
@@ -298,10 +309,14 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
   const std::string video = Text(root, "videoUrl"), overlay = Text(root, "overlayUrl"),
                     answer = Text(root, "answerUrl"), report = Text(root, "reportUrl");
   test.unit_name = Text(root, "unitName");
+  test.preview = Text(root, "preview");
   test.play_beep = root.child("playBeep") && root.child("playBeep").text().as_bool() ? 1 : 0;
   if (!video.empty() && IsSafeRelativePath(video))
     test.video_url =
         std::string("vidavo://webapps/") + kUnitZipFolder + "/" + place.folder + "/" + video;
+  const std::string preview = Text(root, "preview");
+  if (!preview.empty() && IsSafeRelativePath(preview))
+    test.preview_url = "../" + std::string(kUnitZipFolder) + "/" + place.folder + "/" + preview;
   test.overlay_url = DownloadedPage(place, overlay);
   test.names_answer = !answer.empty();
   test.names_report = !report.empty();

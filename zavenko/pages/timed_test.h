@@ -38,6 +38,9 @@ struct TimedTestOptions {
   // Whether a recording entry carries its "evalType" (the homework and contest tests do, the
   // exam papers do not).
   bool rec_eval_type = true;
+  // Whether a recording's times keep the fraction of their seconds (the oral tests' slots are
+  // timed to the millisecond; the others to the second).
+  bool rec_fractional_times = false;
 };
 
 // Limits of what a test holds; a file beyond any of them is refused.
@@ -55,15 +58,19 @@ struct TimedTest {
   // outside the test's folder. The video is a program-folder address; the overlay, answer
   // and report are pages of the download, served under its own origin.
   std::string video_url, overlay_url, answer_url, report_url;
+  std::string preview_url;  // the preview picture, a data file of the unit folder
   bool names_answer = false, names_report = false;  // list.xml names one (even if refused)
   int play_beep = 0;
   std::string unit_name;
   double total_score = 0;
   std::string requirement;  // as read
+  std::string preview;      // the preview picture's file as read ("" when none)
   // JSON texts written through JsonForScript: the tree (root, then each section and its
   // items), the recordings, the section summaries and the graded proposals.
   std::string json_nodes = "[]", json_recordings = "[]", json_sections = "[]",
               json_proposals = "[]";
+  // Every item's key and score, [{"itemId", "itemScore"}], written as the tree is.
+  std::string json_item_scores = "[]";
   int sections = 0, items = 0, recordings = 0;
 };
 

@@ -73,4 +73,16 @@ void InitInfoWriteValue(sql::Database* db, const std::string& key, const std::st
   }
 }
 
+std::set<std::string> InitInfoKeysStartingWith(sql::Database* db, const std::string& prefix) {
+  sql::TableHandle table(db->getHandle(), kTable, sql::zav_initializeInfo_def);
+  table.create();
+  table.open("substr(initItem, 1, " + std::to_string(prefix.size()) + ") == '" +
+             sql::quoteText(prefix) + "'");
+  std::set<std::string> keys;
+  for (int i = 0; i < table.recordCount(); ++i)
+    if (const sql::FieldValue* item = table.getRecord(i)->getValue("initItem"))
+      keys.insert(item->asString());
+  return keys;
+}
+
 }  // namespace zavenko

@@ -8,6 +8,7 @@
 // so two threads cannot both insert its key; the caller of InitInfoWriteValue holds one.
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace sql {
@@ -25,5 +26,7 @@ bool InitInfoSetFlagOnce(sql::Database* db, const std::string& key);
 bool InitInfoReadValue(sql::Database* db, const std::string& key, std::string* value);
 // Updates the key's first row, or adds one when the key has none.
 void InitInfoWriteValue(sql::Database* db, const std::string& key, const std::string& value);
+// Every key that starts with `prefix` (letter case counts), read in one statement.
+std::set<std::string> InitInfoKeysStartingWith(sql::Database* db, const std::string& prefix);
 
 }  // namespace zavenko

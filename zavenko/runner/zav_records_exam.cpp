@@ -228,10 +228,7 @@ int32_t ZavRunner::CheckHasPqbk() {
   try {
     sql::TableHandle view(db->getHandle(), "zav_pqbklist_view", sql::zav_pqbklist_view_def);
     if (!view.viewExists()) view.createView(sql::zav_pqbklist_view_select);
-    view.openView(
-        "testId NOT IN (select testId from zav_evaluationScore where isDel == 0 and testId IS "
-        "NOT NULL)",
-        " testId DESC");
+    view.openView(sql::zav_pqbklist_unscored_where, " testId DESC");
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     for (int i = 0; i < view.recordCount(); ++i) {
       sql::Record* row = view.getRecord(i);

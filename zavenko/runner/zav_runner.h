@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -398,6 +399,10 @@ class ZavRunner {
   bool AlreadyShowPrizeNewIcon();
   bool IsUserJoined(int32_t activity_id, int32_t stage_id);
   bool SetUserJoined(int32_t activity_id, int32_t stage_id);
+  // Every joined stage at once, for a page that lists many: IsUserJoined(a, s) is whether
+  // the set holds JoinedStageKey(a, s). Empty where IsUserJoined answers false.
+  std::set<std::string> GetJoinedStageKeys();
+  static std::string JoinedStageKey(int32_t activity_id, int32_t stage_id);
   int32_t GetUnreadNoticeCount();
   bool SetReadNotice(int32_t msg_id);
 

@@ -11,12 +11,27 @@ namespace zavenko {
 namespace {
 
 const char kPrizeIconKey[] = "ShowPrizeNewIcon";
+const char kJoinedPrefix[] = "joinActivity";
 
 std::string JoinedKey(int32_t activity_id, int32_t stage_id) {
-  return "joinActivity" + std::to_string(activity_id) + "," + std::to_string(stage_id);
+  return ZavRunner::JoinedStageKey(activity_id, stage_id);
 }
 
 }  // namespace
+
+std::string ZavRunner::JoinedStageKey(int32_t activity_id, int32_t stage_id) {
+  return kJoinedPrefix + std::to_string(activity_id) + "," + std::to_string(stage_id);
+}
+
+std::set<std::string> ZavRunner::GetJoinedStageKeys() {
+  sql::Database* db = GetUserDb();
+  if (!db->isOpen()) return {};
+  try {
+    return InitInfoKeysStartingWith(db, kJoinedPrefix);
+  } catch (const sql::Exception&) {
+    return {};
+  }
+}
 
 bool ZavRunner::IsShowPrizeNewIcon() {
   sql::Database* db = GetUserDb();

@@ -1,15 +1,13 @@
-// Reading, include expansion and evaluation of a template. The final text is evaluated in
-// one walk over its tags: each block is decided where it stands and its text copied
+// Evaluation of a template (read and scanned through template_cache.h). The final text is
+// evaluated in one walk over its tags: each block is decided where it stands and its text copied
 // straight to the output, so the work grows with the template plus its output. Values
 // reach the output as they are (escaped when asked) and are never searched for tags.
 #include "zavenko/tmpl/template.h"
 
-#include <stdio.h>
-
 #include <utility>
 #include <vector>
 
-#include "platform/unique_file.h"
+#include "zavenko/tmpl/template_cache.h"
 #include "zavenko/tmpl/template_escape.h"
 #include "zavenko/tmpl/template_scan.h"
 
@@ -17,82 +15,6 @@ namespace zavenko {
 namespace tmpl {
 
 namespace {
-
-enum class ReadResult { kRead, kCannotOpen, kTooLarge };
-
-// Reads at most `limit` bytes; a longer file (or a device that never ends) is kTooLarge.
-// A "\" in a template's path or include name is a folder separator.
-ReadResult ReadWholeFile(std::string path, size_t limit, std::string& out) {
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  platform::UniqueFile file(fopen(path.c_str(), "rb"));
-  if (!file) return ReadResult::kCannotOpen;
-  out.clear();
-  constexpr size_t kChunk = 65536;
-  size_t size = 0;
-  for (;;) {
-    if (size > limit) return ReadResult::kTooLarge;
-    out.resize(size + kChunk);
-    const size_t n = fread(&out[size], 1, kChunk, file.get());
-    size += n;
-    if (n < kChunk) break;
-  }
-  if (size > limit) return ReadResult::kTooLarge;
-  out.resize(size);
-  return ferror(file.get()) ? ReadResult::kCannotOpen : ReadResult::kRead;
-}
-
-// The template's own folder, up to and including its last "\" or "/".
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Expands include tags sweep by sweep (an include inside an included file is expanded by
-// the next sweep, relative to the top template's folder) and answers the tags and blocks
-// of the final text.
-ScannedText ReadAndExpand(const std::string& path, std::string& contents) {
-  const ReadResult top = ReadWholeFile(path, kMaxExpandedSize, contents);
-  if (top == ReadResult::kCannotOpen) throw runtime_ex("Could not open template file", path);
-  if (top == ReadResult::kTooLarge) throw runtime_ex("Template too large", path);
-  const std::string folder = FolderOf(path);
-  size_t includes_read = 0;
-  for (int depth = 0;; ++depth) {
-    ScannedText scanned = ScanTemplate(contents, path);
-    std::vector<const Tag*> includes;
-    for (const Block& block : scanned.blocks) {
-      if (block.type == BlockType::kInclude) includes.push_back(&scanned.tags[block.open]);
-    }
-    if (includes.empty()) return scanned;
-    if (depth == kMaxIncludeDepth) throw runtime_ex("Includes nested too deeply", path);
-    includes_read += includes.size();
-    if (includes_read > static_cast<size_t>(kMaxIncludes))
-      throw runtime_ex("Too many includes", path);
-
-    std::string expanded;
-    expanded.reserve(contents.size());
-    std::string included;
-    size_t copied = 0;
-    for (const Tag* tag : includes) {
-      const std::string file =
-          tag->name.find('\\') == std::string::npos ? folder + tag->name : tag->name;
-      expanded.append(contents, copied, tag->start - copied);
-      copied = tag->end + 1;
-      // What the text will hold at least once this file is in: what is written so far and
-      // the rest of the current text.
-      const size_t fixed = expanded.size() + (contents.size() - copied);
-      const size_t room = fixed < kMaxExpandedSize ? kMaxExpandedSize - fixed : 0;
-      const ReadResult read = ReadWholeFile(file, room, included);
-      if (read == ReadResult::kCannotOpen)
-        throw runtime_ex("Could not open file for reading", path);
-      if (read == ReadResult::kTooLarge) throw runtime_ex("Template too large", path);
-      expanded += included;
-    }
-    expanded.append(contents, copied, std::string::npos);
-    contents = std::move(expanded);
-  }
-}
 
 // What a name stands for in a scope: nothing, a variable's rows (a loop or a scalar), or
 // a plain text (a row's cell or a loop counter).
@@ -218,11 +140,12 @@ bool IsTrue(const Found& found) {
 
 class Evaluator {
  public:
-  Evaluator(const std::string& text, const ScannedText& scanned, std::string& out)
-      : text_(text), tags_(scanned.tags), blocks_(scanned.blocks), out_(out) {
-    block_at_.assign(tags_.size(), kNoTag);
-    for (size_t b = 0; b < blocks_.size(); ++b) block_at_[blocks_[b].open] = b;
-  }
+  Evaluator(const ParsedTemplate& parsed, std::string& out)
+      : text_(parsed.text),
+        tags_(parsed.scanned.tags),
+        blocks_(parsed.scanned.blocks),
+        block_at_(parsed.blockAt),
+        out_(out) {}
 
   // Writes text[from, to) with the tags first_tag..last_tag (those inside that stretch)
   // evaluated in `scope`.
@@ -311,7 +234,7 @@ class Evaluator {
   const std::string& text_;
   const std::vector<Tag>& tags_;
   const std::vector<Block>& blocks_;
-  std::vector<size_t> block_at_;  // tag index -> the block it opens
+  const std::vector<size_t>& block_at_;  // tag index -> the block it opens
   std::string& out_;
 };
 
@@ -333,16 +256,21 @@ Variable& Template::operator[](const std::string& name) {
 
 const std::string& Template::process() {
   output_.clear();
-  std::string contents;
-  const ScannedText scanned = ReadAndExpand(path_, contents);
-  CheckEveryTagInBlock(contents, scanned, path_);
-  contents_ = std::move(contents);
+  const std::shared_ptr<const ParsedTemplate> kept = LoadParsedTemplate(path_);
+  const ParsedTemplate& parsed = *kept;
 
+  // Room for the text and every scalar's value at once; loops make room for their rows.
+  size_t expected = parsed.text.size();
+  for (const auto& variable : variables_) {
+    if (variable.second.rows.size() == 1) {
+      for (const auto& cell : variable.second.rows.front()) expected += cell.second.text.size();
+    }
+  }
   std::string out;
-  out.reserve(contents_.size());
+  out.reserve(expected);
   Scope top;
   top.table = &variables_;
-  Evaluator(contents_, scanned, out).Emit(0, contents_.size(), 0, scanned.tags.size(), top);
+  Evaluator(parsed, out).Emit(0, parsed.text.size(), 0, parsed.scanned.tags.size(), top);
   output_ = std::move(out);
   return output_;
 }

@@ -7,9 +7,10 @@
 //   std::string html = page.process();
 //
 // Tags: <TMPL_VAR NAME ESCAPE=HTML|JS|URL>, <TMPL_IF NAME> [<TMPL_ELSE>] </TMPL_IF>,
-// <TMPL_UNLESS NAME>, <TMPL_LOOP NAME> </TMPL_LOOP>, <TMPL_INCLUDE NAME=file>. Nothing is
-// cached: every process() reads the file and its includes again, so edited pages show at
-// once. One thread uses a Template from construction to destruction.
+// <TMPL_UNLESS NAME>, <TMPL_LOOP NAME> </TMPL_LOOP>, <TMPL_INCLUDE NAME=file>. The file and
+// its includes are read and scanned once and kept while none of them changes
+// (template_cache.h), so edited pages show at once. One thread uses a Template from
+// construction to destruction; any number of templates may be processed at once.
 #pragma once
 
 #include <cstddef>
@@ -52,7 +53,6 @@ class Template {
 
  private:
   std::string path_;
-  std::string contents_;  // the text after include expansion
   std::string output_;
   std::map<std::string, Variable> variables_;
 };

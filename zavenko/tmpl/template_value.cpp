@@ -81,6 +81,10 @@ Value& Value::operator=(const std::string& v) {
   text = v;
   return *this;
 }
+Value& Value::operator=(std::string&& v) {
+  text = std::move(v);
+  return *this;
+}
 
 Value& VarSet::operator[](const std::string& name) {
   return std::map<std::string, Value>::operator[](UpperName(name));
@@ -121,6 +125,7 @@ Variable& Variable::operator=(bool v) { return AppendText(v ? "1" : "0"); }
 Variable& Variable::operator=(const char* v) { return AppendText(v ? v : ""); }
 Variable& Variable::operator=(char* v) { return AppendText(v ? v : ""); }
 Variable& Variable::operator=(const std::string& v) { return AppendText(v); }
+Variable& Variable::operator=(std::string&& v) { return AppendText(std::move(v)); }
 
 std::string Variable::text() const {
   if (rows.empty()) return std::string();

@@ -43,6 +43,7 @@ class Value {
   Value& operator=(bool v);
   Value& operator=(const char* v);
   Value& operator=(const std::string& v);
+  Value& operator=(std::string&& v);
 
   std::string text;
   std::unique_ptr<Loop> loop;
@@ -89,6 +90,8 @@ class Variable {
   Variable& operator=(const char* v);
   Variable& operator=(char* v);
   Variable& operator=(const std::string& v);
+  // Takes over the text: a page hands its large data block over without a copy.
+  Variable& operator=(std::string&& v);
 
   // The text under "" in the first row; empty when there is none.
   std::string text() const;

@@ -125,7 +125,10 @@ int open_target_folder(int target_fd, const std::string& name) {
 
 // Every step goes through folder descriptors opened without following links, so neither
 // side can be redirected by a link, not even one that appears while the copy runs.
-void copy_tree(int source_fd, int target_fd, dev_t skip_dev, ino_t skip_ino) {
+// With `keep_existing`, an entry already in the target stays as it is, except a link, which
+// the copy replaces.
+void copy_tree(int source_fd, int target_fd, dev_t skip_dev, ino_t skip_ino,
+               bool keep_existing = false) {
   // The listing gets a descriptor of its own, which the stream takes over and closedir
   // closes; until fdopendir succeeds it is the descriptor owner's.
   platform::UniqueFd listing_fd(dup(source_fd));
@@ -152,8 +155,12 @@ void copy_tree(int source_fd, int target_fd, dev_t skip_dev, ino_t skip_ino) {
       if (!from.valid()) continue;
       platform::UniqueFd to(open_target_folder(target_fd, name));
       if (!to.valid()) continue;
-      copy_tree(from.get(), to.get(), skip_dev, skip_ino);
+      copy_tree(from.get(), to.get(), skip_dev, skip_ino, keep_existing);
     } else if (S_ISREG(st.st_mode)) {
+      struct stat there;
+      if (keep_existing && fstatat(target_fd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+          !S_ISLNK(there.st_mode))
+        continue;
       copy_file_at(source_fd, target_fd, name, st.st_mode);
     }
   }
@@ -270,6 +277,18 @@ bool CopyDirectoryTree(const std::string& source, const std::string& target) {
   struct stat target_st;
   if (!target_fd.valid() || fstat(target_fd.get(), &target_st) != 0) return true;
   copy_tree(source_fd.get(), target_fd.get(), target_st.st_dev, target_st.st_ino);
+  return true;
+}
+
+bool CopyMissingFiles(const std::string& source, const std::string& target) {
+  platform::UniqueFd source_fd(open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!source_fd.valid()) return false;
+  struct stat st;
+  if (lstat(target.c_str(), &st) != 0) mkdir(target.c_str(), 0755);
+  platform::UniqueFd target_fd(
+      open(target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!target_fd.valid() || fstat(target_fd.get(), &st) != 0) return false;
+  copy_tree(source_fd.get(), target_fd.get(), st.st_dev, st.st_ino, true);
   return true;
 }
 

@@ -47,6 +47,12 @@ int DeleteDirectoryTree(const std::string& path);
 // each file is written whole under a fresh name before it takes its place. False when
 // `source` cannot be listed, otherwise true whatever became of the single copies.
 bool CopyDirectoryTree(const std::string& source, const std::string& target);
+// Copies into `target` (created when missing) the files and sub-folders of `source` that it
+// lacks, as CopyDirectoryTree copies them; every entry already in `target` stays as it is,
+// except a symbolic link, which the copy replaces rather than writes through. A `target` that
+// is itself a link is not used. False when `source` cannot be listed or `target` cannot be
+// opened as a folder of its own, otherwise true whatever became of the single copies.
+bool CopyMissingFiles(const std::string& source, const std::string& target);
 
 // Length of a sound file in whole seconds (rounded down); 0 when missing or unreadable.
 double GetWavDurationSeconds(const std::string& path);

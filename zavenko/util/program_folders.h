@@ -30,7 +30,7 @@ constexpr char kPhonicsPictureFolder[] = "activity_img_dl/phonics";
 constexpr char kDubbingWavFolder[] = "film_wav_dl";
 // Cached interface replies.
 constexpr char kInterfaceCacheFolder[] = "if_cache_dl";
-// Answers of the practice tests.
+// The exam trial's media, which the trial page copies into "unit_zip_dl/1/0" where missing.
 constexpr char kPqbkTestingFolder[] = "pqbk_testing";
 // The program's pages and templates.
 constexpr char kPagesFolder[] = "rorivivozu";

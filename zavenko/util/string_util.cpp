@@ -105,11 +105,38 @@ std::string utf16_to_utf8(const std::u16string& w) {
   return out;
 }
 
-std::string repair_utf8(const std::string& s) {
+// `s` up to `end` with every malformed sequence replaced. A well-formed sequence decodes and
+// encodes back to its own bytes, so valid stretches are copied whole and a valid text is
+// copied once.
+std::string repair_utf8(const std::string& s, size_t end) {
   std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) append_utf8(out, decode_utf8(s, i));
+  size_t copied = 0;
+  for (size_t i = 0; i < end;) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    const char32_t cp = decode_utf8(s, i);
+    // U+FFFD itself is valid; any other replacement marks a malformed stretch.
+    if (cp != kReplacement || (i - start == 3 && s.compare(start, 3, "\xEF\xBF\xBD") == 0))
+      continue;
+    if (out.empty()) out.reserve(end);
+    out.append(s, copied, start - copied);
+    append_utf8(out, kReplacement);
+    copied = i;
+  }
+  if (copied == 0) return s.substr(0, end);
+  out.append(s, copied, end - copied);
   return out;
+}
+
+std::string repair_utf8(const std::string& s) { return repair_utf8(s, s.size()); }
+
+// The text before the first NUL, repaired.
+std::string repair_utf8_before_nul(const std::string& s) {
+  const size_t nul = s.find('\0');
+  return repair_utf8(s, nul == std::string::npos ? s.size() : nul);
 }
 
 struct IconvCloser {
@@ -214,9 +241,9 @@ std::string WideToAnsi(const std::u16string& wide) {
   return utf16_to_utf8(wide.substr(0, wide.find(u'\0')));
 }
 
-std::string Utf8ToAnsi(const std::string& utf8) { return repair_utf8(before_nul(utf8)); }
+std::string Utf8ToAnsi(const std::string& utf8) { return repair_utf8_before_nul(utf8); }
 
-std::string AnsiToUtf8(const std::string& ansi) { return repair_utf8(before_nul(ansi)); }
+std::string AnsiToUtf8(const std::string& ansi) { return repair_utf8_before_nul(ansi); }
 
 std::string Utf8ToGbk(const std::string& utf8) {
   // Repair first, so that iconv only ever refuses characters GBK cannot hold.

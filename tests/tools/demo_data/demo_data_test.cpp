@@ -29,6 +29,7 @@
 #include "zavenko/net/book_catalog_requests.h"
 #include "zavenko/net/check_user_login_request.h"
 #include "zavenko/net/task_test_requests.h"
+#include "zavenko/pages/oral/simulation_list_controller.h"
 #include "zavenko/pages/timed_test.h"
 #include "zavenko/runner/zav_records_clauses.h"
 #include "zavenko/util/json_text.h"
@@ -462,6 +463,41 @@ TEST_F(DemoData, TheTimedTestsUnpackAndReadWithTheTestPagesReader) {
   }
 }
 
+// The demo user's own rows reach its database as `make run` writes them, into a database the
+// client has not made yet and again into one it has, and the mock-exam list shows the exam
+// with its three parts.
+TEST_F(DemoData, TheDemoUsersOwnRowsGiveTheMockExamList) {
+  ASSERT_EQ(accounts_.size(), 1u);
+  const std::string user = std::to_string(accounts_[0].userId);
+  std::ifstream in(demo_->Join("out/userdb/" + user + ".sql"), std::ios::binary);
+  const std::string sql((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_FALSE(sql.empty()) << "no rows for the demo account " << user;
+  for (int pass = 0; pass < 2; ++pass) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(dir_.Join(user + ".db").c_str(), &raw), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(raw);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+    if (pass == 0) {
+      runner_->SetCurUserId(static_cast<int32_t>(accounts_[0].userId));
+      ASSERT_TRUE(runner_->GetUserDb()->isOpen());
+    }
+  }
+  EXPECT_EQ(RawSqlite(dir_.Join(user + ".db")).Rows("select count(*) from zav_testcatalog"),
+            std::vector<std::string>{"1"});
+  runner_->SetUserModuleList({"M_07@1"});
+  const std::string tpl = dir_.Join("simulation_list.tpl");
+  std::ofstream(tpl) << "<TMPL_LOOP TEST_INFO>[<TMPL_VAR TEST_ID>|<TMPL_VAR TEST_NAME>|"
+                        "<TMPL_VAR UNITA_ID>,<TMPL_VAR UNITA_TYPE>|<TMPL_VAR UNITB_ID>,"
+                        "<TMPL_VAR UNITB_TYPE>|<TMPL_VAR UNITC_ID>,<TMPL_VAR UNITC_TYPE>|"
+                        "<TMPL_VAR TEST_ZIP_STATUS>]</TMPL_LOOP>";
+  EXPECT_EQ(SimulationListController::RenderFor(tpl, runner_.get()),
+            "[9801|高一 口语模拟考试（一）|9701,4|9702,5|9703,6|none_zipfile]\n");
+}
+
 // The shell builds its navigation from the menu: <item url="page?query">label</item>, where
 // the page is a plain name of one of the program's own pages.
 TEST_F(DemoData, TheMenuNamesPagesOfTheProgram) {
@@ -494,8 +530,9 @@ TEST_F(DemoData, TheDemoAccountSignsInAndTheClientsRequestsSyncItsBooksAndTask) 
   ASSERT_TRUE(login.CheckReply()) << login.GetResponse();
   EXPECT_EQ(login.GetSessionKey(), accounts_[0].sessionKey);
   EXPECT_EQ(login.GetGradeName(), "三年级");
-  // Real-time evaluation, so the demo's homework shows its scores at once.
-  EXPECT_EQ(login.GetModuleListText(), "M_02@1");
+  // Real-time evaluation, so the demo's homework shows its scores at once, and the four
+  // oral-practice modules.
+  EXPECT_EQ(login.GetModuleListText(), "M_02@1,M_04@1,M_05@1,M_06@1,M_07@1");
   BookListNewRequest books(fake_.BaseUrl());
   books.SetParams(std::to_string(login.GetSessionKey()), "", "0");
   ASSERT_TRUE(books.ExecuteGet());

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -313,6 +314,63 @@ TEST_F(TableHandleTest, EveryKindOfValueReadsAsSqliteWritesItAsText) {
   EXPECT_TRUE(rs.getRecord(0)->getValue(1)->isNull());
   EXPECT_EQ(rs.getRecord(16)->getValue(0)->asString(), "");  // a NUL first: empty, not NULL
   EXPECT_FALSE(rs.getRecord(16)->getValue(0)->isNull());
+
+  // Handed to a visitor one by one, in the one record it reads into, each row reads the same.
+  std::string visited;
+  ASSERT_TRUE(rs.queryEach(select, [&visited](sql::Record& row) {
+    for (int i = 0; i < row.count(); ++i) {
+      const sql::FieldValue* v = row.getValue(i);
+      visited += std::string(i ? "|" : "") + (v->isNull() ? "<null>" : v->asString());
+    }
+    visited += "\n";
+    return true;
+  }));
+  EXPECT_EQ(visited, ExecTexts(raw.get(), select));
+  EXPECT_EQ(rs.count(), 0);
+}
+
+TEST_F(TableHandleTest, AVisitorStopsTheReadingOrEndsItWithWhatItThrows) {
+  for (int hits = 1; hits <= 5; ++hits) Add("row", hits);
+  const FieldDef one[] = {FieldDef("n", FieldType::Int), FieldDef(FieldRole::End)};
+  sql::RecordSet rs(db_.getHandle(), one);
+  std::vector<int64_t> seen;
+  auto until = [&seen](int64_t last) {
+    return [&seen, last](sql::Record& row) {
+      seen.push_back(row.getValue(0)->asInteger());
+      if (seen.back() == 3 && last == -1) throw std::runtime_error("visitor failed");
+      return seen.back() != last;
+    };
+  };
+  // Stopped at its second row: the statement after it does not run.
+  ASSERT_TRUE(
+      rs.queryEach("select hits from zav_items order by hits; delete from zav_items", until(2)));
+  EXPECT_EQ(seen, (std::vector<int64_t>{1, 2}));
+  zavtest::RawSqlite raw(path());
+  EXPECT_EQ(raw.One("select count(*) from zav_items"), "5");
+
+  // A visitor's exception passes on, and leaves neither the statement nor the connection held:
+  // another connection may write, another thread may read.
+  seen.clear();
+  EXPECT_THROW(rs.queryEach("select hits from zav_items order by hits", until(-1)),
+               std::runtime_error);
+  EXPECT_EQ(seen, (std::vector<int64_t>{1, 2, 3}));
+  EXPECT_EQ(
+      sqlite3_exec(raw.get(), "delete from zav_items where hits = 5", nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  std::thread reader([&] {
+    sql::RecordSet other(db_.getHandle(), one);
+    EXPECT_TRUE(other.query("select count(*) from zav_items"));
+    EXPECT_EQ(other.getTopValue()->asInteger(), 4);
+  });
+  reader.join();
+
+  // A statement failing after rows were visited throws as a kept read does.
+  seen.clear();
+  EXPECT_THROW(
+      rs.queryEach("select hits from zav_items order by hits; select x from nowhere", until(0)),
+      sql::Exception);
+  EXPECT_EQ(seen, (std::vector<int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(rs.errMsg(), "no such table: nowhere");
 }
 
 TEST_F(TableHandleTest, ManyDifferentFloatsEachKeepTheirOwnText) {

@@ -119,7 +119,8 @@ TEST_F(BookSelection, PanelsLookInTheirOwnCoverFoldersAndPickersShowTheStoredAdd
   AddExercise(1);
   AddExercise(2);
   AddPhonics(8, "", 0, "http://cdn.example/p.png");
-  const std::string web = std::string(kServer) + "/pic/";
+  // The server base and a cover address beginning with "/" join with exactly one "/".
+  const std::string web = std::string(kServer) + "pic/";
   // The extension panel's rows are textbooks, but their covers sit in the extension folder.
   EXPECT_EQ(Render("right_selectmaterialExt.tpl", kPanel, ""),
             "[1|B1|一年级|1|../activity_img_dl/bookext/e.png|]"

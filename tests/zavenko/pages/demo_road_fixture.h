@@ -4,10 +4,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -23,7 +25,6 @@
 #include "zavenko/util/program_folders.h"
 
 namespace zavenko {
-
 
 using engine::Browser;
 using engine::ProcessMessage;
@@ -86,6 +87,7 @@ class DemoRoadTest : public zavtest::PageWindowFixture<ShellClient> {
 
   void SetUp() override {
     ResetFolder(0);
+    WriteDemoUserRows();
     setenv("XDG_CONFIG_HOME", dir_->Join("config").c_str(), 1);
     std::filesystem::create_directories(dir_->Join(kTempFolder));
     store_.Attach(service_);
@@ -133,6 +135,26 @@ when(function() { return doc().documentElement.dataset.ready === '1'; }, functio
   zavtest::FakeStore store_;
 
  private:
+  // The demo user's rows that no sync brings (the mock exams), written into its database as
+  // `make run` writes them.
+  void WriteDemoUserRows() {
+    const std::filesystem::path rows = std::filesystem::path(ZAV_DEMO_DIR) / "userdb";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(rows, ec)) {
+      if (entry.path().extension() != ".sql") continue;
+      const std::string db = dir_->Join(entry.path().stem().string() + ".db");
+      sqlite3* raw = nullptr;
+      ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK) << db;
+      std::unique_ptr<sqlite3, int (*)(sqlite3*)> handle(raw, sqlite3_close);
+      char* error = nullptr;
+      const int rc = sqlite3_exec(handle.get(), ReadFile(entry.path().string()).c_str(), nullptr,
+                                  nullptr, &error);
+      const std::string message = error ? error : "";
+      sqlite3_free(error);
+      ASSERT_EQ(rc, SQLITE_OK) << message;
+    }
+  }
+
   const std::string shot_prefix_;
 };
 

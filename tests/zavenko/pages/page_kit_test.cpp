@@ -133,12 +133,20 @@ TEST(PageKit, CachedPictures) {
        "../activity_img_dl/book/cover.png", ""},
       {PictureFamily::kBookExt, "ext.png", true, "../activity_img_dl/bookext/ext.png", ""},
       {PictureFamily::kStage, "x/stage.png", true, "../activity_img_dl/stage.png", ""},
+      // Exactly one "/" between the server and its own address; a scheme counts only at the
+      // start.
+      {PictureFamily::kStage, "/img/s.png", false, "../activity_img_dl/s.png",
+       server + "img/s.png"},
+      {PictureFamily::kStage, "img/http://x/s.png", false, "../activity_img_dl/s.png",
+       server + "img/http://x/s.png"},
       // Names that are no plain file name are never looked for on disk.
       {PictureFamily::kBook, "img/..", false, "", server + "img/.."},
       {PictureFamily::kBook, "img/", false, "", server + "img/"},
       {PictureFamily::kBook, "", false, "", ""},
       {PictureFamily::kNone, "img/cover.png", false, "", ""},
   };
+  EXPECT_EQ(FindCachedPicture(dir.path(), PictureFamily::kStage, "a/b.png", "http://s.example").web,
+            "http://s.example/a/b.png");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.picurl);
     CachedPicture p = FindCachedPicture(dir.path(), c.family, c.picurl, server);

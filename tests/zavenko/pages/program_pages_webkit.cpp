@@ -488,18 +488,12 @@ when(function() { return doc().readyState === 'complete' && doc().getElementById
   var got = [days.length, days[6].querySelector('.value').textContent,
              days[6].querySelector('.value').className, text('#week-count .value'),
              count('#no-records')];
-  // The task lists are written and open as links; the exam list is not written yet: its link
-  // says so and stays put.
-  ['todo', 'overdue'].forEach(function(id) {
+  // The task lists and the open exams are written and open as links; the exams' link shows
+  // while an exam waits.
+  ['todo', 'overdue', 'exams'].forEach(function(id) {
     var link = doc().getElementById(id);
-    got.push(id + ':' + link.classList.contains('unavailable') + '|' + link.getAttribute('href'));
-  });
-  ['exams'].forEach(function(id) {
-    var link = doc().getElementById(id);
-    var free = link.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));
-    got.push(id + ':' + link.classList.contains('unavailable') + '|' +
-             link.getAttribute('aria-disabled') + '|' + link.title + '|' +
-             (free ? 'opens' : 'does nothing'));
+    got.push(id + ':' + link.classList.contains('unavailable') + '|' + link.getAttribute('href') +
+             (link.hidden ? '|hidden' : ''));
   });
   done(got);
 });
@@ -513,7 +507,7 @@ when(function() { return doc().readyState === 'complete' && doc().getElementById
   EXPECT_EQ(report[4], "0");
   EXPECT_EQ(report[5], "todo:false|todohomework_list.tpl");
   EXPECT_EQ(report[6], "overdue:false|overduehomework_list.tpl");
-  EXPECT_EQ(report[7], "exams:true|true|暂未开放|does nothing");
+  EXPECT_EQ(report[7], "exams:false|right_pqbklist.tpl");
 }
 
 TEST_F(ProgramPagesWebkit, TrainingPagesShowTheBookAndItsLessons) {

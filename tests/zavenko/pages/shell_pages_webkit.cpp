@@ -206,8 +206,8 @@ when(ready, function() {
   z.markUnavailable(button);
   d.body.appendChild(button);
   button.click();
-  got.push(clicks, ['main_msgcentre.tpl?openMsgId=3', 'right_pqbklist.tpl',
-                    'main_training.tpl', 'xright_pqbklist.tpl', 'right_pqbklist.tpl.bak']
+  got.push(clicks, ['main_msgcentre.tpl?openMsgId=3', 'main_trainingZvds.tpl',
+                    'main_training.tpl', 'xmain_trainingZvds.tpl', 'main_trainingZvds.tpl.bak']
                        .map(z.pageAvailable).join(','));
   done(got);
 });

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "tests/zavenko/runner/runner_data_fixture.h"
@@ -45,6 +47,17 @@ TEST_F(FlagTest, JoinedStagesHaveKeysOfTheirOwn) {
   }
   EXPECT_FALSE(runner_.IsUserJoined(3, 1));
   EXPECT_FALSE(runner_.IsUserJoined(1, 5));
+  // Read at once, the joined stages answer as IsUserJoined does, whole keys and letter case.
+  ExecUser(
+      "insert into zav_initializeInfo (initItem, initValue) values ('JOINACTIVITY4,4', 'true'), "
+      "('joinActivity04,4', 'true'), ('xjoinActivity5,5', 'true')");
+  const std::set<std::string> joined = runner_.GetJoinedStageKeys();
+  for (int32_t activity : {3, 31, -1, 4, 5})
+    for (int32_t stage : {12, 2, 5, 4, 1})
+      EXPECT_EQ(joined.count(ZavRunner::JoinedStageKey(activity, stage)) > 0,
+                runner_.IsUserJoined(activity, stage))
+          << activity << "," << stage;
+  EXPECT_EQ(joined.size(), 4u);  // the three set here and "joinActivity04,4"
 }
 
 TEST_F(FlagTest, TipsShowUntilRecordedAndEachRecordAddsARow) {
@@ -147,6 +160,7 @@ TEST_F(FlagTest, NobodySignedInOrRendererAnswersFalseAndWritesNothing) {
     EXPECT_FALSE(runner_.AlreadyShowPrizeNewIcon());
     EXPECT_FALSE(runner_.SetUserJoined(1, 2));
     EXPECT_FALSE(runner_.IsUserJoined(1, 2));
+    EXPECT_TRUE(runner_.GetJoinedStageKeys().empty());
     EXPECT_EQ(runner_.GetUnreadNoticeCount(), 0);
     EXPECT_FALSE(runner_.SetReadNotice(1));
     EXPECT_FALSE(runner_.IsShowTestVoiceTips());

@@ -41,6 +41,9 @@ TEST(TextConversion, InvalidSequencesAreRepaired) {
       {"\xE4\xB8z", kReplacement + "z"},                             // next character survives
       {"\xC0\xAF", kReplacement + kReplacement},                     // overlong "/"
       {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},  // surrogate
+      {kReplacement + "a\xFF" + kZhong + "\xFF",
+       kReplacement + "a" + kReplacement + kZhong + kReplacement},
+      {std::string("\xE4\xB8\0z", 4), kReplacement},  // cut short by a NUL
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8ToAnsi(c.in), c.out) << c.in;

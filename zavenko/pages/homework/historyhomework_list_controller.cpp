@@ -36,7 +36,8 @@ std::string HistoryhomeworkListController::RenderAt(const std::string& template_
       homework::GridJson(tasks, homework::GridKind::kHistory,
                          runner ? runner->GetTaskRemarks() : std::map<int32_t, std::string>());
   homework::SetSyncTime(page, runner);
-  return page.process();
+  page.process();
+  return page.takeOutput();
 }
 
 }  // namespace zavenko

@@ -6,6 +6,7 @@
 
 #include <rapidjson/document.h>
 
+#include <charconv>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -14,7 +15,6 @@
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
 #include "zavenko/pages/page_kit.h"
-#include "zavenko/pages/record_cells.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/json_text.h"
 #include "zavenko/util/string_util.h"
@@ -49,16 +49,36 @@ const sql::FieldDef kResultColumns[] = {
     sql::FieldDef(sql::FieldRole::End),
 };
 
-int32_t Int32(sql::Record* row, const char* column) {
-  return static_cast<int32_t>(page_kit::RecordInt(row, column));
+// The columns of both reads by position, as the definitions list them.
+enum TaskColumn { kTaskId, kFtime, kEtime, kIsSubmit, kUnitList };
+enum ResultColumn { kObjId, kUnitId, kType, kActionType, kTaskTime, kFraction };
+
+// Column readers as page_kit's readers by name: 0 or "" for a column the row lacks, texts
+// repaired as UTF-8.
+int32_t Int32(sql::Record& row, int column) {
+  const sql::FieldValue* value = row.getValue(column);
+  return value ? static_cast<int32_t>(value->asInteger()) : 0;
 }
 
-double Double(sql::Record* row, const char* column) {
-  sql::FieldValue* value = row ? row->getValue(column) : nullptr;
+double Double(sql::Record& row, int column) {
+  const sql::FieldValue* value = row.getValue(column);
   return value ? value->asDouble() : 0.0;
 }
 
+std::string Text(sql::Record& row, int column) {
+  const sql::FieldValue* value = row.getValue(column);
+  return value ? Utf8ToAnsi(value->asString()) : std::string();
+}
+
 std::string Shown(std::string text) { return text.empty() ? kUnnamed : text; }
+
+// A score as "%.1f" writes it in the C locale.
+std::string OneDecimal(double score) {
+  char digits[400];
+  const auto end =
+      std::to_chars(digits, digits + sizeof digits, score, std::chars_format::fixed, 1);
+  return std::string(digits, end.ptr);
+}
 
 // The stored results of the tasks, by task id, each task's in stored order.
 struct StoredResult {
@@ -68,26 +88,45 @@ struct StoredResult {
 };
 using ResultsByTask = std::unordered_map<int32_t, std::vector<StoredResult>>;
 
-// Every stored result of a task; none without a result table. Throws `sql::Exception`.
+// Every stored result of a task; none without a result table. Throws `sql::Exception`. The
+// rows are taken as they are read: a history holds thousands.
 void ReadAllTaskResults(sql::Database* db, ResultsByTask* results) {
   if (!sql::TableHandle(db->getHandle(), "zav_resultlist", sql::zav_resultlist_def).exists())
     return;
   sql::RecordSet rows(db->getHandle(), kResultColumns);
-  rows.query(
+  rows.queryEach(
       "select objId, unitId, type, actionType, taskTime, fraction from zav_resultlist "
-      "where objId != 0 order by rowid");
-  for (int i = 0; i < rows.count(); ++i) {
-    sql::Record* row = rows.getRecord(i);
-    if (!row) continue;
-    StoredResult r;
-    r.unitId = Int32(row, "unitId");
-    r.type = Int32(row, "type");
-    r.actionType = Int32(row, "actionType");
-    r.taskTime = page_kit::RecordText(row, "taskTime");
-    r.fraction = Double(row, "fraction");
-    (*results)[Int32(row, "objId")].push_back(std::move(r));
-  }
+      "where objId != 0 order by rowid",
+      [results](sql::Record& row) {
+        StoredResult r;
+        r.unitId = Int32(row, kUnitId);
+        r.type = Int32(row, kType);
+        r.actionType = Int32(row, kActionType);
+        r.taskTime = Text(row, kTaskTime);
+        r.fraction = Double(row, kFraction);
+        (*results)[Int32(row, kObjId)].push_back(std::move(r));
+        return true;
+      });
 }
+
+// The times of one list's results, each read once: many results share their time, and the
+// local-time reading is slow (the C library looks at the zone file each time).
+class ResultTimes {
+ public:
+  bool Parse(const std::string& text, int64_t& at) {
+    auto found = read_.find(text);
+    if (found == read_.end()) {
+      int64_t value = 0;
+      const bool ok = ParseTimestamp14(text, value);
+      found = read_.emplace(text, std::make_pair(ok, value)).first;
+    }
+    at = found->second.second;
+    return found->second.first;
+  }
+
+ private:
+  std::unordered_map<std::string, std::pair<bool, int64_t>> read_;
+};
 
 // Score of (unit id, unit type, reading); the first stored result of a key counts.
 using ScoreMap = std::map<std::pair<std::pair<int32_t, int32_t>, int32_t>, double>;
@@ -125,7 +164,7 @@ int32_t ScoreUnit(HomeworkUnit& unit, const ScoreMap& scores, double* sum) {
     auto found = scores.find({{unit.unitId, unit.unitType}, reading});
     if (found == scores.end()) return std::string("0.0");
     *sum += found->second;
-    return FormatString("%.1f", found->second);
+    return OneDecimal(found->second);
   };
   unit.scoreText.clear();
   if (!IsWordsOrText(unit.unitType)) {
@@ -140,14 +179,14 @@ int32_t ScoreUnit(HomeworkUnit& unit, const ScoreMap& scores, double* sum) {
   return action == 1 || action == 2 ? 1 : 2;
 }
 
-void ScoreTask(HomeworkTask& task, const std::vector<StoredResult>* stored,
-               const TaskQuery& query) {
+void ScoreTask(HomeworkTask& task, const std::vector<StoredResult>* stored, const TaskQuery& query,
+               ResultTimes& times) {
   ScoreMap scores;
   int64_t latest = 0;
   if (stored) {
     for (const StoredResult& r : *stored) {
       int64_t at = 0;
-      if (query.delayedScores && ParseTimestamp14(r.taskTime, at) && at > latest) latest = at;
+      if (query.delayedScores && times.Parse(r.taskTime, at) && at > latest) latest = at;
       const int32_t reading = r.actionType > 2 || r.actionType < 0 ? 0 : r.actionType;
       scores.emplace(std::make_pair(std::make_pair(r.unitId, r.type), reading), r.fraction);
     }
@@ -163,7 +202,7 @@ void ScoreTask(HomeworkTask& task, const std::vector<StoredResult>* stored,
   }
   if (task.submitted) {
     const double mean = task.weight > 0 ? sum / task.weight : 0;
-    task.scoreText = task.weight < 1 ? "-" : FormatString("%.1f", mean);
+    task.scoreText = task.weight < 1 ? "-" : OneDecimal(mean);
     if (held_back) task.scoreText = "完成";
   }
   task.scored = true;
@@ -199,23 +238,24 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
               (open ? " where isSubmit == 0" : "") + " order by taskId DESC");
   bool results_read = false;
   ResultsByTask results;
+  ResultTimes times;
   for (int i = 0; i < tasks.count(); ++i) {
     sql::Record* row = tasks.getRecord(i);
     if (!row) continue;
     int64_t end = 0;
     // A task without a readable end time belongs to no list.
-    if (!ParseTimestamp14(page_kit::RecordText(row, "etime"), end)) continue;
-    sql::FieldValue* submit = row->getValue("isSubmit");
+    if (!ParseTimestamp14(Text(*row, kEtime), end)) continue;
+    sql::FieldValue* submit = row->getValue(kIsSubmit);
     const bool submitted = submit && submit->asBool();
     const bool listed =
         open ? !submitted && end - query.now >= 0 : submitted || end - query.now < 0;
     if (!listed) continue;
     HomeworkTask task;
-    task.taskId = Int32(row, "taskId");
-    task.ftime = page_kit::RecordText(row, "ftime");
-    task.etime = page_kit::RecordText(row, "etime");
+    task.taskId = Int32(*row, kTaskId);
+    task.ftime = Text(*row, kFtime);
+    task.etime = Text(*row, kEtime);
     task.submitted = submitted;
-    task.hasUnitList = ReadUnits(page_kit::RecordText(row, "unitList"), &task.units);
+    task.hasUnitList = ReadUnits(Text(*row, kUnitList), &task.units);
     if (open) {
       out->push_back(std::move(task));
       continue;
@@ -228,7 +268,7 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
       results_read = true;
     }
     auto stored = results.find(out->back().taskId);
-    ScoreTask(out->back(), stored == results.end() ? nullptr : &stored->second, query);
+    ScoreTask(out->back(), stored == results.end() ? nullptr : &stored->second, query, times);
   }
 }
 

@@ -18,7 +18,11 @@
     {label: '词汇题库', url: 'lexionlib_list.tpl'},
     {label: '语法题库', url: 'grammarlib_list.tpl'},
     {label: '个人中心', url: 'main_center.tpl'},
-    {label: '消息中心', url: 'main_msgcentre.tpl'}
+    {label: '消息中心', url: 'main_msgcentre.tpl'},
+    {label: '口语练习', url: 'right_simulation.tpl'},
+    {label: '竞赛活动', url: 'content_contestlist.tpl'},
+    {label: '卡通配音', url: 'dub_list.tpl'},
+    {label: '在线测试', url: 'right_pqbklist.tpl'}
   ];
 
   // Only pages of this program's own folder: a plain file name with an optional query.
@@ -220,7 +224,7 @@
   // The homework tasks and their remarks come down once as well. The start page takes the new
   // counts in place (a reload could swallow a navigation the user starts meanwhile); a
   // homework list, if one shows, is drawn again.
-  zav.request('SyncTaskList').then(function(reply) {
+  var tasksReady = zav.request('SyncTaskList').then(function(reply) {
     if (reply[0] !== true) return;
     var page = String(content.getAttribute('src') || '').split('?')[0];
     var lists = /^(todohomework_list|todayhomework_list|overduehomework_list|overduehomework_rework|historyhomework_list)\.tpl$/;
@@ -235,9 +239,49 @@
       if (todo) todo.textContent = String(counts.todayNum);
       if (overdue) overdue.textContent = String(counts.historyNum);
     });
-  }).catch(function() {}).then(function() { document.documentElement.dataset.tasks = '1'; });
+  }).catch(function() {});
+  tasksReady.then(function() { document.documentElement.dataset.tasks = '1'; });
+  // The exams and their scores come down once as well, after the homework. An exam list, if
+  // one shows, is drawn again; the start page shows or hides its link to the open exams.
+  tasksReady.then(function() { return zav.request('SyncTestList'); }).then(function(reply) {
+    if (reply[0] !== true) return;
+    return zav.request('SyncTestHistoryList');
+  }).then(function() {
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    if (/^right_pqbk(list|history)\.tpl$/.test(page)) {
+      content.src = content.getAttribute('src');
+      return;
+    }
+    return zav.query('Menu.GetPqbkListNum').then(function(text) {
+      var home = content.contentDocument, link = home && home.getElementById('exams');
+      if (link) link.hidden = !(JSON.parse(text).pqbkListNum > 0);
+    });
+  }).catch(function() {}).then(function() { document.documentElement.dataset.exams = '1'; });
+  // The dubbing catalogue comes down once as well; a dubbing page, if one shows, is drawn
+  // again with it. The shared dubbings came with the results.
+  var dubbingPages = /^(dub_list|dubshare_list|my_dubshare_list)\.tpl$/;
+  var filmsReady = zav.request('SyncFilmTrackList').catch(function() {});
+  Promise.all([filmsReady, resultsReady]).then(function() {
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    if (dubbingPages.test(page)) content.src = content.getAttribute('src');
+    document.documentElement.dataset.films = '1';
+  });
+  // The oral-practice catalogue (the part A, B and C units) comes down once as well; the
+  // oral-practice home, if it shows, is drawn again with it.
+  zav.request('SyncPartList').then(function(reply) {
+    var page = String(content.getAttribute('src') || '').split('?')[0];
+    if (reply[0] === true && page === 'right_simulation.tpl') content.src = content.getAttribute('src');
+  }, function() {}).then(function() { document.documentElement.dataset.parts = '1'; });
   Promise.all([userReady, refreshMessages()]).then(function() {
     document.documentElement.dataset.ready = '1';
   });
   menuReady.then(function() { document.documentElement.dataset.menu = '1'; });
+  // The contests, with the stages open to the user's city, come down once as well; a contest
+  // list that shows (whatever the user opened in the frame) is drawn again with them.
+  zav.request('ActivityList').then(function(reply) {
+    var shown = null;
+    try { shown = content.contentWindow.location; } catch (e) {}
+    var name = shown ? String(shown.pathname).split('/').pop() : '';
+    if (reply[0] === true && /^content_contestlist(_history)?\.tpl$/.test(name)) shown.reload();
+  }, function() {}).then(function() { document.documentElement.dataset.contests = '1'; });
 })();

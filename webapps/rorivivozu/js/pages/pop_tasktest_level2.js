@@ -60,13 +60,15 @@
     T.showItemPoints(t, rec.item);
   }
 
+  // Resolves once the take is scored or has failed (its error shown); a take asked for while
+  // another runs is not made.
   function record(rec) {
-    if (busy) return;
+    if (busy) return Promise.resolve(false);
     busy = true;
     stopSound();
     zav.showError(rec.error, '');
     rec.say.disabled = true;
-    sound.beep(test.playBeep === '1').then(function() {
+    return sound.beep(test.playBeep === '1').then(function() {
       return kit.recordAndScore({
         name: recordingName(rec), seconds: recordSeconds(rec), refText: rec.item.name || '',
         unitType: test.unitType, unitId: test.unitId, level: rec.level});
@@ -81,10 +83,12 @@
       setText('status', '', 'muted');
       setText('upload-status', '');
       updateScore();
+      return true;
     }, function(e) {
       busy = false;
       rec.say.disabled = false;
       zav.showError(rec.error, e.message);
+      return false;
     });
   }
 
@@ -130,7 +134,7 @@
 
   // Each item can be heard; each recording is taken on its own 录音 and heard again on 我的录音.
   function buildTree() {
-    T.buildTree(t, '作业测验', {
+    T.buildTree(t, $('title').textContent, {
       item: function(item, top, error) {
         var listen = T.el('button', 'btn listen', '听');
         listen.type = 'button';
@@ -204,6 +208,9 @@
   } else {
     setText('score-label', '还没有成绩');
   }
+
+  // A page that runs the test on a schedule takes each recording through here.
+  zav.timedTestPage = {recordings: scored, record: record, stopSound: stopSound};
 
   // Takes of an earlier visit still on disk can be heard again.
   Promise.all(scored.map(function(rec) {

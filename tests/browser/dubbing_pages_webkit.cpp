@@ -1,0 +1,293 @@
+// The dubbing pages through the real shell against the fake service on 127.0.0.1 with the
+// demo data: the menu's 卡通配音 opens the catalogue in its difficulty groups, the shared lists
+// show the dubbings others and the demo user shared (names as text, never markup), 分享 /
+// 取消分享 changes the user's own, and a shared dubbing plays, goes full screen with its
+// picture under the real pointer and comes back with Esc. Screenshots in page-shots/.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/window.h"
+#include "tests/browser/demo_shell_fixture.h"
+
+// After the program's headers: Xlib's macros take names they use.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+
+namespace zavenko {
+namespace {
+
+using engine::RefPtr;
+
+void Pump(int ms) {
+  engine::RunMessageLoopUntil([] { return false; }, ms);
+}
+
+class RealInput {
+ public:
+  RealInput() : d_(XOpenDisplay(nullptr)) {}
+  ~RealInput() {
+    if (d_) XCloseDisplay(d_);
+  }
+  bool ok() const { return d_ != nullptr; }
+  void Click(int x, int y) {
+    XTestFakeMotionEvent(d_, -1, x, y, 0);
+    XFlush(d_);
+    Pump(60);
+    XTestFakeButtonEvent(d_, 1, True, 0);
+    XFlush(d_);
+    Pump(40);
+    XTestFakeButtonEvent(d_, 1, False, 0);
+    XFlush(d_);
+    Pump(60);
+  }
+  void Key(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(d_, sym);
+    XTestFakeKeyEvent(d_, code, True, 0);
+    XTestFakeKeyEvent(d_, code, False, 0);
+    XFlush(d_);
+  }
+  // How many pixels of the screen are of a saturated yellow (the test video's bar).
+  int CountYellow() const {
+    const int screen = DefaultScreen(d_);
+    XImage* image = XGetImage(d_, DefaultRootWindow(d_), 0, 0, DisplayWidth(d_, screen),
+                              DisplayHeight(d_, screen), AllPlanes, ZPixmap);
+    if (!image) return 0;
+    int n = 0;
+    for (int y = 0; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        n += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) < 80;
+      }
+    XDestroyImage(image);
+    return n;
+  }
+  // The screen as the user sees it: a full-screen page is drawn by the window, not in the
+  // page's own snapshot.
+  void Shot(const std::string& name) const {
+    std::filesystem::create_directories(ZAV_PAGE_SHOTS_DIR);
+    const int screen = DefaultScreen(d_);
+    cairo_surface_t* s =
+        cairo_xlib_surface_create(d_, DefaultRootWindow(d_), DefaultVisual(d_, screen),
+                                  DisplayWidth(d_, screen), DisplayHeight(d_, screen));
+    cairo_surface_write_to_png(s, (std::string(ZAV_PAGE_SHOTS_DIR) + "/" + name + ".png").c_str());
+    cairo_surface_destroy(s);
+  }
+
+ private:
+  Display* d_;
+};
+
+// The popup's document and its video, a row of a shared list by its shown name, and an
+// element's centre in the shell's coordinates.
+const char kDubbing[] =
+    "function popup() { var o = document.getElementById('popup'); return o && o.contentDocument; }"
+    "function video() { var p = popup(); return p && p.getElementById('video'); }"
+    "function rowOf(name) { var c = content(); if (!c) return null;"
+    "  var rows = c.querySelectorAll('.dubshare-row');"
+    "  for (var i = 0; i < rows.length; i++)"
+    "    if (rows[i].querySelector('.public-name').textContent === name) return rows[i];"
+    "  return null; }"
+    "function centre(e) { var o = document.getElementById('popup').getBoundingClientRect(),"
+    "  r = e.getBoundingClientRect();"
+    "  return Math.round(o.left + r.left + r.width / 2) + ',' + Math.round(o.top + r.top + r.height / 2); }";
+
+const char kHostileName[] = "<img src=x onerror=alert(1)></script>";
+
+class DubbingWindow : public DemoShellTest {
+ protected:
+  static std::string AskDub(const RefPtr<engine::Browser>& b, const std::string& tag,
+                            const std::string& expression, int timeout_ms = 30000) {
+    return Ask(b, tag, "(function() {" + std::string(kDubbing) + " return " + expression + "; })()",
+               timeout_ms);
+  }
+  // Signs in and waits for the dubbing catalogue and the shared dubbings to come down.
+  static RefPtr<engine::Browser> SignInWithDubbings() {
+    RefPtr<engine::Browser> b = SignIn();
+    EXPECT_EQ(Ask(b, "synced",
+                  "document.documentElement.dataset.films === '1' &&"
+                  " document.documentElement.dataset.results === '1' ? 'synced' : null",
+                  60000),
+              "synced")
+        << Routes();
+    return b;
+  }
+  // The demo user's shared dubbing of `unit`: its publicType, or -1 without a row.
+  static int PublicType(int unit) {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(UserDb().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close(raw);
+      return -2;
+    }
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = "select publicType from zav_filmsharedtrack where userId == " +
+                            std::to_string(kDemoUser) + " and unitId == " + std::to_string(unit);
+    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return -2;
+    const int type = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return type;
+  }
+};
+
+TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
+  RefPtr<engine::Browser> b = SignInWithDubbings();
+  ASSERT_TRUE(b);
+  Run(b, "document.querySelector('#nav a[data-url=\"dub_list.tpl\"]').click();");
+  // Each group's clips (the cover loaded from the service), or its empty state.
+  EXPECT_EQ(Ask(b, "catalogue",
+                "(function(c) { if (!c || !/dub_list\\.tpl$/.test(c.location.href) ||"
+                "  c.readyState !== 'complete') return null;"
+                " var out = [];"
+                " c.querySelectorAll('.dub-group').forEach(function(g) {"
+                "  var ids = [];"
+                "  g.querySelectorAll('.unit').forEach(function(u) {"
+                "   var img = u.querySelector('img.unit-pic');"
+                "   if (u.dataset.unitId === '9901' || u.dataset.unitId === '9902')"
+                "    ids.push(u.dataset.unitId + ':' + u.querySelector('.go').textContent + ':' +"
+                "             (img && img.complete && img.naturalWidth > 0 ? 'pic' : 'nopic')); });"
+                "  out.push(ids.join(',') || (g.querySelector('.empty').hidden ? '?' : 'empty')); });"
+                " return c.querySelector('.dubbing-tabs .current').textContent + '|' + out.join('|');"
+                "})(content())"),
+            "配音列表|9901:下载:pic|9902:下载:pic|empty|empty")
+      << Console();
+  EXPECT_TRUE(Shot(b, "dub_list"));
+
+  // The two shared lists, reached by their tabs: newest first, each publisher's name shown as
+  // the text it is.
+  const struct {
+    const char* tab;
+    std::string names;
+    const char* count;
+    const char* buttons;
+  } lists[] = {
+      {"dubshare_list",
+       std::string("我的动物园配音|王芳|") + kHostileName + "|李小明", "共 4 条", "我的"},
+      {"my_dubshare_list", "我的动物园配音", "共 1 条", "取消分享"},
+  };
+  for (const auto& list : lists) {
+    const std::string tab = list.tab;
+    Run(b, "content().querySelector('.dubbing-tabs a[data-tab=\"" + tab + "\"]').click();");
+    EXPECT_EQ(Ask(b, tab,
+                  "(function(c) { if (!c || !/" + tab +
+                      "\\.tpl$/.test(c.location.href) || c.readyState !== 'complete') return null;"
+                      " var names = [];"
+                      " c.querySelectorAll('.public-name').forEach(function(n) {"
+                      "  names.push(n.textContent); });"
+                      " var marks = c.querySelectorAll('.mine, .share');"
+                      " return names.join('|') + '#' + c.getElementById('record-count').textContent +"
+                      "  '#' + (marks.length ? marks[0].textContent : '') + '#' +"
+                      "  c.querySelectorAll('#rows img:not(.unit-pic)').length + '#' +"
+                      "  c.getElementById('empty').hidden + '#' +"
+                      "  c.querySelector('.dubbing-tabs .current').dataset.tab; })(content())"),
+              list.names + "#" + list.count + "#" + list.buttons + "#0#true#" + tab)
+        << Console();
+    EXPECT_TRUE(Shot(b, tab));
+  }
+
+  // 取消分享 and 分享 change the user's own dubbing in place and in the database.
+  ASSERT_EQ(PublicType(9902), 0);
+  Run(b, "content().querySelector('.share').click();");
+  EXPECT_EQ(Ask(b, "unshared",
+                "(function(s) { return s && s.textContent === '分享' && !s.disabled ? 'unshared' : null;"
+                "})(content().querySelector('.share'))"),
+            "unshared");
+  EXPECT_EQ(PublicType(9902), 1);
+  Run(b, "content().querySelector('.share').click();");
+  EXPECT_EQ(Ask(b, "shared",
+                "(function(s) { return s && s.textContent === '取消分享' && !s.disabled ? 'shared' : null;"
+                "})(content().querySelector('.share'))"),
+            "shared");
+  EXPECT_EQ(PublicType(9902), 0);
+}
+
+TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
+  RealInput input;
+  ASSERT_TRUE(input.ok());
+  RefPtr<engine::Browser> b = SignInWithDubbings();
+  ASSERT_TRUE(b);
+  Run(b, "window.zavShell.show('dubshare_list.tpl');");
+  ASSERT_EQ(AskDub(b, "row", "rowOf('李小明') ? 'row' : null"), "row") << Console();
+  Run(b, "(function() {" + std::string(kDubbing) + " rowOf('李小明').querySelector('.play').click(); })()");
+  EXPECT_EQ(AskDub(b, "loaded",
+                   "video() && video().readyState >= 1 ?"
+                   " popup().getElementById('title').textContent + '|' +"
+                   " /^http:\\/\\/127\\.0\\.0\\.1:\\d+\\/tracks\\/dub_9901_1002\\.mp4$/.test(video().src) : null"),
+            "Hello, Friends@李小明|true")
+      << Console();
+
+  engine::PresentWindow(b);
+  Pump(300);
+  const engine::Rect window = engine::GetWindowBounds(b);
+  const std::string at = AskDub(b, "button", "centre(popup().getElementById('full-screen'))");
+  ASSERT_NE(at.find(','), std::string::npos) << at;
+  input.Click(window.x + std::stoi(at.substr(0, at.find(','))),
+              window.y + std::stoi(at.substr(at.find(',') + 1)));
+  ASSERT_EQ(AskDub(b, "full",
+                   "popup().fullscreenElement === popup().getElementById('player') &&"
+                   " video().getBoundingClientRect().height > 0.8 * window.innerHeight &&"
+                   " !popup().getElementById('exit-full-screen').hidden ? 'full' : null",
+                   10000),
+            "full")
+      << Console();
+  // The screen shows the dubbing's picture, large.
+  Pump(300);
+  EXPECT_GT(input.CountYellow(), 50000);
+  input.Shot("dubshare_play_fullscreen");
+
+  input.Key(XK_Escape);
+  EXPECT_EQ(AskDub(b, "back",
+                   "!popup().fullscreenElement && popup().getElementById('full-screen').textContent"
+                   " === '全屏' && popup().getElementById('exit-full-screen').hidden ? 'back' : null",
+                   10000),
+            "back");
+  // Esc left full screen only: the popup and its video are still there.
+  Pump(300);
+  EXPECT_EQ(AskDub(b, "open",
+                   "!document.getElementById('overlay').hidden && video() ? 'open' : null", 5000),
+            "open");
+  input.Shot("dubshare_play_back");
+
+  // The hostile publisher's dubbing: its title is text.
+  Run(b, "window.zavShell.close();");
+  Run(b, "(function() {" + std::string(kDubbing) + " rowOf('" + kHostileName +
+             "').querySelector('.play').click(); })()");
+  EXPECT_EQ(AskDub(b, "hostile",
+                   "video() && video().readyState >= 1 ? popup().getElementById('title').textContent"
+                   " + '|' + popup().querySelectorAll('#outer img').length : null"),
+            std::string("Hello, Friends@") + kHostileName + "|0");
+
+  // A dubbing kept in the program's folder plays from memory; an address that is neither the
+  // service's nor the program's plays nothing.
+  const std::string film = dir_->Join("film_wav_dl");
+  CreateDirectoryTree(film);
+  std::filesystem::copy_file(dir_->Join("demo/resources/tracks/dub_9902_1004.mp4"),
+                             film + "/local dub.mp4",
+                             std::filesystem::copy_options::overwrite_existing);
+  Run(b, "window.zavShell.close(); window.zavShell.open('pop_dubbing_watch.tpl?caller=t&mp4File="
+         "vidavo://webapps/film_wav_dl/local%20dub.mp4&title=QUI');");
+  EXPECT_EQ(AskDub(b, "local",
+                   "video() && video().readyState >= 1 && /\\/pop_dubbing_watch/.test(popup().URL) ?"
+                   " video().src.indexOf('blob:') + '|' + popup().getElementById('title').textContent"
+                   " : null"),
+            "0|AB")
+      << Console();
+  Run(b, "window.zavShell.close(); window.zavShell.open('dubshare_play.tpl?caller=t&mp4File="
+         "javascript:alert(1)&title=QUI');");
+  EXPECT_EQ(AskDub(b, "refused",
+                   "(function(p) { return p && /dubshare_play/.test(p.URL) && p.getElementById('no-video') ?"
+                   " p.getElementById('no-video').textContent + '|' + p.querySelectorAll('video').length"
+                   " : null; })(popup())"),
+            "配音文件不存在，无法播放|0");
+  EXPECT_TRUE(Shot(b, "dubshare_play_refused"));
+}
+
+}  // namespace
+}  // namespace zavenko

@@ -1,0 +1,338 @@
+// The contest stage pages for real: WebKitGTK under a display, the program's renderer in the
+// web process, the query dispatcher and the handlers' delegate set over real databases. The
+// two lists are rows of one table, and so are the two details; each opens over stages with
+// hostile names and over an empty database, is checked through script and keeps its
+// screenshot in build/page-shots/contest_<page>[_empty].png. Joining from the list keeps the
+// join in the user's database.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/window.h"
+#include "tests/fake_service/fake_service.h"
+#include "tests/fake_service/fake_store.h"
+#include "tests/support/page_engine.h"
+#include "tests/support/temp_dir.h"
+#include "tests/zavenko/pages/page_window_fixture.h"
+#include "tests/zavenko/pages/shell_client.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/util/file_util.h"
+
+namespace zavenko {
+namespace {
+
+using engine::Browser;
+using engine::ProcessMessage;
+using engine::RefPtr;
+
+constexpr int kUserId = 7;
+constexpr uint64_t kSessionKey = 900007;
+
+void Exec(const std::string& file, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error ? error : "";
+  sqlite3_free(error);
+  ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
+const char kGroups[] = R"([{"id":1,"name":"G","gradeIds":"g3","resList":[]}])";
+
+class ContestPagesWebkit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new zavtest::TempDir();
+    fake_ = new zavtest::FakeService();
+    store_ = new zavtest::FakeStore();
+    store_->Attach(*fake_);
+    runner_ = new ZavRunner();
+    runner_->SetAppDir(dir_->path());
+    dir_->WriteFile("temp/.made", "");
+    runner_->CreateJobPools();
+    ASSERT_TRUE(CopyDirectoryTree(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu")));
+    // The stages' picture, already in the picture cache.
+    std::string picture;
+    ASSERT_TRUE(ReadFileToString(std::string(ZAV_WEBAPPS_DIR) + "/images/jiaocai1.jpg", picture));
+    dir_->WriteFile("activity_img_dl/stage.jpg", picture);
+    CreateDirectoryTree(ZAV_PAGE_SHOTS_DIR);
+    ok_ = fake_->Start() && zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
+    if (!ok_) return;
+    runner_->SetServerUrl(fake_->BaseUrl());
+    runner_->SetCurUserId(kUserId);
+    runner_->SetSessionKey(kSessionKey);
+    runner_->SetCurUserCityId("1");
+    runner_->SetCurUserGradeName("三年级");
+    ASSERT_TRUE(runner_->GetUserDb()->isOpen());
+  }
+  static void TearDownTestSuite() {
+    if (ok_) engine::Shutdown();
+    delete runner_;
+    fake_->Stop();
+    delete store_;
+    delete fake_;
+    delete dir_;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(ok_) << "no display: run under scripts/with-display.sh";
+    User(
+        "delete from zav_activitylist; delete from zav_activityhistorylist; "
+        "delete from zav_activitystageinfo; delete from zav_activityhistorystageinfo; "
+        "delete from zav_initializeInfo;");
+  }
+
+  static void User(const std::string& sql) { Exec(dir_->Join("7.db"), sql); }
+
+  static void AddStage(const char* table, int activity, int stage, const std::string& city,
+                       const std::string& name, int64_t end_ms, bool hot) {
+    User(
+        std::string("insert into ") + table +
+        " (stageId, activityId, cityId, name, description, img, startTime, endTime, "
+        "activityType, status, statusDesc, isHome, isHot, url, organizer, belongType) values (" +
+        std::to_string(stage) + ", " + std::to_string(activity) + ", " + Quoted(city) + ", " +
+        Quoted(name) + ", " +
+        Quoted("朗读一篇短文，再完成一次口语测试。</script><img src=x onerror=window.injected=1>") +
+        ", 'pic/stage.jpg', '" + std::to_string(end_ms - 20LL * 86400000) + "', '" +
+        std::to_string(end_ms) + "', 0, 1, " + Quoted("报名中<b>!</b>") + ", 0, " +
+        (hot ? "1" : "0") + ", '', '演示市教研室', 0)");
+  }
+  static void AddInfo(const char* table, int stage, const std::string& one_url,
+                      const std::string& two_url) {
+    User(std::string("insert into ") + table +
+         " (stageId, name, actionOneTitle, actionOneUrl, actionTwoTitle, actionTwoUrl, "
+         "resGroupList, showScore, trainingType) values (" +
+         std::to_string(stage) + ", 'n', '进入训练', " + Quoted(one_url) + ", '大赛介绍', " +
+         Quoted(two_url) + ", " + Quoted(kGroups) + ", 1, 0)");
+  }
+
+  // Stages of the user's city and others, current and past, with names that try to leave
+  // their box and their script.
+  static void FillStages() {
+    const int64_t now_ms = static_cast<int64_t>(time(nullptr)) * 1000;
+    const char* lists[] = {"zav_activitylist", "zav_activityhistorylist"};
+    for (const char* table : lists) {
+      const bool past = table == lists[1];
+      const int64_t end = past ? now_ms - 3600000 : now_ms + 20LL * 86400000;
+      AddStage(table, 9801, 9802, "all", "春季英语口语大赛 初赛", end, true);
+      AddStage(table, 9801, 9803, "1", "英语朗读之星 选拔赛", end, false);
+      AddStage(table, 9801, 9804, "2,1",
+               "<img src=x onerror=window.injected=1>" + std::string(3000, 'W'), end, false);
+    }
+    AddInfo("zav_activitystageinfo", 9802, "main_trainingZvds.tpl?activityId=9801&stageId=9802",
+            "https://contest.example.com/spring");
+    AddInfo("zav_activitystageinfo", 9803, "javascript:window.injected=2", "file:///etc/passwd");
+    AddInfo("zav_activitystageinfo", 9804, "vidavo://webapps/7.db", "https://contest.example.com/");
+    AddInfo("zav_activityhistorystageinfo", 9802, "https://contest.example.com/results",
+            "vidavo://webapps/unit_zip_dl/53/x/index.html");
+  }
+
+  // Opens `page` in a harness that waits for the page's script and reports what `script`
+  // gathers from it (done(list)); keeps the screenshot as page-shots/<shot>.png.
+  std::vector<std::string> Run(const std::string& shot, const std::string& page,
+                               const std::string& script) {
+    dir_->WriteFile("rorivivozu/harness_" + shot + ".html", zavtest::HarnessPage(page, R"(
+function done(values) { app.sendMessage('Test.Done', values.map(String)); }
+function ready(d) { return !!d && d.documentElement.dataset.ready === '1'; }
+function count(sel) { return doc().querySelectorAll(sel).length; }
+function text(sel) { var n = doc().querySelector(sel); return n ? n.textContent.trim() : '<none>'; }
+function shown(sel) { var n = doc().querySelector(sel); return !!n && !n.hidden && n.offsetHeight > 0; }
+function fits() { var d = doc().documentElement; return d.scrollWidth <= d.clientWidth; }
+)" + script));
+    RefPtr<ShellClient> client(new ShellClient(dir_->path()));
+    engine::WindowInfo window;
+    window.width = 1024;
+    window.height = 640;
+    window.decorated = false;
+    RefPtr<Browser> b = engine::CreateBrowser(
+        client, window, "http://webapps/rorivivozu/harness_" + shot + ".html");
+    engine::SetSizeLimits(b, 1024, 640, 1024, 640);
+    ShellClient* c = client.get();
+    engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 60000);
+    std::vector<std::string> out;
+    if (RefPtr<ProcessMessage> done = client->done)
+      for (size_t i = 0; i < done->args().GetSize(); ++i) out.push_back(done->args().GetString(i));
+    bool taken = false;
+    engine::Snapshot snapshot;
+    engine::TakeSnapshot(b, std::string(ZAV_PAGE_SHOTS_DIR) + "/" + shot + ".png",
+                         [&](const engine::Snapshot& s) {
+                           snapshot = s;
+                           taken = true;
+                         });
+    engine::RunMessageLoopUntil([&] { return taken; }, 10000);
+    EXPECT_TRUE(snapshot.ok()) << shot;
+    if (snapshot.ok()) {
+      bool varied = false;
+      for (uint32_t p : snapshot.pixels) varied = varied || p != snapshot.pixels[0];
+      EXPECT_TRUE(varied) << shot << " is blank";
+    }
+    b->CloseBrowser();
+    return out;
+  }
+
+  static zavtest::TempDir* dir_;
+  static zavtest::FakeService* fake_;
+  static zavtest::FakeStore* store_;
+  static ZavRunner* runner_;
+  static bool ok_;
+};
+zavtest::TempDir* ContestPagesWebkit::dir_ = nullptr;
+zavtest::FakeService* ContestPagesWebkit::fake_ = nullptr;
+zavtest::FakeStore* ContestPagesWebkit::store_ = nullptr;
+ZavRunner* ContestPagesWebkit::runner_ = nullptr;
+bool ContestPagesWebkit::ok_ = false;
+
+// Both lists: the user's city first, the join state of each stage, the tab, the whole of a
+// long name in its tooltip, and the empty state.
+TEST_F(ContestPagesWebkit, BothListsShowTheirStagesCityFirstOrTheirEmptyState) {
+  const char kGather[] = R"(
+when(function() { return ready(doc()); }, function() {
+  var names = [].map.call(doc().querySelectorAll('.stage-name'), function(n) { return n.title.length > 100 ? 'long' : n.textContent; });
+  done([count('.stage'), names.join(','), count('.stage .join'), count('.stage .stage-tag.joined'),
+        text('#lists a.current'), shown('#empty'), fits(), win().injected === undefined,
+        count('.stage img.stage-pic'), shown('#year') ? doc().getElementById('year').value : '-']);
+});)";
+  const struct {
+    const char* name;
+    const char* page;
+    int joinButtons;
+    const char* tab;
+    const char* emptyText;
+  } cases[] = {
+      {"list", "content_contestlist.tpl", 2, "进行中", "暂无进行中的竞赛"},
+      {"history", "content_contestlist_history.tpl", 0, "往届竞赛", "这一年没有结束的竞赛"},
+  };
+  std::tm now{};
+  const time_t clock = time(nullptr);
+  localtime_r(&clock, &now);
+  const std::string year = std::to_string(now.tm_year + 1900);
+  for (bool filled : {true, false}) {
+    SetUp();
+    if (filled) {
+      FillStages();
+      ASSERT_TRUE(runner_->SetUserJoined(9801, 9803));
+    }
+    for (const auto& c : cases) {
+      const std::string shot = std::string("contest_") + c.name + (filled ? "" : "_empty");
+      SCOPED_TRACE(shot);
+      const std::vector<std::string> got = Run(shot, c.page, kGather);
+      ASSERT_EQ(got.size(), 10u);
+      EXPECT_EQ(got[0], filled ? "3" : "0");
+      if (filled) {
+        EXPECT_EQ(got[1], "英语朗读之星 选拔赛,春季英语口语大赛 初赛,long");
+      }
+      EXPECT_EQ(got[2], std::to_string(filled ? c.joinButtons : 0));
+      EXPECT_EQ(got[3], filled ? "1" : "0");
+      EXPECT_EQ(got[4], c.tab);
+      EXPECT_EQ(got[5], filled ? "false" : "true");
+      EXPECT_EQ(got[6], "true") << "the page is wider than its window";
+      EXPECT_EQ(got[7], "true") << "markup of a name ran";
+      EXPECT_EQ(got[8], filled ? "3" : "0");
+      EXPECT_EQ(got[9], std::string(c.page).find("history") != std::string::npos ? year : "-");
+    }
+  }
+}
+
+// Both details: the stage's texts as text, its two actions (a web address opens in a window
+// of its own, a page of the program not written yet is marked so, anything else is no link),
+// and the join button or the joined state.
+TEST_F(ContestPagesWebkit, BothDetailsShowTheStageAndLinkOnlyWhatMayOpen) {
+  FillStages();
+  const char kGather[] = R"(
+when(function() { return ready(doc()); }, function() {
+  function action(id) {
+    var a = doc().getElementById(id);
+    if (!a) return '<none>';
+    return a.tagName + ' ' + (a.getAttribute('href') || '') + ' ' + (a.target || '') + ' ' +
+           a.classList.contains('unavailable');
+  }
+  done([text('#stage-name'), text('#stage-desc'), text('#stage-status'), action('action-one'),
+        action('action-two'), shown('#join'), shown('#joined'), shown('#training') ? action('training') : '-',
+        fits(), win().injected === undefined, count('#stage-card img.stage-pic')]);
+});)";
+  const struct {
+    const char* shot;
+    const char* page;
+    const char* one;
+    const char* two;
+    const char* join;
+    const char* joined;
+    const char* training;
+  } cases[] = {
+      {"detail", "content_contestdetail.tpl?activityId=9801&stageId=9802",
+       "A main_trainingZvds.tpl?activityId=9801&stageId=9802  true",
+       "A https://contest.example.com/spring _blank false", "true", "false", "-"},
+      {"detail_unsafe", "content_contestdetail.tpl?activityId=9801&stageId=9803", "SPAN   true",
+       "SPAN   true", "false", "true",
+       "A main_trainingZvds.tpl?activityId=9801&stageId=9803  true"},
+      {"detail_history", "content_contestdetail_history.tpl?activityId=9801&stageId=9802",
+       "A https://contest.example.com/results _blank false", "SPAN   true", "false", "false", "-"},
+  };
+  ASSERT_TRUE(runner_->SetUserJoined(9801, 9803));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shot);
+    const std::vector<std::string> got = Run(std::string("contest_") + c.shot, c.page, kGather);
+    ASSERT_EQ(got.size(), 11u);
+    EXPECT_FALSE(got[0].empty());
+    EXPECT_EQ(got[1],
+              "朗读一篇短文，再完成一次口语测试。</script><img src=x onerror=window.injected=1>");
+    EXPECT_EQ(got[2], "报名中<b>!</b>");
+    EXPECT_EQ(got[3], c.one);
+    EXPECT_EQ(got[4], c.two);
+    EXPECT_EQ(got[5], c.join);
+    EXPECT_EQ(got[6], c.joined);
+    EXPECT_EQ(got[7], c.training);
+    EXPECT_EQ(got[8], "true");
+    EXPECT_EQ(got[9], "true");
+    EXPECT_EQ(got[10], "1");
+  }
+  const std::vector<std::string> missing =
+      Run("contest_detail_missing", "content_contestdetail.tpl?activityId=1&stageId=0", R"(
+when(function() { return ready(doc()); }, function() {
+  done([shown('#no-stage'), text('#no-stage'), shown('#no-actions')]);
+});)");
+  ASSERT_EQ(missing.size(), 3u);
+  EXPECT_EQ(missing[0], "true");
+  EXPECT_NE(missing[1].find("未找到这个赛段"), std::string::npos);
+  EXPECT_EQ(missing[2], "true");
+}
+
+// 报名参加 on the list keeps the join in the user's database: the page shows the stage joined
+// and no longer offers the join.
+TEST_F(ContestPagesWebkit, JoiningFromTheListKeepsTheStageJoined) {
+  FillStages();
+  const std::vector<std::string> got = Run("contest_list_joined", "content_contestlist.tpl", R"(
+when(function() { return ready(doc()); }, function() {
+  var first = doc(), before = [count('.stage .join'), count('.stage .stage-tag.joined')];
+  doc().querySelector('.stage .join').click();
+  when(function() { return doc() !== first && ready(doc()); }, function() {
+    done(before.concat([count('.stage .join'), count('.stage .stage-tag.joined'),
+                        doc().querySelector('.stage .stage-tag.joined').closest('.stage').dataset.stageId]));
+  });
+});)");
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0], "3");
+  EXPECT_EQ(got[1], "0");
+  EXPECT_EQ(got[2], "2");
+  EXPECT_EQ(got[3], "1");
+  EXPECT_TRUE(runner_->IsUserJoined(9801, std::stoi(got[4])));
+}
+
+}  // namespace
+}  // namespace zavenko

@@ -1,0 +1,66 @@
+// The tabbed panels of oral practice: the home's tabs of the three parts and the mock exams,
+// and a part's grade tabs. The page's controller says which tabs show and which is selected
+// first; the chosen tab's page fills the frame below it (on the home a part's menu or the
+// mock-exam list, in a part's menu its unit list for the grade). A page not written yet says
+// so in place of the frame, which never stays blank. A panel without tabs shows its empty
+// state only.
+(function() {
+  'use strict';
+  var $ = zav.$;
+  var root = document.querySelector('.page');
+  var tabs = $('tabs'), frame = $('frame'), unavailable = $('unavailable');
+
+  function pageOf(tab) {
+    if (tab.dataset.page) return tab.dataset.page;
+    return root.dataset.list + '?grade=' + encodeURIComponent(tab.dataset.grade || '');
+  }
+
+  function shown(tab) { return tab.style.display !== 'none'; }
+
+  // A navigation started while the frame still loads the page before can be dropped; once a
+  // page has loaded, a frame that shows another page than the chosen tab's is sent there again
+  // (twice at most, so a page that cannot be shown never loops).
+  var wanted = '', retries = 0;
+  function framedPage() {
+    try {
+      var href = frame.contentWindow.location.href;
+      return href.slice(href.lastIndexOf('/') + 1);
+    } catch (e) {
+      return '';
+    }
+  }
+  if (frame) frame.addEventListener('load', function() {
+    if (!wanted || framedPage() === wanted || retries >= 2) return;
+    ++retries;
+    frame.src = wanted;
+  });
+
+  function select(tab) {
+    [].forEach.call(tabs.querySelectorAll('a'), function(a) {
+      var current = a === tab;
+      a.classList.toggle('current', current);
+      a.classList.toggle('active', current);
+      a.classList.toggle('blnormal', !current);
+      if (current) a.setAttribute('aria-current', 'page'); else a.removeAttribute('aria-current');
+    });
+    var page = pageOf(tab), open = zav.pageAvailable(page);
+    frame.hidden = !open;
+    unavailable.hidden = open;
+    wanted = open ? page : '';
+    retries = 0;
+    if (open) frame.src = page; else frame.removeAttribute('src');
+  }
+
+  if (tabs) {
+    var links = [].filter.call(tabs.querySelectorAll('a'), shown);
+    links.forEach(function(a) {
+      a.addEventListener('click', function(e) {
+        e.preventDefault();
+        select(a);
+      });
+    });
+    var first = links.filter(function(a) { return a.classList.contains('active'); })[0] || links[0];
+    if (first) select(first);
+  }
+  document.documentElement.dataset.ready = '1';
+})();

@@ -1,0 +1,1 @@
+<TMPL_INCLUDE NAME=dubshare_play.inc>

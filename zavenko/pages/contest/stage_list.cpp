@@ -1,0 +1,179 @@
+// The stage lists (stage_list.h). The joined stages and the stage information that the join
+// rule needs are each read in one statement for the whole list rather than once per stage.
+#include "zavenko/pages/contest/stage_list.h"
+
+#include <ctime>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "zavenko/db/database.h"
+#include "zavenko/db/record.h"
+#include "zavenko/db/table_handle.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/record_cells.h"
+#include "zavenko/runner/zav_runner.h"
+#include "zavenko/tmpl/page_controller.h"
+#include "zavenko/tmpl/template.h"
+#include "zavenko/util/time_text.h"
+
+namespace zavenko {
+namespace contest {
+
+using page_kit::ContestTables;
+
+namespace {
+
+int32_t LocalYear(int64_t now) {
+  std::tm local{};
+  if (ToLocalTime(local, now) != 0) return 1970;
+  return local.tm_year + 1900;
+}
+
+struct ListContext {
+  ZavRunner* runner;
+  ContestTables tables;
+  std::string app_dir, server_url, grade_key, city;
+  // The joined stages, read once for the whole list.
+  std::set<std::string> joined;
+  // Current list: resGroupList by stage, read with the first stage.
+  bool groups_read = false;
+  std::map<int32_t, std::string> group_texts;
+};
+
+// The columns a list row shows, read alone: a list holds hundreds of stages.
+const sql::FieldDef kListedColumns[] = {
+    sql::FieldDef("activityId", sql::FieldType::Int),
+    sql::FieldDef("stageId", sql::FieldType::Int),
+    sql::FieldDef("status", sql::FieldType::Int),
+    sql::FieldDef("statusDesc", sql::FieldType::Text),
+    sql::FieldDef("name", sql::FieldType::Text),
+    sql::FieldDef("organizer", sql::FieldType::Text),
+    sql::FieldDef("startTime", sql::FieldType::Text),
+    sql::FieldDef("endTime", sql::FieldType::Text),
+    sql::FieldDef("isHot", sql::FieldType::Bool),
+    sql::FieldDef("img", sql::FieldType::Text),
+    sql::FieldDef("cityId", sql::FieldType::Text),
+    sql::FieldDef("activityType", sql::FieldType::Int),
+    sql::FieldDef(sql::FieldRole::End),
+};
+const char kListedSelect[] =
+    "select activityId, stageId, status, statusDesc, name, organizer, startTime, endTime, isHot, "
+    "img, cityId, activityType from ";
+
+void AppendRows(sql::Database* db, ListContext& c, const std::string& where,
+                const std::string& order, tmpl::Loop* loop, int32_t* first_stage) {
+  sql::RecordSet table(db->getHandle(), kListedColumns);
+  table.query(kListedSelect + std::string(page_kit::ActivityTable(c.tables)) + " where " + where +
+              " order by " + order);
+  const bool current = c.tables == ContestTables::kCurrent;
+  for (int i = 0; i < table.count(); ++i) {
+    sql::Record* record = table.getRecord(i);
+    if (!record) continue;
+    const int32_t activity = static_cast<int32_t>(page_kit::RecordInt(record, "activityId"));
+    const int32_t stage = static_cast<int32_t>(page_kit::RecordInt(record, "stageId"));
+    const int32_t status = static_cast<int32_t>(page_kit::RecordInt(record, "status"));
+    const bool joined = c.joined.count(ZavRunner::JoinedStageKey(activity, stage)) > 0;
+    tmpl::VarSet row;
+    row["ACTIVITY_ID"] = activity;
+    row["STAGE_ID"] = stage;
+    if (current) row["STAGE_STATUS"] = status;
+    row["STAGE_STATUSDESC"] = page_kit::RecordText(record, "statusDesc");
+    row["STAGE_NAME"] = page_kit::RecordText(record, "name");
+    row["STAGE_ORGANIZER"] = page_kit::RecordText(record, "organizer");
+    row["STAGE_TIMELINE"] = FormatMillisDate(page_kit::RecordText(record, "startTime")) + "-" +
+                            FormatMillisDate(page_kit::RecordText(record, "endTime"));
+    sql::FieldValue* hot = record->getValue("isHot");
+    row["STAGE_IS_HOT"] = hot && hot->asBool();
+    const page_kit::CachedPicture picture =
+        page_kit::FindCachedPicture(c.app_dir, page_kit::PictureFamily::kStage,
+                                    page_kit::RecordText(record, "img"), c.server_url);
+    row["STAGE_HAS_PIC"] = picture.has_pic;
+    row["STAGE_IMG_LOCAL"] = picture.local;
+    row["STAGE_IMG_WEB"] = picture.web;
+    if (current) {
+      row["IS_LOADED"] = 1;
+      if (!c.groups_read) {
+        c.group_texts = page_kit::ReadStageGroupTexts(db, c.tables);
+        c.groups_read = true;
+      }
+      auto texts = c.group_texts.find(stage);
+      const bool open = page_kit::StageOpenToUser(
+          status, static_cast<int32_t>(page_kit::RecordInt(record, "activityType")),
+          page_kit::RecordText(record, "cityId"),
+          texts == c.group_texts.end() ? std::string() : texts->second, c.grade_key, c.city);
+      row["STAGE_COULD_JOIN"] = page_kit::JoinStateOf(joined, open).mayJoin ? 1 : 0;
+    }
+    row["STAGE_IS_JOINED"] = joined;
+    if (*first_stage < 0) *first_stage = stage;
+    loop->push_back(std::move(row));
+  }
+}
+
+}  // namespace
+
+bool YearStart(int64_t year, int64_t* seconds) {
+  if (year < 1 || year > 9999) return false;
+  std::tm start{};
+  start.tm_year = static_cast<int>(year - 1900);
+  start.tm_mon = 0;
+  start.tm_mday = 1;
+  start.tm_isdst = 0;
+  const time_t t = mktime(&start);
+  if (t == static_cast<time_t>(-1)) return false;
+  *seconds = static_cast<int64_t>(t);
+  return true;
+}
+
+std::string RenderStageList(const std::string& template_path, const std::string& query,
+                            ZavRunner* runner, ContestTables tables, int64_t now) {
+  std::map<std::string, std::string> params = PageController::parseQueryString(query);
+  const bool current = tables == ContestTables::kCurrent;
+  const int32_t belong_type = page_kit::ReadDecimal(params["belongType"]);
+  const std::string year_text = current ? std::string() : params["filterYear"];
+  const int32_t year = year_text.empty() ? LocalYear(now) : page_kit::ReadDecimal(year_text);
+  tmpl::Template page(template_path);
+  int32_t first_stage = -1;
+  auto finish = [&] {
+    page["BELONG_TYPE"] = belong_type;
+    page["CUR_STAGE_ID"] = first_stage;
+    if (!current) page["FILTER_YEAR"] = year;
+  };
+  sql::Database* db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
+  if (!db) {
+    finish();
+    return page.process();
+  }
+  return page_kit::RenderOrEmptyPage(page, [&] {
+    ListContext c{runner,
+                  tables,
+                  runner->GetAppDir(),
+                  runner->GetServerUrl(),
+                  page_kit::GradeKeyOf(runner->GetCurUserGradeName()),
+                  runner->GetCurUserCityId(),
+                  runner->GetJoinedStageKeys(),
+                  false,
+                  {}};
+    std::string common = "belongType == " + std::to_string(belong_type);
+    std::string order = "_ID";
+    bool any_year = true;
+    if (!current) {
+      // Compared as numbers: a count of milliseconds of any length falls in its own year.
+      int64_t from = 0, to = 0;
+      any_year = YearStart(year, &from) && YearStart(int64_t{year} + 1, &to);
+      common += " AND CAST(endTime AS INTEGER) >= " + std::to_string(from * 1000) +
+                " AND CAST(endTime AS INTEGER) < " + std::to_string(to * 1000);
+      order = "CAST(endTime AS INTEGER) DESC, _ID";
+    }
+    tmpl::Loop rows;
+    // The user's city first, then the others, each in the list's own order: one statement.
+    if (any_year)
+      AppendRows(db, c, common, "cityId IS NOT " + page_kit::SqlTextLiteral(c.city) + ", " + order,
+                 &rows, &first_stage);
+    page["STAGE_INFO"] = std::move(rows);
+    finish();
+  });
+}
+
+}  // namespace contest
+}  // namespace zavenko

@@ -1,0 +1,244 @@
+// The contest pages' shared rules (contest_rules.h).
+#include "zavenko/pages/contest_rules.h"
+
+#include <rapidjson/document.h>
+
+#include <cctype>
+#include <regex>
+
+#include "zavenko/db/record.h"
+#include "zavenko/db/schema.h"
+#include "zavenko/db/table_handle.h"
+#include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/record_cells.h"
+#include "zavenko/util/file_util.h"
+#include "zavenko/util/json_text.h"
+#include "zavenko/util/program_folders.h"
+#include "zavenko/util/string_util.h"
+
+namespace zavenko {
+namespace page_kit {
+
+namespace {
+
+const sql::FieldDef* ActivityDef(ContestTables tables) {
+  return tables == ContestTables::kCurrent ? sql::zav_activitylist_def
+                                           : sql::zav_activityhistorylist_def;
+}
+const sql::FieldDef* StageInfoDef(ContestTables tables) {
+  return tables == ContestTables::kCurrent ? sql::zav_activitystageinfo_def
+                                           : sql::zav_activityhistorystageinfo_def;
+}
+
+bool RecordFlag(sql::Record* row, const char* column) {
+  sql::FieldValue* value = row ? row->getValue(column) : nullptr;
+  return value && value->asBool();
+}
+
+int32_t RecordInt32(sql::Record* row, const char* column) {
+  return static_cast<int32_t>(RecordInt(row, column));
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  for (size_t i = 0; prefix[i]; ++i)
+    if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+      return false;
+  return true;
+}
+
+}  // namespace
+
+const char* ActivityTable(ContestTables tables) {
+  return tables == ContestTables::kCurrent ? "zav_activitylist" : "zav_activityhistorylist";
+}
+
+const char* StageInfoTable(ContestTables tables) {
+  return tables == ContestTables::kCurrent ? "zav_activitystageinfo"
+                                           : "zav_activityhistorystageinfo";
+}
+
+bool FindActivityRecord(sql::Database* db, ContestTables tables, int32_t activity_id,
+                        int32_t stage_id, ActivityRecord* out) {
+  if (!OpenOrNull(db)) return false;
+  sql::TableHandle table(db->getHandle(), ActivityTable(tables), ActivityDef(tables));
+  table.open(
+      "activityId == " + std::to_string(activity_id) + " AND stageId ==" + std::to_string(stage_id),
+      "_ID");
+  sql::Record* row = table.recordCount() > 0 ? table.getRecord(0) : nullptr;
+  if (!row) return false;
+  out->activityId = RecordInt32(row, "activityId");
+  out->stageId = RecordInt32(row, "stageId");
+  out->name = RecordText(row, "name");
+  out->organizer = RecordText(row, "organizer");
+  out->startTime = RecordText(row, "startTime");
+  out->endTime = RecordText(row, "endTime");
+  out->statusDesc = RecordText(row, "statusDesc");
+  out->description = RecordText(row, "description");
+  out->img = RecordText(row, "img");
+  out->url = RecordText(row, "url");
+  out->cityId = RecordText(row, "cityId");
+  out->status = RecordInt32(row, "status");
+  out->activityType = RecordInt32(row, "activityType");
+  out->belongType = RecordInt32(row, "belongType");
+  out->isHot = RecordFlag(row, "isHot");
+  out->isJoined = RecordFlag(row, "isJoined");
+  return true;
+}
+
+bool FindStageRecord(sql::Database* db, ContestTables tables, int32_t stage_id, StageRecord* out) {
+  if (!OpenOrNull(db)) return false;
+  sql::TableHandle table(db->getHandle(), StageInfoTable(tables), StageInfoDef(tables));
+  table.open("stageId ==" + std::to_string(stage_id), "_ID");
+  sql::Record* row = table.recordCount() > 0 ? table.getRecord(0) : nullptr;
+  if (!row) return false;
+  out->recId = RecordInt32(row, "_ID");
+  out->stageId = RecordInt32(row, "stageId");
+  out->areaTips = RecordText(row, "areaTips");
+  out->noneAreaTips = RecordText(row, "noneAreaTips");
+  out->resGroupList = RecordText(row, "resGroupList");
+  out->showScore = RecordInt32(row, "showScore");
+  out->trainingType = RecordInt32(row, "trainingType");
+  out->actionOneTitle = RecordText(row, "actionOneTitle");
+  out->actionOneUrl = RecordText(row, "actionOneUrl");
+  out->actionTwoTitle = RecordText(row, "actionTwoTitle");
+  out->actionTwoUrl = RecordText(row, "actionTwoUrl");
+  return true;
+}
+
+std::map<int32_t, std::string> ReadStageGroupTexts(sql::Database* db, ContestTables tables) {
+  static const sql::FieldDef kColumns[] = {
+      sql::FieldDef("stageId", sql::FieldType::Int),
+      sql::FieldDef("resGroupList", sql::FieldType::Text),
+      sql::FieldDef(sql::FieldRole::End),
+  };
+  std::map<int32_t, std::string> texts;
+  if (!OpenOrNull(db)) return texts;
+  sql::RecordSet rows(db->getHandle(), kColumns);
+  rows.query(std::string("select stageId, resGroupList from ") + StageInfoTable(tables) +
+             " order by _ID");
+  for (int i = 0; i < rows.count(); ++i) {
+    sql::Record* row = rows.getRecord(i);
+    sql::FieldValue* text = row->getValue("resGroupList");
+    texts.emplace(RecordInt32(row, "stageId"), text ? text->asString() : std::string());
+  }
+  return texts;
+}
+
+std::vector<ContestGroup> ParseResGroups(const std::string& res_group_list) {
+  std::vector<ContestGroup> groups;
+  rapidjson::Document doc;
+  if (res_group_list.empty() || !ParseJsonText(res_group_list, doc) || !doc.IsArray())
+    return groups;
+  for (const rapidjson::Value& element : doc.GetArray()) {
+    if (!element.IsObject()) continue;
+    ContestGroup group;
+    group.id = JsonInt(element, "id");
+    group.name = JsonText(element, "name");
+    group.uploadAudio = JsonInt(element, "uploadAudio");
+    group.gradeIds = SplitString(JsonText(element, "gradeIds"), ",", false);
+    auto list = element.FindMember("resList");
+    if (list != element.MemberEnd() && list->value.IsArray()) {
+      for (const rapidjson::Value& item : list->value.GetArray()) {
+        if (!item.IsObject()) continue;
+        ContestResource res;
+        auto id = item.FindMember("id");
+        res.idIsText = id != item.MemberEnd() && id->value.IsString();
+        res.id = JsonInt(item, "id");
+        res.resName = JsonText(item, "resName");
+        res.resPath = JsonText(item, "resPath");
+        res.resImg = JsonText(item, "resImg");
+        res.resType = JsonInt(item, "resType");
+        group.resList.push_back(std::move(res));
+      }
+    }
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+const ContestGroup* FindResGroup(const std::vector<ContestGroup>& groups, int32_t group_id) {
+  for (const ContestGroup& group : groups)
+    if (group.id == group_id) return &group;
+  return nullptr;
+}
+
+bool StageOpenToUser(int32_t status, int32_t activity_type, const std::string& city_ids,
+                     const std::string& res_group_list, const std::string& grade_key,
+                     const std::string& user_city) {
+  if (activity_type != 0 || status != 1) return false;
+  if (!city_ids.empty() && city_ids != "all") {
+    bool listed = false;
+    for (const std::string& city : SplitString(city_ids, ",", false)) listed |= city == user_city;
+    if (!listed) return false;
+  }
+  if (grade_key.empty() || res_group_list.empty()) return false;
+  // Only the groups' grade lists matter here: a list page asks this of every stage.
+  rapidjson::Document doc;
+  if (!ParseJsonText(res_group_list, doc) || !doc.IsArray()) return false;
+  for (const rapidjson::Value& group : doc.GetArray()) {
+    if (!group.IsObject()) continue;
+    auto grades = group.FindMember("gradeIds");
+    if (grades == group.MemberEnd() || !grades->value.IsString()) continue;
+    const std::string list(grades->value.GetString(), grades->value.GetStringLength());
+    for (const std::string& key : SplitString(list, ",", false))
+      if (key == grade_key) return true;
+  }
+  return false;
+}
+
+std::string ResourceFileId(const std::string& res_path) {
+  std::string name = GetFileName(res_path);
+  if (name.size() > 4 &&
+      (name.find(".zip") != std::string::npos || name.find(".ZIP") != std::string::npos))
+    name.resize(name.size() - 4);
+  return IsPlainFileName(name) ? name : "";
+}
+
+std::string ContestResourceFolder(const std::string& app_dir, const std::string& file_id) {
+  if (!IsPlainFileName(file_id)) return "";
+  return JoinPath(JoinPath(JoinPath(app_dir, kUnitZipFolder), kActivityResFolder), file_id);
+}
+
+bool ContestResourceReady(const std::string& app_dir, int32_t res_id, const std::string& file_id,
+                          int32_t training_type) {
+  if (res_id < 0) return true;
+  const std::string folder = ContestResourceFolder(app_dir, file_id);
+  if (folder.empty() || !PathExists(JoinPath(folder, "__zav__"))) return false;
+  return training_type != 1 || PathExists(JoinPath(folder, "allSen.dat"));
+}
+
+GroupResults FindGroupResults(sql::Database* user_db, int32_t stage_id, int32_t group_id) {
+  GroupResults results;
+  if (!OpenOrNull(user_db)) return results;
+  sql::TableHandle table(user_db->getHandle(), "zav_resultlist", sql::zav_resultlist_def);
+  if (!table.exists()) return results;
+  table.open("objId == " + std::to_string(-static_cast<int64_t>(stage_id)) +
+                 " AND type == " + std::to_string(group_id),
+             "_ID");
+  for (int i = 0; i < table.recordCount(); ++i) {
+    sql::Record* row = table.getRecord(i);
+    sql::FieldValue* fraction = row->getValue("fraction");
+    results.scores.emplace(RecordInt32(row, "actionType"), fraction ? fraction->asDouble() : 0);
+    results.submitted |= RecordFlag(row, "isReady");
+  }
+  return results;
+}
+
+std::string LinkableActionAddress(const std::string& url) {
+  if (url.size() > 4096 || url.find('\0') != std::string::npos) return "";
+  for (char c : url)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == '\\') return "";
+  // A web address names its server after the scheme.
+  if (StartsWithNoCase(url, "http://")) return url.size() > 7 ? url : "";
+  if (StartsWithNoCase(url, "https://")) return url.size() > 8 ? url : "";
+  // A page of the program: one template or page name of its folder, with a query.
+  static const std::regex kOwnPage("([A-Za-z0-9_]+\\.(tpl|html))(\\?[^#]*)?");
+  static const char kServedPages[] = "vidavo://webapps/rorivivozu/";
+  std::string page = url;
+  if (StartsWithNoCase(page, kServedPages)) page = page.substr(sizeof kServedPages - 1);
+  if (!std::regex_match(page, kOwnPage)) return "";
+  return page;
+}
+
+}  // namespace page_kit
+}  // namespace zavenko
