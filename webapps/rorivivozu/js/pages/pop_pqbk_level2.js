@@ -12,9 +12,6 @@
   var T = zav.timedTest;
   var t = T.load('test');
   var paper = t.data, setText = T.setText, points = T.points;
-  // Below this input level (0..100 over 60 dB) the microphone hears nothing but its own hiss.
-  var kQuietLevel = 20;
-  var kCheckSeconds = 3;
 
   // A trial run's frame (pop_pqbk_testing) sets the clock and the rules in place of the
   // paper's own: no tip and no exit rule.
@@ -243,35 +240,6 @@
     keep();
   }
 
-  // The microphone check: a short take whose level shows as it comes; silence is refused.
-  function checkMicrophone() {
-    var button = $('mic-test'), fill = $('mic-level').firstElementChild, peak = 0;
-    button.disabled = true;
-    $('start').disabled = true;
-    setText('mic-status', '正在检测，请对着麦克风说话…', 'muted');
-    var recording = zav.listen('Recording', function(args) {
-      if (args[0] === 'ZAV_DECIBEL') {
-        var level = zav.percent(args[3]);
-        peak = Math.max(peak, level);
-        fill.style.width = level + '%';
-        return;
-      }
-      recording.stop();
-      fill.style.width = peak + '%';
-      button.disabled = false;
-      if (args[0] !== 'ZAV_OK') {
-        setText('mic-status', '录音失败，请检查麦克风是否连接好，然后重新检测。', 'error-text');
-      } else if (peak < kQuietLevel) {
-        setText('mic-status', '没有检测到声音，请检查麦克风是否打开、音量是否合适，然后重新检测。',
-                'error-text');
-      } else {
-        setText('mic-status', '麦克风正常，可以开始考试', 'success-text');
-        $('start').disabled = false;
-      }
-    });
-    recording.sendPlain(kCheckSeconds, recording.key);
-  }
-
   // Leaving a running paper: once allowed (and remembered), then refused; a trial may leave.
   var leave = $('leave-dialog'), leaveThen = null;
   function hideLeave() {
@@ -359,7 +327,13 @@
   T.buildSchedule(t);
   T.buildProposals(t);
   showClock();
-  $('mic-test').addEventListener('click', checkMicrophone);
+  $('mic-test').addEventListener('click', function() {
+    $('start').disabled = true;
+    T.checkMicrophone($('mic-test'), $('mic-level'), $('mic-status'), function(heard) {
+      if (heard) setText('mic-status', '麦克风正常，可以开始考试', 'success-text');
+      $('start').disabled = !heard;
+    });
+  });
   $('start').addEventListener('click', start);
   $('keep-again').addEventListener('click', keep);
   // A paper without recordings needs no microphone.
