@@ -169,8 +169,8 @@ TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
     const char* buttons;
   } lists[] = {
       {"dubshare_list",
-       std::string("我的动物园配音|王芳|") + kHostileName + "|李小明", "共 4 条", "我的"},
-      {"my_dubshare_list", "我的动物园配音", "共 1 条", "取消分享"},
+       std::string("我的问候配音|王芳|") + kHostileName + "|李小明", "共 4 条", "我的"},
+      {"my_dubshare_list", "我的问候配音", "共 1 条", "取消分享"},
   };
   for (const auto& list : lists) {
     const std::string tab = list.tab;
@@ -220,7 +220,7 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
                    "video() && video().readyState >= 1 ?"
                    " popup().getElementById('title').textContent + '|' +"
                    " /^http:\\/\\/127\\.0\\.0\\.1:\\d+\\/tracks\\/dub_9901_1002\\.mp4$/.test(video().src) : null"),
-            "Hello, Friends@李小明|true")
+            "Breakfast Time@李小明|true")
       << Console();
 
   engine::PresentWindow(b);
@@ -262,7 +262,7 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
   EXPECT_EQ(AskDub(b, "hostile",
                    "video() && video().readyState >= 1 ? popup().getElementById('title').textContent"
                    " + '|' + popup().querySelectorAll('#outer img').length : null"),
-            std::string("Hello, Friends@") + kHostileName + "|0");
+            std::string("Breakfast Time@") + kHostileName + "|0");
 
   // A dubbing kept in the program's folder plays from memory; an address that is neither the
   // service's nor the program's plays nothing.

@@ -230,6 +230,7 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   std::vector<FakeCartoon> cartoons;
   std::vector<FakeResult> results;
   std::vector<int> refused_units;
+  std::vector<FakePartUnit> part_units;
   std::vector<FakeActivity> activities;
   std::vector<FakeStage> stages;
   std::vector<FakeTest> tests;
@@ -350,6 +351,20 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
          results.push_back(x);
          return true;
        });
+  ok = ok && EachObject(doc, "partUnits", error, [&](Reader& r) {
+         FakePartUnit u;
+         r.Number("unitId", &u.unitId);
+         r.Number("unitType", &u.unitType);
+         r.Text("unitName", &u.unitName);
+         r.Text("picurl", &u.picurl);
+         r.Text("content", &u.content);
+         r.Text("gradeName", &u.gradeName);
+         r.Text("zipFile", &u.zipFile);
+         r.Bool("isDel", &u.isDel);
+         r.Number("isOpen", &u.isOpen);
+         part_units.push_back(u);
+         return true;
+       });
   ok = ok && ReadUnitIds(doc, "refuseFirstResultOf", error, &refused_units);
   ok = ok && EachObject(doc, "activities", error, [&](Reader& r) {
          FakeActivity a;
@@ -457,6 +472,7 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   for (const auto& c : cartoons) store.AddCartoon(c);
   for (const auto& r : results) store.AddResult(r);
   for (int unit : refused_units) store.RefuseFirstResultOf(unit);
+  for (const auto& u : part_units) store.AddPartUnit(u);
   for (const auto& a : activities) store.AddActivity(a);
   for (const auto& st : stages) store.AddStage(st);
   for (const auto& t : tests) store.AddTest(t);

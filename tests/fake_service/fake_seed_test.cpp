@@ -46,7 +46,9 @@ TEST_F(FakeSeed, FillsTheStoreAndAccounts) {
     "sharedTracks": [{"userId": 1001, "unitId": 5, "fraction": 92.5, "mp3File": "t.mp3"}],
     "results": [{"uuid": "u1", "unitId": 5, "type": 0, "actionType": 1, "fraction": 86.5,
                  "taskTime": "20260903101500", "state": 1}],
-    "refuseFirstResultOf": [5]
+    "refuseFirstResultOf": [5],
+    "partUnits": [{"unitId": 9702, "unitType": 5, "unitName": "P", "content": "区",
+                   "gradeName": "高一", "zipFile": "/zip/5/9702.zip", "isDel": false, "isOpen": 1}]
   })");
   FakeStore store;
   std::vector<FakeAccount> accounts;
@@ -74,6 +76,10 @@ TEST_F(FakeSeed, FillsTheStoreAndAccounts) {
   EXPECT_FALSE(store.TakeRefusal(6));
   EXPECT_TRUE(store.TakeRefusal(5));
   EXPECT_FALSE(store.TakeRefusal(5));
+  ASSERT_EQ(store.PartUnits().size(), 1u);
+  EXPECT_EQ(store.PartUnits()[0].unitType, 5);
+  EXPECT_EQ(store.PartUnits()[0].zipFile, "/zip/5/9702.zip");
+  EXPECT_EQ(store.PartUnits()[0].isOpen, 1);
 }
 
 // Task times given from the day the fake starts become local times of that day; the demo

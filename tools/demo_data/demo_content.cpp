@@ -412,7 +412,8 @@ DemoSet Build() {
       "<item id=\"14\" url=\"right_simulation.tpl\">口语练习</item>"
       "<item id=\"15\" url=\"content_contestlist.tpl\">竞赛活动</item>"
       "<item id=\"16\" url=\"dub_list.tpl\">卡通配音</item>"
-      "<item id=\"17\" url=\"right_pqbklist.tpl\">在线测试</item>";
+      "<item id=\"17\" url=\"right_pqbklist.tpl\">在线测试</item>"
+      "<item id=\"18\" url=\"oraltest_list.tpl\">口语测试</item>";
   // The timed test of task 9003: unit type 11, unit 9301 (its zip is zip/11/9301.zip).
   s.timedTest = {9003,
                  9301,
@@ -425,6 +426,19 @@ DemoSet Build() {
                   {"s2", "第二节 看图说话", {{"i1", "This is my red apple.", 10, 5}}}},
                  {{"优秀", {"读得很好，继续保持。"}},
                   {"需努力", {"先听原音，再跟读几遍。", "注意每个单词的读音。"}}}};
+  // The oral-practice catalogue: one unit of each part, for the senior first grade, in the
+  // demo user's area so that the oral test list shows the part A unit to a primary grade.
+  s.oralTests = {
+      {9701, 4, "高一 口语 Part A 朗读", "高一", "演示区",
+       {{"1", "朗读句子",
+         {{"1", "I like reading books in the library.", 5, 4},
+          {"2", "We often play football after school.", 5, 4}}}}},
+      {9702, 5, "高一 口语 Part B 情景问答", "高一", "演示区",
+       {{"1", "听问题，跟读回答",
+         {{"1", "I usually go to the park with my family.", 10, 5}}},
+        {"2", "回答问题", {{"1", "My favourite subject is English.", 10, 4}}}}},
+      {9703, 6, "高一 口语 Part C 话题简述", "高一", "演示区",
+       {{"1", "话题简述", {{"1", "Last weekend I visited my grandparents in the country.", 10, 6}}}}}};
   // The exam papers of tests 9501 (the one the road takes) and 9502 (the scored one): a
   // read-aloud item and a question, one recording each, the whole schedule under a minute.
   const std::vector<DemoTestLevel> exam_levels = {{"优秀", {"发音准确，回答完整。"}},
@@ -456,23 +470,23 @@ DemoSet Build() {
   AddContests(s);
   // The dubbing catalogue's clips: one with its MP3 background, one with only the WAV.
   s.dubbingClips = {
-      {9901, 3, 6, "Peppa's Breakfast", "Dub the breakfast talk.",
-       {{"Peppa", "I like apples.", "00:00.50", "00:02.00", "00:01.50"},
-        {"George", "I like bananas.", "00:02.30", "00:03.80", "00:01.50"},
-        {"Mummy", "Let us eat together.", "00:04.10", "00:05.60", "00:01.50"}}},
+      {9901, 3, 6, "Breakfast Time", "Dub the breakfast talk.",
+       {{"Lily", "I like apples.", "00:00.50", "00:02.00", "00:01.50"},
+        {"Ben", "I like bananas.", "00:02.30", "00:03.80", "00:01.50"},
+        {"Mum", "Let us eat together.", "00:04.10", "00:05.60", "00:01.50"}}},
       {9902, 3, 4, "Hello, Friends", "Say hello to new friends.",
        {{"Tom", "Hello, my name is Tom.", "00:00.30", "00:02.00", "00:01.70"},
         {"Amy", "Nice to meet you.", "00:02.30", "00:03.70", "00:01.40"}},
        true}};
   // The dubbing catalogue's clips and the dubbings shared of them: three by other users (one
   // name is markup, as a hostile user could choose) and one by the demo user.
-  s.catalogueClips = {{9901, 1, "Hello, Friends", 1}, {9902, 2, "At the Zoo", 0}};
+  s.catalogueClips = {{9901, 1, "Breakfast Time", 1}, {9902, 2, "Hello, Friends", 0}};
   s.sharedDubbings = {
       {1002, 9901, "李小明", "dub_9901_1002.mp4", "20260904093000", 95},
       {1003, 9901, "<img src=x onerror=alert(1)></script>", "dub_9901_1003.mp4",
        "20260905101500", 88},
       {1004, 9902, "王芳", "dub_9902_1004.mp4", "20260906160000", 91.5},
-      {1001, 9902, "我的动物园配音", "dub_9902_1001.mp4", "20260907090000", 93}};
+      {1001, 9902, "我的问候配音", "dub_9902_1001.mp4", "20260907090000", 93}};
   // The exams: one open from yesterday for a year, so that it is open whenever the demo
   // runs, and one taken three days ago and scored.
   s.exams = {

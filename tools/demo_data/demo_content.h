@@ -206,6 +206,15 @@ struct DemoTimedTest {
   std::vector<DemoTestLevel> levels;
 };
 
+// An oral test unit of the oral-practice catalogue (part A, B or C: unit types 4, 5, 6):
+// like a timed test, one sound with every item read in turn and a recording slot after each,
+// played as the unit's video; it unpacks with its entry paths.
+struct DemoOralTest {
+  int unitId = 0, unitType = 0;
+  std::string unitName, gradeName, area;
+  std::vector<DemoTestSection> sections;
+};
+
 // A mock exam of oral practice: one unit of each part (types 4, 5 and 6), whose content the
 // part catalogue's units bring. The service lists no mock exams to the program, so the demo
 // set-up writes this row straight into the demo user's database (demo_user_rows.h).
@@ -283,6 +292,7 @@ struct DemoSet {
   std::string menu;
   std::string stamp;
   DemoTimedTest timedTest;  // the unit of the timed test task
+  std::vector<DemoOralTest> oralTests;  // the oral-practice catalogue's part units
   // The exam papers' units, of unit type 8, each in the folder of its test id.
   std::vector<DemoTimedTest> examPapers;
   std::vector<DemoMockExam> mockExams;

@@ -39,6 +39,9 @@ bool WriteChimeWav(const std::string& path, int seconds);
 // ffmpeg is missing or fails. HasVideoMaker tells beforehand whether ffmpeg is there.
 bool HasVideoMaker();
 bool MakeVideo(const std::string& path, int seconds);
+// The same test pattern for as long as the sound file `sound_path` lasts, with that sound
+// (AAC) as its track.
+bool MakeVideoWithSound(const std::string& path, const std::string& sound_path);
 
 // A PNG picture of `width` x `height`: a colour wash chosen by `seed` with a band of
 // stripes, enough to tell covers and words apart on a page.

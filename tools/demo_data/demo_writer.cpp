@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -162,6 +163,8 @@ class Writer {
       File(ContestPicture(stage), MakePng(240, 160, static_cast<uint32_t>(stage.stageId)));
     AddCatalogueClips(demo);
     if (!AddTimedTest(demo.timedTest, error)) return false;
+    for (const DemoOralTest& oral : demo.oralTests)
+      if (!AddOralTest(oral, error)) return false;
     for (const DemoTimedTest& exam : demo.examPapers)
       if (!AddTimedTest(exam, error)) return false;
     AddExamTrialMedia();
@@ -173,6 +176,11 @@ class Writer {
     if (!SpeakAll(jobs, scratch_, error)) return false;
     for (const auto& v : videos_)
       if (!MakeVideo(root_ + "/" + v.first, v.second)) {
+        *error = "ffmpeg cannot make " + v.first;
+        return false;
+      }
+    for (const auto& v : sounded_videos_)
+      if (!MakeVideoWithSound(root_ + "/" + v.first, root_ + "/" + v.second)) {
         *error = "ffmpeg cannot make " + v.first;
         return false;
       }
@@ -340,6 +348,24 @@ class Writer {
       Str(w, "publicName", d.publicName);
       Str(w, "mp3File", url_ + "tracks/" + d.file);
       Str(w, "taskTime", d.taskTime);
+      w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("partUnits");
+    w.StartArray();
+    for (const DemoOralTest& oral : demo.oralTests) {
+      w.StartObject();
+      Int(w, "unitId", oral.unitId);
+      Int(w, "unitType", oral.unitType);
+      Str(w, "unitName", oral.unitName);
+      Str(w, "picurl", "");
+      Str(w, "content", oral.area);
+      Str(w, "gradeName", oral.gradeName);
+      Str(w, "zipFile", "/" + OralTestZip(oral));
+      w.Key("isDel");
+      w.Bool(false);
+      Int(w, "isOpen", 1);
       w.EndObject();
     }
     w.EndArray();
@@ -546,6 +572,88 @@ class Writer {
          ""},
         {"overlay.html",
          head + "<p>听到提示音后开始录音，每段录音的时间见“录音安排”。</p></body></html>\n", ""}};
+    return true;
+  }
+
+  static std::string OralTestZip(const DemoOralTest& t) {
+    return "zip/" + std::to_string(t.unitType) + "/" + std::to_string(t.unitId) + ".zip";
+  }
+  // "h:m:s.mmm" of a time in seconds.
+  static std::string ClockMs(double seconds) {
+    const int ms = static_cast<int>(seconds * 1000 + 0.5);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d.%03d", ms / 3600000, ms / 60000 % 60,
+                  ms / 1000 % 60, ms % 1000);
+    return text;
+  }
+
+  // An oral test unit: its items read in turn, each followed by its recording slot (timed to
+  // the millisecond), as a video with that sound when ffmpeg is there (else the sound), with
+  // its preview picture and the overlay and answer pages that come with the download.
+  bool AddOralTest(const DemoOralTest& t, std::string* error) {
+    std::vector<std::string> texts;
+    std::vector<double> silences;
+    for (const DemoTestSection& sec : t.sections)
+      for (const DemoTestItem& item : sec.items) {
+        texts.push_back(item.text);
+        silences.push_back(item.seconds + 1);
+      }
+    std::string mp3;
+    std::vector<SpokenSpan> spans;
+    if (!SpeakInTurn(texts, silences, scratch_, &mp3, &spans)) {
+      *error = "cannot speak the oral test " + std::to_string(t.unitId);
+      return false;
+    }
+    std::string sections, answers;
+    size_t n = 0;
+    for (const DemoTestSection& sec : t.sections) {
+      std::string items;
+      double sec_start = -1, sec_end = 0;
+      for (const DemoTestItem& item : sec.items) {
+        const SpokenSpan& spoken = spans[n++];
+        const double rec_start = spoken.end + 0.5, rec_end = rec_start + item.seconds;
+        if (sec_start < 0) sec_start = spoken.start;
+        sec_end = rec_end;
+        items += "<item>" + El("itemId", item.itemId) + El("itemName", item.text) +
+                 El("stime", Clock(static_cast<int>(spoken.start))) +
+                 El("etime", Clock(static_cast<int>(rec_end + 0.999))) +
+                 El("itemScore", std::to_string(static_cast<int>(item.score))) +
+                 "<mp3Recs><mp3Rec>" + El("recId", "1") + El("stime", ClockMs(rec_start)) +
+                 El("etime", ClockMs(rec_end)) + "</mp3Rec></mp3Recs></item>\n";
+        answers += "<li>" + Xml(item.text) + "</li>";
+      }
+      sections += "<section>" + El("secId", sec.secId) + El("secName", sec.secName) +
+                  El("stime", Clock(static_cast<int>(std::max(sec_start, 0.0)))) +
+                  El("etime", Clock(static_cast<int>(sec_end + 0.999))) + "<items>\n" + items +
+                  "</items></section>\n";
+    }
+    const std::string folder = "scratch/oral_" + std::to_string(t.unitId) + "/";
+    std::vector<Part> parts;
+    std::string media = "test.mp3";
+    if (has_video_) {
+      File(folder + "test.mp3", mp3);
+      sounded_videos_[folder + "test.mp4"] = folder + "test.mp3";
+      media = "test.mp4";
+      parts.push_back({"test.mp4", "", folder + "test.mp4"});
+    } else {
+      parts.push_back({"test.mp3", mp3, ""});
+    }
+    const std::string list = std::string(kXmlHead) + "<xml>\n" + El("unitName", t.unitName) +
+                             El("preview", "preview.png") + El("videoUrl", media) +
+                             El("overlayUrl", "overlay.html") + El("answerUrl", "answer.html") +
+                             El("playBeep", "1") + "\n<sections>\n" + sections +
+                             "</sections>\n</xml>\n";
+    const std::string head =
+        "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><style>body{font-family:"
+        "sans-serif;margin:16px;color:#1f2937}</style></head><body>";
+    parts.push_back({"list.xml", list, ""});
+    parts.push_back({"preview.png", MakePng(320, 180, static_cast<uint32_t>(t.unitId)), ""});
+    parts.push_back(
+        {"answer.html", head + "<h2>参考答案</h2><ol>" + answers + "</ol></body></html>\n", ""});
+    parts.push_back({"overlay.html",
+                     head + "<p>听到提示音后开始作答，每段录音的时间见“录音安排”。</p></body></html>\n",
+                     ""});
+    zips_[OralTestZip(t)] = parts;
     return true;
   }
 
@@ -996,6 +1104,7 @@ class Writer {
   std::map<std::string, std::vector<Part>> zips_;
   std::map<std::string, std::vector<zavenko::FormSentence>> forms_;  // tree path -> form
   std::map<std::string, int> videos_, chimes_;                       // tree path -> seconds
+  std::map<std::string, std::string> sounded_videos_;  // tree path of an MP4 -> of its sound
   std::map<std::string, int> chimeWavs_;                             // tree path -> seconds
   const bool has_video_ = HasVideoMaker();
 };

@@ -198,12 +198,13 @@ std::map<int32_t, std::string> ZavRunner::GetTaskRemarks() {
   try {
     sql::TableHandle table(db->getHandle(), "zav_taskremark", sql::zav_taskremark_def);
     if (!table.exists()) return remarks;
-    // In stored order, so that each task keeps the remark GetTaskRemark finds first.
-    table.open("", "rowid");
-    for (int i = 0; i < table.recordCount(); ++i) {
-      sql::Record* row = table.getRecord(i);
-      if (row) remarks.emplace(Int(row, "taskId"), Text(row, "content"));
-    }
+    // In stored order, so that each task keeps the remark GetTaskRemark finds first; taken
+    // as they are read, as a history lists hundreds.
+    sql::RecordSet rows(db->getHandle(), sql::zav_taskremark_def);
+    rows.queryEach("select * from zav_taskremark order by rowid", [&remarks](sql::Record& row) {
+      remarks.emplace(Int(&row, "taskId"), Text(&row, "content"));
+      return true;
+    });
   } catch (const sql::Exception&) {
     remarks.clear();
   }

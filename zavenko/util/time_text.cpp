@@ -64,8 +64,11 @@ bool ParseTimestamp14(const std::string& text, int64_t& out) {
 
 std::string FormatTimestampMinutes(const std::string& text) {
   if (text.size() != 14) return text;
-  return text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2) + " " +
-         text.substr(8, 2) + ":" + text.substr(10, 2);
+  // Built in one piece: lists call this for every row.
+  const char* t = text.data();
+  const char minutes[16] = {t[0], t[1], t[2], t[3], '-',  t[4], t[5],  '-',
+                            t[6], t[7], ' ',  t[8], t[9], ':',  t[10], t[11]};
+  return std::string(minutes, sizeof minutes);
 }
 
 std::string FormatMillisDate(const std::string& millis) {

@@ -28,8 +28,10 @@
 #include "zavenko/eval/form_file.h"
 #include "zavenko/net/book_catalog_requests.h"
 #include "zavenko/net/check_user_login_request.h"
+#include "zavenko/net/paper_part_cartoon_requests.h"
 #include "zavenko/net/task_test_requests.h"
 #include "zavenko/pages/oral/simulation_list_controller.h"
+#include "zavenko/pages/oral/oral_test_unit.h"
 #include "zavenko/pages/timed_test.h"
 #include "zavenko/runner/zav_records_clauses.h"
 #include "zavenko/util/json_text.h"
@@ -267,10 +269,13 @@ TEST_F(DemoData, EveryUnitTheBooksAndTasksNameOpensWithTheClientsReaders) {
   EXPECT_LT(ends[9002], today);
   EXPECT_GT(ends[9003], today + "235959");
   EXPECT_GT(ends[9004], today + "235959");
+  // A shared track is of a book's unit or of a clip of the dubbing catalogue.
+  std::set<int> clips;
+  for (const FakeCartoon& clip : store_.Cartoons()) clips.insert(clip.id);
   ASSERT_FALSE(store_.SharedTracks().empty());
   for (const FakeSharedTrack& track : store_.SharedTracks()) {
     EXPECT_TRUE(IsFile(FileOfUrl(track.mp3File)));
-    EXPECT_EQ(units.count(track.unitId), 1u);
+    EXPECT_EQ(units.count(track.unitId) + clips.count(track.unitId), 1u) << track.unitId;
   }
   EXPECT_FALSE(store_.Notices().empty());
   ASSERT_EQ(accounts_.size(), 1u);
@@ -364,8 +369,13 @@ TEST_F(DemoData, LibraryWordExerciseAndDubbingFilesParseAndNameRealFiles) {
     ASSERT_TRUE(ParseJsonText(
         dir_.ReadFile("unit_zip_dl/131/" + std::to_string(clip.id) + "/data.json"), data));
     const auto& cartoon = data["cartoon"];
-    for (const char* member : {"video", "bgMusic", "previewImg"})
-      EXPECT_GT(fs::file_size(target + "/" + cartoon[member].GetString()), 1000u) << member;
+    for (const char* member : {"video", "bgMusic", "previewImg"}) {
+      std::string file = target + "/" + cartoon[member].GetString();
+      // A clip may bring only the WAV of its background: the page makes the MP3 from it.
+      if (!fs::exists(file) && std::string(member) == "bgMusic")
+        file = file.substr(0, file.size() - 3) + "wav";
+      EXPECT_GT(fs::file_size(file), 1000u) << member;
+    }
     EXPECT_EQ(cartoon["video"].GetString(), clip.video);
     EXPECT_EQ(cartoon["bgMusic"].GetString(), clip.bgMusic);
     std::vector<FormSentence> lines;
@@ -496,6 +506,50 @@ TEST_F(DemoData, TheDemoUsersOwnRowsGiveTheMockExamList) {
                         "<TMPL_VAR TEST_ZIP_STATUS>]</TMPL_LOOP>";
   EXPECT_EQ(SimulationListController::RenderFor(tpl, runner_.get()),
             "[9801|高一 口语模拟考试（一）|9701,4|9702,5|9703,6|none_zipfile]\n");
+}
+
+// The oral-practice catalogue's part units come down with the client's part-list sync for
+// the senior first grade, and each unpacks with its entry paths as the client's download
+// does and reads with the oral test pages' reader: items with recording slots timed to the
+// millisecond, a video, a preview and the pages that come with the download.
+TEST_F(DemoData, TheOralTestUnitsSyncUnpackAndReadWithTheOralTestReader) {
+  ASSERT_TRUE(SyncAll<PartListRequest>());
+  EXPECT_EQ(Rows("select unitId, unitType, gradeName, content, isFilter, zipFile from "
+                 "zav_partabccatalog order by unitId"),
+            (std::vector<std::string>{"9701|4|高一|演示区|1|/zip/4/9701.zip",
+                                      "9702|5|高一|演示区|1|/zip/5/9702.zip",
+                                      "9703|6|高一|演示区|1|/zip/6/9703.zip"}));
+  for (const auto& unit : {std::make_pair(4, 9701), std::make_pair(5, 9702),
+                           std::make_pair(6, 9703)}) {
+    const std::string folder =
+        "unit_zip_dl/" + std::to_string(unit.first) + "/" + std::to_string(unit.second) + "/";
+    SCOPED_TRACE(folder);
+    fs::create_directories(dir_.Join(folder));
+    ASSERT_EQ(UnzipToFolder(Res("zip/" + std::to_string(unit.first) + "/" +
+                                std::to_string(unit.second) + ".zip"),
+                            dir_.Join(folder)),
+              0);
+    const page_kit::TimedTest test =
+        oral_test::ReadOralTestUnit(dir_.path(), unit.first, unit.second);
+    ASSERT_TRUE(test.loaded) << page_kit::TimedTestErrorText(test.error);
+    EXPECT_GE(test.items, 1);
+    EXPECT_EQ(test.recordings, test.items);
+    EXPECT_FALSE(test.overlay_url.empty());
+    EXPECT_FALSE(test.answer_url.empty());
+    EXPECT_FALSE(test.video_url.empty());
+    EXPECT_TRUE(IsFile(dir_.Join(folder + test.preview)));
+    const std::string media = test.video_url.substr(test.video_url.rfind('/') + 1);
+    EXPECT_TRUE(IsFile(dir_.Join(folder + media))) << media;
+    rapidjson::Document recordings;
+    ASSERT_TRUE(ParseJsonText(test.json_recordings, recordings));
+    for (const auto& rec : recordings.GetArray()) {
+      // Each slot lies after the sound before it, and lasts what its item gives.
+      EXPECT_TRUE(rec["stime"].IsDouble());
+      EXPECT_GT(rec["stime"].GetDouble(), 0.0);
+      EXPECT_GE(rec["etime"].GetDouble() - rec["stime"].GetDouble(), 4.0);
+      EXPECT_FALSE(rec.HasMember("evalType"));
+    }
+  }
 }
 
 // The shell builds its navigation from the menu: <item url="page?query">label</item>, where

@@ -406,7 +406,7 @@ when(ready, function() {
 )"),
       publisher, 1280, 800, true);
   EXPECT_EQ(published, (std::vector<std::string>{"合成完成，可播放预览", "true", "6",
-                                                 "Peppa's Breakfast", "配音已发布", "", "true"}));
+                                                 "Breakfast Time", "配音已发布", "", "true"}));
   EXPECT_EQ(Query("select userId, unitId, publicName, publicType, isReady, isPublished "
                   "from zav_filmsharedtrack"),
             "7|9901|我的 <早餐> 配音|0|1|0;");

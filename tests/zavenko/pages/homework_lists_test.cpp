@@ -160,6 +160,25 @@ TEST_F(HomeworkLists, EachListTakesItsTasksNewestFirst) {
   EXPECT_EQ(Rework("taskId=77"), "77[12|||0|0|-][11|||1|0|]");
 }
 
+TEST_F(HomeworkLists, ListsReadAgainShowEachTasksUnitsAsTheyAreNow) {
+  const std::string two = "[" + Unit(1, 0, 1, "One") + "," + Unit(2, 1, 2, "Two") + "]";
+  AddTask(7, "20261001080000", false, two);
+  AddTask(8, "20261001080000", false, two);  // the same list text in two tasks
+  auto names = [this] {
+    std::string shown;
+    for (const auto& row : Grid(Todo()).GetArray())
+      shown += std::to_string(row["taskId"].GetInt()) + ":" + Member(row, "unitName") + " ";
+    return shown;
+  };
+  EXPECT_EQ(names(), "8: 8:One 8:Two 7: 7:One 7:Two ");
+  ExecUser("update zav_tasklist set unitList = " + Quoted("[" + Unit(3, 0, 1, "Three") + "]") +
+           " where taskId = 7");
+  EXPECT_EQ(names(), "8: 8:One 8:Two 7: 7:Three ");
+  ExecUser("update zav_tasklist set unitList = '[{\"unitId\":' where taskId = 8");
+  EXPECT_EQ(names(), "8: 7: 7:Three ");
+  EXPECT_EQ(Today(), "8[1|8||][2|7|Content|1]");  // no list: no count
+}
+
 TEST_F(HomeworkLists, TheGridLinksEachUnitRowToItsTaskRow) {
   EXPECT_EQ(Todo(), "0|[]");
   EXPECT_EQ(History(), "|[]");

@@ -18,6 +18,8 @@
 #include "engine/window.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
+#include "platform/process_runner.h"
+#include "tests/support/fifo_microphone.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
@@ -26,6 +28,7 @@
 #include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/unzip.h"
 
 namespace zavenko {
 namespace {
@@ -91,6 +94,9 @@ class OraltestWebkit : public ::testing::Test {
     runner_->CreateJobPools();
     ASSERT_TRUE(CopyDirectoryTree(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu")));
     CreateDirectoryTree(ZAV_PAGE_SHOTS_DIR);
+    // A sound device of the test's own for the videos' sound (the display has none), in
+    // place before the web process starts.
+    zavtest::UseAlsaConfig(dir_->Join("asound.conf"), "pcm.!default { type null }\n");
     ok_ = fake_->Start() && zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
     if (!ok_) return;
     fake_->SetStaticRoot(dir_->Join("res"));
@@ -208,7 +214,6 @@ bool OraltestWebkit::ok_ = false;
 // unit's package (unpacked with its entry paths) and opens its oral test, which names the
 // unit from the catalogue.
 TEST_F(OraltestWebkit, ListsShowTheirUnitsAndOneDownloadsAndOpensItsTest) {
-  runner_->SetCurUserGradeName("三年级");
   runner_->SetCurUserArea("演示区");
   auto part = [](int64_t id, int type, const std::string& name, int open) {
     zavtest::FakePartUnit unit;
@@ -225,6 +230,8 @@ TEST_F(OraltestWebkit, ListsShowTheirUnitsAndOneDownloadsAndOpensItsTest) {
   store_->AddPartUnit(part(9501, 5, "Part B 情景问答", 1));
   store_->AddPartUnit(part(9601, 6, kHostileName, 1));
   store_->AddPartUnit(part(9602, 6, "Part C 未开放", 0));
+  const std::string long_name = std::string(100000, 'W') + "末";
+  store_->AddPartUnit(part(9603, 6, long_name, 1));
   runner_->MarkUnitZipFileReady(4, 9401);
   CreateDirectoryTree(dir_->Join("res/zip/5"));
   std::string list = kUnitList;
@@ -232,19 +239,29 @@ TEST_F(OraltestWebkit, ListsShowTheirUnitsAndOneDownloadsAndOpensItsTest) {
                    {{"list.xml", list}, {"media/readme.txt", "entry paths stay"}});
   struct Row {
     const char* tpl;
+    const char* grade;
     std::vector<std::string> shown;  // count, names, buttons, names whole in their tooltips
     bool download;
   } rows[] = {
       // The demo user's primary grade: the primary units of the area.
-      {"oraltest_list.tpl", {"1", "Part A 朗读", "开始测试", "true"}, false},
-      {"partA_list.tpl", {"1", "Part A 朗读", "开始测试", "true"}, false},
-      {"partB_list.tpl", {"1", "Part B 情景问答", "下载", "true"}, true},
-      {"partC_list.tpl",
-       {"2", std::string(kHostileName) + "/Part C 未开放", "下载/下载", "true/true"}, false},
+      {"oraltest_list.tpl", "三年级", {"1", "Part A 朗读", "开始测试", "true"}, false},
+      // A senior grade: the senior units, the one not opened closed.
+      {"oraltest_list.tpl", "高一",
+       {"3", std::string(kHostileName) + "/Part C 未开放/" + long_name, "下载/未开放/下载",
+        "true/true/true"},
+       false},
+      {"partA_list.tpl", "高一", {"1", "Part A 朗读", "开始测试", "true"}, false},
+      {"partB_list.tpl", "高一", {"1", "Part B 情景问答", "下载", "true"}, true},
+      {"partC_list.tpl", "高一",
+       {"3", std::string(kHostileName) + "/Part C 未开放/" + long_name, "下载/下载/下载",
+        "true/true/true"},
+       false},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.tpl);
-    const std::string name = std::string(row.tpl).substr(0, std::string(row.tpl).find('.'));
+    SCOPED_TRACE(std::string(row.tpl) + " " + row.grade);
+    runner_->SetCurUserGradeName(row.grade);
+    std::string name = std::string(row.tpl).substr(0, std::string(row.tpl).find('.'));
+    if (name == "oraltest_list" && std::string(row.grade) == "高一") name += "_senior";
     const std::vector<std::string> report = Run("oral_" + name, row.tpl, std::string(R"(
 var download = )") + (row.download ? "true" : "false") + R"(;
 when(function() { return page('oral-units') && win().location.search === '?synced=1'; }, function() {
@@ -252,7 +269,10 @@ when(function() { return page('oral-units') && win().location.search === '?synce
   var got = [units.length, texts(d, '.oral-unit .name'), texts(d, '.oral-unit .go'),
              [].map.call(d.querySelectorAll('.oral-unit .name'), function(n) {
                return n.title === n.textContent; }).join('/'),
-             d.getElementById('no-units').hidden, window.hostile === undefined];
+             d.getElementById('no-units').hidden, window.hostile === undefined,
+             // No name, however long, pushes its card or the page wider.
+             [].every.call(units, function(u) { return u.scrollWidth <= u.clientWidth + 1; }) &&
+             d.documentElement.scrollWidth <= d.documentElement.clientWidth];
   if (!download) return done(got);
   units[0].querySelector('.go').click();
   when(function() {
@@ -270,7 +290,7 @@ when(function() { return page('oral-units') && win().location.search === '?synce
 });
 )");
     std::vector<std::string> expected = row.shown;
-    expected.insert(expected.end(), {"true", "true"});
+    expected.insert(expected.end(), {"true", "true", "true"});
     if (row.download)
       expected.insert(expected.end(), {"开始测试", "", "Part B 情景问答",
                                        "?caller=partB&unitId=9501&unitType=5"});
@@ -357,6 +377,69 @@ when(function() { return page('oraltest'); }, function() {
   EXPECT_EQ(missing,
             (std::vector<std::string>{"这个口语测试单元还没有下载，请在单元列表中下载后再打开。",
                                       "false", "true"}));
+}
+
+// The demo data set's part B unit, unpacked as its download leaves it: the pop-up shows its
+// items and schedule, and the player starts its video (read through the program's scheme)
+// with the clock, until it is stopped.
+TEST_F(OraltestWebkit, DemoUnitPlaysItsVideoWithTheSchedule) {
+  zavtest::TempDir work;
+  const platform::ProcessResult made =
+      platform::RunProcess({ZAV_DEMO_DATA_PATH, "--out", work.Join("demo")}, "", 120000);
+  ASSERT_EQ(made.outcome, platform::ProcessResult::Outcome::kExited);
+  ASSERT_EQ(made.exit_code, 0);
+  const std::string folder = dir_->Join("unit_zip_dl/5/9702/");
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(UnzipToFolderFlat(work.Join("demo/resources/zip/5/9702.zip"), folder), 0);
+  dir_->WriteFile("unit_zip_dl/5/9702/__zav__", "");
+  User("delete from zav_partabccatalog");
+  Unit(9702, 5, "高一 口语 Part B 情景问答");
+  const std::vector<std::string> report =
+      Run("pop_oraltest_demo", "pop_oraltest.tpl?caller=partB&unitId=9702&unitType=5", R"(
+when(function() {
+  var d = page('oraltest'), p = d && d.getElementById('player');
+  var inner = p && p.contentDocument;
+  return inner && inner.documentElement.dataset.ready === '1';
+}, function() {
+  var d = page('oraltest'), inner = d.getElementById('player').contentDocument;
+  var video = inner.getElementById('video');
+  var got = [d.getElementById('item-total').textContent,
+             inner.querySelectorAll('#schedule tbody tr').length,
+             d.getElementById('show-answer').hidden];
+  // What the player says when the video never plays, so that a failure shows why.
+  var diagnose = setTimeout(function() {
+    done(['video', video.hidden, video.readyState, video.networkState, video.paused,
+          video.currentTime, video.src, video.error ? video.error.code + ' ' + video.error.message : '',
+          inner.getElementById('media-note').textContent]);
+  }, 10000);
+  // The test's display has no sound device to play to.
+  video.muted = true;
+  inner.getElementById('start').click();
+  when(function() {
+    return (!video.hidden && video.currentTime > 1) ||
+           inner.getElementById('media-note').textContent.indexOf('无法') >= 0;
+  }, function() {
+    clearTimeout(diagnose);
+    got.push(inner.getElementById('media-note').textContent, video.currentTime > 1,
+             inner.getElementById('test').dataset.run);
+    inner.getElementById('stop').click();
+    got.push(inner.getElementById('test').dataset.run, inner.getElementById('run-status').textContent,
+             video.hidden || video.paused);
+    // An item's part of the video's sound plays on its own.
+    var listen = inner.querySelector('.test-item .listen');
+    listen.click();
+    when(function() { return listen.textContent === '播放中'; }, function() {
+      when(function() { return listen.textContent === '听'; }, function() {
+        got.push(inner.querySelector('.test-item .error-text').textContent);
+        done(got);
+      });
+    });
+  });
+});
+)",
+          1280, 800);
+  EXPECT_EQ(report, (std::vector<std::string>{"共 2 题", "2", "false", "视频将在开始测试后播放",
+                                              "true", "running", "done", "测试已停止", "true", ""}));
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST_F(SelectMaterial, CoversComeFromTheCacheOrTheWeb) {
             "[2|B2|一年级|0||]"
             "[3|B3|一年级|0|../activity_img_dl/book/junk.png|" +
                 std::string(kServer) +
-                "/upload/junk.png]"
+                "upload/junk.png]"
                 "[4|B4|一年级|0|../activity_img_dl/book/c.png|https://cdn.example/c.png]");
 }
 

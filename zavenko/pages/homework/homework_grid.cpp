@@ -15,40 +15,63 @@ namespace homework {
 
 namespace {
 
-// One row object of the grid: members in the order they are added.
+// One row object of the grid: members in the order they are added. Keys are plain ASCII
+// names that need no escape; numbers and empty texts need none either, so only the texts of
+// the tasks and units go through the escaping writer.
 class Row {
  public:
   Row(std::string* out, bool first_row) : out_(out) {
-    if (!first_row) out_->push_back(',');
-    out_->push_back('{');
+    out_->append(first_row ? "{" : ",{", first_row ? 1 : 2);
   }
   ~Row() { out_->push_back('}'); }
   Row(const Row&) = delete;
   Row& operator=(const Row&) = delete;
 
-  void Text(const char* key, const std::string& text) {
+  template <size_t N>
+  void Text(const char (&key)[N], const std::string& text) {
     Key(key);
     page_kit::AppendScriptJsonString(text, out_);
   }
-  void Number(const char* key, long long value) {
+  template <size_t N>
+  void Empty(const char (&key)[N]) {
+    Key(key);
+    out_->append("\"\"", 2);
+  }
+  // A number as a text, "12".
+  template <size_t N>
+  void NumberText(const char (&key)[N], unsigned long long value) {
+    Key(key);
+    char digits[24];
+    digits[0] = '"';
+    char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, value).ptr;
+    *end++ = '"';
+    out_->append(digits, end);
+  }
+  template <size_t N>
+  void Number(const char (&key)[N], long long value) {
     Key(key);
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value);
     out_->append(digits, end.ptr);
   }
-  void Null(const char* key) {
+  template <size_t N>
+  void Null(const char (&key)[N]) {
     Key(key);
-    out_->append("null");
+    out_->append("null", 4);
   }
 
  private:
-  // Keys are plain ASCII names: nothing in them needs an escape.
-  void Key(const char* key) {
-    if (!first_) out_->push_back(',');
+  template <size_t N>
+  void Key(const char (&key)[N]) {
+    char text[N + 3];
+    size_t n = 0;
+    if (!first_) text[n++] = ',';
     first_ = false;
-    out_->push_back('"');
-    out_->append(key);
-    out_->append("\":");
+    text[n++] = '"';
+    for (size_t i = 0; i + 1 < N; ++i) text[n++] = key[i];
+    text[n++] = '"';
+    text[n++] = ':';
+    out_->append(text, n);
   }
 
   std::string* out_;
@@ -60,7 +83,6 @@ class Row {
 std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind,
                      const std::map<int32_t, std::string>& remarks) {
   const bool history = kind == GridKind::kHistory;
-  const std::string empty;
   std::string out;
   size_t rows = 0;
   for (const HomeworkTask& task : tasks) rows += 1 + task.units.size();
@@ -75,20 +97,20 @@ std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind,
     {
       Row row(&out, position == 0);
       ++position;
-      row.Text("id", std::to_string(task_position + 1));
+      row.NumberText("id", task_position + 1);
       row.Number("taskId", task.taskId);
       row.Number("indent", 0);
       row.Null("parent");
-      row.Text("rowNo", std::to_string(++task_rows));
+      row.NumberText("rowNo", ++task_rows);
       row.Text("ftime", FormatTimestampMinutes(task.ftime));
       row.Text("etime", FormatTimestampMinutes(task.etime));
-      row.Text("content", empty);
-      row.Text("unitName", empty);
+      row.Empty("content");
+      row.Empty("unitName");
       if (history) {
         auto found = remarks.find(task.taskId);
         std::string remark = found == remarks.end() ? "" : found->second;
         EscapeHtml(remark);
-        row.Text("unitScore", empty);
+        row.Empty("unitScore");
         row.Text("taskRemark", remark);
         if (with_units) row.Text("taskScore", task.submitted ? task.scoreText : "补做");
       } else {
@@ -99,21 +121,21 @@ std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind,
     for (const HomeworkUnit& unit : task.units) {
       Row cell(&out, false);
       ++position;
-      cell.Text("id", std::to_string(position));
+      cell.NumberText("id", position);
       cell.Number("taskId", task.taskId);
       cell.Number("indent", 1);
       cell.Number("parent", static_cast<long long>(task_position));
-      cell.Text("rowNo", empty);
-      cell.Text("ftime", empty);
-      cell.Text("etime", empty);
+      cell.Empty("rowNo");
+      cell.Empty("ftime");
+      cell.Empty("etime");
       cell.Text("content", unit.content);
       cell.Text("unitName", unit.unitName);
       if (history) {
         cell.Text("unitScore", unit.scoreText);
-        cell.Text("taskScore", empty);
-        cell.Text("taskRemark", empty);
+        cell.Empty("taskScore");
+        cell.Empty("taskRemark");
       } else {
-        cell.Text("detail", empty);
+        cell.Empty("detail");
       }
     }
   }

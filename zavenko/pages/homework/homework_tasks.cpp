@@ -4,8 +4,6 @@
 // reading counts, as a query of that task's results alone would return it.
 #include "zavenko/pages/homework/homework_tasks.h"
 
-#include <rapidjson/document.h>
-
 #include <charconv>
 #include <map>
 #include <unordered_map>
@@ -14,9 +12,9 @@
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
+#include "zavenko/pages/homework/unit_lists.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
-#include "zavenko/util/json_text.h"
 #include "zavenko/util/string_util.h"
 #include "zavenko/util/time_text.h"
 
@@ -70,8 +68,6 @@ std::string Text(sql::Record& row, int column) {
   return value ? Utf8ToAnsi(value->asString()) : std::string();
 }
 
-std::string Shown(std::string text) { return text.empty() ? kUnnamed : text; }
-
 // A score as "%.1f" writes it in the C locale.
 std::string OneDecimal(double score) {
   char digits[400];
@@ -109,9 +105,10 @@ void ReadAllTaskResults(sql::Database* db, ResultsByTask* results) {
       });
 }
 
-// The times of one list's results, each read once: many results share their time, and the
-// local-time reading is slow (the C library looks at the zone file each time).
-class ResultTimes {
+// The 14-digit times of one list, each read once: many tasks share their end time and many
+// results their time, and the local-time reading is slow (the C library looks at the zone
+// file each time).
+class LocalTimes {
  public:
   bool Parse(const std::string& text, int64_t& at) {
     auto found = read_.find(text);
@@ -130,31 +127,6 @@ class ResultTimes {
 
 // Score of (unit id, unit type, reading); the first stored result of a key counts.
 using ScoreMap = std::map<std::pair<std::pair<int32_t, int32_t>, int32_t>, double>;
-
-// A text member of a unit; the whole list was converted before it was parsed.
-std::string MemberText(const rapidjson::Value& object, const char* name) {
-  if (!object.IsObject()) return "";
-  auto it = object.FindMember(name);
-  if (it == object.MemberEnd() || !it->value.IsString()) return "";
-  return std::string(it->value.GetString(), it->value.GetStringLength());
-}
-
-// The units of a "unitList" text; false when it is empty, no JSON or no array.
-bool ReadUnits(const std::string& unit_list, std::vector<HomeworkUnit>* units) {
-  if (unit_list.empty()) return false;
-  rapidjson::Document doc;
-  if (!ParseJsonText(unit_list, doc) || !doc.IsArray()) return false;
-  for (const rapidjson::Value& element : doc.GetArray()) {
-    HomeworkUnit unit;
-    unit.unitId = page_kit::JsonInt(element, "unitId");
-    unit.unitType = page_kit::JsonInt(element, "unitType");
-    unit.actionType = page_kit::JsonInt(element, "actionType");
-    unit.unitName = Shown(MemberText(element, "unitName"));
-    unit.content = Shown(MemberText(element, "content"));
-    units->push_back(std::move(unit));
-  }
-  return true;
-}
 
 bool IsWordsOrText(int32_t unit_type) { return unit_type == 0 || unit_type == 1; }
 
@@ -180,7 +152,7 @@ int32_t ScoreUnit(HomeworkUnit& unit, const ScoreMap& scores, double* sum) {
 }
 
 void ScoreTask(HomeworkTask& task, const std::vector<StoredResult>* stored, const TaskQuery& query,
-               ResultTimes& times) {
+               LocalTimes& times) {
   ScoreMap scores;
   int64_t latest = 0;
   if (stored) {
@@ -233,29 +205,43 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
   if (!db) return;
   if (!sql::TableHandle(db->getHandle(), "zav_tasklist", sql::zav_tasklist_def).exists()) return;
   const bool open = query.selection == TaskSelection::kOpen;
+  // The rows as they are read, all of them before any is listed, as a kept read would have
+  // them.
+  struct StoredTask {
+    int32_t taskId;
+    std::string ftime, etime, unitList;
+    bool submitted;
+  };
+  std::vector<StoredTask> stored_tasks;
   sql::RecordSet tasks(db->getHandle(), kTaskColumns);
-  tasks.query(std::string("select taskId, ftime, etime, isSubmit, unitList from zav_tasklist") +
-              (open ? " where isSubmit == 0" : "") + " order by taskId DESC");
+  tasks.queryEach(
+      std::string("select taskId, ftime, etime, isSubmit, unitList from zav_tasklist") +
+          (open ? " where isSubmit == 0" : "") + " order by taskId DESC",
+      [&stored_tasks](sql::Record& row) {
+        const sql::FieldValue* submit = row.getValue(kIsSubmit);
+        const sql::FieldValue* unit_list = row.getValue(kUnitList);
+        stored_tasks.push_back({Int32(row, kTaskId), Text(row, kFtime), Text(row, kEtime),
+                                unit_list ? unit_list->asString() : std::string(),
+                                submit && submit->asBool()});
+        return true;
+      });
   bool results_read = false;
   ResultsByTask results;
-  ResultTimes times;
-  for (int i = 0; i < tasks.count(); ++i) {
-    sql::Record* row = tasks.getRecord(i);
-    if (!row) continue;
+  LocalTimes times;
+  for (StoredTask& row : stored_tasks) {
     int64_t end = 0;
     // A task without a readable end time belongs to no list.
-    if (!ParseTimestamp14(Text(*row, kEtime), end)) continue;
-    sql::FieldValue* submit = row->getValue(kIsSubmit);
-    const bool submitted = submit && submit->asBool();
+    if (!times.Parse(row.etime, end)) continue;
+    const bool submitted = row.submitted;
     const bool listed =
         open ? !submitted && end - query.now >= 0 : submitted || end - query.now < 0;
     if (!listed) continue;
     HomeworkTask task;
-    task.taskId = Int32(*row, kTaskId);
-    task.ftime = Text(*row, kFtime);
-    task.etime = Text(*row, kEtime);
+    task.taskId = row.taskId;
+    task.ftime = std::move(row.ftime);
+    task.etime = std::move(row.etime);
     task.submitted = submitted;
-    task.hasUnitList = ReadUnits(Text(*row, kUnitList), &task.units);
+    task.hasUnitList = ReadUnitList(row.unitList, &task.units);
     if (open) {
       out->push_back(std::move(task));
       continue;

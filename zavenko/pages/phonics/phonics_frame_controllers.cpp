@@ -165,7 +165,8 @@ std::string RenderFrame(const std::string& template_path, const std::string& que
   w.CloseList();
   w.Close();
   phonics::SetUnitData(page, std::move(data));
-  return page.process();
+  page.process();
+  return page.takeOutput();
 }
 
 }  // namespace

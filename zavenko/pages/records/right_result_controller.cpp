@@ -6,6 +6,7 @@
 
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
@@ -53,14 +54,14 @@ const sql::FieldDef kListedColumns[] = {
 // The listed columns by position.
 enum ListedColumn { kUnitId, kType, kActionType, kFraction, kTaskTime, kState };
 
-int32_t ListedInt32(sql::Record* row, ListedColumn column) {
+int32_t ListedInt32(const sql::Record* row, ListedColumn column) {
   const sql::FieldValue* value = row->getValue(column);
   return value ? static_cast<int32_t>(value->asInteger()) : 0;
 }
 
 // As page_kit::RecordText; a text of ASCII only is the same after the repair of UTF-8, so
 // it skips it.
-std::string ListedText(sql::Record* row, ListedColumn column) {
+std::string ListedText(const sql::Record* row, ListedColumn column) {
   const sql::FieldValue* value = row->getValue(column);
   if (!value) return std::string();
   std::string text = value->asString();
@@ -159,14 +160,26 @@ std::string RightResultController::RenderAt(const std::string& template_path, Za
   if (has_table) {
     tmpl::Loop rows;
     page_kit::ReadPartially([&] {
+      // Taken as they are read, then labelled: a page of thousands of rows keeps no record
+      // per row.
+      struct Listed {
+        int32_t unitId, type, actionType, state;
+        std::string taskTime;
+        double fraction;
+      };
+      std::vector<Listed> listed;
       sql::RecordSet results(db->getHandle(), kListedColumns);
-      results.queryFirst(kListed, kMostListed);
+      results.queryEach(kListed, [&listed](sql::Record& row) {
+        const sql::FieldValue* fraction = row.getValue(kFraction);
+        listed.push_back({ListedInt32(&row, kUnitId), ListedInt32(&row, kType),
+                          ListedInt32(&row, kActionType), ListedInt32(&row, kState),
+                          ListedText(&row, kTaskTime), fraction ? fraction->asDouble() : 0.0});
+        return listed.size() < static_cast<size_t>(kMostListed);
+      });
       std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, ResultLabel> labels;
-      for (int i = 0; i < results.count(); ++i) {
-        sql::Record* row = results.getRecord(i);
-        if (!row) continue;
-        const auto unit = std::make_tuple(ListedInt32(row, kUnitId), ListedInt32(row, kType),
-                                          ListedInt32(row, kActionType), ListedInt32(row, kState));
+      for (size_t i = 0; i < listed.size(); ++i) {
+        const Listed& row = listed[i];
+        const auto unit = std::make_tuple(row.unitId, row.type, row.actionType, row.state);
         auto label = labels.find(unit);
         if (label == labels.end())
           label = labels
@@ -177,10 +190,9 @@ std::string RightResultController::RenderAt(const std::string& template_path, Za
         // own order, so that a page of thousands of rows copies and searches nothing more.
         tmpl::VarSet& cells = rows.emplace_back();
         Cell(cells, "RESULT_CONTENT") = label->second.content;
-        Cell(cells, "RESULT_DATE") = FormatTimestampMinutes(ListedText(row, kTaskTime));
-        Cell(cells, "RESULT_NO") = i + 1;
-        const sql::FieldValue* fraction = row->getValue(kFraction);
-        Cell(cells, "RESULT_SCORE") = fraction ? fraction->asDouble() : 0.0;
+        Cell(cells, "RESULT_DATE") = FormatTimestampMinutes(row.taskTime);
+        Cell(cells, "RESULT_NO") = static_cast<int>(i + 1);
+        Cell(cells, "RESULT_SCORE") = row.fraction;
         Cell(cells, "RESULT_UNIT") = label->second.label;
       }
     });

@@ -83,4 +83,5 @@
       zav.openPopup(testAddress(unit));
     });
   });
+  document.documentElement.dataset.ready = '1';
 })();

@@ -10,6 +10,12 @@
   var total = $('item-total');
   if (total) total.textContent = items.length ? '共 ' + items.length + ' 题' : '';
 
+  // A preview the download lacks shows ours.
+  var preview = $('preview');
+  if (preview) preview.addEventListener('error', function() {
+    if (preview.getAttribute('src') !== 'images/poser1.jpg') preview.src = 'images/poser1.jpg';
+  });
+
   var dialog = $('answer-dialog'), frame = $('answer-frame');
   var answer = String(head.answerUrl || '');
   function closeAnswer() {

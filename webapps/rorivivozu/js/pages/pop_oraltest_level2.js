@@ -39,8 +39,10 @@
         videoAddress = URL.createObjectURL(new Blob([bytes], {type: 'video/mp4'}));
         video.src = videoAddress;
         video.hidden = false;
-        // The video starts where the clock already is.
-        video.currentTime = elapsed();
+        // The video starts where the clock already is, once it knows its length.
+        video.addEventListener('loadedmetadata', function() {
+          if (running && elapsed() > 0.5) video.currentTime = elapsed();
+        }, {once: true});
         return video.play();
       }).catch(function() {
         video.hidden = true;
@@ -71,6 +73,8 @@
       sound = null;
     }
     if (videoAddress) {
+      video.hidden = true;
+      $('media-note').textContent = '视频将在开始测试后播放';
       video.pause();
       video.removeAttribute('src');
       video.load();
@@ -79,6 +83,11 @@
     }
   }
   window.addEventListener('pagehide', stopMedia);
+  video.addEventListener('error', function() {
+    if (!videoAddress) return;
+    video.hidden = true;
+    $('media-note').textContent = '视频无法播放，录音仍按时进行';
+  });
 
   // Resolves once the clock reaches `seconds`, or at once when the run was stopped.
   function waitFor(seconds) {
@@ -138,6 +147,8 @@
         return timed.record(rec).then(function(ok) {
           if (line) line.classList.remove('now');
           if (!ok) failed++;
+          // The take gave its button back; no single take may start while the run goes on.
+          if (running) setButtons(true);
         });
       });
     });

@@ -1,0 +1,20 @@
+// The units of a task's stored "unitList" text. Each distinct text is parsed once and its
+// units kept: the four homework lists and the detail pages read the same tasks' lists on
+// every render, and a history holds hundreds of them. Any thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "zavenko/pages/homework/homework_tasks.h"
+
+namespace zavenko {
+namespace homework {
+
+// Appends the units of `stored`, the column's text as the database holds it (repaired as
+// UTF-8 before it is parsed); a name or content that is empty shows as kUnnamed. False, with
+// nothing appended, when the text is empty, no JSON or no array.
+bool ReadUnitList(const std::string& stored, std::vector<HomeworkUnit>* units);
+
+}  // namespace homework
+}  // namespace zavenko
