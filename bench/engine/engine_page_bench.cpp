@@ -36,6 +36,7 @@
 #include "zavenko/bridge/zav_scheme.h"
 #include "zavenko/db/database.h"
 #include "zavenko/eval/form_file.h"
+#include "zavenko/pages/timed_test.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/util/escape.h"
@@ -343,8 +344,29 @@ bool BenchExamPage(const std::string& app_dir) {
                "insert into zav_testTimeInfo (testId, ftime, etime, sendDat, testLong, isDel, "
                "testType, showResult) values (9501, '', '', 'Y', 90, 0, 1, 1)",
                nullptr, nullptr, nullptr);
-  return BenchServedPage(app_dir, "exam", "pop_pqbk_level2.tpl",
-                         "caller=pqbk&paperId=9601&unitType=8&mode=0&testId=9501");
+  const std::string query = "caller=pqbk&paperId=9601&unitType=8&mode=0&testId=9501";
+  if (!BenchServedPage(app_dir, "exam", "pop_pqbk_level2.tpl", query)) return false;
+  // Where the time goes: the render alone (controller and template) on this thread, and of
+  // it the paper's list.xml read into its JSON texts.
+  const std::string tpl = JoinPath(app_dir, "rorivivozu/pop_pqbk_level2.tpl");
+  std::vector<double> renders, reads;
+  for (int i = 0; i < 50; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    const std::string html = zavenko::createPageController(tpl)->render(query);
+    renders.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+    start = std::chrono::steady_clock::now();
+    page_kit::TimedTestOptions options;
+    options.rec_eval_type = false;
+    page_kit::ReadTimedTest(page_kit::UnitTimedTestPlace(app_dir, 8, 9501), options);
+    reads.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  printf("exam paper: the render alone, median: %.3f ms (the paper read into its JSON: %.3f ms)\n",
+         Median(renders), Median(reads));
+  return true;
 }
 
 // The homework history's page: the rendered page, the same bytes ready-made through the same

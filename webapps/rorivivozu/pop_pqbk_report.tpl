@@ -26,9 +26,11 @@
     <thead><tr><th class="no">序号</th><th>试题</th><th class="rec-score">评分</th><th class="rec-score">得分</th></tr></thead>
     <tbody></tbody>
   </table>
-  <p class="empty" id="no-report" hidden>暂无成绩，完成考试后可查看成绩报告。</p>
+  <p class="empty" id="no-report" hidden>这里显示刚考完的试卷的成绩，已保存的成绩请在考试记录中查看。</p>
 </div>
 <script src="js/zav.js"></script>
+<script src="js/pages/training_kit.js"></script>
+<script src="js/pages/timed_test.js"></script>
 <script src="js/pages/pop_pqbk_report.js"></script>
 </body>
 </html>

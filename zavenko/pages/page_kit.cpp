@@ -4,6 +4,7 @@
 #include <rapidjson/internal/dtoa.h>
 #include <rapidjson/internal/itoa.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -360,10 +361,23 @@ void AppendScriptJsonString(const std::string& text, std::string* out) {
   AppendScriptString(text.data(), text.size(), out);
 }
 
-std::string JsonForScript(const rapidjson::Value& value) {
+void AppendScriptJsonString(const char* text, size_t size, std::string* out) {
+  AppendScriptString(text, size, out);
+}
+
+void AppendScriptJsonInt(int32_t value, std::string* out) {
+  char number[16];
+  out->append(number, rapidjson::internal::i32toa(value, number));
+}
+
+void AppendScriptJsonDouble(double value, std::string* out) {
+  AppendScriptJson(rapidjson::Value(value), out);
+}
+
+std::string JsonForScript(const rapidjson::Value& value, size_t expected_size) {
   // Written straight into the text, escaped as it goes: the data of a long unit is large.
   std::string text;
-  text.reserve(1 << 12);
+  text.reserve(std::max<size_t>(expected_size, 1 << 12));
   AppendScriptJson(value, &text);
   return text;
 }

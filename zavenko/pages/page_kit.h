@@ -158,11 +158,17 @@ Neighbours FindNeighbours(const std::string& lesson_list, int32_t lesson_id, int
 
 // A JSON text to be written inside <script type="application/json">: every "<" becomes
 // "\u003c" so that no text inside can end the script element; "&", U+2028 and U+2029 are
-// written as escapes too.
-std::string JsonForScript(const rapidjson::Value& value);
+// written as escapes too. `expected_size`, the size the text will about have, saves growing
+// it piece by piece.
+std::string JsonForScript(const rapidjson::Value& value, size_t expected_size = 0);
 // Appends `text` to `out` as a JSON string escaped as JsonForScript escapes its strings, for a
 // page that writes its data block as it reads it.
 void AppendScriptJsonString(const std::string& text, std::string* out);
+void AppendScriptJsonString(const char* text, size_t size, std::string* out);
+// Appends a number as JsonForScript writes it: an integer, or a floating value with its
+// decimal part (5.0).
+void AppendScriptJsonInt(int32_t value, std::string* out);
+void AppendScriptJsonDouble(double value, std::string* out);
 // A JSON string holding a copy of `text`, for a document built with `allocator`.
 rapidjson::Value JsonString(const std::string& text, rapidjson::Document::AllocatorType& allocator);
 

@@ -28,6 +28,10 @@ std::string Text(const pugi::xml_node& node, const char* name) {
   return node.child(name).text().get();
 }
 
+int Seconds(const pugi::xml_node& node, const char* name) {
+  return ClockToSeconds(node.child(name).text().get());
+}
+
 // The leading decimal number of a score; 0 for none, and for what no page can write.
 double Score(const pugi::xml_node& node) {
   const double value = node.child("itemScore").text().as_double();
@@ -91,82 +95,134 @@ bool CountEntries(const pugi::xml_node& root, Counts* counts) {
   return !counts->Over();
 }
 
-void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, TimedTest* test) {
-  rapidjson::Document nodes(rapidjson::kArrayType), recordings(rapidjson::kArrayType),
-      sections(rapidjson::kArrayType), item_scores(rapidjson::kArrayType);
-  Allocator& na = nodes.GetAllocator();
-  Allocator& ra = recordings.GetAllocator();
-  Allocator& sa = sections.GetAllocator();
-  Allocator& ia = item_scores.GetAllocator();
+// A JSON array of objects written for a page script as the document is walked, with no
+// document of its own in between: a paper of hundreds of items is read on every render.
+// Member names are plain words; values are escaped as JsonForScript escapes them.
+class ScriptArray {
+ public:
+  explicit ScriptArray(size_t expected_size) {
+    text_.reserve(expected_size);
+    text_ += '[';
+  }
+  void Open() {
+    if (text_.size() > 1) text_ += ',';
+    text_ += '{';
+    first_ = true;
+  }
+  void Close() { text_ += '}'; }
+  void Int(const char* name, int32_t value) {
+    Name(name);
+    AppendScriptJsonInt(value, &text_);
+  }
+  void Flag(const char* name, bool value) {
+    Name(name);
+    text_ += value ? "true" : "false";
+  }
+  void Double(const char* name, double value) {
+    Name(name);
+    AppendScriptJsonDouble(value, &text_);
+  }
+  void Text(const char* name, const char* value, size_t size) {
+    Name(name);
+    AppendScriptJsonString(value, size, &text_);
+  }
+  void Text(const char* name, const char* value) { Text(name, value, std::strlen(value)); }
+  void Text(const char* name, const std::string& value) { Text(name, value.data(), value.size()); }
+  std::string Done() {
+    text_ += ']';
+    return std::move(text_);
+  }
+
+ private:
+  void Name(const char* name) {
+    if (!first_) text_ += ',';
+    first_ = false;
+    text_ += '"';
+    text_ += name;
+    text_ += "\":";
+  }
+  std::string text_;
+  bool first_ = true;
+};
+
+const char* TextOf(const pugi::xml_node& node, const char* name) {
+  return node.child(name).text().get();
+}
+
+void ReadTree(const pugi::xml_node& root, const TimedTestOptions& options, size_t list_size,
+              TimedTest* test) {
+  // The tree's text is about half the list's, the schedule's a quarter.
+  ScriptArray nodes(list_size / 2), recordings(list_size / 4), sections(1 << 12),
+      item_scores(list_size / 8);
   int next_id = 1;
-  rapidjson::Value top(rapidjson::kObjectType);
-  top.AddMember("id", next_id, na);
-  top.AddMember("pId", 0, na);
-  top.AddMember("name", JsonString(test->unit_name, na), na);
-  top.AddMember("open", true, na);
-  top.AddMember("canPlay", false, na);
-  nodes.PushBack(top, na);
+  nodes.Open();
+  nodes.Int("id", next_id);
+  nodes.Int("pId", 0);
+  nodes.Text("name", test->unit_name);
+  nodes.Flag("open", true);
+  nodes.Flag("canPlay", false);
+  nodes.Close();
   for (pugi::xml_node section : root.child("sections").children("section")) {
-    const std::string sec_id = Text(section, "secId");
+    const std::string sec_id = TextOf(section, "secId");
+    const char* sec_name = TextOf(section, "secName");
     const int section_node = ++next_id;
-    rapidjson::Value sec(rapidjson::kObjectType);
-    sec.AddMember("id", section_node, na);
-    sec.AddMember("pId", 1, na);
-    sec.AddMember("name", JsonString(Text(section, "secName"), na), na);
-    sec.AddMember("open", true, na);
-    sec.AddMember("canPlay", true, na);
-    sec.AddMember("stime", ClockToSeconds(Text(section, "stime")), na);
-    sec.AddMember("etime", ClockToSeconds(Text(section, "etime")), na);
-    nodes.PushBack(sec, na);
+    nodes.Open();
+    nodes.Int("id", section_node);
+    nodes.Int("pId", 1);
+    nodes.Text("name", sec_name);
+    nodes.Flag("open", true);
+    nodes.Flag("canPlay", true);
+    nodes.Int("stime", Seconds(section, "stime"));
+    nodes.Int("etime", Seconds(section, "etime"));
+    nodes.Close();
     double section_score = 0;
     for (pugi::xml_node item : section.child("items").children("item")) {
-      const std::string key = sec_id + "." + Text(item, "itemId");
+      const std::string key = sec_id + "." + TextOf(item, "itemId");
       const double score = Score(item);
       test->total_score += score;
       section_score += score;
-      rapidjson::Value node(rapidjson::kObjectType);
-      node.AddMember("id", ++next_id, na);
-      node.AddMember("pId", section_node, na);
-      node.AddMember("name", JsonString(Text(item, "itemName"), na), na);
-      node.AddMember("canPlay", true, na);
-      node.AddMember("itemId", JsonString(key, na), na);
-      node.AddMember("stime", ClockToSeconds(Text(item, "stime")), na);
-      node.AddMember("etime", ClockToSeconds(Text(item, "etime")), na);
-      node.AddMember("itemScore", score, na);
-      nodes.PushBack(node, na);
-      rapidjson::Value item_score(rapidjson::kObjectType);
-      item_score.AddMember("itemId", JsonString(key, ia), ia);
-      item_score.AddMember("itemScore", score, ia);
-      item_scores.PushBack(item_score, ia);
+      nodes.Open();
+      nodes.Int("id", ++next_id);
+      nodes.Int("pId", section_node);
+      nodes.Text("name", TextOf(item, "itemName"));
+      nodes.Flag("canPlay", true);
+      nodes.Text("itemId", key);
+      nodes.Int("stime", Seconds(item, "stime"));
+      nodes.Int("etime", Seconds(item, "etime"));
+      nodes.Double("itemScore", score);
+      nodes.Close();
+      item_scores.Open();
+      item_scores.Text("itemId", key);
+      item_scores.Double("itemScore", score);
+      item_scores.Close();
       ++test->items;
       for (pugi::xml_node rec : item.child("mp3Recs").children("mp3Rec")) {
-        rapidjson::Value entry(rapidjson::kObjectType);
-        entry.AddMember("recId", JsonString(key + "." + Text(rec, "recId"), ra), ra);
+        recordings.Open();
+        recordings.Text("recId", key + "." + TextOf(rec, "recId"));
         if (options.rec_fractional_times) {
-          entry.AddMember("stime", ClockToSecondsFrac(Text(rec, "stime")), ra);
-          entry.AddMember("etime", ClockToSecondsFrac(Text(rec, "etime")), ra);
+          recordings.Double("stime", ClockToSecondsFrac(TextOf(rec, "stime")));
+          recordings.Double("etime", ClockToSecondsFrac(TextOf(rec, "etime")));
         } else {
-          entry.AddMember("stime", ClockToSeconds(Text(rec, "stime")), ra);
-          entry.AddMember("etime", ClockToSeconds(Text(rec, "etime")), ra);
+          recordings.Int("stime", Seconds(rec, "stime"));
+          recordings.Int("etime", Seconds(rec, "etime"));
         }
-        if (options.rec_eval_type)
-          entry.AddMember("evalType", JsonString(Text(rec, "evalType"), ra), ra);
-        entry.AddMember("mp3", "", ra);
-        recordings.PushBack(entry, ra);
+        if (options.rec_eval_type) recordings.Text("evalType", TextOf(rec, "evalType"));
+        recordings.Text("mp3", "", 0);
+        recordings.Close();
         ++test->recordings;
       }
     }
-    rapidjson::Value summary(rapidjson::kObjectType);
-    summary.AddMember("secId", JsonString(sec_id, sa), sa);
-    summary.AddMember("secName", JsonString(Text(section, "secName"), sa), sa);
-    summary.AddMember("secScore", section_score, sa);
-    sections.PushBack(summary, sa);
+    sections.Open();
+    sections.Text("secId", sec_id);
+    sections.Text("secName", sec_name);
+    sections.Double("secScore", section_score);
+    sections.Close();
     ++test->sections;
   }
-  test->json_nodes = JsonForScript(nodes);
-  test->json_recordings = JsonForScript(recordings);
-  test->json_sections = JsonForScript(sections);
-  test->json_item_scores = JsonForScript(item_scores);
+  test->json_nodes = nodes.Done();
+  test->json_recordings = recordings.Done();
+  test->json_sections = sections.Done();
+  test->json_item_scores = item_scores.Done();
 }
 
 // The graded proposals, each level with its texts as read: the page shows them as text.
@@ -238,8 +294,10 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
   std::string bytes;
   if (!ReadFileToString(place.list_path, bytes) || bytes.size() > kMaxUnitListBytes)
     return Refused(TimedTestError::kUnreadable);
+  // Parsed in place: the bytes outlive the document.
   pugi::xml_document doc;
-  if (!doc.load_buffer(bytes.data(), bytes.size())) return Refused(TimedTestError::kUnreadable);
+  if (!doc.load_buffer_inplace(&bytes[0], bytes.size()))
+    return Refused(TimedTestError::kUnreadable);
   const TimedTestError shape = CheckShape(doc);
   if (shape != TimedTestError::kNone) return Refused(shape);
   const pugi::xml_node root = doc.child("xml");
@@ -264,7 +322,7 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
   test.names_report = !report.empty();
   test.answer_url = DownloadedPage(place, answer);
   test.report_url = DownloadedPage(place, report);
-  ReadTree(root, options, &test);
+  ReadTree(root, options, bytes.size(), &test);
   test.requirement = root.child("evaluation").child("requirement").text().get();
   test.json_proposals = Proposals(root.child("evaluation"));
   return test;

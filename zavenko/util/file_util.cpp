@@ -334,6 +334,8 @@ bool ReadFileToString(const std::string& path, std::string& output) {
   struct stat st;
   if (fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   std::string bytes;
+  // Read in one piece when the size is known (the file may still grow or shrink meanwhile).
+  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size) + 1);
   char chunk[4096];
   for (;;) {
     ssize_t n = read_full(fd.get(), chunk, sizeof chunk);
@@ -341,7 +343,10 @@ bool ReadFileToString(const std::string& path, std::string& output) {
     bytes.append(chunk, static_cast<size_t>(n));
     if (static_cast<size_t>(n) < sizeof chunk) break;
   }
-  output += bytes;
+  if (output.empty())
+    output.swap(bytes);
+  else
+    output += bytes;
   return true;
 }
 

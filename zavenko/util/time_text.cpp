@@ -1,5 +1,6 @@
 #include "zavenko/util/time_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <vector>
@@ -96,11 +97,23 @@ int ToLocalTime(std::tm& out, int64_t time) {
 }
 
 int ClockToSeconds(const std::string& text) {
-  std::vector<std::string> f = SplitString(text, ":", false);
-  if (f.size() != 3) return -1;
+  // The three non-empty parts between the colons, found in place: a timed test reads
+  // thousands of these for one page.
+  size_t start[3] = {0, 0, 0}, length[3] = {0, 0, 0};
+  int parts = 0;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t colon = std::min(text.find(':', at), text.size());
+    if (colon > at) {
+      if (parts == 3) return -1;
+      start[parts] = at;
+      length[parts++] = colon - at;
+    }
+    at = colon + 1;
+  }
+  if (parts != 3) return -1;
+  auto part = [&](int k) { return StringToIntClamped(text.substr(start[k], length[k])); };
   // Summed in 64 bits: absurd hour counts saturate instead of overflowing.
-  int64_t total = int64_t{StringToIntClamped(f[0])} * 3600 +
-                  int64_t{StringToIntClamped(f[1])} * 60 + StringToIntClamped(f[2]);
+  int64_t total = int64_t{part(0)} * 3600 + int64_t{part(1)} * 60 + part(2);
   if (total > INT_MAX) return INT_MAX;
   if (total < INT_MIN) return INT_MIN;
   return static_cast<int>(total);

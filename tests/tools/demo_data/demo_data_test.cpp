@@ -436,31 +436,41 @@ TEST_F(DemoData, TheCustomHomeworkUnitUnpacksIntoItsQuestionsAndTheirMaterial) {
   EXPECT_EQ(sounds, 1u);
 }
 
-// The shell builds its navigation from the menu: <item url="page?query">label</item>, where
-// the page is a plain name of one of the program's own pages.
-// The timed test of task 9003 unpacks as the client's download does and its list reads with
-// the pages' timed-test reader; its sound lasts to the end of its last recording.
-TEST_F(DemoData, TheTimedTestUnpacksAndReadsWithTheTestPagesReader) {
-  const std::string folder = "unit_zip_dl/11/9301/";
-  fs::create_directories(dir_.Join(folder));
-  ASSERT_EQ(UnzipToFolderFlat(Res("zip/11/9301.zip"), dir_.Join(folder)), 0);
-  const page_kit::TimedTest test =
-      page_kit::ReadTimedTest(page_kit::UnitTimedTestPlace(dir_.path(), 11, 9301));
-  ASSERT_TRUE(test.loaded) << page_kit::TimedTestErrorText(test.error);
-  EXPECT_EQ(test.items, 3);
-  EXPECT_EQ(test.recordings, 3);
-  EXPECT_FALSE(test.answer_url.empty());
-  EXPECT_FALSE(test.report_url.empty());
-  EXPECT_FALSE(test.overlay_url.empty());
-  for (const char* page : {"answer.html", "report.html", "overlay.html"})
-    EXPECT_TRUE(IsFile(dir_.Join(folder + page))) << page;
-  ASSERT_EQ(runner_->DecodeMp3ToWav(dir_.Join(folder + "test.mp3"), dir_.Join(folder + "test.wav")),
-            0);
-  rapidjson::Document recordings;
-  ASSERT_TRUE(ParseJsonText(test.json_recordings, recordings));
-  const int last_end = recordings[recordings.Size() - 1]["etime"].GetInt();
-  // 16-bit mono at 16 kHz after the header.
-  EXPECT_GE(fs::file_size(dir_.Join(folder + "test.wav")), 44u + 32000u * (last_end - 1));
+// The timed test of task 9003 and the two exam papers (each in the folder of its test id)
+// unpack as the client's download does and their lists read with the pages' timed-test
+// reader; each sound lasts to the end of its last recording.
+TEST_F(DemoData, TheTimedTestsUnpackAndReadWithTheTestPagesReader) {
+  struct Case {
+    int type, id, items;
+    bool eval_type;
+  } cases[] = {{11, 9301, 3, true}, {8, 9501, 2, false}, {8, 9502, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string unit = std::to_string(c.type) + "/" + std::to_string(c.id);
+    const std::string folder = "unit_zip_dl/" + unit + "/";
+    fs::create_directories(dir_.Join(folder));
+    ASSERT_EQ(UnzipToFolderFlat(Res("zip/" + unit + ".zip"), dir_.Join(folder)), 0);
+    page_kit::TimedTestOptions options;
+    options.rec_eval_type = c.eval_type;
+    const page_kit::TimedTest test =
+        page_kit::ReadTimedTest(page_kit::UnitTimedTestPlace(dir_.path(), c.type, c.id), options);
+    ASSERT_TRUE(test.loaded) << page_kit::TimedTestErrorText(test.error);
+    EXPECT_EQ(test.items, c.items);
+    EXPECT_EQ(test.recordings, c.items);
+    EXPECT_FALSE(test.answer_url.empty());
+    EXPECT_FALSE(test.report_url.empty());
+    EXPECT_FALSE(test.overlay_url.empty());
+    for (const char* page : {"answer.html", "report.html", "overlay.html"})
+      EXPECT_TRUE(IsFile(dir_.Join(folder + page))) << page;
+    ASSERT_EQ(
+        runner_->DecodeMp3ToWav(dir_.Join(folder + "test.mp3"), dir_.Join(folder + "test.wav")), 0);
+    rapidjson::Document recordings;
+    ASSERT_TRUE(ParseJsonText(test.json_recordings, recordings));
+    const int last_end = recordings[recordings.Size() - 1]["etime"].GetInt();
+    // 16-bit mono at 16 kHz after the header; a paper's whole schedule is under a minute.
+    EXPECT_GE(fs::file_size(dir_.Join(folder + "test.wav")), 44u + 32000u * (last_end - 1));
+    if (c.type == 8) EXPECT_LT(last_end, 60);
+  }
 }
 
 // The demo user's own rows reach its database as `make run` writes them, into a database the
@@ -542,6 +552,8 @@ TEST_F(DemoData, TheOralTestUnitsSyncUnpackAndReadWithTheOralTestReader) {
   }
 }
 
+// The shell builds its navigation from the menu: <item url="page?query">label</item>, where
+// the page is a plain name of one of the program's own pages.
 TEST_F(DemoData, TheMenuNamesPagesOfTheProgram) {
   pugi::xml_document menu;
   ASSERT_TRUE(menu.load_string(("<menu>" + store_.Menu() + "</menu>").c_str())) << store_.Menu();

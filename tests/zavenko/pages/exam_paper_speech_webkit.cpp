@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -105,10 +106,10 @@ class ExamPaperSpeechWebkit : public zavtest::PageWindowFixture<SpeakingClient> 
     ResetFolder(7);
     runner_.CreateJobPools();
     dir_->WriteFile("unit_zip_dl/8/9501/list.xml", kPaper);
-    // The paper may run one minute and shows its score.
+    // The paper may run one minute, shows its score and sends its recordings.
     Exec(
         "insert into zav_testTimeInfo (testId, ftime, etime, sendDat, testLong, isDel, "
-        "testType, showResult) values (9501, '', '', 'N', 1, 0, 1, 1)");
+        "testType, showResult) values (9501, '', '', 'Y', 1, 0, 1, 1)");
   }
   void Exec(const std::string& sql) {
     zavtest::RawSqlite raw(dir_->Join("7.db"));
@@ -174,7 +175,7 @@ when(function() { return win().document.documentElement.dataset.ready === '1'; }
         var scores = [].map.call(w.document.querySelectorAll('.test-recording .score'),
                                  function(s) { return s.textContent; });
         got.push(scores[0], scores[1], text(w, '#status'), text(w, '#test-score'),
-                 Date.now() - took >= 10000);
+                 Date.now() - took >= 10000, q(w, '.test-recording .mine').disabled);
         q(w, '#show-report').click();
         when(function() {
           var r = q(w, '#answer-frame').contentDocument;
@@ -190,7 +191,7 @@ when(function() { return win().document.documentElement.dataset.ready === '1'; }
   });
 });
 )");
-  ASSERT_EQ(report.size(), 11u) << (report.empty() ? "no report" : report[0]);
+  ASSERT_EQ(report.size(), 12u) << (report.empty() ? "no report" : report[0]);
   EXPECT_EQ(report[0], "没有检测到声音，请检查麦克风是否打开、音量是否合适，然后重新检测。");
   EXPECT_EQ(report[1], "true");
   EXPECT_EQ(report[2], "麦克风正常，可以开始考试");
@@ -208,9 +209,20 @@ when(function() { return win().document.documentElement.dataset.ready === '1'; }
   EXPECT_EQ(row, "9501|9601|20.0|0|1;");
   const std::string kept = Query("select evalScore from zav_evaluationScore");
   ASSERT_FALSE(kept.empty());
-  EXPECT_EQ(report[7].substr(0, report[7].find(' ')), report[9]);
-  EXPECT_NEAR(std::stod(kept), std::stod(report[9]), 0.05);
-  EXPECT_EQ(report[10], "2");
+  EXPECT_EQ(report[7].substr(0, report[7].find(' ')), report[10]);
+  EXPECT_NEAR(std::stod(kept), std::stod(report[10]), 0.05);
+  EXPECT_EQ(report[9], "false") << "a take cannot be heard again";
+  EXPECT_EQ(report[11], "2");
+  // The test sends its recordings: each take went, as an MP3, with the paper's result.
+  const std::string result = Query("select objId, unitId, type, isUploadedWav from zav_resultlist");
+  EXPECT_EQ(result, "9501|9601|8|1;");
+  const std::string uuid = Query("select resultUuid from zav_resultlist");
+  int mp3s = 0;
+  if (uuid.size() > 1)
+    for (const auto& f : std::filesystem::directory_iterator(
+             dir_->Join("task_wav_up/" + uuid.substr(0, uuid.size() - 1))))
+      mp3s += f.path().extension() == ".mp3";
+  EXPECT_EQ(mp3s, 2);
   EXPECT_EQ(
       Query("select count(*) from zav_initializeInfo where initItem = 'showTestOperationTip'"),
       "1;");

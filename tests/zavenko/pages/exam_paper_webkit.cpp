@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/process_runner.h"
 #include "tests/support/fifo_microphone.h"
 #include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
 #include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/util/downloaded_pages.h"
+#include "zavenko/util/unzip.h"
 
 namespace zavenko {
 namespace {
@@ -194,8 +196,9 @@ when(function() { return settled(win()); }, function() { done([shown(win(), '#ti
   EXPECT_EQ(Run("pop_pqbk_level2_tip_again", page, check), (std::vector<std::string>{"false"}));
 }
 
-// The report standing alone has no scores to show and says so; the trial opens the paper
-// inside it with its own clock and without the tip.
+// The report standing alone has no scores to show and says so; the trial opens a test's
+// paper inside it with its own clock and without the tip, and without a test checks the
+// devices (a sound that cannot be played says so).
 TEST_F(ExamPaperWebkit, ReportAloneIsEmptyAndTheTrialRunsThePaperOnItsOwnClock) {
   EXPECT_EQ(Run("pop_pqbk_report_empty", "pop_pqbk_report.tpl", R"(
 when(function() { return settled(win()); }, function() {
@@ -215,8 +218,50 @@ when(function() {
   done([text(w, '#trial-note'), text(p, '#title'), text(p, '#clock'), shown(p, '#tip-dialog')]);
 });
 )"),
-            (std::vector<std::string>{"试考限时 30 分钟，可随时退出", "高一 英语口语模拟考试",
-                                      "30:00", "false"}));
+            (std::vector<std::string>{"试考限时 30 分钟，可随时退出，成绩不保存",
+                                      "高一 英语口语模拟考试", "30:00", "false"}));
+  // Without a test, the trial checks the devices with the program's trial media.
+  dir_->WriteFile("unit_zip_dl/1/0/entrance.mp3", "not a sound");
+  EXPECT_EQ(Run("pop_pqbk_testing_devices",
+                "pop_pqbk_testing.tpl?caller=right_pqbktesting&paperId=0&unitType=1&testId=0",
+                R"(
+when(function() { return settled(win()); }, function() {
+  var w = win();
+  q(w, '#play-entrance').click();
+  when(function() { return text(w, '#entrance-error') !== ''; }, function() {
+    done([shown(w, '#devices'), shown(w, '#paper'), all(w, '#devices .card').length,
+          text(w, '#entrance-error'), text(w, '#play-entrance')]);
+  });
+});
+)"),
+            (std::vector<std::string>{"true", "false", "3", "没有可播放的声音", "播放提示音"}));
+}
+
+// The demo's exam paper as `make run` serves it, unpacked as the download leaves it: its two
+// sections show, each with its recording, and its whole schedule lasts under a minute.
+TEST_F(ExamPaperWebkit, DemoPaperShowsItsSectionsAndAShortSchedule) {
+  zavtest::TempDir work;
+  const platform::ProcessResult made =
+      platform::RunProcess({ZAV_DEMO_DATA_PATH, "--out", work.Join("demo")}, "", 120000);
+  ASSERT_EQ(made.outcome, platform::ProcessResult::Outcome::kExited);
+  ASSERT_EQ(made.exit_code, 0);
+  const std::string folder = dir_->Join("unit_zip_dl/8/9501/");
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(UnzipToFolderFlat(work.Join("demo/resources/zip/8/9501.zip"), folder), 0);
+  dir_->WriteFile("unit_zip_dl/8/9501/__zav__", "");
+  const std::vector<std::string> report = Run(
+      "pop_pqbk_level2_demo", "pop_pqbk_level2.tpl?caller=pqbk&paperId=9601&unitType=8&testId=9501",
+      R"(
+when(function() { return settled(win()); }, function() {
+  var w = win();
+  q(w, '#tip-ok').click();
+  done([text(w, '#title'), all(w, '.test-section').length, all(w, '.test-recording').length,
+        text(w, '#clock').split(':')[0], all(w, '#proposals li').length,
+        q(w, '#overlay') ? 'overlay' : '-']);
+});
+)");
+  EXPECT_EQ(report, (std::vector<std::string>{"高一 英语口语模拟考试（一）", "2", "2", "0", "2",
+                                              "overlay"}));
 }
 
 }  // namespace

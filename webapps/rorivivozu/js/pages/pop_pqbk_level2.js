@@ -12,9 +12,6 @@
   var T = zav.timedTest;
   var t = T.load('test');
   var paper = t.data, setText = T.setText, points = T.points;
-  // Below this input level (0..100 over 60 dB) the microphone hears nothing but its own hiss.
-  var kQuietLevel = 20;
-  var kCheckSeconds = 3;
 
   // A trial run's frame (pop_pqbk_testing) sets the clock and the rules in place of the
   // paper's own: no tip and no exit rule.
@@ -160,17 +157,51 @@
     };
   }
 
+  // The takes held in memory: keeping them for sending moves them out of reach of the page.
+  function holdTakes() {
+    return Promise.all(t.scored.map(function(rec) {
+      if (!rec.wav || rec.wav.indexOf('blob:') === 0) return null;
+      return kit.readSound(rec.wav).then(function(bytes) {
+        rec.wav = URL.createObjectURL(new Blob([bytes], {type: 'audio/wav'}));
+      }, function() {});
+    }));
+  }
+  // The takes to send, one item each of five fields, the second the recording's name; the
+  // others are numbers, so no text of the paper can break an item.
+  function takeList() {
+    return t.scored.filter(function(rec) { return t.scores.has(rec.index); }).map(function(rec) {
+      return [Number(paper.testId) || 0, recordingName(rec), rec.index, Number(paper.paperId) || 0,
+              Math.round(t.scores.get(rec.index))].join('@');
+    }).join(';');
+  }
+
+  // The score through the exam records, then, when the test sends its recordings, the takes
+  // with the paper's result; a step once done is not done again on a retry.
+  var scoreKept = false, takesKept = paper.sendDat !== 'Y';
   function keep() {
     var s = summary();
     $('keep-again').hidden = true;
     setText('status', '正在保存成绩…', 'muted');
     var answers = {};
-    t.scored.forEach(function(rec) { if (t.scores.has(rec.index)) answers[rec.recId] = recordingName(rec); });
-    zav.query('Exam.SendEvaluationScoreEx', {
+    t.scored.forEach(function(rec) {
+      if (t.scores.has(rec.index)) answers[rec.recId] = recordingName(rec);
+    });
+    (scoreKept ? Promise.resolve() : zav.query('Exam.SendEvaluationScoreEx', {
       testId: Number(paper.testId) || 0, paperId: Number(paper.paperId) || 0,
       paperScore: s.full, evalScore: Math.round(s.earned * 10) / 10,
       evalScoreDetail: JSON.stringify(s.takes), reportContent: '',
       resultContent: JSON.stringify(s.sections), answer: JSON.stringify(answers)
+    }).then(function() { scoreKept = true; })).then(function() {
+      if (takesKept) return;
+      return holdTakes().then(function() {
+        return zav.query('Exam.SavePqbkScore', {
+          resultUuid: '', objId: Number(paper.testId) || 0, unitId: Number(paper.paperId) || 0,
+          unitType: Number(paper.unitType) || 0, actionType: 0,
+          score: Math.round(s.percent * 10) / 10, state: 1, fileNo: 0, sendData: takeList()});
+      }).then(function(uuid) {
+        if (!uuid) throw {message: ''};
+        takesKept = true;
+      });
     }).then(function() {
       setText('status', '成绩已保存', 'success-text');
       document.documentElement.dataset.kept = '1';
@@ -179,7 +210,8 @@
         setText('upload-status', reply[0] === true ? '已上传' : '上传失败，稍后会再次上传');
       }, function() { setText('upload-status', '网络连接失败，稍后会再次上传'); });
     }, function() {
-      setText('status', '成绩保存失败，请重试', 'error-text');
+      setText('status', scoreKept ? '成绩已保存，录音保存失败，请重试' : '成绩保存失败，请重试',
+              'error-text');
       $('keep-again').hidden = false;
     });
   }
@@ -203,36 +235,9 @@
      ['show-paper-report', paper.reportUrl]].forEach(function(pair) {
       if (pair[1]) $(pair[0]).hidden = false;
     });
+    // A trial is practice: its score is shown, not kept.
+    if (trial) return setText('status', '试考结束，成绩不保存', 'muted');
     keep();
-  }
-
-  // The microphone check: a short take whose level shows as it comes; silence is refused.
-  function checkMicrophone() {
-    var button = $('mic-test'), fill = $('mic-level').firstElementChild, peak = 0;
-    button.disabled = true;
-    $('start').disabled = true;
-    setText('mic-status', '正在检测，请对着麦克风说话…', 'muted');
-    var recording = zav.listen('Recording', function(args) {
-      if (args[0] === 'ZAV_DECIBEL') {
-        var level = zav.percent(args[3]);
-        peak = Math.max(peak, level);
-        fill.style.width = level + '%';
-        return;
-      }
-      recording.stop();
-      fill.style.width = peak + '%';
-      button.disabled = false;
-      if (args[0] !== 'ZAV_OK') {
-        setText('mic-status', '录音失败，请检查麦克风是否连接好，然后重新检测。', 'error-text');
-      } else if (peak < kQuietLevel) {
-        setText('mic-status', '没有检测到声音，请检查麦克风是否打开、音量是否合适，然后重新检测。',
-                'error-text');
-      } else {
-        setText('mic-status', '麦克风正常，可以开始考试', 'success-text');
-        $('start').disabled = false;
-      }
-    });
-    recording.sendPlain(kCheckSeconds, recording.key);
   }
 
   // Leaving a running paper: once allowed (and remembered), then refused; a trial may leave.
@@ -322,10 +327,20 @@
   T.buildSchedule(t);
   T.buildProposals(t);
   showClock();
-  $('mic-test').addEventListener('click', checkMicrophone);
+  $('mic-test').addEventListener('click', function() {
+    $('start').disabled = true;
+    T.checkMicrophone($('mic-test'), $('mic-level'), $('mic-status'), function(heard) {
+      if (heard) setText('mic-status', '麦克风正常，可以开始考试', 'success-text');
+      $('start').disabled = !heard;
+    });
+  });
   $('start').addEventListener('click', start);
   $('keep-again').addEventListener('click', keep);
-  if (!t.scored.length) setText('mic-status', '本试卷没有需要录音的试题', 'muted');
+  // A paper without recordings needs no microphone.
+  if (!t.scored.length) {
+    setText('mic-status', '本试卷没有需要录音的试题', 'muted');
+    $('start').disabled = false;
+  }
   if (sound.available) sound.load().catch(function() {});
 
   if (showTip) {

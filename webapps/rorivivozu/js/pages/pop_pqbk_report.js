@@ -4,27 +4,9 @@
 (function() {
   'use strict';
   var $ = zav.$;
-  function points(value) { return (Math.round((Number(value) || 0) * 10) / 10).toFixed(1); }
-  function el(tag, className, text) {
-    var node = document.createElement(tag);
-    if (className) node.className = className;
-    if (text !== undefined) node.textContent = text;
-    return node;
-  }
-  function textCell(text) {
-    var cell = el('td'), inner = el('span', 'one-line', text);
-    inner.title = text;
-    cell.appendChild(inner);
-    return cell;
-  }
-  function back() {
-    try {
-      if (window.parent !== window && window.parent.zavTimedTestHost)
-        return window.parent.zavTimedTestHost.closeAnswer();
-    } catch (e) {}
-    var shell = zav.shell();
-    if (shell) shell.close();
-  }
+  var T = zav.timedTest, el = T.el;
+  function points(value) { return T.points(Number(value) || 0); }
+  function textCell(text) { return T.textCell('', text); }
 
   var report = null;
   try { report = window.parent !== window ? window.parent.zavPqbkReport : null; } catch (e) {}
@@ -90,11 +72,7 @@
       $('export-status').textContent = '导出失败，请重试';
     }).then(function() { button.disabled = false; });
   });
-  $('back').addEventListener('click', back);
-  document.addEventListener('keydown', function(e) {
-    if (e.key !== 'Escape' || e.defaultPrevented) return;
-    e.preventDefault();
-    back();
-  });
+  $('back').addEventListener('click', T.backToTest);
+  T.escapeGoesBack();
   document.documentElement.dataset.ready = '1';
 })();

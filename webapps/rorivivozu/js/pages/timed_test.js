@@ -230,12 +230,13 @@
   };
 
   // A cell whose text from outside ends in an ellipsis, whole in its tooltip.
-  function textCell(className, text) {
+  T.textCell = function(className, text) {
     var cell = T.el('td', className), inner = T.el('span', 'one-line', text);
     inner.title = text;
     cell.appendChild(inner);
     return cell;
-  }
+  };
+  var textCell = T.textCell;
 
   // The schedule: every recording in order, with its item, its time, how it is scored (when
   // the test says) and its score, in `rec.scheduleScore`.
@@ -283,6 +284,35 @@
     }
   };
 
+  // The microphone check: a short take whose input level shows in `level` as it comes;
+  // silence is refused with its reason in `status`. `then(heard)` runs once it is over.
+  var kQuietLevel = 20;  // below it (0..100 over 60 dB) a microphone hears only its own hiss
+  T.checkMicrophone = function(button, level, status, then) {
+    var fill = level.firstElementChild, peak = 0;
+    button.disabled = true;
+    status.className = 'muted';
+    status.textContent = '正在检测，请对着麦克风说话…';
+    var recording = zav.listen('Recording', function(args) {
+      if (args[0] === 'ZAV_DECIBEL') {
+        var value = zav.percent(args[3]);
+        peak = Math.max(peak, value);
+        fill.style.width = value + '%';
+        return;
+      }
+      recording.stop();
+      fill.style.width = peak + '%';
+      button.disabled = false;
+      var heard = args[0] === 'ZAV_OK' && peak >= kQuietLevel;
+      status.className = heard ? 'success-text' : 'error-text';
+      status.textContent = args[0] !== 'ZAV_OK'
+          ? '录音失败，请检查麦克风是否连接好，然后重新检测。'
+          : heard ? '麦克风正常'
+                  : '没有检测到声音，请检查麦克风是否打开、音量是否合适，然后重新检测。';
+      then(heard);
+    });
+    recording.sendPlain(3, recording.key);
+  };
+
   // The answer and report pages beside the test, in the dialog #answer-dialog: `frameAddress`
   // gives the answer frame's address for a page's address. The answer frame closes itself
   // through `window.zavTimedTestHost`.
@@ -302,6 +332,23 @@
     };
     window.zavTimedTestHost = {closeAnswer: d.close};
     return d;
+  };
+  // A page beside the test goes back to it (or closes the popup when it stands alone); Esc
+  // does the same.
+  T.backToTest = function() {
+    try {
+      if (window.parent !== window && window.parent.zavTimedTestHost)
+        return window.parent.zavTimedTestHost.closeAnswer();
+    } catch (e) {}
+    var shell = zav.shell();
+    if (shell) shell.close();
+  };
+  T.escapeGoesBack = function() {
+    document.addEventListener('keydown', function(e) {
+      if (e.key !== 'Escape' || e.defaultPrevented) return;
+      e.preventDefault();
+      T.backToTest();
+    });
   };
   // An address a download named, to stand as the answer frame's "url" value: its parts are
   // already escaped for an address, and the frame's query is read undecoded.

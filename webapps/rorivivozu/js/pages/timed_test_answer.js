@@ -3,23 +3,11 @@
 // it stands alone). A score handed over shows in its colour.
 (function() {
   'use strict';
-  function back() {
-    try {
-      if (window.parent !== window && window.parent.zavTimedTestHost)
-        return window.parent.zavTimedTestHost.closeAnswer();
-    } catch (e) {}
-    var shell = zav.shell();
-    if (shell) shell.close();
-  }
-  zav.$('back').addEventListener('click', back);
-  // A score handed over shows in its colour.
+  var T = zav.timedTest;
+  zav.$('back').addEventListener('click', T.backToTest);
   var result = zav.$('result');
   var score = result ? Number(result.textContent) : NaN;
   if (result && result.textContent.trim() && Number.isFinite(score))
     result.classList.add(zav.scoreClass(score));
-  document.addEventListener('keydown', function(e) {
-    if (e.key !== 'Escape' || e.defaultPrevented) return;
-    e.preventDefault();
-    back();
-  });
+  T.escapeGoesBack();
 })();

@@ -84,9 +84,9 @@
 
   // Records `seconds` of the learner into `name`, saves it and has it scored against
   // `refText`. `level` is the progress bar that shows the input level; `onRecorded`, when
-  // given, runs once the take is in, before it is saved and scored. Resolves with
-  // {score, words, wav}: the score 0..100 and the engine's per-word scores in reference
-  // order; rejects with {message}.
+  // given, runs once the take is in, before it is saved and scored; a `refText` of null keeps
+  // the take unscored (score null). Resolves with {score, words, wav}: the score 0..100 and
+  // the engine's per-word scores in reference order; rejects with {message}.
   kit.recordAndScore = function(o) {
     kit.stop();
     var fill = o.level.firstElementChild;
@@ -104,11 +104,13 @@
         zav.request('RecordSave', String(args[4]), Number(args[6]) || 16000, o.name)
             .then(function(saved) {
               if (saved[0] !== 'ZAV_OK') throw {message: '录音保存失败'};
+              if (o.refText === null) return null;
               return zav.request('SpeechEval', JSON.stringify({
                 wavName: o.name, refText: o.refText, fullMark: 100,
                 unitType: o.unitType, unitId: o.unitId}));
             })
             .then(function(reply) {
+              if (reply === null) return resolve({score: null, words: [], wav: '../temp/' + o.name + '.wav'});
               if (reply[2]) throw {message: String(reply[2])};
               var score = Number.parseFloat(reply[0]);
               if (!isFinite(score) || score < 0 || score > 100) throw {message: ''};
