@@ -172,9 +172,10 @@ when(function() { return ready(win()); }, function() {
              all(w, '#proposals li').length, q(w, '#start').disabled, text(w, '#clock'),
              text(w, '#score-label')];
   q(w, '#show-answer').click();
+  // The answer page's document is complete once the download's page inside it has loaded.
   when(function() {
     var a = q(w, '#answer-frame').contentDocument;
-    return a && a.getElementById('page');
+    return a && a.getElementById('page') && a.readyState === 'complete';
   }, function() {
     var frame = q(w, '#answer-frame').contentDocument.getElementById('page');
     got.push(frame.getAttribute('src').indexOf('vidavo-unit://') === 0,
@@ -206,6 +207,20 @@ when(function() { return ready(win()); }, function() {
 )");
   EXPECT_EQ(missing, (std::vector<std::string>{"测试内容还没有下载，请返回大赛训练页下载后再打开。",
                                                "false", "0"}));
+
+  // An answer address from elsewhere is not framed; the result handed over shows as text.
+  const std::vector<std::string> refused =
+      Run("pop_zvdstest_answer_refused",
+          "pop_zvdstest_answer.tpl?stageId=9802&activityId=9801&url=http://evil.example/a.html&"
+          "result=%3C/script%3E",
+          new SpeakingClient(dir_->path(), {}), R"(
+when(function() { return q(win(), '#back') && win().document.readyState === 'complete'; }, function() {
+  var w = win();
+  report([text(w, '#no-page').trim(), text(w, '#result'), !!q(w, '#page')]);
+});
+)");
+  EXPECT_EQ(refused,
+            (std::vector<std::string>{"这个页面不能在这里打开。", "%3C/script%3E", "false"}));
 }
 
 // 开始测试 runs the demo resource against its schedule: each slot is recorded at its time
