@@ -157,7 +157,8 @@ TEST_F(ZvdstestPages, FileIdThatCouldNameAnotherFolderReadsNothing) {
   for (const std::string& id :
        {std::string(".."), std::string("."), std::string("../11/9301"), std::string("ok/.."),
         std::string("..\\AcitivityRes"), std::string("/abs"), std::string("c:x"),
-        std::string("ok\0x", 4), std::string("")}) {
+        std::string("ok\0x", 4), std::string(""), std::string(100000, 'a'),
+        std::string("<b>ok</b>")}) {
     const std::string page = Level2("fileId=" + id);
     EXPECT_EQ(Cut(page, ";E=", ";"), "测试内容还没有下载，请返回大赛训练页下载后再打开。") << id;
     EXPECT_EQ(page.find("elsewhere"), std::string::npos) << id;
