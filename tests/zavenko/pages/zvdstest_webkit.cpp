@@ -223,6 +223,32 @@ when(function() { return q(win(), '#back') && win().document.readyState === 'com
             (std::vector<std::string>{"这个页面不能在这里打开。", "%3C/script%3E", "false"}));
 }
 
+// The result kept before shows on reopening, its number only on a stage that shows scores.
+TEST_F(ZvdstestWebkit, EarlierResultShowsItsScoreOnlyWhereTheStageShowsScores) {
+  UnpackDemoResource();
+  zavtest::RawSqlite raw(dir_->Join("7.db"));
+  ASSERT_EQ(sqlite3_exec(raw.get(),
+                         "insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, "
+                         "fraction, taskTime, isLocalOnly, isReady, state, fileNo) values "
+                         "('kept', -9802, 9801, 9805, 9812, 88.4, '', 0, 1, 1, 0)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const std::string script = R"(
+when(function() { return ready(win()); }, function() {
+  var w = win();
+  report([text(w, '#score-label'), text(w, '#test-score')]);
+});
+)";
+  EXPECT_EQ(
+      Run("pop_zvdstest_level2_earlier", kDemoPage, new SpeakingClient(dir_->path(), {}), script),
+      (std::vector<std::string>{"上次的成绩", "88"}));
+  std::string hidden = kDemoPage;
+  hidden.replace(hidden.find("showScore=1"), 11, "showScore=0");
+  EXPECT_EQ(
+      Run("pop_zvdstest_level2_no_scores", hidden, new SpeakingClient(dir_->path(), {}), script),
+      (std::vector<std::string>{"已有成绩", ""}));
+}
+
 // 开始测试 runs the demo resource against its schedule: each slot is recorded at its time
 // with the right sentence said into the microphone and scored by the local engine; the
 // test's score is kept under the contest's ids and reaches the fake service as an activity
