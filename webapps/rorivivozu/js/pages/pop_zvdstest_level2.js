@@ -115,6 +115,8 @@
     if (state !== 'ready') return;
     $('start').disabled = true;
     $('start').hidden = true;
+    // The answers wait until the test is over.
+    answerButtons(true);
     setText('status', '测试进行中');
     var begin = function() {
       setState('running');
@@ -170,7 +172,12 @@
       setText('test-score', '');
     }
     t.scored.forEach(function(rec) { rec.mine.disabled = !rec.wav; });
+    answerButtons(false);
     if (t.scored.length) keep();
+  }
+
+  function answerButtons(disabled) {
+    ['show-answer', 'show-report'].forEach(function(id) { if ($(id)) $(id).disabled = disabled; });
   }
 
   kit.leaveGuard(function() { return state === 'running' || (state === 'done' && !kept); });
@@ -190,7 +197,7 @@
     var button = $(pair[0]);
     if (!button || !pair[1]) return;
     button.hidden = false;
-    button.addEventListener('click', function() { if (state !== 'running') answers.open(pair[1]); });
+    button.addEventListener('click', function() { answers.open(pair[1]); });
   });
 
   document.addEventListener('keydown', function(e) {
