@@ -298,5 +298,29 @@ when(function() { return ready(win()); }, function() {
   EXPECT_NEAR(std::stod(s.fields.at("fraction")), kept, 0.05);
 }
 
+// Closing a running test asks first; staying keeps the test running.
+TEST_F(ZvdstestWebkit, ClosingARunningTestAsksFirst) {
+  UnpackDemoResource();
+  EXPECT_EQ(
+      Run("pop_zvdstest_level2_leave", kDemoPage, new SpeakingClient(dir_->path(), {}), R"(
+when(function() { return ready(win()); }, function() {
+  var w = win(), before = w.zavConfirmClose(function() {});
+  q(w, '#start').click();
+  when(function() { return w.document.documentElement.dataset.state === 'running'; }, function() {
+    var closed = false;
+    var asked = w.zavConfirmClose(function() { closed = true; });
+    var got = [before, asked, text(w, '#leave-text'), q(w, '#show-answer').disabled];
+    q(w, '#leave-cancel').click();
+    when(function() { return q(w, '#leave-dialog').hidden; }, function() {
+      got.push(closed, w.document.documentElement.dataset.state);
+      requestAnimationFrame(function() { report(got); });
+    });
+  });
+});
+)"),
+      (std::vector<std::string>{"false", "true", "还有未提交的成绩，关闭后将丢失。确定关闭吗？",
+                                "true", "false", "running"}));
+}
+
 }  // namespace
 }  // namespace zavenko
