@@ -271,6 +271,20 @@ void AddContests(DemoSet& s) {
   s.contests.push_back(past);
 }
 
+// The test resource 9812 of the contest stages: two items, one recording each.
+void AddContestTest(DemoSet& s) {
+  s.contestTest = {
+      0,
+      9812,
+      55,
+      "口语测试：Hello and Goodbye",
+      "听到提示音后开始录音，读清楚每一个单词。",
+      {{"t1",
+        "第一部分 朗读句子",
+        {{"1", "Hello, my name is Amy.", 10, 5}, {"2", "Goodbye, see you tomorrow.", 10, 5}}}},
+      {{"优秀", {"读音清楚，语调自然。"}}, {"需努力", {"先听原音，再跟读几遍。"}}}};
+}
+
 DemoSet Build() {
   const std::string g3 = "三年级", g7 = "七年级";
   DemoSet s;
@@ -468,6 +482,7 @@ DemoSet Build() {
                   {{9701, 4, "/zip/4/9701.zip"}, {9702, 5, "/zip/5/9702.zip"},
                    {9703, 6, "/zip/6/9703.zip"}}}};
   AddContests(s);
+  AddContestTest(s);
   // The dubbing catalogue's clips: one with its MP3 background, one with only the WAV.
   s.dubbingClips = {
       {9901, 3, 6, "Breakfast Time", "Dub the breakfast talk.",

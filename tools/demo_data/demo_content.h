@@ -299,6 +299,9 @@ struct DemoSet {
   // Two stages open to join and a past one, ids 9801 on;
   // their resources 9811 on.
   std::vector<DemoContestStage> contests;
+  // The content of the contests' test resource 9812 (zip/activity/9812.zip): a short test
+  // whose whole schedule runs in under a minute.
+  DemoTimedTest contestTest;
   std::vector<DemoCartoon> dubbingClips;  // the dubbing catalogue's clips (zip/131/<id>.zip)
   std::vector<DemoCatalogueClip> catalogueClips;
   std::vector<DemoSharedDubbing> sharedDubbings;

@@ -142,8 +142,40 @@ bool SpeakAll(const std::vector<SpeechJob>& jobs, const std::string& scratch, st
   return !failed;
 }
 
+namespace {
+
+// 16-bit mono PCM samples as the bytes of a WAV file.
+std::string WavBytes(const std::vector<short>& samples, int rate) {
+  const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+  std::string wav;
+  auto u32 = [&wav](uint32_t v) {
+    for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  auto u16 = [&wav](uint16_t v) {
+    wav += static_cast<char>(v & 0xff);
+    wav += static_cast<char>(v >> 8);
+  };
+  wav += "RIFF";
+  u32(36 + data);
+  wav += "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(static_cast<uint32_t>(rate));
+  u32(static_cast<uint32_t>(rate) * 2);
+  u16(2);
+  u16(16);
+  wav += "data";
+  u32(data);
+  for (short v : samples) u16(static_cast<uint16_t>(v));
+  return wav;
+}
+
+}  // namespace
+
 bool SpeakInTurn(const std::vector<std::string>& texts, const std::vector<double>& silences,
-                 const std::string& scratch, std::string* mp3, std::vector<SpokenSpan>* spans) {
+                 const std::string& scratch, std::string* mp3, std::vector<SpokenSpan>* spans,
+                 std::string* wav) {
   if (texts.size() != silences.size()) return false;
   const std::string espeak = platform::FindProgramOnPath("espeak-ng");
   const std::string flite = platform::FindProgramOnPath("flite");
@@ -176,6 +208,7 @@ bool SpeakInTurn(const std::vector<std::string>& texts, const std::vector<double
     sound.resize(sound.size() + static_cast<size_t>(silences[i] * rate), 0);
     spans->push_back(span);
   }
+  if (wav) *wav = WavBytes(sound, rate);
   return EncodeMp3(sound, rate, mp3);
 }
 
@@ -245,30 +278,7 @@ bool WriteChimeMp3(const std::string& path, int seconds) {
 }
 
 bool WriteChimeWav(const std::string& path, int seconds) {
-  const std::vector<short> samples = Tone("chime", seconds);
-  const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
-  std::string wav;
-  auto u32 = [&wav](uint32_t v) {
-    for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xff);
-  };
-  auto u16 = [&wav](uint16_t v) {
-    wav += static_cast<char>(v & 0xff);
-    wav += static_cast<char>(v >> 8);
-  };
-  wav += "RIFF";
-  u32(36 + data);
-  wav += "WAVEfmt ";
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(kToneRate);
-  u32(kToneRate * 2);
-  u16(2);
-  u16(16);
-  wav += "data";
-  u32(data);
-  for (short v : samples) u16(static_cast<uint16_t>(v));
-  return WriteWholeFile(path, wav);
+  return WriteWholeFile(path, WavBytes(Tone("chime", seconds), kToneRate));
 }
 
 bool HasVideoMaker() { return !platform::FindProgramOnPath("ffmpeg").empty(); }

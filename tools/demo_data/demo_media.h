@@ -21,13 +21,15 @@ struct SpeechJob {
 bool SpeakAll(const std::vector<SpeechJob>& jobs, const std::string& scratch, std::string* error);
 
 // One sound of `texts` spoken in turn, each followed by `silences[i]` seconds of quiet, as
-// MP3 bytes in `mp3`; `spans` gets where each text is spoken, in seconds. `scratch` is a
-// folder for the speech programs' output. False when the sound cannot be made.
+// MP3 bytes in `mp3` (and, when `wav` is given, as WAV bytes there too); `spans` gets where
+// each text is spoken, in seconds. `scratch` is a folder for the speech programs' output.
+// False when the sound cannot be made.
 struct SpokenSpan {
   double start = 0, end = 0;
 };
 bool SpeakInTurn(const std::vector<std::string>& texts, const std::vector<double>& silences,
-                 const std::string& scratch, std::string* mp3, std::vector<SpokenSpan>* spans);
+                 const std::string& scratch, std::string* mp3, std::vector<SpokenSpan>* spans,
+                 std::string* wav = nullptr);
 
 // A soft chime of `seconds` as MP3, the background track of a dubbing clip.
 bool WriteChimeMp3(const std::string& path, int seconds);

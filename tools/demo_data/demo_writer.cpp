@@ -167,6 +167,7 @@ class Writer {
       if (!AddOralTest(oral, error)) return false;
     for (const DemoTimedTest& exam : demo.examPapers)
       if (!AddTimedTest(exam, error)) return false;
+    if (!AddContestTest(demo.contestTest, error)) return false;
     AddExamTrialMedia();
     Speak(demo.trackText, "tracks/track_1.mp3");
     if (!WriteFiles(error)) return false;
@@ -509,6 +510,19 @@ class Writer {
   // and a quiet answer time after each (the recording), the evaluation texts, and the answer,
   // report and overlay pages that come with the download.
   bool AddTimedTest(const DemoTimedTest& t, std::string* error) {
+    return AddTimedTestZip(
+        t, "zip/" + std::to_string(t.unitType) + "/" + std::to_string(t.unitId) + ".zip", false,
+        error);
+  }
+
+  // A contest's test resource: its download unpacks it as it stands (no MP3 becomes a WAV),
+  // so it carries its sound as the WAV the page plays.
+  bool AddContestTest(const DemoTimedTest& t, std::string* error) {
+    return AddTimedTestZip(t, "zip/activity/" + std::to_string(t.unitId) + ".zip", true, error);
+  }
+
+  bool AddTimedTestZip(const DemoTimedTest& t, const std::string& zip, bool wav_sound,
+                       std::string* error) {
     if (!t.unitId) return true;
     std::vector<std::string> texts;
     std::vector<double> silences;
@@ -517,9 +531,9 @@ class Writer {
         texts.push_back(item.text);
         silences.push_back(item.seconds + 1);
       }
-    std::string mp3;
+    std::string mp3, wav;
     std::vector<SpokenSpan> spans;
-    if (!SpeakInTurn(texts, silences, scratch_, &mp3, &spans)) {
+    if (!SpeakInTurn(texts, silences, scratch_, &mp3, &spans, wav_sound ? &wav : nullptr)) {
       *error = "cannot speak the timed test";
       return false;
     }
@@ -562,9 +576,9 @@ class Writer {
     const std::string head =
         "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><style>body{font-family:"
         "sans-serif;margin:16px;color:#1f2937}</style></head><body>";
-    zips_["zip/" + std::to_string(t.unitType) + "/" + std::to_string(t.unitId) + ".zip"] = {
+    zips_[zip] = {
         {"list.xml", list, ""},
-        {"test.mp3", mp3, ""},
+        wav_sound ? Part{"test.wav", wav, ""} : Part{"test.mp3", mp3, ""},
         {"answer.html", head + "<h2>参考答案</h2><ol>" + answers + "</ol></body></html>\n", ""},
         {"report.html",
          head + "<h2>测验报告</h2><p>" + Xml(t.requirement) +
@@ -1131,8 +1145,8 @@ bool WriteDemoData(const std::string& out_dir, const std::string& resource_url,
   }
   const std::string user_rows = out_dir + "/" + kUserRowsFolder;
   fs::create_directories(user_rows, ec);
-  if (ec || !WriteWholeFile(user_rows + "/" + std::to_string(kDemoUserId) + ".sql",
-                            DemoUserRowsSql())) {
+  if (ec ||
+      !WriteWholeFile(user_rows + "/" + std::to_string(kDemoUserId) + ".sql", DemoUserRowsSql())) {
     *error = "cannot write the demo user's rows";
     return false;
   }

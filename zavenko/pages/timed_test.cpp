@@ -283,6 +283,16 @@ TimedTestPlace UnitTimedTestPlace(const std::string& app_dir, int32_t unit_type,
   return place;
 }
 
+TimedTestPlace ContestTimedTestPlace(const std::string& app_dir, const std::string& file_id) {
+  TimedTestPlace place;
+  if (!IsPlainFileName(file_id)) return place;
+  place.unit_root = JoinPath(app_dir, kUnitZipFolder);
+  place.list_path =
+      JoinPath(JoinPath(JoinPath(place.unit_root, kActivityResFolder), file_id), "list.xml");
+  place.folder = std::string(kActivityResFolder) + "/" + file_id;
+  return place;
+}
+
 TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& options) {
   // A folder named from outside (a contest's resource) that would leave the unit root is
   // no test of ours.

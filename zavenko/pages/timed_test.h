@@ -23,6 +23,9 @@ struct TimedTestPlace {
 };
 // The place of a downloaded unit, "unit_zip_dl/<type>/<id>".
 TimedTestPlace UnitTimedTestPlace(const std::string& app_dir, int32_t unit_type, int32_t unit_id);
+// The place of a contest's test resource, "unit_zip_dl/AcitivityRes/<file id>"; a file id
+// that is no plain file name gives a place where nothing is found.
+TimedTestPlace ContestTimedTestPlace(const std::string& app_dir, const std::string& file_id);
 
 // Why a test was not read. Each has its Chinese text (TimedTestErrorText).
 enum class TimedTestError {

@@ -1,0 +1,254 @@
+// A contest's test taken against its schedule: 开始测试 plays the test's sound from its start
+// and runs the clock; each recording is taken at its time in the schedule for its length
+// (after a beep when the test asks for one), saved and scored by the local engine against its
+// item's text. When the schedule has run out, the test's score (its points as a share of what
+// the recordings can earn) is kept under the contest's ids (the negated stage, the activity,
+// the resource group and the resource) and sent. A stage that shows no scores keeps them
+// without showing them. The last kept result shows until this sitting ends.
+(function() {
+  'use strict';
+  var $ = zav.$;
+  var kit = zav.training;
+  var T = zav.timedTest;
+  var t = T.load('test');
+  var test = t.data, setText = T.setText, points = T.points;
+  var showScores = test.showScore !== '0';
+
+  var state = 'ready';  // ready, running, done
+  var sound = T.sound(test.videoUrl);
+  var queue = t.scored.slice().sort(function(a, b) {
+    return (Number(a.stime) >= 0 ? Number(a.stime) : Infinity) -
+           (Number(b.stime) >= 0 ? Number(b.stime) : Infinity);
+  });
+  var end = Math.max(t.lastSecond(), 1);
+  var started = 0, timer = 0, next = 0, capturing = null, scoring = 0, lastEnd = 0;
+  var kept = false, keeping = false;
+
+  function setState(value) {
+    state = value;
+    document.documentElement.dataset.state = value;
+  }
+  function elapsed() { return started ? (performance.now() - started) / 1000 : 0; }
+  function showClock() {
+    var e = elapsed();
+    if (state === 'ready') {
+      setText('clock-label', '测试时长');
+      setText('clock', T.clock(end));
+    } else if (state === 'running') {
+      setText('clock-label', '剩余时间');
+      setText('clock', T.clock(Math.max(0, Math.ceil(end - e))));
+    }
+    $('progress').firstElementChild.style.width =
+        (state === 'done' ? 100 : zav.percent(e / end * 100)) + '%';
+  }
+
+  // One name per stage, group, resource and recording: a new sitting replaces the last one's.
+  function recordingName(rec) {
+    return kit.recordingName('zt', [test.stageId, test.resGroupId, test.resId, rec.index]);
+  }
+
+  // When a recording is due: its time in the schedule, never before the last take ended.
+  function dueAt(rec) {
+    var at = Number(rec.stime);
+    return Math.max(Number.isFinite(at) && at >= 0 ? at : 0, lastEnd);
+  }
+
+  function showTakeScore(rec, score) {
+    if (!showScores) {
+      rec.scoreNode.textContent = '已评分';
+      rec.scheduleScore.textContent = '已评分';
+      return;
+    }
+    kit.showScore(rec.scoreNode, score);
+    rec.scoreNode.title = '得 ' + points(t.earned(rec)) + ' 分，满分 ' + points(t.shareOf(rec));
+    kit.showScore(rec.scheduleScore, score);
+    T.showItemPoints(t, rec.item);
+  }
+
+  function take(rec) {
+    capturing = rec;
+    rec.state.textContent = '录音中';
+    rec.line.classList.add('current');
+    zav.showError(rec.error, '');
+    sound.beep(test.playBeep === '1').then(function() {
+      return kit.recordAndScore({
+        name: recordingName(rec), seconds: T.recordSeconds(rec), refText: rec.item.name || '',
+        unitType: test.resGroupId, unitId: test.activityId, level: rec.level,
+        onRecorded: function() {
+          capturing = null;
+          scoring++;
+          lastEnd = elapsed();
+          rec.state.textContent = '评分中';
+          rec.line.classList.remove('current');
+        }
+      });
+    }).then(function(r) {
+      rec.wav = r.wav;
+      t.scores.set(rec.index, r.score);
+      rec.state.textContent = '';
+      showTakeScore(rec, r.score);
+    }, function(e) {
+      // A take that failed earns nothing; the test goes on.
+      rec.state.textContent = '未录到';
+      zav.showError(rec.error, e.message);
+    }).then(function() {
+      if (capturing === rec) {
+        capturing = null;
+        lastEnd = elapsed();
+      } else {
+        scoring--;
+      }
+      rec.line.classList.remove('current');
+      tick();
+    });
+  }
+
+  function tick() {
+    if (state !== 'running') return;
+    var e = elapsed();
+    showClock();
+    if (!capturing && next < queue.length && e >= dueAt(queue[next])) take(queue[next++]);
+    if (next >= queue.length && e >= end && !capturing && scoring === 0) finish();
+  }
+
+  function start() {
+    if (state !== 'ready') return;
+    $('start').disabled = true;
+    $('start').hidden = true;
+    // The answers wait until the test is over.
+    answerButtons(true);
+    setText('status', '测试进行中');
+    var begin = function() {
+      setState('running');
+      started = performance.now();
+      timer = setInterval(tick, 100);
+      tick();
+    };
+    if (!sound.available) return begin();
+    sound.play(0).then(begin, function() {
+      setText('status', '测试进行中（没有可播放的声音）');
+      begin();
+    });
+  }
+
+  // The test's result under the contest's ids; sent at once, as every contest result is.
+  function keep() {
+    if (keeping || kept) return;
+    keeping = true;
+    $('keep-again').hidden = true;
+    setText('status', '正在保存成绩…', 'muted');
+    setText('upload-status', '');
+    kit.submit({
+      uuid: test.resultUuid, objId: -(Number(test.stageId) || 0), unitId: test.activityId,
+      unitType: test.resGroupId, actionType: Number(test.resId) || 0, score: t.score(),
+      onKept: function(uuid) {
+        test.resultUuid = uuid;
+        kept = true;
+        document.documentElement.dataset.kept = '1';
+        setText('status', '成绩已保存', 'success-text');
+        setText('upload-status', '正在上传…');
+      }
+    }).then(function(upload) {
+      setText('upload-status', upload);
+      document.documentElement.dataset.upload = upload;
+    }, function() {
+      setText('status', '成绩保存失败，请重试', 'error-text');
+      $('keep-again').hidden = false;
+    }).then(function() { keeping = false; });
+  }
+
+  function finish() {
+    clearInterval(timer);
+    sound.stop();
+    setState('done');
+    showClock();
+    setText('clock-label', '测试结束');
+    setText('clock', '');
+    if (showScores) {
+      setText('score-label', '本次得分');
+      kit.showScore($('test-score'), t.score());
+    } else {
+      setText('score-label', '本次测试已完成');
+      setText('test-score', '');
+    }
+    t.scored.forEach(function(rec) { rec.mine.disabled = !rec.wav; });
+    answerButtons(false);
+    if (t.scored.length) keep();
+  }
+
+  function answerButtons(disabled) {
+    ['show-answer', 'show-report'].forEach(function(id) { if ($(id)) $(id).disabled = disabled; });
+  }
+
+  kit.leaveGuard(function() { return state === 'running' || (state === 'done' && !kept); });
+
+  // The answer and report pages beside the test; they show this sitting's score only on a
+  // stage that shows scores.
+  var answers = T.answerDialog(function(address) {
+    var result = !showScores ? '' : state === 'done' ? points(t.score()) :
+        (test.resultUuid ? points(Number.parseFloat(test.resultScore) || 0) : '');
+    return 'pop_zvdstest_answer.tpl?caller=zvdstest&stageId=' + encodeURIComponent(test.stageId) +
+        '&activityId=' + encodeURIComponent(test.activityId) + '&resGroupId=' +
+        encodeURIComponent(test.resGroupId) + '&resId=' + encodeURIComponent(test.resId) +
+        '&fileId=' + encodeURIComponent(test.fileId) + '&url=' + T.queryAddress(address) +
+        '&result=' + result;
+  }, function() { kit.stop(); });
+  [['show-answer', test.answerUrl], ['show-report', test.reportUrl]].forEach(function(pair) {
+    var button = $(pair[0]);
+    if (!button || !pair[1]) return;
+    button.hidden = false;
+    button.addEventListener('click', function() { answers.open(pair[1]); });
+  });
+
+  document.addEventListener('keydown', function(e) {
+    if (e.key !== 'Escape' || e.defaultPrevented) return;
+    e.preventDefault();
+    if (answers.isOpen()) return answers.close();
+    var shell = zav.shell();
+    if (shell) shell.close();
+  });
+
+  setState('ready');
+  if ($('test-error')) {
+    document.documentElement.dataset.ready = '1';
+    return;
+  }
+  T.buildTree(t, '大赛测试', {
+    recording: function(rec, line) {
+      var el = T.el;
+      rec.line = line;
+      rec.state = el('span', 'muted rec-state', '等待录音');
+      rec.level = el('div', 'progress level');
+      rec.level.hidden = true;
+      rec.level.appendChild(el('span'));
+      rec.mine = el('button', 'btn mine', '我的录音');
+      rec.mine.type = 'button';
+      rec.mine.disabled = true;
+      rec.mine.setAttribute('aria-pressed', 'false');
+      rec.scoreNode = el('span', 'score');
+      rec.mine.addEventListener('click', function() { kit.play(rec.wav, rec.mine, rec.error); });
+      line.appendChild(rec.state);
+      line.appendChild(rec.level);
+      line.appendChild(rec.scoreNode);
+      line.appendChild(rec.mine);
+    }
+  });
+  T.buildSchedule(t);
+  T.buildProposals(t);
+  showClock();
+  var last = Number.parseFloat(test.resultScore);
+  if (test.resultUuid && isFinite(last)) {
+    setText('score-label', showScores ? '上次的成绩' : '已有成绩');
+    if (showScores) kit.showScore($('test-score'), last);
+  } else {
+    setText('score-label', '还没有成绩');
+  }
+  if (!t.scored.length) {
+    setText('status', '本测试没有需要录音的题目', 'muted');
+    $('start').disabled = true;
+  }
+  $('start').addEventListener('click', start);
+  $('keep-again').addEventListener('click', keep);
+  if (sound.available) sound.load().catch(function() {});
+  document.documentElement.dataset.ready = '1';
+})();
