@@ -169,8 +169,8 @@ TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
     const char* buttons;
   } lists[] = {
       {"dubshare_list",
-       std::string("我的动物园配音|王芳|") + kHostileName + "|李小明", "共 4 条", "我的"},
-      {"my_dubshare_list", "我的动物园配音", "共 1 条", "取消分享"},
+       std::string("演示老师|王芳|") + kHostileName + "|李小明", "共 4 条", "我的"},
+      {"my_dubshare_list", "演示老师", "共 1 条", "取消分享"},
   };
   for (const auto& list : lists) {
     const std::string tab = list.tab;
@@ -260,8 +260,10 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
   Run(b, "(function() {" + std::string(kDubbing) + " rowOf('" + kHostileName +
              "').querySelector('.play').click(); })()");
   EXPECT_EQ(AskDub(b, "hostile",
-                   "video() && video().readyState >= 1 ? popup().getElementById('title').textContent"
-                   " + '|' + popup().querySelectorAll('#outer img').length : null"),
+                   "video() && video().readyState >= 1 &&"
+                   " popup().getElementById('title').textContent.indexOf('李小明') < 0 ?"
+                   " popup().getElementById('title').textContent + '|' +"
+                   " popup().querySelectorAll('#outer img').length : null"),
             std::string("Hello, Friends@") + kHostileName + "|0");
 
   // A dubbing kept in the program's folder plays from memory; an address that is neither the
@@ -274,7 +276,7 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
   Run(b, "window.zavShell.close(); window.zavShell.open('pop_dubbing_watch.tpl?caller=t&mp4File="
          "vidavo://webapps/film_wav_dl/local%20dub.mp4&title=QUI');");
   EXPECT_EQ(AskDub(b, "local",
-                   "video() && video().readyState >= 1 && /\\/pop_dubbing_watch/.test(popup().URL) ?"
+                   "video() && video().readyState >= 1 && /caller=t&/.test(popup().URL) ?"
                    " video().src.indexOf('blob:') + '|' + popup().getElementById('title').textContent"
                    " : null"),
             "0|AB")
