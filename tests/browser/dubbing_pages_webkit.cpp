@@ -206,6 +206,34 @@ TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
                 "})(content().querySelector('.share'))"),
             "shared");
   EXPECT_EQ(PublicType(9902), 0);
+
+  // 刷新 sends the change to the service and brings the list down again, with a dubbing the
+  // user published elsewhere since.
+  zavtest::FakeSharedTrack elsewhere;
+  elsewhere.userId = kDemoUser;
+  elsewhere.unitId = 9901;
+  elsewhere.fraction = 90;
+  elsewhere.publicName = "演示老师";
+  elsewhere.mp3File = service_->BaseUrl() + "tracks/dub_9901_1002.mp4";
+  elsewhere.taskTime = "20260908080000";
+  store_->AddSharedTrack(elsewhere);
+  Run(b, "content().getElementById('refresh').click();");
+  EXPECT_EQ(Ask(b, "refreshed",
+                "(function(c) { var rows = c && c.querySelectorAll('.dubshare-row');"
+                " if (!rows || rows.length !== 2) return null;"
+                " var ids = []; rows.forEach(function(r) { ids.push(r.dataset.unitId); });"
+                " return ids.sort().join(',') + '#' + c.getElementById('record-count').textContent;"
+                "})(content())",
+                60000),
+            "9901,9902#共 2 条")
+      << Routes();
+  bool sent = false;
+  for (const auto& s : store_->Submissions())
+    if (s.route == "index.do?action=sendSharedTrack" && s.fields.at("unitId") == "9902" &&
+        s.fields.at("publicType") == "0")
+      sent = true;
+  EXPECT_TRUE(sent) << Routes();
+  EXPECT_TRUE(Shot(b, "my_dubshare_list_refreshed"));
 }
 
 TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
