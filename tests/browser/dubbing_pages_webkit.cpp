@@ -248,7 +248,7 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
                    "video() && video().readyState >= 1 ?"
                    " popup().getElementById('title').textContent + '|' +"
                    " /^http:\\/\\/127\\.0\\.0\\.1:\\d+\\/tracks\\/dub_9901_1002\\.mp4$/.test(video().src) : null"),
-            "Hello, Friends@李小明|true")
+            "Peppa's Breakfast@李小明|true")
       << Console();
 
   engine::PresentWindow(b);
@@ -292,7 +292,7 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
                    " popup().getElementById('title').textContent.indexOf('李小明') < 0 ?"
                    " popup().getElementById('title').textContent + '|' +"
                    " popup().querySelectorAll('#outer img').length : null"),
-            std::string("Hello, Friends@") + kHostileName + "|0");
+            std::string("Peppa's Breakfast@") + kHostileName + "|0");
 
   // A dubbing kept in the program's folder plays from memory; an address that is neither the
   // service's nor the program's plays nothing.

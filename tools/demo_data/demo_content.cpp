@@ -379,9 +379,19 @@ DemoSet Build() {
                   {"s2", "第二节 看图说话", {{"i1", "This is my red apple.", 10, 5}}}},
                  {{"优秀", {"读得很好，继续保持。"}},
                   {"需努力", {"先听原音，再跟读几遍。", "注意每个单词的读音。"}}}};
-  // The dubbing catalogue's clips and the dubbings shared of them: three by other users (one
-  // name is markup, as a hostile user could choose) and one by the demo user.
-  s.catalogueClips = {{9901, 1, "Hello, Friends", 1}, {9902, 2, "At the Zoo", 0}};
+  // The dubbing catalogue's clips: one with its MP3 background, one with only the WAV.
+  s.dubbingClips = {
+      {9901, 3, 6, "Peppa's Breakfast", "Dub the breakfast talk.",
+       {{"Peppa", "I like apples.", "00:00.50", "00:02.00", "00:01.50"},
+        {"George", "I like bananas.", "00:02.30", "00:03.80", "00:01.50"},
+        {"Mummy", "Let us eat together.", "00:04.10", "00:05.60", "00:01.50"}}},
+      {9902, 3, 4, "Hello, Friends", "Say hello to new friends.",
+       {{"Tom", "Hello, my name is Tom.", "00:00.30", "00:02.00", "00:01.70"},
+        {"Amy", "Nice to meet you.", "00:02.30", "00:03.70", "00:01.40"}},
+       true}};
+  // Where the catalogue lists those clips, and the dubbings shared of them: three by other
+  // users (one name is markup, as a hostile user could choose) and one by the demo user.
+  s.catalogueClips = {{9901, 1, 1}, {9902, 2, 0}};
   s.sharedDubbings = {
       {1002, 9901, "李小明", "dub_9901_1002.mp4", "20260904093000", 95},
       {1003, 9901, "<img src=x onerror=alert(1)></script>", "dub_9901_1003.mp4",

@@ -174,6 +174,9 @@ struct DemoCartoon {
   int seconds = 4;
   std::string name, content;
   std::vector<DemoCartoonLine> lines;
+  // The download brings only the WAV of the background track ("bgMusic" still names the
+  // MP3, which the dubbing page makes once).
+  bool wavOnly = false;
 };
 
 // A timed homework test: its sound is every item read in turn; each item expects one
@@ -201,12 +204,11 @@ struct DemoTimedTest {
   std::vector<DemoTestLevel> levels;
 };
 
-// A clip of the dubbing catalogue (unit type 131): its package "zip/131/<id>.zip" and its
-// cover "pic/cartoons/<id>.png" on the resource server.
+// The catalogue's row of a dubbing clip of `dubbingClips` (unit type 131), whose package is
+// "zip/131/<id>.zip" and cover "pic/cartoons/<id>.png" on the resource server.
 struct DemoCatalogueClip {
   int id = 0;
   int difficulty = 1;  // 1 grades 1-3, 2 grades 4-6, 3 grades 7-9, 4 grades 10-12
-  std::string name;
   int isNew = 0;
 };
 
@@ -234,6 +236,7 @@ struct DemoSet {
   std::string menu;
   std::string stamp;
   DemoTimedTest timedTest;  // the unit of the timed test task
+  std::vector<DemoCartoon> dubbingClips;  // the dubbing catalogue's clips (zip/131/<id>.zip)
   std::vector<DemoCatalogueClip> catalogueClips;
   std::vector<DemoSharedDubbing> sharedDubbings;
 };

@@ -244,6 +244,33 @@ bool WriteChimeMp3(const std::string& path, int seconds) {
   return EncodeMp3(Tone("chime", seconds), kToneRate, &mp3) && WriteWholeFile(path, mp3);
 }
 
+bool WriteChimeWav(const std::string& path, int seconds) {
+  const std::vector<short> samples = Tone("chime", seconds);
+  const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+  std::string wav;
+  auto u32 = [&wav](uint32_t v) {
+    for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  auto u16 = [&wav](uint16_t v) {
+    wav += static_cast<char>(v & 0xff);
+    wav += static_cast<char>(v >> 8);
+  };
+  wav += "RIFF";
+  u32(36 + data);
+  wav += "WAVEfmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(kToneRate);
+  u32(kToneRate * 2);
+  u16(2);
+  u16(16);
+  wav += "data";
+  u32(data);
+  for (short v : samples) u16(static_cast<uint16_t>(v));
+  return WriteWholeFile(path, wav);
+}
+
 bool HasVideoMaker() { return !platform::FindProgramOnPath("ffmpeg").empty(); }
 
 bool MakeVideo(const std::string& path, int seconds) {

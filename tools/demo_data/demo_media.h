@@ -31,6 +31,8 @@ bool SpeakInTurn(const std::vector<std::string>& texts, const std::vector<double
 
 // A soft chime of `seconds` as MP3, the background track of a dubbing clip.
 bool WriteChimeMp3(const std::string& path, int seconds);
+// The same chime as a 16 kHz mono 16-bit WAV file.
+bool WriteChimeWav(const std::string& path, int seconds);
 
 // A test-pattern video of `seconds` (MPEG-4 in MP4, no sound) made by ffmpeg; false when
 // ffmpeg is missing or fails. HasVideoMaker tells beforehand whether ffmpeg is there.

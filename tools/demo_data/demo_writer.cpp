@@ -155,6 +155,7 @@ class Writer {
     for (const DemoLibrary& lib : demo.libraries) AddLibrary(lib);
     AddWordEx(demo.wordEx);
     AddCartoon(demo.cartoon);
+    for (const DemoCartoon& clip : demo.dubbingClips) AddCartoon(clip);
     AddCustomUnit(demo.customUnit);
     AddCatalogueClips(demo);
     if (!AddTimedTest(demo.timedTest, error)) return false;
@@ -171,6 +172,11 @@ class Writer {
       }
     for (const auto& c : chimes_)
       if (!WriteChimeMp3(root_ + "/" + c.first, c.second)) {
+        *error = "cannot write " + c.first;
+        return false;
+      }
+    for (const auto& c : chimeWavs_)
+      if (!WriteChimeWav(root_ + "/" + c.first, c.second)) {
         *error = "cannot write " + c.first;
         return false;
       }
@@ -318,7 +324,9 @@ class Writer {
     Str(w, "mp3File", url_ + "tracks/track_1.mp3");
     Str(w, "taskTime", "20260903100000");
     w.EndObject();
-    for (const DemoSharedDubbing& d : demo.sharedDubbings) {
+    // Without ffmpeg there are neither clips nor dubbing videos to list.
+    for (const DemoSharedDubbing& d : has_video_ ? demo.sharedDubbings
+                                                 : std::vector<DemoSharedDubbing>()) {
       w.StartObject();
       Int(w, "userId", d.userId);
       Int(w, "unitId", d.unitId);
@@ -354,17 +362,21 @@ class Writer {
       w.EndObject();
     }
     for (const DemoCatalogueClip& c : demo.catalogueClips) {
+      const DemoCartoon* clip = nullptr;
+      for (const DemoCartoon& d : demo.dubbingClips)
+        if (d.id == c.id) clip = &d;
+      if (!clip || !has_video_) continue;  // no clip, or no ffmpeg to make its package
       const std::string id = std::to_string(c.id);
       w.StartObject();
       Int(w, "id", c.id);
-      Int(w, "gradeId", 3);
+      Int(w, "gradeId", clip->gradeId);
       Int(w, "priority", 1);
       Int(w, "difficulty", c.difficulty);
-      Str(w, "name", c.name);
+      Str(w, "name", clip->name);
       Str(w, "video", "video.mp4");
       Str(w, "bgMusic", "bg.mp3");
       Str(w, "previewImg", url_ + "pic/cartoons/" + id + ".png");
-      Str(w, "content", "");
+      Str(w, "content", clip->content);
       Str(w, "datFile", "allSen.dat");
       Str(w, "zipUrl", url_ + "zip/131/" + id + ".zip");
       Int(w, "isDel", 0);
@@ -750,7 +762,8 @@ class Writer {
     const std::string preview = MakePng(320, 240, static_cast<uint32_t>(cartoon.id));
     File(CartoonPicture(cartoon), preview);
     videos_[folder + "video.mp4"] = cartoon.seconds;
-    chimes_[folder + "bg.mp3"] = cartoon.seconds;
+    const std::string track = cartoon.wavOnly ? "bg.wav" : "bg.mp3";
+    (cartoon.wavOnly ? chimeWavs_ : chimes_)[folder + track] = cartoon.seconds;
     std::vector<zavenko::FormSentence> sentences;
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
@@ -789,16 +802,13 @@ class Writer {
     forms_[folder + "allSen.dat"] = sentences;
     zips_[CartoonZip(cartoon)] = {{"data.json", std::string(buffer.GetString()) + "\n", ""},
                                   {"video.mp4", "", folder + "video.mp4"},
-                                  {"bg.mp3", "", folder + "bg.mp3"},
+                                  {track, "", folder + track},
                                   {"preview.png", preview, ""},
                                   {"allSen.dat", "", folder + "allSen.dat"}};
   }
 
-  // The catalogue clips' covers, and the videos of the dubbings others shared of them.
+  // The videos of the dubbings shared of the catalogue's clips.
   void AddCatalogueClips(const DemoSet& demo) {
-    for (const DemoCatalogueClip& c : demo.catalogueClips)
-      File("pic/cartoons/" + std::to_string(c.id) + ".png",
-           MakePng(320, 240, static_cast<uint32_t>(c.id)));
     if (!has_video_) return;  // no ffmpeg: the shared dubbings have no video to play
     for (const DemoSharedDubbing& d : demo.sharedDubbings) videos_["tracks/" + d.file] = 3;
   }
@@ -821,7 +831,7 @@ class Writer {
         *error = "cannot make the folder of " + clip.first;
         return false;
       }
-    for (const auto* made : {&videos_, &chimes_})
+    for (const auto* made : {&videos_, &chimes_, &chimeWavs_})
       for (const auto& m : *made)
         if (!ensure(root_ + "/" + m.first)) {
           *error = "cannot make the folder of " + m.first;
@@ -850,6 +860,7 @@ class Writer {
   std::map<std::string, std::vector<Part>> zips_;
   std::map<std::string, std::vector<zavenko::FormSentence>> forms_;  // tree path -> form
   std::map<std::string, int> videos_, chimes_;                       // tree path -> seconds
+  std::map<std::string, int> chimeWavs_;                             // tree path -> seconds
   const bool has_video_ = HasVideoMaker();
 };
 

@@ -267,9 +267,12 @@ TEST_F(DemoData, EveryUnitTheBooksAndTasksNameOpensWithTheClientsReaders) {
   EXPECT_GT(ends[9003], today + "235959");
   EXPECT_GT(ends[9004], today + "235959");
   ASSERT_FALSE(store_.SharedTracks().empty());
+  // A shared dubbing is of a textbook unit or of a clip of the dubbing catalogue.
+  std::set<int> clips;
+  for (const FakeCartoon& clip : store_.Cartoons()) clips.insert(static_cast<int>(clip.id));
   for (const FakeSharedTrack& track : store_.SharedTracks()) {
-    EXPECT_TRUE(IsFile(FileOfUrl(track.mp3File)));
-    EXPECT_EQ(units.count(track.unitId), 1u);
+    EXPECT_TRUE(IsFile(FileOfUrl(track.mp3File))) << track.mp3File;
+    EXPECT_EQ(units.count(track.unitId) + clips.count(track.unitId), 1u) << track.unitId;
   }
   EXPECT_FALSE(store_.Notices().empty());
   ASSERT_EQ(accounts_.size(), 1u);
@@ -363,8 +366,12 @@ TEST_F(DemoData, LibraryWordExerciseAndDubbingFilesParseAndNameRealFiles) {
     ASSERT_TRUE(ParseJsonText(
         dir_.ReadFile("unit_zip_dl/131/" + std::to_string(clip.id) + "/data.json"), data));
     const auto& cartoon = data["cartoon"];
-    for (const char* member : {"video", "bgMusic", "previewImg"})
+    for (const char* member : {"video", "previewImg"})
       EXPECT_GT(fs::file_size(target + "/" + cartoon[member].GetString()), 1000u) << member;
+    // The background is its MP3, or only the WAV of the same name that the page encodes.
+    std::string music = target + "/" + cartoon["bgMusic"].GetString();
+    if (!IsFile(music)) music = music.substr(0, music.rfind('.')) + ".wav";
+    EXPECT_TRUE(IsFile(music) && fs::file_size(music) > 1000u) << music;
     EXPECT_EQ(cartoon["video"].GetString(), clip.video);
     EXPECT_EQ(cartoon["bgMusic"].GetString(), clip.bgMusic);
     std::vector<FormSentence> lines;
