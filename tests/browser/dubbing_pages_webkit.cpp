@@ -159,6 +159,16 @@ TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
             "配音列表|9901:下载:pic|9902:下载:pic|empty|empty")
       << Console();
   EXPECT_TRUE(Shot(b, "dub_list"));
+  // 下载 brings the clip's package down with its progress; the clip then offers 配音.
+  Run(b, "content().querySelector('.unit[data-unit-id=\"9901\"] .go').click();");
+  EXPECT_EQ(Ask(b, "downloaded",
+                "(function(u) { return u && u.classList.contains('already_zipfile') &&"
+                " u.querySelector('.progress').hidden ? u.querySelector('.go').textContent : null;"
+                "})(content().querySelector('.unit[data-unit-id=\"9901\"]'))",
+                60000),
+            "配音")
+      << Routes();
+  EXPECT_TRUE(std::filesystem::exists(dir_->Join("unit_zip_dl/131/9901/data.json")));
 
   // The two shared lists, reached by their tabs: newest first, each publisher's name shown as
   // the text it is.
