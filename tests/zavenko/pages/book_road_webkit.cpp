@@ -23,7 +23,8 @@ class BookRoadWebkit : public DemoRoadTest {
 TEST_F(BookRoadWebkit, AnExtensionBookChosenOnTheUnitHomeShowsItsLessonsAndEachPanelItsBooks) {
   ASSERT_EQ(SignIn(), (std::vector<std::string>{
                           "首页,选择教材,同步训练,单元练习,专项训练,主题阅读,"
-                          "自然拼读,音标,听力题库,词汇题库,语法题库,个人中心,消息中心"}));
+                          "自然拼读,音标,听力题库,词汇题库,语法题库,个人中心,消息中心,"
+                          "卡通配音"}));
   // 单元练习: no exercise book yet; its button opens the extension picker on the user's grade,
   // and the book chosen there shows on the home with its lessons.
   const std::vector<std::string> unit = Run("unit", "main.html", R"(
