@@ -97,7 +97,8 @@ const char kDubbing[] =
     "  return null; }"
     "function centre(e) { var o = document.getElementById('popup').getBoundingClientRect(),"
     "  r = e.getBoundingClientRect();"
-    "  return Math.round(o.left + r.left + r.width / 2) + ',' + Math.round(o.top + r.top + r.height / 2); }";
+    "  return Math.round(o.left + r.left + r.width / 2) + ',' + Math.round(o.top + r.top + "
+    "r.height / 2); }";
 
 const char kHostileName[] = "<img src=x onerror=alert(1)></script>";
 
@@ -128,8 +129,9 @@ class DubbingWindow : public DemoShellTest {
     }
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
     sqlite3_stmt* statement = nullptr;
-    const std::string sql = "select publicType from zav_filmsharedtrack where userId == " +
-                            std::to_string(kDemoUser) + " and unitId == " + std::to_string(unit);
+    const std::string sql =
+        "select publicType from zav_filmsharedtrack where userId == " + std::to_string(kDemoUser) +
+        " and unitId == " + std::to_string(unit);
     if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return -2;
     const int type = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
     sqlite3_finalize(statement);
@@ -142,21 +144,22 @@ TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
   ASSERT_TRUE(b);
   Run(b, "document.querySelector('#nav a[data-url=\"dub_list.tpl\"]').click();");
   // Each group's clips (the cover loaded from the service), or its empty state.
-  EXPECT_EQ(Ask(b, "catalogue",
-                "(function(c) { if (!c || !/dub_list\\.tpl$/.test(c.location.href) ||"
-                "  c.readyState !== 'complete') return null;"
-                " var out = [];"
-                " c.querySelectorAll('.dub-group').forEach(function(g) {"
-                "  var ids = [];"
-                "  g.querySelectorAll('.unit').forEach(function(u) {"
-                "   var img = u.querySelector('img.unit-pic');"
-                "   if (u.dataset.unitId === '9901' || u.dataset.unitId === '9902')"
-                "    ids.push(u.dataset.unitId + ':' + u.querySelector('.go').textContent + ':' +"
-                "             (img && img.complete && img.naturalWidth > 0 ? 'pic' : 'nopic')); });"
-                "  out.push(ids.join(',') || (g.querySelector('.empty').hidden ? '?' : 'empty')); });"
-                " return c.querySelector('.dubbing-tabs .current').textContent + '|' + out.join('|');"
-                "})(content())"),
-            "配音列表|9901:下载:pic|9902:下载:pic|empty|empty")
+  EXPECT_EQ(
+      Ask(b, "catalogue",
+          "(function(c) { if (!c || !/dub_list\\.tpl$/.test(c.location.href) ||"
+          "  c.readyState !== 'complete') return null;"
+          " var out = [];"
+          " c.querySelectorAll('.dub-group').forEach(function(g) {"
+          "  var ids = [];"
+          "  g.querySelectorAll('.unit').forEach(function(u) {"
+          "   var img = u.querySelector('img.unit-pic');"
+          "   if (u.dataset.unitId === '9901' || u.dataset.unitId === '9902')"
+          "    ids.push(u.dataset.unitId + ':' + u.querySelector('.go').textContent + ':' +"
+          "             (img && img.complete && img.naturalWidth > 0 ? 'pic' : 'nopic')); });"
+          "  out.push(ids.join(',') || (g.querySelector('.empty').hidden ? '?' : 'empty')); });"
+          " return c.querySelector('.dubbing-tabs .current').textContent + '|' + out.join('|');"
+          "})(content())"),
+      "配音列表|9901:下载:pic|9902:下载:pic|empty|empty")
       << Console();
   EXPECT_TRUE(Shot(b, "dub_list"));
   // 下载 brings the clip's package down with its progress; the clip then offers 配音.
@@ -178,26 +181,27 @@ TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
     const char* count;
     const char* buttons;
   } lists[] = {
-      {"dubshare_list",
-       std::string("演示老师|王芳|") + kHostileName + "|李小明", "共 4 条", "我的"},
+      {"dubshare_list", std::string("演示老师|王芳|") + kHostileName + "|李小明", "共 4 条",
+       "我的"},
       {"my_dubshare_list", "演示老师", "共 1 条", "取消分享"},
   };
   for (const auto& list : lists) {
     const std::string tab = list.tab;
     Run(b, "content().querySelector('.dubbing-tabs a[data-tab=\"" + tab + "\"]').click();");
-    EXPECT_EQ(Ask(b, tab,
-                  "(function(c) { if (!c || !/" + tab +
-                      "\\.tpl$/.test(c.location.href) || c.readyState !== 'complete') return null;"
-                      " var names = [];"
-                      " c.querySelectorAll('.public-name').forEach(function(n) {"
-                      "  names.push(n.textContent); });"
-                      " var marks = c.querySelectorAll('.mine, .share');"
-                      " return names.join('|') + '#' + c.getElementById('record-count').textContent +"
-                      "  '#' + (marks.length ? marks[0].textContent : '') + '#' +"
-                      "  c.querySelectorAll('#rows img:not(.unit-pic)').length + '#' +"
-                      "  c.getElementById('empty').hidden + '#' +"
-                      "  c.querySelector('.dubbing-tabs .current').dataset.tab; })(content())"),
-              list.names + "#" + list.count + "#" + list.buttons + "#0#true#" + tab)
+    EXPECT_EQ(
+        Ask(b, tab,
+            "(function(c) { if (!c || !/" + tab +
+                "\\.tpl$/.test(c.location.href) || c.readyState !== 'complete') return null;"
+                " var names = [];"
+                " c.querySelectorAll('.public-name').forEach(function(n) {"
+                "  names.push(n.textContent); });"
+                " var marks = c.querySelectorAll('.mine, .share');"
+                " return names.join('|') + '#' + c.getElementById('record-count').textContent +"
+                "  '#' + (marks.length ? marks[0].textContent : '') + '#' +"
+                "  c.querySelectorAll('#rows img:not(.unit-pic)').length + '#' +"
+                "  c.getElementById('empty').hidden + '#' +"
+                "  c.querySelector('.dubbing-tabs .current').dataset.tab; })(content())"),
+        list.names + "#" + list.count + "#" + list.buttons + "#0#true#" + tab)
         << Console();
     EXPECT_TRUE(Shot(b, tab));
   }
@@ -205,14 +209,16 @@ TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
   // 取消分享 and 分享 change the user's own dubbing in place and in the database.
   ASSERT_EQ(PublicType(9902), 0);
   Run(b, "content().querySelector('.share').click();");
-  EXPECT_EQ(Ask(b, "unshared",
-                "(function(s) { return s && s.textContent === '分享' && !s.disabled ? 'unshared' : null;"
-                "})(content().querySelector('.share'))"),
-            "unshared");
+  EXPECT_EQ(
+      Ask(b, "unshared",
+          "(function(s) { return s && s.textContent === '分享' && !s.disabled ? 'unshared' : null;"
+          "})(content().querySelector('.share'))"),
+      "unshared");
   EXPECT_EQ(PublicType(9902), 1);
   Run(b, "content().querySelector('.share').click();");
   EXPECT_EQ(Ask(b, "shared",
-                "(function(s) { return s && s.textContent === '取消分享' && !s.disabled ? 'shared' : null;"
+                "(function(s) { return s && s.textContent === '取消分享' && !s.disabled ? 'shared' "
+                ": null;"
                 "})(content().querySelector('.share'))"),
             "shared");
   EXPECT_EQ(PublicType(9902), 0);
@@ -253,11 +259,13 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
   ASSERT_TRUE(b);
   Run(b, "window.zavShell.show('dubshare_list.tpl');");
   ASSERT_EQ(AskDub(b, "row", "rowOf('李小明') ? 'row' : null"), "row") << Console();
-  Run(b, "(function() {" + std::string(kDubbing) + " rowOf('李小明').querySelector('.play').click(); })()");
+  Run(b, "(function() {" + std::string(kDubbing) +
+             " rowOf('李小明').querySelector('.play').click(); })()");
   EXPECT_EQ(AskDub(b, "loaded",
                    "video() && video().readyState >= 1 ?"
                    " popup().getElementById('title').textContent + '|' +"
-                   " /^http:\\/\\/127\\.0\\.0\\.1:\\d+\\/tracks\\/dub_9901_1002\\.mp4$/.test(video().src) : null"),
+                   " /^http:\\/\\/127\\.0\\.0\\.1:\\d+\\/tracks\\/dub_9901_1002\\.mp4$/"
+                   ".test(video().src) : null"),
             "Peppa's Breakfast@李小明|true")
       << Console();
 
@@ -281,11 +289,12 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
   input.Shot("dubshare_play_fullscreen");
 
   input.Key(XK_Escape);
-  EXPECT_EQ(AskDub(b, "back",
-                   "!popup().fullscreenElement && popup().getElementById('full-screen').textContent"
-                   " === '全屏' && popup().getElementById('exit-full-screen').hidden ? 'back' : null",
-                   10000),
-            "back");
+  EXPECT_EQ(
+      AskDub(b, "back",
+             "!popup().fullscreenElement && popup().getElementById('full-screen').textContent"
+             " === '全屏' && popup().getElementById('exit-full-screen').hidden ? 'back' : null",
+             10000),
+      "back");
   // Esc left full screen only: the popup and its video are still there.
   Pump(300);
   EXPECT_EQ(AskDub(b, "open",
@@ -311,21 +320,26 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
   std::filesystem::copy_file(dir_->Join("demo/resources/tracks/dub_9902_1004.mp4"),
                              film + "/local dub.mp4",
                              std::filesystem::copy_options::overwrite_existing);
-  Run(b, "window.zavShell.close(); window.zavShell.open('pop_dubbing_watch.tpl?caller=t&mp4File="
-         "vidavo://webapps/film_wav_dl/local%20dub.mp4&title=QUI');");
-  EXPECT_EQ(AskDub(b, "local",
-                   "video() && video().readyState >= 1 && /caller=t&/.test(popup().URL) ?"
-                   " video().src.indexOf('blob:') + '|' + popup().getElementById('title').textContent"
-                   " : null"),
-            "0|AB")
+  Run(b,
+      "window.zavShell.close(); window.zavShell.open('pop_dubbing_watch.tpl?caller=t&mp4File="
+      "vidavo://webapps/film_wav_dl/local%20dub.mp4&title=QUI');");
+  EXPECT_EQ(
+      AskDub(b, "local",
+             "video() && video().readyState >= 1 && /caller=t&/.test(popup().URL) ?"
+             " video().src.indexOf('blob:') + '|' + popup().getElementById('title').textContent"
+             " : null"),
+      "0|AB")
       << Console();
-  Run(b, "window.zavShell.close(); window.zavShell.open('dubshare_play.tpl?caller=t&mp4File="
-         "javascript:alert(1)&title=QUI');");
-  EXPECT_EQ(AskDub(b, "refused",
-                   "(function(p) { return p && /dubshare_play/.test(p.URL) && p.getElementById('no-video') ?"
-                   " p.getElementById('no-video').textContent + '|' + p.querySelectorAll('video').length"
-                   " : null; })(popup())"),
-            "配音文件不存在，无法播放|0");
+  Run(b,
+      "window.zavShell.close(); window.zavShell.open('dubshare_play.tpl?caller=t&mp4File="
+      "javascript:alert(1)&title=QUI');");
+  EXPECT_EQ(
+      AskDub(
+          b, "refused",
+          "(function(p) { return p && /dubshare_play/.test(p.URL) && p.getElementById('no-video') ?"
+          " p.getElementById('no-video').textContent + '|' + p.querySelectorAll('video').length"
+          " : null; })(popup())"),
+      "配音文件不存在，无法播放|0");
   EXPECT_TRUE(Shot(b, "dubshare_play_refused"));
 }
 

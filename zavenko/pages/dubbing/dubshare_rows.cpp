@@ -5,10 +5,10 @@
 
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
-#include "zavenko/util/string_util.h"
 #include "zavenko/pages/record_cells.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/base64.h"
+#include "zavenko/util/string_util.h"
 
 namespace zavenko {
 namespace dubbing {
@@ -94,8 +94,10 @@ std::vector<SharedDubbing> ReadListedDubbings(sql::Database* db, ZavRunner* runn
                                               DubUnitOptions* options) {
   std::vector<SharedDubbing> listed;
   sql::RecordSet tracks(db->getHandle(), kTrackColumns);
-  tracks.query("select _ID, unitId, userId, publicType, publicName, mp3File from "
-               "zav_filmsharedtrack where " + where + (order.empty() ? "" : " order by" + order));
+  tracks.query(
+      "select _ID, unitId, userId, publicType, publicName, mp3File from "
+      "zav_filmsharedtrack where " +
+      where + (order.empty() ? "" : " order by" + order));
   for (int i = 0; i < tracks.count(); ++i) {
     sql::Record* row = tracks.getRecord(i);
     if (!row) continue;
