@@ -250,6 +250,32 @@ TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
       sent = true;
   EXPECT_TRUE(sent) << Routes();
   EXPECT_TRUE(Shot(b, "my_dubshare_list_refreshed"));
+
+  // A publisher's name of 300 characters ends in its cell, whole in its tooltip.
+  zavtest::FakeSharedTrack wordy = elsewhere;
+  wordy.userId = 1005;
+  wordy.publicName = std::string(300, 'W');
+  wordy.taskTime = "20260909080000";
+  store_->AddSharedTrack(wordy);
+  Run(b, "content().getElementById('refresh').click();");
+  EXPECT_EQ(Ask(b, "refreshed-again",
+                "(function(c) { var rows = c && c.querySelectorAll('.dubshare-row');"
+                " return rows && rows.length === 2 && !c.getElementById('refresh').disabled ?"
+                " 'mine' : null; })(content())",
+                60000),
+            "mine");
+  Run(b, "content().querySelector('.dubbing-tabs a[data-tab=\"dubshare_list\"]').click();");
+  EXPECT_EQ(Ask(b, "wordy",
+                "(function(c) { if (!c || !/dubshare_list\\.tpl$/.test(c.location.href) ||"
+                " c.readyState !== 'complete') return null;"
+                " var n = null; c.querySelectorAll('.public-name').forEach(function(e) {"
+                "  if (e.title.length === 300) n = e; });"
+                " if (!n) return null;"
+                " var cell = n.closest('td').getBoundingClientRect(), box = n.getBoundingClientRect();"
+                " return (box.right <= cell.right + 1) + '|' + (n.scrollWidth > n.clientWidth) + '|' +"
+                "  (c.documentElement.scrollWidth <= c.documentElement.clientWidth); })(content())"),
+            "true|true|true");
+  EXPECT_TRUE(Shot(b, "dubshare_list_long_name"));
 }
 
 TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
