@@ -30,6 +30,7 @@
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/pages/exam_paper_fixture.h"
 #include "tests/zavenko/pages/contest_fixture.h"
+#include "tests/zavenko/pages/dubshare_fixture.h"
 #include "tests/zavenko/pages/homework_fixture.h"
 #include "tests/zavenko/pages/result_fixture.h"
 #include "zavenko/bridge/zav_render_entry.h"
@@ -480,6 +481,32 @@ bool BenchContestsPage(const std::string& app_dir) {
   return BenchServedPage(app_dir, "contests", "content_contestlist.tpl", "");
 }
 
+// The list of every user's shared dubbings with 1,000 rows on one page, over the fixture's
+// dubbings in the program folder under user 9.
+bool BenchDubbingPage(const std::string& app_dir) {
+  ZavRunner runner;
+  runner.SetAppDir(app_dir);
+  runner.SetServerUrl("http://127.0.0.1:18081/");
+  runner.SetCurUserId(9);
+  if (!runner.GetUserDb()->isOpen() ||
+      !zavtest::FillDubshareFixture(JoinPath(app_dir, "9.db"), 1000)) {
+    printf("engine_page_bench: no dubbing fixture\n");
+    return false;
+  }
+  // The render's own share, on this thread, for where the time goes.
+  std::vector<double> renders;
+  const std::string tpl = JoinPath(app_dir, "rorivivozu/dubshare_list.tpl");
+  for (int i = 0; i < 20; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    zavenko::createPageController(tpl)->render("pageNum=1000");
+    renders.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  printf("dubbing list of 1,000 rows, the render alone, median: %.3f ms\n", Median(renders));
+  return BenchServedPage(app_dir, "dubbing", "dubshare_list.tpl", "pageNum=1000");
+}
+
 int main(int argc, char** argv) {
   if (!getenv("DISPLAY")) {
     printf("engine_page_bench: no display; run it under xvfb-run\n");
@@ -492,7 +519,8 @@ int main(int argc, char** argv) {
   dir.WriteFile("rorivivozu/bench_served.html", kServedPage);
   for (const char* tpl : {"right_result.tpl", "phonics_game_ifm.tpl", "historyhomework_list.tpl",
                           "homework_head.inc", "pop_pqbk_level2.tpl", "content_contestlist.tpl",
-                          "contest_head.inc", "contest_stage_picture.inc"}) {
+                          "contest_head.inc", "contest_stage_picture.inc", "dubshare_list.tpl",
+                          "dubbing_tabs.inc", "dubshare_row.inc"}) {
     std::string text;
     if (!ReadFileToString(std::string(ZAV_WEBAPPS_DIR) + "/" + tpl, text)) {
       printf("engine_page_bench: no %s\n", tpl);
@@ -512,6 +540,13 @@ int main(int argc, char** argv) {
   // "results", "phonics", "homework", "exam" or "contests" measures that page alone, for a
   // quick look at what a change made.
   const std::string alone = argc > 1 ? argv[1] : "";
+  // So does "dubbing", the list of shared dubbings.
+  if (alone == "dubbing") {
+    const bool ok = BenchDubbingPage(dir.path());
+    SetTplRendererForTesting(nullptr);
+    engine::Shutdown();
+    return ok ? 0 : 1;
+  }
   if (alone == "results" || alone == "phonics" || alone == "homework" || alone == "exam" ||
       alone == "contests") {
     const bool ok = alone == "results"    ? BenchResultsPage(dir.path())
@@ -556,10 +591,11 @@ int main(int argc, char** argv) {
   const bool homework = BenchHomeworkPage(dir.path());
   const bool exam = BenchExamPage(dir.path());
   const bool contests = BenchContestsPage(dir.path());
+  const bool dubbing = BenchDubbingPage(dir.path());
   SetTplRendererForTesting(nullptr);
   const bool reading = BenchReadingPage(dir, kRounds);
   engine::Shutdown();
-  if (!results || !phonics || !homework || !exam || !contests || !reading) return 1;
+  if (!results || !phonics || !homework || !exam || !contests || !dubbing || !reading) return 1;
   const double t = Median(tpl), ts = Median(bare_scheme);
   const double m = Median(ping), mb = Median(bare_message);
   printf("tpl request to rendered bytes, median: %.4f ms (bare custom scheme: %.4f ms)\n", t, ts);

@@ -97,7 +97,8 @@ const char kDubbing[] =
     "  return null; }"
     "function centre(e) { var o = document.getElementById('popup').getBoundingClientRect(),"
     "  r = e.getBoundingClientRect();"
-    "  return Math.round(o.left + r.left + r.width / 2) + ',' + Math.round(o.top + r.top + r.height / 2); }";
+    "  return Math.round(o.left + r.left + r.width / 2) + ',' + Math.round(o.top + r.top + "
+    "r.height / 2); }";
 
 const char kHostileName[] = "<img src=x onerror=alert(1)></script>";
 
@@ -128,8 +129,9 @@ class DubbingWindow : public DemoShellTest {
     }
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
     sqlite3_stmt* statement = nullptr;
-    const std::string sql = "select publicType from zav_filmsharedtrack where userId == " +
-                            std::to_string(kDemoUser) + " and unitId == " + std::to_string(unit);
+    const std::string sql =
+        "select publicType from zav_filmsharedtrack where userId == " + std::to_string(kDemoUser) +
+        " and unitId == " + std::to_string(unit);
     if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return -2;
     const int type = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
     sqlite3_finalize(statement);
@@ -142,23 +144,34 @@ TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
   ASSERT_TRUE(b);
   Run(b, "document.querySelector('#nav a[data-url=\"dub_list.tpl\"]').click();");
   // Each group's clips (the cover loaded from the service), or its empty state.
-  EXPECT_EQ(Ask(b, "catalogue",
-                "(function(c) { if (!c || !/dub_list\\.tpl$/.test(c.location.href) ||"
-                "  c.readyState !== 'complete') return null;"
-                " var out = [];"
-                " c.querySelectorAll('.dub-group').forEach(function(g) {"
-                "  var ids = [];"
-                "  g.querySelectorAll('.unit').forEach(function(u) {"
-                "   var img = u.querySelector('img.unit-pic');"
-                "   if (u.dataset.unitId === '9901' || u.dataset.unitId === '9902')"
-                "    ids.push(u.dataset.unitId + ':' + u.querySelector('.go').textContent + ':' +"
-                "             (img && img.complete && img.naturalWidth > 0 ? 'pic' : 'nopic')); });"
-                "  out.push(ids.join(',') || (g.querySelector('.empty').hidden ? '?' : 'empty')); });"
-                " return c.querySelector('.dubbing-tabs .current').textContent + '|' + out.join('|');"
-                "})(content())"),
-            "配音列表|9901:下载:pic|9902:下载:pic|empty|empty")
+  EXPECT_EQ(
+      Ask(b, "catalogue",
+          "(function(c) { if (!c || !/dub_list\\.tpl$/.test(c.location.href) ||"
+          "  c.readyState !== 'complete') return null;"
+          " var out = [];"
+          " c.querySelectorAll('.dub-group').forEach(function(g) {"
+          "  var ids = [];"
+          "  g.querySelectorAll('.unit').forEach(function(u) {"
+          "   var img = u.querySelector('img.unit-pic');"
+          "   if (u.dataset.unitId === '9901' || u.dataset.unitId === '9902')"
+          "    ids.push(u.dataset.unitId + ':' + u.querySelector('.go').textContent + ':' +"
+          "             (img && img.complete && img.naturalWidth > 0 ? 'pic' : 'nopic')); });"
+          "  out.push(ids.join(',') || (g.querySelector('.empty').hidden ? '?' : 'empty')); });"
+          " return c.querySelector('.dubbing-tabs .current').textContent + '|' + out.join('|');"
+          "})(content())"),
+      "配音列表|9901:下载:pic|9902:下载:pic|empty|empty")
       << Console();
   EXPECT_TRUE(Shot(b, "dub_list"));
+  // 下载 brings the clip's package down with its progress; the clip then offers 配音.
+  Run(b, "content().querySelector('.unit[data-unit-id=\"9901\"] .go').click();");
+  EXPECT_EQ(Ask(b, "downloaded",
+                "(function(u) { return u && u.classList.contains('already_zipfile') &&"
+                " u.querySelector('.progress').hidden ? u.querySelector('.go').textContent : null;"
+                "})(content().querySelector('.unit[data-unit-id=\"9901\"]'))",
+                60000),
+            "配音")
+      << Routes();
+  EXPECT_TRUE(std::filesystem::exists(dir_->Join("unit_zip_dl/131/9901/data.json")));
 
   // The two shared lists, reached by their tabs: newest first, each publisher's name shown as
   // the text it is.
@@ -175,19 +188,20 @@ TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
   for (const auto& list : lists) {
     const std::string tab = list.tab;
     Run(b, "content().querySelector('.dubbing-tabs a[data-tab=\"" + tab + "\"]').click();");
-    EXPECT_EQ(Ask(b, tab,
-                  "(function(c) { if (!c || !/" + tab +
-                      "\\.tpl$/.test(c.location.href) || c.readyState !== 'complete') return null;"
-                      " var names = [];"
-                      " c.querySelectorAll('.public-name').forEach(function(n) {"
-                      "  names.push(n.textContent); });"
-                      " var marks = c.querySelectorAll('.mine, .share');"
-                      " return names.join('|') + '#' + c.getElementById('record-count').textContent +"
-                      "  '#' + (marks.length ? marks[0].textContent : '') + '#' +"
-                      "  c.querySelectorAll('#rows img:not(.unit-pic)').length + '#' +"
-                      "  c.getElementById('empty').hidden + '#' +"
-                      "  c.querySelector('.dubbing-tabs .current').dataset.tab; })(content())"),
-              list.names + "#" + list.count + "#" + list.buttons + "#0#true#" + tab)
+    EXPECT_EQ(
+        Ask(b, tab,
+            "(function(c) { if (!c || !/" + tab +
+                "\\.tpl$/.test(c.location.href) || c.readyState !== 'complete') return null;"
+                " var names = [];"
+                " c.querySelectorAll('.public-name').forEach(function(n) {"
+                "  names.push(n.textContent); });"
+                " var marks = c.querySelectorAll('.mine, .share');"
+                " return names.join('|') + '#' + c.getElementById('record-count').textContent +"
+                "  '#' + (marks.length ? marks[0].textContent : '') + '#' +"
+                "  c.querySelectorAll('#rows img:not(.unit-pic)').length + '#' +"
+                "  c.getElementById('empty').hidden + '#' +"
+                "  c.querySelector('.dubbing-tabs .current').dataset.tab; })(content())"),
+        list.names + "#" + list.count + "#" + list.buttons + "#0#true#" + tab)
         << Console();
     EXPECT_TRUE(Shot(b, tab));
   }
@@ -195,17 +209,73 @@ TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
   // 取消分享 and 分享 change the user's own dubbing in place and in the database.
   ASSERT_EQ(PublicType(9902), 0);
   Run(b, "content().querySelector('.share').click();");
-  EXPECT_EQ(Ask(b, "unshared",
-                "(function(s) { return s && s.textContent === '分享' && !s.disabled ? 'unshared' : null;"
-                "})(content().querySelector('.share'))"),
-            "unshared");
+  EXPECT_EQ(
+      Ask(b, "unshared",
+          "(function(s) { return s && s.textContent === '分享' && !s.disabled ? 'unshared' : null;"
+          "})(content().querySelector('.share'))"),
+      "unshared");
   EXPECT_EQ(PublicType(9902), 1);
   Run(b, "content().querySelector('.share').click();");
   EXPECT_EQ(Ask(b, "shared",
-                "(function(s) { return s && s.textContent === '取消分享' && !s.disabled ? 'shared' : null;"
+                "(function(s) { return s && s.textContent === '取消分享' && !s.disabled ? 'shared' "
+                ": null;"
                 "})(content().querySelector('.share'))"),
             "shared");
   EXPECT_EQ(PublicType(9902), 0);
+
+  // 刷新 sends the change to the service and brings the list down again, with a dubbing the
+  // user published elsewhere since.
+  zavtest::FakeSharedTrack elsewhere;
+  elsewhere.userId = kDemoUser;
+  elsewhere.unitId = 9901;
+  elsewhere.fraction = 90;
+  elsewhere.publicName = "演示老师";
+  elsewhere.mp3File = service_->BaseUrl() + "tracks/dub_9901_1002.mp4";
+  elsewhere.taskTime = "20260908080000";
+  store_->AddSharedTrack(elsewhere);
+  Run(b, "content().getElementById('refresh').click();");
+  EXPECT_EQ(Ask(b, "refreshed",
+                "(function(c) { var rows = c && c.querySelectorAll('.dubshare-row');"
+                " if (!rows || rows.length !== 2) return null;"
+                " var ids = []; rows.forEach(function(r) { ids.push(r.dataset.unitId); });"
+                " return ids.sort().join(',') + '#' + c.getElementById('record-count').textContent;"
+                "})(content())",
+                60000),
+            "9901,9902#共 2 条")
+      << Routes();
+  bool sent = false;
+  for (const auto& s : store_->Submissions())
+    if (s.route == "index.do?action=sendSharedTrack" && s.fields.at("unitId") == "9902" &&
+        s.fields.at("publicType") == "0")
+      sent = true;
+  EXPECT_TRUE(sent) << Routes();
+  EXPECT_TRUE(Shot(b, "my_dubshare_list_refreshed"));
+
+  // A publisher's name of 300 characters ends in its cell, whole in its tooltip.
+  zavtest::FakeSharedTrack wordy = elsewhere;
+  wordy.userId = 1005;
+  wordy.publicName = std::string(300, 'W');
+  wordy.taskTime = "20260909080000";
+  store_->AddSharedTrack(wordy);
+  Run(b, "content().getElementById('refresh').click();");
+  EXPECT_EQ(Ask(b, "refreshed-again",
+                "(function(c) { var rows = c && c.querySelectorAll('.dubshare-row');"
+                " return rows && rows.length === 2 && !c.getElementById('refresh').disabled ?"
+                " 'mine' : null; })(content())",
+                60000),
+            "mine");
+  Run(b, "content().querySelector('.dubbing-tabs a[data-tab=\"dubshare_list\"]').click();");
+  EXPECT_EQ(Ask(b, "wordy",
+                "(function(c) { if (!c || !/dubshare_list\\.tpl$/.test(c.location.href) ||"
+                " c.readyState !== 'complete') return null;"
+                " var n = null; c.querySelectorAll('.public-name').forEach(function(e) {"
+                "  if (e.title.length === 300) n = e; });"
+                " if (!n) return null;"
+                " var cell = n.closest('td').getBoundingClientRect(), box = n.getBoundingClientRect();"
+                " return (box.right <= cell.right + 1) + '|' + (n.scrollWidth > n.clientWidth) + '|' +"
+                "  (c.documentElement.scrollWidth <= c.documentElement.clientWidth); })(content())"),
+            "true|true|true");
+  EXPECT_TRUE(Shot(b, "dubshare_list_long_name"));
 }
 
 TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
@@ -215,11 +285,13 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
   ASSERT_TRUE(b);
   Run(b, "window.zavShell.show('dubshare_list.tpl');");
   ASSERT_EQ(AskDub(b, "row", "rowOf('李小明') ? 'row' : null"), "row") << Console();
-  Run(b, "(function() {" + std::string(kDubbing) + " rowOf('李小明').querySelector('.play').click(); })()");
+  Run(b, "(function() {" + std::string(kDubbing) +
+             " rowOf('李小明').querySelector('.play').click(); })()");
   EXPECT_EQ(AskDub(b, "loaded",
                    "video() && video().readyState >= 1 ?"
                    " popup().getElementById('title').textContent + '|' +"
-                   " /^http:\\/\\/127\\.0\\.0\\.1:\\d+\\/tracks\\/dub_9901_1002\\.mp4$/.test(video().src) : null"),
+                   " /^http:\\/\\/127\\.0\\.0\\.1:\\d+\\/tracks\\/dub_9901_1002\\.mp4$/"
+                   ".test(video().src) : null"),
             "Breakfast Time@李小明|true")
       << Console();
 
@@ -243,11 +315,12 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
   input.Shot("dubshare_play_fullscreen");
 
   input.Key(XK_Escape);
-  EXPECT_EQ(AskDub(b, "back",
-                   "!popup().fullscreenElement && popup().getElementById('full-screen').textContent"
-                   " === '全屏' && popup().getElementById('exit-full-screen').hidden ? 'back' : null",
-                   10000),
-            "back");
+  EXPECT_EQ(
+      AskDub(b, "back",
+             "!popup().fullscreenElement && popup().getElementById('full-screen').textContent"
+             " === '全屏' && popup().getElementById('exit-full-screen').hidden ? 'back' : null",
+             10000),
+      "back");
   // Esc left full screen only: the popup and its video are still there.
   Pump(300);
   EXPECT_EQ(AskDub(b, "open",
@@ -260,8 +333,10 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
   Run(b, "(function() {" + std::string(kDubbing) + " rowOf('" + kHostileName +
              "').querySelector('.play').click(); })()");
   EXPECT_EQ(AskDub(b, "hostile",
-                   "video() && video().readyState >= 1 ? popup().getElementById('title').textContent"
-                   " + '|' + popup().querySelectorAll('#outer img').length : null"),
+                   "video() && video().readyState >= 1 &&"
+                   " popup().getElementById('title').textContent.indexOf('李小明') < 0 ?"
+                   " popup().getElementById('title').textContent + '|' +"
+                   " popup().querySelectorAll('#outer img').length : null"),
             std::string("Breakfast Time@") + kHostileName + "|0");
 
   // A dubbing kept in the program's folder plays from memory; an address that is neither the
@@ -271,21 +346,26 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
   std::filesystem::copy_file(dir_->Join("demo/resources/tracks/dub_9902_1004.mp4"),
                              film + "/local dub.mp4",
                              std::filesystem::copy_options::overwrite_existing);
-  Run(b, "window.zavShell.close(); window.zavShell.open('pop_dubbing_watch.tpl?caller=t&mp4File="
-         "vidavo://webapps/film_wav_dl/local%20dub.mp4&title=QUI');");
-  EXPECT_EQ(AskDub(b, "local",
-                   "video() && video().readyState >= 1 && /\\/pop_dubbing_watch/.test(popup().URL) ?"
-                   " video().src.indexOf('blob:') + '|' + popup().getElementById('title').textContent"
-                   " : null"),
-            "0|AB")
+  Run(b,
+      "window.zavShell.close(); window.zavShell.open('pop_dubbing_watch.tpl?caller=t&mp4File="
+      "vidavo://webapps/film_wav_dl/local%20dub.mp4&title=QUI');");
+  EXPECT_EQ(
+      AskDub(b, "local",
+             "video() && video().readyState >= 1 && /caller=t&/.test(popup().URL) ?"
+             " video().src.indexOf('blob:') + '|' + popup().getElementById('title').textContent"
+             " : null"),
+      "0|AB")
       << Console();
-  Run(b, "window.zavShell.close(); window.zavShell.open('dubshare_play.tpl?caller=t&mp4File="
-         "javascript:alert(1)&title=QUI');");
-  EXPECT_EQ(AskDub(b, "refused",
-                   "(function(p) { return p && /dubshare_play/.test(p.URL) && p.getElementById('no-video') ?"
-                   " p.getElementById('no-video').textContent + '|' + p.querySelectorAll('video').length"
-                   " : null; })(popup())"),
-            "配音文件不存在，无法播放|0");
+  Run(b,
+      "window.zavShell.close(); window.zavShell.open('dubshare_play.tpl?caller=t&mp4File="
+      "javascript:alert(1)&title=QUI');");
+  EXPECT_EQ(
+      AskDub(
+          b, "refused",
+          "(function(p) { return p && /dubshare_play/.test(p.URL) && p.getElementById('no-video') ?"
+          " p.getElementById('no-video').textContent + '|' + p.querySelectorAll('video').length"
+          " : null; })(popup())"),
+      "配音文件不存在，无法播放|0");
   EXPECT_TRUE(Shot(b, "dubshare_play_refused"));
 }
 

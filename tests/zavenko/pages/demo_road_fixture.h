@@ -66,6 +66,9 @@ function onShell() {
          // The homework comes down as the shell starts; a navigation made meanwhile was once
          // lost on a loaded machine.
          doc().documentElement.dataset.tasks === '1' &&
+         // So does the dubbing catalogue, whose pages come a second apart: a road that ended
+         // before it would leave its walk running past the test's core.
+         doc().documentElement.dataset.films === '1' &&
          // A navigation started while the first page still loads can be lost.
          loaded(content()) && page(content()) === 'main_afterlogin.tpl';
 }

@@ -56,8 +56,8 @@ class DubbingLists : public PageFixture {
                               int is_del = 0) {
     return "insert into zav_filmsharedtrack (_ID, unitId, userId, publicName, publicType, "
            "mp3File, fraction, taskTime, isPublished, isReady, isDel) values (" +
-           std::to_string(row) + ", " + std::to_string(unit) + ", " + std::to_string(user) +
-           ", " + Quoted(name) + ", " + std::to_string(public_type) + ", " + Quoted(file) +
+           std::to_string(row) + ", " + std::to_string(unit) + ", " + std::to_string(user) + ", " +
+           Quoted(name) + ", " + std::to_string(public_type) + ", " + Quoted(file) +
            ", 90, '20260901080000', 1, 1, " + std::to_string(is_del) + ");";
   }
   void AddTrack(int row, int unit, int user, const std::string& file,
@@ -109,7 +109,8 @@ TEST_F(DubbingLists, CatalogueRowsCarryTheirCoverPackageAndPackageState) {
   dir_.WriteFile("unit_zip_dl/131/4/data.json", "{}");
   for (int id : {1, 4}) runner_.MarkUnitZipFileReady(131, id);
   dir_.WriteFile("unit_zip_dl/0/2/allSen.dat", "x");
-  runner_.MarkUnitZipFileReady(0, 2);  // another unit type's unit of the same id  // another unit type's unit of the same id
+  runner_.MarkUnitZipFileReady(
+      0, 2);  // another unit type's unit of the same id  // another unit type's unit of the same id
   EXPECT_EQ(Catalogue(kCatalogueCells),
             "[131|1|Peppa <b>\"x\"</b>|1|0|1|../activity_img_dl/dubbing/a.png||/zip/131/1.zip|"
             "already_zipfile]"
@@ -117,8 +118,10 @@ TEST_F(DubbingLists, CatalogueRowsCarryTheirCoverPackageAndPackageState) {
             "none_zipfile]"
             // An empty file in the cache is no picture: the web address stands.
             "[131|3|C|1|0|0|../activity_img_dl/dubbing/empty.png|" +
-                std::string(kServer) + "img/empty.png||none_zipfile]"
-                "[131|4|D|1|0|0||" + kServer + "img/..||none_zipfile]");
+                std::string(kServer) +
+                "img/empty.png||none_zipfile]"
+                "[131|4|D|1|0|0||" +
+                kServer + "img/..||none_zipfile]");
 }
 
 TEST_F(DubbingLists, EachPageWithoutAUserShowsNothingAndABrokenTableGivesTheEmptyPage) {
@@ -213,10 +216,11 @@ TEST_F(DubbingLists, SharedRowsNameTheirUnitAndPublisherAndTellWhetherTheyCanPla
                 // A web address whose file name is also here plays from here.
                 "[|131|5|Peppa|Peppa@<img src=x onerror=alert(1)>|"
                 "UGVwcGFAPGltZyBzcmM9eCBvbmVycm9yPWFsZXJ0KDEpPg==|0|3|"
-                "<img src=x onerror=alert(1)>|add_share_btn" + pic +
+                "<img src=x onerror=alert(1)>|add_share_btn" +
+                pic +
                 "http://127.0.0.1:1/tracks/here.mp4|already_zipfile]"
-                "[|131|5|Peppa|Peppa@匿名|UGVwcGFA5Yy/5ZCN|1|0|匿名|delete_share_btn" + pic +
-                "here.mp4|already_zipfile]");
+                "[|131|5|Peppa|Peppa@匿名|UGVwcGFA5Yy/5ZCN|1|0|匿名|delete_share_btn" +
+                pic + "here.mp4|already_zipfile]");
   EXPECT_EQ(Mine("", kSharedCells),
             "[1|131|5|Peppa|Peppa@匿名|UGVwcGFA5Yy/5ZCN||0|匿名|delete_share_btn" + pic +
                 "here.mp4|already_zipfile]");
@@ -228,9 +232,9 @@ TEST_F(DubbingLists, MyListHoldsTheUsersOwnListableDubbingsAndCountsThem) {
   AddClip(2, "1");
   AddTrack(1, 1, 7, "http://127.0.0.1:1/a.mp4");
   AddTrack(2, 2, 7, "http://127.0.0.1:1/b.mp4");
-  AddTrack(3, 1, 8, "http://127.0.0.1:1/c.mp4");   // another user's
-  AddTrack(4, 2, 7, "gone.mp3");                   // its file is not here
-  AddTrack(5, 9, 7, "http://127.0.0.1:1/d.mp4");   // no dubbing unit 9
+  AddTrack(3, 1, 8, "http://127.0.0.1:1/c.mp4");             // another user's
+  AddTrack(4, 2, 7, "gone.mp3");                             // its file is not here
+  AddTrack(5, 9, 7, "http://127.0.0.1:1/d.mp4");             // no dubbing unit 9
   AddTrack(6, 1, 7, "http://127.0.0.1:1/e.mp4", "x", 0, 1);  // deleted
   EXPECT_EQ(Mine(""), "0|2|[1][2]");
   EXPECT_EQ(Mine("refUnitId=2"), "2|1|[2]");
@@ -249,12 +253,13 @@ TEST_F(DubbingLists, HostileNamesAndTitlesReachTheirCellsWholeAndUnchanged) {
     AddTrack(row, row, 8, "http://127.0.0.1:1/t.mp4", name);
   }
   // A NUL inside a stored text ends it there, as every text column reads.
-  ExecUser("insert into zav_filmtrackNewcatalog (unitId, unitType, name, gradeId, isDel, "
-           "difficulty) values (9, 131, 'before' || char(0) || 'after', 3, 0, 1)");
+  ExecUser(
+      "insert into zav_filmtrackNewcatalog (unitId, unitType, name, gradeId, isDel, "
+      "difficulty) values (9, 131, 'before' || char(0) || 'after', 3, 0, 1)");
   const std::string cells = "<TMPL_LOOP UNIT_INFO>[<TMPL_VAR PUBLIC_NAME>]</TMPL_LOOP>";
   const std::string page = Render("dubshare_list.tpl", cells, "");
-  EXPECT_EQ(page, "[" + hostile[3] + "][" + long_name + "][" + hostile[1] + "][" + hostile[0] +
-                      "]");
+  EXPECT_EQ(page,
+            "[" + hostile[3] + "][" + long_name + "][" + hostile[1] + "][" + hostile[0] + "]");
   const std::string names =
       Render("dub_list.tpl", "<TMPL_LOOP UNIT_INFO_1_3>[<TMPL_VAR UNIT_NAME>]</TMPL_LOOP>", "");
   EXPECT_NE(names.find("[" + long_name + "]"), std::string::npos);

@@ -104,8 +104,7 @@ TEST_F(DubsharePlay, HostileQueriesGiveAPageAndBothTemplatesReadTheSame) {
     EXPECT_EQ(watch, Play(query, "dubshare_play.tpl"));
     EXPECT_FALSE(watch.empty());
   }
-  EXPECT_EQ(Play(queries[0]),
-            "</script><script>alert(1)</script>|http://zav.example.cn/a.mp4|AB");
+  EXPECT_EQ(Play(queries[0]), "</script><script>alert(1)</script>|http://zav.example.cn/a.mp4|AB");
   // 100,000 "Q" decode to 75,000 bytes of 0x41 0x04 0x10 repeated.
   EXPECT_EQ(Play(queries[1]).size(), 2 + 75000u);
   // An address with a query of its own falls apart in the parser.

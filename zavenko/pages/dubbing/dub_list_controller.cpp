@@ -20,8 +20,8 @@ namespace {
 const struct {
   int difficulty;
   const char* loop;
-} kGroups[] = {{1, "UNIT_INFO_1_3"}, {2, "UNIT_INFO_4_6"}, {3, "UNIT_INFO_7_9"},
-               {4, "UNIT_INFO_10_12"}};
+} kGroups[] = {
+    {1, "UNIT_INFO_1_3"}, {2, "UNIT_INFO_4_6"}, {3, "UNIT_INFO_7_9"}, {4, "UNIT_INFO_10_12"}};
 
 }  // namespace
 

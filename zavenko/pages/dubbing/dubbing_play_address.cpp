@@ -48,8 +48,7 @@ bool IsProgramFile(const std::string& address) {
   const std::string path = address.substr(sizeof kProgramScheme - 1);
   if (path.find_first_of("?#") != std::string::npos) return false;
   std::string decoded;
-  return IsSafeRelativePath(path) && PercentDecoded(path, &decoded) &&
-         IsSafeRelativePath(decoded);
+  return IsSafeRelativePath(path) && PercentDecoded(path, &decoded) && IsSafeRelativePath(decoded);
 }
 
 }  // namespace

@@ -35,8 +35,7 @@ std::string DubsharePlayController::render(const std::string& query) {
   const std::string& video = params["mp4File"];
   tmpl::Template page(templatePath);
   page["_CALLER_"] = params["caller"];
-  page["PLAY_URL"] =
-      dubbing::IsPlayableDubbingAddress(video, service_urls) ? video : std::string();
+  page["PLAY_URL"] = dubbing::IsPlayableDubbingAddress(video, service_urls) ? video : std::string();
   page["UNIT_TITLE"] = DecodedTitle(params["title"]);
   return page.process();
 }

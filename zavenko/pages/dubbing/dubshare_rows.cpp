@@ -8,12 +8,50 @@
 #include "zavenko/pages/record_cells.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/base64.h"
+#include "zavenko/util/string_util.h"
 
 namespace zavenko {
 namespace dubbing {
 namespace {
 
 const char kAnonymous[] = "匿名";
+
+// The columns the lists show, read by position: a list of a thousand dubbings reads nothing
+// it does not show.
+const sql::FieldDef kTrackColumns[] = {
+    sql::FieldDef(sql::FieldRole::Key),
+    sql::FieldDef("unitId", sql::FieldType::Int),
+    sql::FieldDef("userId", sql::FieldType::Int),
+    sql::FieldDef("publicType", sql::FieldType::Int),
+    sql::FieldDef("publicName", sql::FieldType::Text),
+    sql::FieldDef("mp3File", sql::FieldType::Text),
+    sql::FieldDef(sql::FieldRole::End),
+};
+enum TrackColumn { kRowId, kUnitId, kUserId, kPublicType, kPublicName, kFile };
+
+int64_t IntAt(sql::Record* row, int column) {
+  sql::FieldValue* value = row->getValue(column);
+  return value ? value->asInteger() : 0;
+}
+std::string TextAt(sql::Record* row, int column) {
+  sql::FieldValue* value = row->getValue(column);
+  return value ? Utf8ToAnsi(value->asString()) : std::string();
+}
+
+// Sets the cell `name`, already upper case as the engine keeps names, at the end of `cells`:
+// the cells are set in name order, so each goes in without a search.
+template <class T>
+void Put(tmpl::VarSet& cells, const char* name, const T& value) {
+  tmpl::Value cell;
+  cell = value;
+  cells.emplace_hint(cells.end(), name, std::move(cell));
+}
+// A text of this row alone goes in without a copy.
+void PutText(tmpl::VarSet& cells, const char* name, std::string&& text) {
+  tmpl::Value cell;
+  cell.text = std::move(text);
+  cells.emplace_hint(cells.end(), name, std::move(cell));
+}
 
 bool IsWebAddress(const std::string& address) {
   return address.compare(0, 7, "http://") == 0 || address.compare(0, 8, "https://") == 0;
@@ -55,28 +93,28 @@ std::vector<SharedDubbing> ReadListedDubbings(sql::Database* db, ZavRunner* runn
                                               const std::string& where, const std::string& order,
                                               DubUnitOptions* options) {
   std::vector<SharedDubbing> listed;
-  sql::TableHandle tracks(db->getHandle(), "zav_filmsharedtrack", sql::zav_filmsharedtrack_def);
-  if (order.empty())
-    tracks.open(where);
-  else
-    tracks.open(where, order);
-  for (int i = 0; i < tracks.recordCount(); ++i) {
+  sql::RecordSet tracks(db->getHandle(), kTrackColumns);
+  tracks.query(
+      "select _ID, unitId, userId, publicType, publicName, mp3File from "
+      "zav_filmsharedtrack where " +
+      where + (order.empty() ? "" : " order by" + order));
+  for (int i = 0; i < tracks.count(); ++i) {
     sql::Record* row = tracks.getRecord(i);
     if (!row) continue;
     SharedDubbing dubbing;
-    dubbing.unitId = static_cast<int32_t>(page_kit::RecordInt(row, "unitId"));
+    dubbing.unitId = static_cast<int32_t>(IntAt(row, kUnitId));
     auto unit = options->find(dubbing.unitId);
     if (unit == options->end()) continue;
     dubbing.unit = &unit->second;
-    dubbing.file = page_kit::RecordText(row, "mp3File");
+    dubbing.file = TextAt(row, kFile);
     dubbing.file_ready = runner->IsDubbingFileReady(dubbing.file);
     // A dubbing kept only on this computer is listed when its file is here; one on the
     // service is listed either way.
     if (!dubbing.file_ready && !IsWebAddress(dubbing.file)) continue;
-    dubbing.rowId = page_kit::RecordInt(row, "_ID");
-    dubbing.userId = static_cast<int32_t>(page_kit::RecordInt(row, "userId"));
-    dubbing.publicType = static_cast<int32_t>(page_kit::RecordInt(row, "publicType"));
-    dubbing.publicName = page_kit::RecordText(row, "publicName");
+    dubbing.rowId = IntAt(row, kRowId);
+    dubbing.userId = static_cast<int32_t>(IntAt(row, kUserId));
+    dubbing.publicType = static_cast<int32_t>(IntAt(row, kPublicType));
+    dubbing.publicName = TextAt(row, kPublicName);
     if (dubbing.publicName.empty()) dubbing.publicName = kAnonymous;
     listed.push_back(std::move(dubbing));
   }
@@ -91,25 +129,25 @@ tmpl::VarSet DubbingCells(SharedDubbing& dubbing, bool all_users, int32_t user_i
                                               unit.picture, server_url);
     unit.picture_found = true;
   }
-  const std::string pseudo = unit.name + "@" + dubbing.publicName;
+  std::string pseudo = unit.name + "@" + dubbing.publicName;
   tmpl::VarSet cells;
-  if (!all_users) cells["REC_ID"] = static_cast<long long>(dubbing.rowId);
-  cells["UNIT_TYPE"] = kDubbingUnitType;
-  cells["UNIT_ID"] = dubbing.unitId;
-  cells["UNIT_NAME"] = unit.name;
-  cells["UNIT_NAME_PSEUDO"] = pseudo;
-  if (all_users) cells["UNIT_ID_PSEUDO"] = static_cast<long long>(dubbing.rowId);
-  cells["B64_UNIT_NAME_PSEUDO"] = Base64Of(pseudo);
-  if (all_users) cells["IS_ME_SHARE"] = dubbing.userId == user_id;
-  cells["PUBLIC_TYPE"] = dubbing.publicType;
-  cells["PUBLIC_NAME"] = dubbing.publicName;
-  cells["CSS_SHARE_BTN"] = dubbing.publicType == 0 ? "delete_share_btn" : "add_share_btn";
-  cells["UNIT_HAS_PIC"] = unit.cached.has_pic;
-  cells["UNIT_IMG_LOCAL"] = unit.cached.local;
-  cells["UNIT_IMG_WEB"] = unit.cached.web;
-  cells["UNIT_ZIPFILE"] = unit.package;
-  cells["DUBBING_MP3FILE"] = dubbing.file;
-  cells["UNIT_ZIP_STATUS"] = page_kit::UnitZipState(unit.ready && dubbing.file_ready);
+  PutText(cells, "B64_UNIT_NAME_PSEUDO", Base64Of(pseudo));
+  Put(cells, "CSS_SHARE_BTN", dubbing.publicType == 0 ? "delete_share_btn" : "add_share_btn");
+  PutText(cells, "DUBBING_MP3FILE", std::move(dubbing.file));
+  if (all_users) Put(cells, "IS_ME_SHARE", dubbing.userId == user_id);
+  PutText(cells, "PUBLIC_NAME", std::move(dubbing.publicName));
+  Put(cells, "PUBLIC_TYPE", dubbing.publicType);
+  if (!all_users) Put(cells, "REC_ID", static_cast<long long>(dubbing.rowId));
+  Put(cells, "UNIT_HAS_PIC", unit.cached.has_pic);
+  Put(cells, "UNIT_ID", dubbing.unitId);
+  if (all_users) Put(cells, "UNIT_ID_PSEUDO", static_cast<long long>(dubbing.rowId));
+  Put(cells, "UNIT_IMG_LOCAL", unit.cached.local);
+  Put(cells, "UNIT_IMG_WEB", unit.cached.web);
+  Put(cells, "UNIT_NAME", unit.name);
+  PutText(cells, "UNIT_NAME_PSEUDO", std::move(pseudo));
+  Put(cells, "UNIT_TYPE", kDubbingUnitType);
+  Put(cells, "UNIT_ZIPFILE", unit.package);
+  Put(cells, "UNIT_ZIP_STATUS", page_kit::UnitZipState(unit.ready && dubbing.file_ready));
   return cells;
 }
 

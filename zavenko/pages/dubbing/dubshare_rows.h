@@ -54,8 +54,9 @@ std::vector<SharedDubbing> ReadListedDubbings(sql::Database* db, ZavRunner* runn
                                               const std::string& where, const std::string& order,
                                               DubUnitOptions* options);
 
-// The cells of a listed row. The list of every user's dubbings (`all_users`) adds
-// "UNIT_ID_PSEUDO" and "IS_ME_SHARE" (against `user_id`); the user's own list "REC_ID".
+// The cells of a listed row, which hands over its texts. The list of every user's dubbings
+// (`all_users`) adds "UNIT_ID_PSEUDO" and "IS_ME_SHARE" (against `user_id`); the user's own
+// list "REC_ID".
 tmpl::VarSet DubbingCells(SharedDubbing& dubbing, bool all_users, int32_t user_id,
                           const std::string& app_dir, const std::string& server_url);
 

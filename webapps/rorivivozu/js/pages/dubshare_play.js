@@ -41,7 +41,9 @@
         if (!response.ok) throw {message: ''};
         return response.blob();
       }).then(function(bytes) {
-        blobAddress = URL.createObjectURL(new Blob([bytes], {type: 'video/mp4'}));
+        // A dubbing kept here may be its sound alone.
+        var type = /\.mp3$/i.test(source) ? 'audio/mpeg' : 'video/mp4';
+        blobAddress = URL.createObjectURL(new Blob([bytes], {type: type}));
         video.src = blobAddress;
       }).catch(function() {
         fail('配音文件不存在，无法播放');
