@@ -165,7 +165,7 @@ class ExamPagesWebkit : public ::testing::Test {
   // gathers from it (done(list)); keeps the screenshot as page-shots/<shot>.png.
   std::vector<std::string> Run(const std::string& shot, const std::string& page,
                                const std::string& script) {
-    dir_->WriteFile("rorivivozu/harness_" + shot + ".html", zavtest::HarnessPage(page, R"(
+    const std::string html(zavtest::HarnessPage(page, R"(
 function done(values) { app.sendMessage('Test.Done', values.map(String)); }
 function ready(d) { return !!d && d.documentElement.dataset.ready === '1'; }
 function count(sel) { return doc().querySelectorAll(sel).length; }
@@ -174,34 +174,7 @@ function shown(sel) { var n = doc().querySelector(sel); return !!n && !n.hidden 
 function fits() { var d = doc().documentElement; return d.scrollWidth <= d.clientWidth; }
 )" + script));
     RefPtr<ShellClient> client(new ShellClient(dir_->path()));
-    engine::WindowInfo window;
-    window.width = 1024;
-    window.height = 640;
-    window.decorated = false;
-    RefPtr<Browser> b = engine::CreateBrowser(
-        client, window, "http://webapps/rorivivozu/harness_" + shot + ".html");
-    engine::SetSizeLimits(b, 1024, 640, 1024, 640);
-    ShellClient* c = client.get();
-    engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 60000);
-    std::vector<std::string> out;
-    if (RefPtr<ProcessMessage> done = client->done)
-      for (size_t i = 0; i < done->args().GetSize(); ++i) out.push_back(done->args().GetString(i));
-    bool taken = false;
-    engine::Snapshot snapshot;
-    engine::TakeSnapshot(b, std::string(ZAV_PAGE_SHOTS_DIR) + "/" + shot + ".png",
-                         [&](const engine::Snapshot& s) {
-                           snapshot = s;
-                           taken = true;
-                         });
-    engine::RunMessageLoopUntil([&] { return taken; }, 10000);
-    EXPECT_TRUE(snapshot.ok()) << shot;
-    if (snapshot.ok()) {
-      bool varied = false;
-      for (uint32_t p : snapshot.pixels) varied = varied || p != snapshot.pixels[0];
-      EXPECT_TRUE(varied) << shot << " is blank";
-    }
-    b->CloseBrowser();
-    return out;
+    return zavtest::OpenHarnessWindow(*dir_, shot, html, client, 1024, 640, true, nullptr, 60000);
   }
 
   static zavtest::TempDir* dir_;

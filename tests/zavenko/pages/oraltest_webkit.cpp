@@ -150,7 +150,7 @@ class OraltestWebkit : public ::testing::Test {
   // answers the report and keeps the screenshot as page-shots/<shot>.png.
   std::vector<std::string> Run(const std::string& shot, const std::string& page,
                                const std::string& script, int width = 1024, int height = 640) {
-    dir_->WriteFile("rorivivozu/harness_" + shot + ".html", zavtest::HarnessPage(page, R"(
+    const std::string html(zavtest::HarnessPage(page, R"(
 function done(values) {
   requestAnimationFrame(function() { requestAnimationFrame(function() {
     app.sendMessage('Test.Done', values.map(String));
@@ -166,34 +166,8 @@ function texts(d, selector) {
 setTimeout(function() { done(['stopped', win().location.href]); }, 40000);
 )" + script));
     RefPtr<ShellClient> client(new ShellClient(dir_->path()));
-    engine::WindowInfo window;
-    window.width = width;
-    window.height = height;
-    window.decorated = false;
-    RefPtr<Browser> b = engine::CreateBrowser(
-        client, window, "http://webapps/rorivivozu/harness_" + shot + ".html");
-    engine::SetSizeLimits(b, width, height, width, height);
-    ShellClient* c = client.get();
-    engine::RunMessageLoopUntil([c] { return c->done != nullptr; }, 60000);
-    std::vector<std::string> out;
-    if (RefPtr<ProcessMessage> done = client->done)
-      for (size_t i = 0; i < done->args().GetSize(); ++i) out.push_back(done->args().GetString(i));
-    bool taken = false;
-    engine::Snapshot snapshot;
-    engine::TakeSnapshot(b, std::string(ZAV_PAGE_SHOTS_DIR) + "/" + shot + ".png",
-                         [&](const engine::Snapshot& s) {
-                           snapshot = s;
-                           taken = true;
-                         });
-    engine::RunMessageLoopUntil([&] { return taken; }, 10000);
-    EXPECT_TRUE(snapshot.ok()) << shot;
-    if (snapshot.ok()) {
-      bool varied = false;
-      for (uint32_t p : snapshot.pixels) varied = varied || p != snapshot.pixels[0];
-      EXPECT_TRUE(varied) << shot << " is blank";
-    }
-    b->CloseBrowser();
-    return out;
+    return zavtest::OpenHarnessWindow(*dir_, shot, html, client, width, height, true, nullptr,
+                                      60000);
   }
 
   static zavtest::TempDir* dir_;

@@ -42,6 +42,56 @@ function when(test, then) {
          "\n</script></body></html>";
 }
 
+// Holds a parameter out of template deduction, so that nullptr may stand for it.
+template <class T>
+struct Undeduced {
+  using type = T;
+};
+
+// Opens `html`, kept as harness_<shot>.html in `dir`'s page folder, with `client` in a window
+// of the given size, runs until `finished` (by default: the report came) or `timeout_ms` and
+// keeps the screenshot as <shot>.png, which with `expect_drawn` must show more than one
+// colour. The report's texts, or none when it never came. `Client` holds the report in `done`.
+template <class Client>
+std::vector<std::string> OpenHarnessWindow(
+    const TempDir& dir, const std::string& shot, const std::string& html,
+    zavenko::engine::RefPtr<Client> client, int width, int height, bool expect_drawn,
+    typename Undeduced<std::function<bool(const Client&)>>::type finished = nullptr,
+    int timeout_ms = 30000) {
+  dir.WriteFile("rorivivozu/harness_" + shot + ".html", html);
+  zavenko::engine::WindowInfo window;
+  window.width = width;
+  window.height = height;
+  window.decorated = false;
+  zavenko::engine::RefPtr<zavenko::engine::Browser> b = zavenko::engine::CreateBrowser(
+      client, window, "http://webapps/rorivivozu/harness_" + shot + ".html");
+  // The shell's size rules stand in for this window: it keeps its size.
+  zavenko::engine::SetSizeLimits(b, width, height, width, height);
+  Client* c = client.get();
+  if (!finished) finished = [](const Client& done_by) { return done_by.done != nullptr; };
+  zavenko::engine::RunMessageLoopUntil([c, &finished] { return finished(*c); }, timeout_ms);
+  std::vector<std::string> out;
+  if (c->done)
+    for (size_t i = 0; i < c->done->args().GetSize(); ++i)
+      out.push_back(c->done->args().GetString(i));
+  bool shot_taken = false;
+  zavenko::engine::Snapshot snapshot;
+  zavenko::engine::TakeSnapshot(b, std::string(ZAV_PAGE_SHOTS_DIR) + "/" + shot + ".png",
+                                [&](const zavenko::engine::Snapshot& s) {
+                                  snapshot = s;
+                                  shot_taken = true;
+                                });
+  zavenko::engine::RunMessageLoopUntil([&] { return shot_taken; }, 10000);
+  EXPECT_TRUE(snapshot.ok()) << shot;
+  if (expect_drawn && snapshot.ok()) {
+    bool varied = false;
+    for (uint32_t p : snapshot.pixels) varied = varied || p != snapshot.pixels[0];
+    EXPECT_TRUE(varied) << shot << " is blank";
+  }
+  b->CloseBrowser();
+  return out;
+}
+
 template <class Client>
 class PageWindowFixture : public ::testing::Test {
  protected:
@@ -78,46 +128,12 @@ class PageWindowFixture : public ::testing::Test {
     runner_.SetCurUserId(user_id);
   }
 
-  // Opens `html`, kept as harness_<shot>.html, with `client` in a window of the given size,
-  // runs until `finished` (by default: the report came) and keeps the screenshot as
-  // <shot>.png, which with `expect_drawn` must show more than one colour. The report's
-  // texts, or none when it never came.
+  // OpenHarnessWindow in the suite's folder.
   std::vector<std::string> OpenHarness(const std::string& shot, const std::string& html,
                                        zavenko::engine::RefPtr<Client> client, int width,
                                        int height, bool expect_drawn,
                                        std::function<bool(const Client&)> finished = nullptr) {
-    dir_->WriteFile("rorivivozu/harness_" + shot + ".html", html);
-    zavenko::engine::WindowInfo window;
-    window.width = width;
-    window.height = height;
-    window.decorated = false;
-    zavenko::engine::RefPtr<zavenko::engine::Browser> b = zavenko::engine::CreateBrowser(
-        client, window, "http://webapps/rorivivozu/harness_" + shot + ".html");
-    // The shell's size rules stand in for this window: it keeps its size.
-    zavenko::engine::SetSizeLimits(b, width, height, width, height);
-    Client* c = client.get();
-    if (!finished) finished = [](const Client& done_by) { return done_by.done != nullptr; };
-    zavenko::engine::RunMessageLoopUntil([c, &finished] { return finished(*c); }, 30000);
-    std::vector<std::string> out;
-    if (c->done)
-      for (size_t i = 0; i < c->done->args().GetSize(); ++i)
-        out.push_back(c->done->args().GetString(i));
-    bool shot_taken = false;
-    zavenko::engine::Snapshot snapshot;
-    zavenko::engine::TakeSnapshot(b, std::string(ZAV_PAGE_SHOTS_DIR) + "/" + shot + ".png",
-                                  [&](const zavenko::engine::Snapshot& s) {
-                                    snapshot = s;
-                                    shot_taken = true;
-                                  });
-    zavenko::engine::RunMessageLoopUntil([&] { return shot_taken; }, 10000);
-    EXPECT_TRUE(snapshot.ok()) << shot;
-    if (expect_drawn && snapshot.ok()) {
-      bool varied = false;
-      for (uint32_t p : snapshot.pixels) varied = varied || p != snapshot.pixels[0];
-      EXPECT_TRUE(varied) << shot << " is blank";
-    }
-    b->CloseBrowser();
-    return out;
+    return OpenHarnessWindow(*dir_, shot, html, client, width, height, expect_drawn, finished);
   }
 
   static TempDir* dir_;
