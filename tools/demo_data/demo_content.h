@@ -289,6 +289,9 @@ struct DemoSet {
   // Two stages open to join and a past one, ids 9801 on;
   // their resources 9811 on.
   std::vector<DemoContestStage> contests;
+  // The reading resource of the contests' group (zip/activity/9811.zip): its clauses, the
+  // last one closing the text.
+  std::vector<DemoItem> contestReading;
   std::vector<DemoCartoon> dubbingClips;  // the dubbing catalogue's clips (zip/131/<id>.zip)
   std::vector<DemoCatalogueClip> catalogueClips;
   std::vector<DemoSharedDubbing> sharedDubbings;

@@ -165,6 +165,9 @@ class Writer {
     for (const DemoTimedTest& exam : demo.examPapers)
       if (!AddTimedTest(exam, error)) return false;
     AddExamTrialMedia();
+    // The contests' reading resource: a reading unit's files, unpacked flat by its kind (53).
+    zips_["zip/activity/9811.zip"] =
+        UnitParts("contest_9811", "", "My School Day", demo.contestReading, false, 9811);
     Speak(demo.trackText, "tracks/track_1.mp3");
     if (!WriteFiles(error)) return false;
     // Clips first: the archives take them in.
@@ -1022,8 +1025,8 @@ bool WriteDemoData(const std::string& out_dir, const std::string& resource_url,
   }
   const std::string user_rows = out_dir + "/" + kUserRowsFolder;
   fs::create_directories(user_rows, ec);
-  if (ec || !WriteWholeFile(user_rows + "/" + std::to_string(kDemoUserId) + ".sql",
-                            DemoUserRowsSql())) {
+  if (ec ||
+      !WriteWholeFile(user_rows + "/" + std::to_string(kDemoUserId) + ".sql", DemoUserRowsSql())) {
     *error = "cannot write the demo user's rows";
     return false;
   }
