@@ -19,13 +19,21 @@
         if (body) frame.style.height = body.scrollHeight + 'px';
       } catch (e) {}
     }
-    frame.addEventListener('load', function() {
+    var seen = false;
+    function loaded() {
       fit();
       try {
         new frame.contentWindow.ResizeObserver(fit).observe(frame.contentDocument.body);
       } catch (e) {}
-      frameReady();
-    });
+      if (!seen) frameReady();
+      seen = true;
+    }
+    frame.addEventListener('load', loaded);
+    // A frame may finish before this script runs, while the page still fetched it.
+    try {
+      var d = frame.contentDocument;
+      if (d && d.readyState === 'complete' && d.location.href !== 'about:blank') loaded();
+    } catch (e) {}
   });
 
   var group = $('group');

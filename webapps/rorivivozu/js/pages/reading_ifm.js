@@ -132,7 +132,7 @@
     if (!scored.length) return;
     var sum = scored.reduce(function(s, id) { return s + scores.get(id); }, 0);
     kit.showScore($('unit-score'), sum / scored.length);
-    setText('score-label', '本单元得分');
+    setText('score-label', contest ? '本篇得分' : '本单元得分');
   }
 
   function submit() {
