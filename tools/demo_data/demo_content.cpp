@@ -483,6 +483,11 @@ DemoSet Build() {
                    {9703, 6, "/zip/6/9703.zip"}}}};
   AddContests(s);
   AddContestTest(s);
+  // The reading resource 9811 of the contests' group.
+  s.contestReading = {{"I get up at seven.", "", "我七点起床。"},
+                      {"I go to school by bus.", "", "我坐公共汽车上学。"},
+                      {"We read English in the morning.", "", "我们早上读英语。"},
+                      {"I like my school day.", "", "我喜欢我的校园生活。"}};
   // The dubbing catalogue's clips: one with its MP3 background, one with only the WAV.
   s.dubbingClips = {
       {9901, 3, 6, "Breakfast Time", "Dub the breakfast talk.",

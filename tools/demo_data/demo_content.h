@@ -302,6 +302,9 @@ struct DemoSet {
   // The content of the contests' test resource 9812 (zip/activity/9812.zip): a short test
   // whose whole schedule runs in under a minute.
   DemoTimedTest contestTest;
+  // The reading resource of the contests' group (zip/activity/9811.zip): its clauses, the
+  // last one closing the text.
+  std::vector<DemoItem> contestReading;
   std::vector<DemoCartoon> dubbingClips;  // the dubbing catalogue's clips (zip/131/<id>.zip)
   std::vector<DemoCatalogueClip> catalogueClips;
   std::vector<DemoSharedDubbing> sharedDubbings;

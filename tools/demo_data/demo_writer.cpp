@@ -169,6 +169,9 @@ class Writer {
       if (!AddTimedTest(exam, error)) return false;
     if (!AddContestTest(demo.contestTest, error)) return false;
     AddExamTrialMedia();
+    // The contests' reading resource: a reading unit's files, unpacked flat by its kind (53).
+    zips_["zip/activity/9811.zip"] =
+        UnitParts("contest_9811", "", "My School Day", demo.contestReading, false, 9811);
     Speak(demo.trackText, "tracks/track_1.mp3");
     if (!WriteFiles(error)) return false;
     // Clips first: the archives take them in.

@@ -21,6 +21,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
 #include "tests/zavenko/pages/shell_client.h"
+#include "zavenko/eval/form_file.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
 
@@ -223,7 +224,7 @@ when(function() { return ready(doc()); }, function() {
 }
 
 // Both details: the stage's texts as text, its two actions (a web address opens in a window
-// of its own, a page of the program not written yet is marked so, anything else is no link),
+// of its own, a page of the program opens in place, anything else is no link),
 // and the join button or the joined state.
 TEST_F(ContestPagesWebkit, BothDetailsShowTheStageAndLinkOnlyWhatMayOpen) {
   FillStages();
@@ -249,11 +250,11 @@ when(function() { return ready(doc()); }, function() {
     const char* training;
   } cases[] = {
       {"detail", "content_contestdetail.tpl?activityId=9801&stageId=9802",
-       "A main_trainingZvds.tpl?activityId=9801&stageId=9802  true",
+       "A main_trainingZvds.tpl?activityId=9801&stageId=9802  false",
        "A https://contest.example.com/spring _blank false", "true", "false", "-"},
       {"detail_unsafe", "content_contestdetail.tpl?activityId=9801&stageId=9803", "SPAN   true",
        "SPAN   true", "false", "true",
-       "A main_trainingZvds.tpl?activityId=9801&stageId=9803  true"},
+       "A main_trainingZvds.tpl?activityId=9801&stageId=9803  false"},
       {"detail_history", "content_contestdetail_history.tpl?activityId=9801&stageId=9802",
        "A https://contest.example.com/results _blank false", "SPAN   true", "false", "false", "-"},
   };
@@ -305,6 +306,149 @@ when(function() { return ready(doc()); }, function() {
   EXPECT_EQ(got[2], "2");
   EXPECT_EQ(got[3], "1");
   EXPECT_TRUE(runner_->IsUserJoined(9801, std::stoi(got[4])));
+}
+
+// The training of a stage: one group of the user's grade with a reading that is here, a test
+// that is not and a resource whose name is markup. The reading's clauses hold markup and
+// "</script>".
+void FillTraining(zavtest::TempDir* dir) {
+  const std::string groups =
+      R"([{"id":7,"name":"朗读组 <img src=x onerror=window.injected=3>","uploadAudio":1,)"
+      R"("gradeIds":"g3","resList":[{"id":41,"resName":"My Day","resPath":"zip/activity/r41.zip",)"
+      R"("resType":53},{"id":42,"resName":"口语测试","resPath":"zip/activity/t42.zip","resType":55},)"
+      R"({"id":43,"resName":"<img src=x onerror=window.injected=4>)" +
+      std::string(300, 'N') +
+      R"(","resPath":"pack/..","resType":53}]},{"id":8,"name":"七年级","gradeIds":"g7","resList":[]}])";
+  const std::string folder = "unit_zip_dl/AcitivityRes/r41/";
+  dir->WriteFile(folder + "__zav__", "");
+  dir->WriteFile(
+      folder + "list.xml",
+      "<xml><data>r.form</data><items>"
+      "<item><itemId>0</itemId><content>Good morning</content><isblock>Y</isblock></item>"
+      "<item><itemId>1</itemId><content>&lt;img src=x onerror=window.injected=5&gt;"
+      "&lt;/script&gt;</content></item>"
+      "<item><itemId>2</itemId><content>Hello world</content></item>"
+      "<item><itemId>3</itemId><content>The end.</content></item></items></xml>");
+  ASSERT_TRUE(WriteFormFile(
+      dir->Join(folder + "r.form"),
+      {{"GOOD MORNING", {"GOOD", "MORNING"}}, {"X", {"X"}}, {"HELLO WORLD", {"HELLO", "WORLD"}}}));
+  Exec(dir->Join("7.db"),
+       "insert into zav_activitylist (stageId, activityId, cityId, name, description, img, "
+       "startTime, endTime, activityType, status, statusDesc, isHome, isHot, url, organizer, "
+       "belongType, isJoined) values (9802, 9801, 'all', 'S', '', '', '', '', 0, 1, '', 0, 0, '', "
+       "'', 0, 1);"
+       "insert into zav_activitystageinfo (stageId, name, resGroupList, areaTips, noneAreaTips, "
+       "showScore, trainingType) values (9802, 'n', " +
+           Quoted(groups) + ", " + Quoted("本市学生<b>可参加</b>") +
+           ", '外地', 1, 0);"
+           "insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, fraction, "
+           "taskTime, isLocalOnly, isReady, state, fileNo) values ('u1', -9802, 9801, 7, 41, 86.5, "
+           "'', 0, 0, 1, 0)");
+}
+
+// The training home and its group frame, filled and for a stage without a group of the user's
+// grade: the frame sits in the home at its content's height, the names are text inside their
+// box, the reading that is here opens and the test downloads.
+TEST_F(ContestPagesWebkit, TrainingHomeShowsTheGroupOfTheUsersGradeInItsFrame) {
+  FillTraining(dir_);
+  const char kGather[] = R"(
+when(function() {
+  var f = ready(doc()) && doc().querySelector('iframe.group-frame');
+  return ready(doc()) && (!f || ready(f.contentDocument));
+}, function() {
+  var f = doc().querySelector('iframe.group-frame'), g = f ? f.contentDocument : null;
+  function gq(sel) { return g ? [].slice.call(g.querySelectorAll(sel)) : []; }
+  var box = g && g.querySelector('.res:last-child .name');
+  done([count('iframe.group-frame'), text('#tips'), shown('#empty') ? text('#empty') : '-',
+        gq('.res').map(function(r) { return r.dataset.resId + ':' + r.className.split(' ').pop() + ':' +
+                                             r.querySelector('.go').textContent + ':' +
+                                             r.querySelector('.res-score').textContent; }).join(','),
+        g ? g.getElementById('group-name').textContent : '-',
+        box ? (box.scrollWidth > box.clientWidth && box.title.length > 300) : '-',
+        f ? (f.offsetHeight >= g.body.scrollHeight - 1) : '-',
+        fits(), win().injected === undefined && (!g || g.defaultView.injected === undefined)]);
+});)";
+  const struct {
+    const char* shot;
+    const char* grade;
+  } cases[] = {{"training", "三年级"}, {"training_empty", "五年级"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shot);
+    runner_->SetCurUserGradeName(c.grade);
+    const std::vector<std::string> got =
+        Run(std::string("contest_") + c.shot, "main_trainingZvds.tpl?activityId=9801&stageId=9802",
+            kGather);
+    ASSERT_EQ(got.size(), 9u);
+    EXPECT_EQ(got[1], "本市学生<b>可参加</b>");
+    if (std::string(c.grade) == "五年级") {
+      EXPECT_EQ(got[0], "0");
+      EXPECT_EQ(got[2], "暂无适合你所在年级的训练内容");
+    } else {
+      EXPECT_EQ(got[0], "1");
+      EXPECT_EQ(got[2], "-");
+      EXPECT_EQ(got[3],
+                "41:already_zipfile:开始训练:得分 86.5,42:none_zipfile:下载:,"
+                "43:none_zipfile:下载:");
+      EXPECT_EQ(got[4], "朗读组 <img src=x onerror=window.injected=3>");
+      EXPECT_EQ(got[5], "true");
+      EXPECT_EQ(got[6], "true");
+    }
+    EXPECT_EQ(got[7], "true");
+    EXPECT_EQ(got[8], "true") << "markup of a name ran";
+  }
+  runner_->SetCurUserGradeName("三年级");
+}
+
+// The reading task and its single clause, each page and its popup twin: the clauses in word
+// spans with markup as text, the title, and the neighbours of a clause.
+TEST_F(ContestPagesWebkit, ReadingPagesShowTheClausesInWordSpans) {
+  FillTraining(dir_);
+  const char kReading[] = R"(
+when(function() {
+  var f = doc() && doc().getElementById('frame');
+  var d = f ? f.contentDocument : doc();
+  return ready(d);
+}, function() {
+  var f = doc().getElementById('frame'), d = f ? f.contentDocument : doc();
+  function n(sel) { return d.querySelectorAll(sel).length; }
+  var title = d.getElementById('title');
+  done([n('.clause'), n('.clause-text span[dcn]'), title ? title.textContent : '-',
+        [].map.call(d.querySelectorAll('.clause-text'), function(t) { return t.textContent; }).join('|'),
+        n('#previous-clause:not(.go_hidden)') + ',' + n('#next-clause:not(.go_hidden)'),
+        d.documentElement.scrollWidth <= d.documentElement.clientWidth,
+        (f ? f.contentWindow : win()).injected === undefined && win().injected === undefined]);
+});)";
+  const std::string task =
+      "stageId=9802&activityId=9801&resGroupId=7&resId=41&uploadAudio=1&showScore=1";
+  const struct {
+    const char* shot;
+    std::string page;
+    const char* clauses;
+    const char* spans;
+    const char* texts;
+    const char* neighbours;
+  } cases[] = {
+      {"zvdsreading", "zvdsreading.tpl?caller=x&" + task, "3", "5",
+       "Good morning|<img src=x onerror=window.injected=5></script>|Hello world", "0,0"},
+      {"pop_zvdsreading", "pop_zvdsreading.tpl?caller=x&" + task, "3", "5",
+       "Good morning|<img src=x onerror=window.injected=5></script>|Hello world", "0,0"},
+      {"zvdsreading_level2", "zvdsreading_level2.tpl?fileId=r41&cId=1&" + task, "1", "1",
+       "<img src=x onerror=window.injected=5></script>", "1,1"},
+      {"pop_zvdsreading_level2", "pop_zvdsreading_level2.tpl?fileId=r41&cId=2&" + task, "1", "2",
+       "Hello world", "1,0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shot);
+    const std::vector<std::string> got = Run(std::string("contest_") + c.shot, c.page, kReading);
+    ASSERT_EQ(got.size(), 7u);
+    EXPECT_EQ(got[0], c.clauses);
+    EXPECT_EQ(got[1], c.spans);
+    EXPECT_EQ(got[2], "朗读组 <img src=x onerror=window.injected=3> [My Day]");
+    EXPECT_EQ(got[3], c.texts);
+    EXPECT_EQ(got[4], c.neighbours);
+    EXPECT_EQ(got[5], "true");
+    EXPECT_EQ(got[6], "true") << "markup of a text ran";
+  }
 }
 
 }  // namespace

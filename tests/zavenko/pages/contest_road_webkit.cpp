@@ -69,7 +69,7 @@ when(contestsDown, function() {
 )");
   EXPECT_EQ(road, (std::vector<std::string>{"英语朗读之星 选拔赛,春季英语口语大赛 初赛", "2",
                                             "英语朗读之星 选拔赛", "进入训练,大赛介绍", "已报名",
-                                            "false", "true", "1", "已报名", "秋季英语演讲比赛 决赛",
+                                            "false", "false", "1", "已报名", "秋季英语演讲比赛 决赛",
                                             "秋季英语演讲比赛 决赛", "查看成绩",
                                             "上一届比赛，成绩已公布。"}));
   EXPECT_TRUE(runner_.IsUserJoined(9801, 9803));

@@ -39,18 +39,19 @@ std::map<std::string, std::string> NamedPages(const fs::path& root) {
   return named;
 }
 
-// The names of the array literal `zav.unavailablePages = [...]` in `zav_js`.
-std::set<std::string> UnavailablePages(const std::string& zav_js) {
-  std::set<std::string> names;
+// The names of the array literal `zav.unavailablePages = [...]` in `zav_js`; false when there
+// is no such literal (the list may be empty once every linked page is written).
+bool UnavailablePages(const std::string& zav_js, std::set<std::string>* out) {
+  std::set<std::string>& names = *out;
   std::smatch list;
   if (!std::regex_search(zav_js, list,
                          std::regex("zav\\.unavailablePages\\s*=\\s*\\[([^\\]]*)\\]")))
-    return names;
+    return false;
   const std::string items = list[1].str();
   static const std::regex kItem("'([^']*)'");
   for (std::sregex_iterator it(items.begin(), items.end(), kItem), end; it != end; ++it)
     names.insert((*it)[1].str());
-  return names;
+  return true;
 }
 
 // A page is written when its template is there and the factory has a controller for it.
@@ -62,8 +63,9 @@ bool IsWritten(const fs::path& root, const std::string& name) {
 
 TEST(PageLinks, EveryNamedPageIsWrittenOrShownAsNotYetAvailable) {
   const fs::path root = ZAV_WEBAPPS_DIR;
-  const std::set<std::string> unavailable = UnavailablePages(ReadAll(root / "js" / "zav.js"));
-  ASSERT_FALSE(unavailable.empty()) << "no zav.unavailablePages list in js/zav.js";
+  std::set<std::string> unavailable;
+  ASSERT_TRUE(UnavailablePages(ReadAll(root / "js" / "zav.js"), &unavailable))
+      << "no zav.unavailablePages list in js/zav.js";
   const std::map<std::string, std::string> named = NamedPages(root);
   // The scan finds the pages the training area links, written or not.
   ASSERT_TRUE(named.count("main_training_ifm.tpl") && named.count("pop_reading.tpl"));

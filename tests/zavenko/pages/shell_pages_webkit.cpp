@@ -206,8 +206,10 @@ when(ready, function() {
   z.markUnavailable(button);
   d.body.appendChild(button);
   button.click();
-  got.push(clicks, ['main_msgcentre.tpl?openMsgId=3', 'main_trainingZvds.tpl',
-                    'main_training.tpl', 'xmain_trainingZvds.tpl', 'main_trainingZvds.tpl.bak']
+  // Every linked page is written by now: a page of a later release stands in the list here.
+  z.unavailablePages.push('main_later.tpl');
+  got.push(clicks, ['main_msgcentre.tpl?openMsgId=3', 'main_later.tpl?x=1',
+                    'main_training.tpl', 'xmain_later.tpl', 'main_later.tpl.bak']
                        .map(z.pageAvailable).join(','));
   done(got);
 });

@@ -176,7 +176,7 @@
 
   // Pages that are linked before they are written. A link to one shows as not yet
   // available instead of opening an empty page; a page leaves the list once it is written.
-  zav.unavailablePages = ['main_trainingZvds.tpl'];
+  zav.unavailablePages = [];
 
   // Whether the page at `url` is written: its file name, before any "?" or "#", is not in
   // the list.

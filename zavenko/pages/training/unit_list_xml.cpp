@@ -13,7 +13,11 @@ namespace zavenko {
 bool LoadUnitList(const std::string& app_dir, int32_t unit_type, int32_t unit_id, UnitList* list) {
   *list = UnitList();
   if (!DirectoryExists(JoinPath(app_dir, kUnitZipFolder))) return false;
-  const std::string path = page_kit::UnitListPath(app_dir, unit_type, unit_id);
+  return LoadUnitListFile(page_kit::UnitListPath(app_dir, unit_type, unit_id), list);
+}
+
+bool LoadUnitListFile(const std::string& path, UnitList* list) {
+  *list = UnitList();
   if (!PathExists(path) || DirectoryExists(path) || GetFileSize64(path) > kMaxUnitListBytes)
     return false;
   std::string text;
@@ -36,6 +40,7 @@ bool LoadUnitList(const std::string& app_dir, int32_t unit_type, int32_t unit_id
     word.has_patterns = item.child("tpl_cnt") && item.child("tpl_dat");
     word.tpl_cnt = item.child("tpl_cnt").text().get();
     word.tpl_dat = item.child("tpl_dat").text().get();
+    word.eval_second = page_kit::ReadDecimal(item.child("evalSecond").text().get());
     list->items.push_back(std::move(word));
   }
   return true;

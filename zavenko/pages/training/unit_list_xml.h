@@ -20,6 +20,7 @@ struct UnitListItem {
   std::string is_block;
   bool has_patterns = false;
   std::string tpl_cnt, tpl_dat;
+  int32_t eval_second = 0;  // "evalSecond": the seconds a contest reading gives the item
 };
 
 struct UnitList {
@@ -37,6 +38,9 @@ constexpr uint64_t kMaxUnitListBytes = 8u << 20;
 // folder "unit_zip_dl" is missing or the file cannot be read or parsed; a file without the
 // root `xml` loads with everything empty.
 bool LoadUnitList(const std::string& app_dir, int32_t unit_type, int32_t unit_id, UnitList* list);
+// Reads the "list.xml" at `path` (a unit's, or a contest resource's); false when it is no
+// regular file, too big or does not parse.
+bool LoadUnitListFile(const std::string& path, UnitList* list);
 
 // The page address an item plays: the unit file `play_url`; "" when it would leave the
 // unit folder.

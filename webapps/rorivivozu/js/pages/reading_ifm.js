@@ -4,7 +4,9 @@
 // words its own score in colour. Once every clause has a score the unit's result is kept
 // ("Score.SaveEvalScore") and sent ("JsExt.SyncResultList"). "逐句练习" opens level 2 of the
 // clause over the frame; a score taken there counts for the clause. In recitation the text
-// stays hidden until the learner shows it.
+// stays hidden until the learner shows it. A contest's reading keeps its result under the
+// contest's ids (the negated stage, the activity, the resource group and the resource), and
+// a stage that shows no scores hides them.
 (function() {
   'use strict';
   var $ = zav.$;
@@ -16,6 +18,13 @@
   // The recitation frames are the reading frame's twins under their own names.
   var recite = /recite_ifm\.tpl$/.test(location.pathname);
   var actionType = recite ? 2 : 1;
+  var contest = unit.contest === '1';
+  // What the result is kept under, and what names the text among its level 2 scores.
+  var resultKey = contest ?
+      {objId: -(Number(unit.stageId) || 0), unitId: unit.activityId, unitType: unit.resGroupId} :
+      {objId: unit.objId, unitId: unit.unitId, unitType: unit.unitType};
+  if (contest) actionType = Number(unit.resId) || 0;
+  var textKey = contest ? unit.resId : unit.unitId;
   var busy = false;
   var scores = new Map();  // clause id -> its score in this visit
   var unsubmitted = false, submitting = false, takesScored = 0;
@@ -47,6 +56,9 @@
   // The recording of a clause: one name per task, unit and clause, shared with level 2, so a
   // new take replaces the last and "我的录音" finds it again.
   function recordingName(clause) {
+    if (contest)
+      return kit.recordingName('zr', [unit.stageId, unit.activityId, unit.resGroupId, unit.resId,
+                                      clause.dataset.clauseId]);
     return kit.recordingName(recite ? 'rc' : 'rd', [unit.objId, unit.unitType, unit.unitId,
                                                      clause.dataset.clauseId]);
   }
@@ -76,19 +88,21 @@
     kit.recordAndScore({
       name: name, seconds: (item && Number(item.itemRecTime)) || Number(unit.recordTime) || 3,
       refText: (item && item.refText) || clause.querySelector('.clause-text').textContent,
-      unitType: unit.unitType, unitId: unit.unitId, level: clause.querySelector('.level')
+      unitType: resultKey.unitType, unitId: resultKey.unitId,
+      level: clause.querySelector('.level')
     }).then(function(r) {
       busy = false;
       if (item) item.itemWavUrl = r.wav;
       var id = Number(clause.dataset.clauseId);
       takeScore(id, r.score, r.words);
-      parent.postMessage({kind: 'zav-recording', unitId: unit.unitId, unitType: unit.unitType,
+      parent.postMessage({kind: 'zav-recording', unitId: resultKey.unitId,
+                          unitType: resultKey.unitType,
                           wav: name + '.wav'}, location.origin);
       // Level 2 inside a unit frame gives the frame its score.
       if (single) {
         for (var w = window.parent; w; w = w.parent) {
           try {
-            if (w.zavReadingHost) w.zavReadingHost.clauseScored(unit.unitId, id, r.score, r.words);
+            if (w.zavReadingHost) w.zavReadingHost.clauseScored(textKey, id, r.score, r.words);
           } catch (e) {}
           if (w === w.parent) break;
         }
@@ -118,7 +132,7 @@
     if (!scored.length) return;
     var sum = scored.reduce(function(s, id) { return s + scores.get(id); }, 0);
     kit.showScore($('unit-score'), sum / scored.length);
-    setText('score-label', '本单元得分');
+    setText('score-label', contest ? '本篇得分' : '本单元得分');
   }
 
   function submit() {
@@ -131,8 +145,8 @@
     setText('status', '正在提交…', 'muted');
     setText('upload-status', '');
     kit.submit({
-      uuid: unit.resultUuid, objId: unit.objId, unitId: unit.unitId, unitType: unit.unitType,
-      actionType: actionType, score: score,
+      uuid: unit.resultUuid, objId: resultKey.objId, unitId: resultKey.unitId,
+      unitType: resultKey.unitType, actionType: actionType, score: score,
       onKept: function(uuid) {
         unit.resultUuid = uuid;
         unsubmitted = takesScored !== sent;
@@ -159,20 +173,27 @@
     $('level2-frame').src = 'about:blank';
   }
   function openLevel2(clause) {
+    kit.stop();
+    level2.hidden = false;
+    $('level2-close').focus();
+    if (contest) {
+      $('level2-frame').src = 'zvdsreading_level2.tpl?' + new URLSearchParams({
+        caller: 'zvdsreading', fileId: unit.fileId, cId: clause.dataset.clauseId,
+        stageId: unit.stageId, activityId: unit.activityId, resGroupId: unit.resGroupId,
+        resId: unit.resId, uploadAudio: unit.uploadAudio, showScore: unit.showScore}).toString();
+      return;
+    }
     var q = new URLSearchParams({
       caller: 'reading', unitId: unit.unitId, unitType: unit.unitType, objId: unit.objId,
       bookType: unit.bookType, bookId: unit.bookId, lessonId: unit.lessonId,
       cId: clause.dataset.clauseId, evalState: unit.evalState,
       integralType: unit.integralType});
-    kit.stop();
-    level2.hidden = false;
     $('level2-frame').src = 'reading_level2.tpl?' + q.toString();
-    $('level2-close').focus();
   }
   if (!single) {
     window.zavReadingHost = {
       clauseScored: function(unitId, id, score, words) {
-        if (String(unitId) !== String(unit.unitId)) return;
+        if (String(unitId) !== String(textKey)) return;
         takeScore(Number(id), Number(score), words);
       },
       close: closeLevel2
@@ -253,6 +274,7 @@
       leave(function() { location.search = q.toString(); });
     });
   });
+  if (contest && unit.showScore === '0') $('unit').classList.add('scores-hidden');
   if (!single) {
     $('submit').addEventListener('click', submit);
     updateUnitScore();
