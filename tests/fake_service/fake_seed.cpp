@@ -233,6 +233,7 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   std::vector<FakeActivity> activities;
   std::vector<FakeStage> stages;
   std::vector<FakeTest> tests;
+  std::vector<FakePartUnit> part_units;
   std::vector<FakePaperScore> paper_scores;
   std::string menu = store.Menu(), stamp = store.Stamp();
   Reader top(doc, error);
@@ -428,6 +429,19 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
          tests.push_back(t);
          return true;
        });
+  ok = ok && EachObject(doc, "partUnits", error, [&](Reader& r) {
+         FakePartUnit u;
+         r.Number("unitId", &u.unitId);
+         r.Number("unitType", &u.unitType);
+         r.Text("unitName", &u.unitName);
+         r.Text("picurl", &u.picurl);
+         r.Text("content", &u.content);
+         r.Text("gradeName", &u.gradeName);
+         r.Text("zipFile", &u.zipFile);
+         r.Number("isOpen", &u.isOpen);
+         part_units.push_back(u);
+         return true;
+       });
   ok = ok && EachObject(doc, "paperScores", error, [&](Reader& r) {
          FakePaperScore x;
          r.Number("testId", &x.testId);
@@ -460,6 +474,7 @@ bool LoadFakeSeed(const std::string& path, FakeStore& store, std::vector<FakeAcc
   for (const auto& a : activities) store.AddActivity(a);
   for (const auto& st : stages) store.AddStage(st);
   for (const auto& t : tests) store.AddTest(t);
+  for (const auto& u : part_units) store.AddPartUnit(u);
   for (const auto& x : paper_scores) store.AddPaperScore(x);
   store.SetMenu(menu);
   store.SetStamp(stamp);

@@ -453,6 +453,23 @@ DemoSet Build() {
                   "",
                   {{9701, 4, "/zip/4/9701.zip"}, {9702, 5, "/zip/5/9702.zip"},
                    {9703, 6, "/zip/6/9703.zip"}}}};
+  // The mock exam's units as the part catalogue lists them, each a short timed test.
+  const std::vector<DemoTestLevel> part_levels = {{"优秀", {"语音清楚，表达完整。"}},
+                                                  {"需努力", {"先听清要求，再大声作答。"}}};
+  s.partUnits = {
+      {{0, 9701, 4, "高一 模仿朗读（一）", "听录音，模仿录音的语音语调朗读。",
+        {{"a1", "模仿朗读", {{"1", "Reading in English every day helps you speak well.", 10, 5}}}},
+        part_levels},
+       "高一"},
+      {{0, 9702, 5, "高一 角色扮演（一）", "你是学生李华，听到提问后回答。",
+        {{"b1", "角色扮演",
+          {{"1", "Where are you going this weekend?", 5, 5}, {"2", "Who will go with you?", 5, 5}}}},
+        part_levels},
+       "高一"},
+      {{0, 9703, 6, "高一 口头作文（一）", "根据提示，谈谈你的周末。",
+        {{"c1", "口头作文", {{"1", "Talk about what you did last weekend.", 10, 8}}}},
+        part_levels},
+       "高一"}};
   AddContests(s);
   // The dubbing catalogue's clips: one with its MP3 background, one with only the WAV.
   s.dubbingClips = {

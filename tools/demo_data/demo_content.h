@@ -214,6 +214,13 @@ struct DemoMockExamUnit {
   std::string zipFile;
 };
 
+// A unit of an oral-practice part (A, B or C: types 4, 5 and 6): a timed test the service's
+// part catalogue lists under its grade, packed as "zip/<unitType>/<unitId>.zip".
+struct DemoPartUnit {
+  DemoTimedTest test;
+  std::string gradeName;
+};
+
 struct DemoMockExam {
   int testId = 0;
   std::string testName, gradeName, picurl;
@@ -286,6 +293,7 @@ struct DemoSet {
   // The exam papers' units, of unit type 8, each in the folder of its test id.
   std::vector<DemoTimedTest> examPapers;
   std::vector<DemoMockExam> mockExams;
+  std::vector<DemoPartUnit> partUnits;  // the mock exam's units, in the part catalogue
   // Two stages open to join and a past one, ids 9801 on;
   // their resources 9811 on.
   std::vector<DemoContestStage> contests;

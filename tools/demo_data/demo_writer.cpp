@@ -164,6 +164,8 @@ class Writer {
     if (!AddTimedTest(demo.timedTest, error)) return false;
     for (const DemoTimedTest& exam : demo.examPapers)
       if (!AddTimedTest(exam, error)) return false;
+    for (const DemoPartUnit& part : demo.partUnits)
+      if (!AddTimedTest(part.test, error)) return false;
     AddExamTrialMedia();
     Speak(demo.trackText, "tracks/track_1.mp3");
     if (!WriteFiles(error)) return false;
@@ -411,6 +413,21 @@ class Writer {
       Str(w, "content", e.remark);
       w.EndObject();
       w.EndArray();
+      w.EndObject();
+    }
+    w.EndArray();
+    w.Key("partUnits");
+    w.StartArray();
+    for (const DemoPartUnit& p : demo.partUnits) {
+      w.StartObject();
+      Int(w, "unitId", p.test.unitId);
+      Int(w, "unitType", p.test.unitType);
+      Str(w, "unitName", p.test.unitName);
+      Str(w, "content", p.test.requirement);
+      Str(w, "gradeName", p.gradeName);
+      Str(w, "zipFile",
+          "/zip/" + std::to_string(p.test.unitType) + "/" + std::to_string(p.test.unitId) + ".zip");
+      Int(w, "isOpen", 1);
       w.EndObject();
     }
     w.EndArray();

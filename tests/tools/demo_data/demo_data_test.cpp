@@ -29,6 +29,7 @@
 #include "zavenko/net/book_catalog_requests.h"
 #include "zavenko/net/check_user_login_request.h"
 #include "zavenko/net/task_test_requests.h"
+#include "zavenko/pages/oral/oral_test_unit.h"
 #include "zavenko/pages/oral/simulation_list_controller.h"
 #include "zavenko/pages/timed_test.h"
 #include "zavenko/runner/zav_records_clauses.h"
@@ -486,6 +487,27 @@ TEST_F(DemoData, TheDemoUsersOwnRowsGiveTheMockExamList) {
                         "<TMPL_VAR TEST_ZIP_STATUS>]</TMPL_LOOP>";
   EXPECT_EQ(SimulationListController::RenderFor(tpl, runner_.get()),
             "[9801|高一 口语模拟考试（一）|9701,4|9702,5|9703,6|none_zipfile]\n");
+}
+
+// The part catalogue lists the mock exam's three units, one of each part, and each one's
+// package unpacks as the client's download does and reads as an oral test.
+TEST_F(DemoData, ThePartCatalogueListsTheMockExamsUnitsWhichReadAsOralTests) {
+  std::set<std::string> listed;
+  for (const zavtest::FakePartUnit& u : store_.PartUnits()) {
+    SCOPED_TRACE(u.unitName);
+    listed.insert(std::to_string(u.unitId) + "," + std::to_string(u.unitType) + "," + u.gradeName);
+    EXPECT_EQ(u.isOpen, 1);
+    const std::string folder =
+        "unit_zip_dl/" + std::to_string(u.unitType) + "/" + std::to_string(u.unitId) + "/";
+    fs::create_directories(dir_.Join(folder));
+    ASSERT_EQ(u.zipFile.substr(0, 1), "/");
+    ASSERT_EQ(UnzipToFolderFlat(Res(u.zipFile.substr(1)), dir_.Join(folder)), 0);
+    const page_kit::TimedTest test =
+        oral_test::ReadOralTestUnit(dir_.path(), u.unitType, static_cast<int32_t>(u.unitId));
+    ASSERT_TRUE(test.loaded) << oral_test::OralTestErrorText(test);
+    EXPECT_GT(test.recordings, 0);
+  }
+  EXPECT_EQ(listed, (std::set<std::string>{"9701,4,高一", "9702,5,高一", "9703,6,高一"}));
 }
 
 TEST_F(DemoData, TheMenuNamesPagesOfTheProgram) {
