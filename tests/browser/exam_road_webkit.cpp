@@ -136,13 +136,26 @@ TEST_F(ExamEndToEnd, ThePaperIsTakenAloudAgainstItsClockScoredAndListedThenAPart
     at = cut + 1;
   }
   ASSERT_EQ(parts.size(), 4u) << finished;
-  EXPECT_TRUE(AllNumbers({parts[0], parts[1]}, 2)) << finished;
+  ASSERT_TRUE(AllNumbers({parts[0], parts[1]}, 2)) << finished;
   EXPECT_GE(std::stod(parts[0]), 40) << "the sentence read right scored low: " << finished;
   EXPECT_EQ(parts[3], "考试结束") << finished;
   const std::string earned = parts[2].substr(0, parts[2].find(" / "));
+  ASSERT_TRUE(AllNumbers({earned}, 1)) << finished;
   EXPECT_EQ(parts[2], earned + " / 20.0") << finished;
   EXPECT_EQ(PaperText(b, "#status"), "成绩已保存");
+  // Kept, the score goes to the service.
+  EXPECT_EQ(Wait(b,
+                 "(function(s) { return s && s !== '正在上传…' ? s : null; })"
+                 "(popup().getElementById('upload-status').textContent)"),
+            "已上传");
   Screen(b, "finished");
+  std::string sent;
+  for (const auto& r : service_->Requests())
+    if (r.route == "index.do?action=sendPaperResult")
+      sent = r.Param("testId") + "/" + r.Param("paperId") + "/" + r.Param("paperScore");
+  ASSERT_EQ(sent.substr(0, sent.rfind('/')), "9501/9601") << Routes();
+  ASSERT_TRUE(AllNumbers({sent.substr(sent.rfind('/') + 1)}, 1)) << sent;
+  EXPECT_NEAR(std::stod(sent.substr(sent.rfind('/') + 1)), std::stod(earned), 0.051) << sent;
 
   // --- The report shows the paper's total and each take's score.
   Press(b, "popup().getElementById('show-report')");
@@ -161,7 +174,7 @@ TEST_F(ExamEndToEnd, ThePaperIsTakenAloudAgainstItsClockScoredAndListedThenAPart
   EXPECT_EQ(Rows("select paperId, paperScore, isDel from zav_evaluationScore where testId = 9501"),
             "9601|20.0|0;");
   const std::string kept = Rows("select evalScore from zav_evaluationScore where testId = 9501");
-  ASSERT_FALSE(kept.empty());
+  ASSERT_TRUE(AllNumbers({kept.substr(0, kept.find(';'))}, 1)) << kept;
   EXPECT_NEAR(std::stod(kept), std::stod(earned), 0.051) << kept;
 
   // --- Closed, the popup leaves the open list without the paper, which stands under the
@@ -186,6 +199,7 @@ TEST_F(ExamEndToEnd, ThePaperIsTakenAloudAgainstItsClockScoredAndListedThenAPart
            ".textContent : null");
   ASSERT_NE(scored, "<none>") << "the paper is not under the scored exams";
   EXPECT_EQ(scored.substr(0, scored.find('|')), "英语听说测试（一）");
+  ASSERT_TRUE(AllNumbers({scored.substr(scored.find('|') + 1)}, 1)) << scored;
   EXPECT_NEAR(std::stod(scored.substr(scored.find('|') + 1)), std::stod(earned), 0.051) << scored;
   Screen(b, "scored");
 

@@ -132,10 +132,12 @@ class PointerRoadTest : public DemoShellTest {
   // The rows of `sql` over the user's database, "|" between columns and ";" after each row.
   static std::string Rows(const std::string& sql) {
     zavtest::RawSqlite db(UserDb());
+    // The program may be writing the database meanwhile: wait for its lock, not fail.
+    sqlite3_busy_timeout(db.get(), 10000);
     sqlite3_stmt* statement = nullptr;
     std::string out;
     if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-      return "<bad query>";
+      return "<bad query: " + std::string(sqlite3_errmsg(db.get())) + ">";
     while (sqlite3_step(statement) == SQLITE_ROW) {
       for (int i = 0; i < sqlite3_column_count(statement); ++i) {
         const unsigned char* t = sqlite3_column_text(statement, i);
