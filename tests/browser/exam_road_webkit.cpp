@@ -211,6 +211,13 @@ TEST_F(ExamEndToEnd, ThePaperIsTakenAloudAgainstItsClockScoredAndListedThenAPart
             "home")
       << Wait(b, "page(content()) + '|' + content().body.textContent.replace(/\\s+/g, ' ')")
       << Rows("select unitId, unitType, gradeName, isDel from zav_partabccatalog") << Routes();
+  // The first part's tab shows its list, brought down afresh.
+  EXPECT_EQ(Wait(b,
+                 "(function(m) { var l = inner(m, 'frame');"
+                 "  return ready(m) && page(l) === 'partA_list.tpl' && loaded(l) &&"
+                 "   /synced=1/.test(l.location.search) ? l.querySelectorAll('.oral-unit').length"
+                 "   : null; })(inner(content(), 'frame'))"),
+            "1");
   Screen(b, "oral_home");
   Press(b, "content().getElementById('tab-jsby')");
   // The list brings the catalogue down once as it opens and shows itself again with it.
