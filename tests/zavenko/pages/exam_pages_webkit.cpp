@@ -206,7 +206,11 @@ when(function() { return ready(doc()); }, function() {
         text('.result-score.score-low'), ready ? buttons(ready) : '', missing ? buttons(missing) : '',
         shown('#empty'), shown('#empty') ? text('#empty') : '', fits(), win().injected === undefined,
         text('#lists a.current'), doc().querySelectorAll('b, img[src="x"]').length,
-        rows.length ? rows[0].querySelector('.exam-name').title.length : 0]);
+        rows.length ? rows[0].querySelector('.exam-name').title.length : 0,
+        // A row is one line of the table: its cells side by side.
+        [].every.call(rows, function(r) {
+          return [].every.call(r.cells, function(c) { return c.offsetTop === r.cells[0].offsetTop; });
+        })]);
 });)";
   // clang-format off
   const struct {
@@ -235,7 +239,7 @@ when(function() { return ready(doc()); }, function() {
       const std::string shot = std::string("exam_") + c.name + (filled ? "" : "_empty");
       SCOPED_TRACE(shot);
       const std::vector<std::string> got = Run(shot, c.page, kGather);
-      ASSERT_EQ(got.size(), 14u);
+      ASSERT_EQ(got.size(), 15u);
       EXPECT_EQ(got[0], std::to_string(filled ? c.rows : 0));
       EXPECT_EQ(got[1], c.title);
       if (filled) {
@@ -256,6 +260,7 @@ when(function() { return ready(doc()); }, function() {
       EXPECT_EQ(got[11], c.tab);
       EXPECT_EQ(got[12], "0") << "markup of a name became elements";
       if (filled) EXPECT_EQ(got[13], c.name == std::string("list") ? "100000" : "7");
+      EXPECT_EQ(got[14], "true") << "a row's cells stand one under another";
     }
   }
 }

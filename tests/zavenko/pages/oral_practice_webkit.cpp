@@ -198,6 +198,30 @@ when(function() { return ready(doc()); }, function() {
   }
 }
 
+// A unit list that shows itself again with its catalogue brought down (its address with more
+// in the query) stays in its tab: the menu does not send the frame back to reload it.
+TEST_F(OralPracticeWebkit, AListShownAgainWithItsCatalogueStaysInItsTab) {
+  AddPartUnit(501, 5, "高一");
+  runner_->SetUserModuleList({"M_05@1"});
+  EXPECT_EQ(Run("oral_partB_synced", "right_partB.tpl", R"(
+when(function() {
+  var l = frameDoc(doc());
+  return ready(doc()) && l && l.readyState === 'complete' && l.getElementById('oral-units');
+}, function() {
+  var f = doc().getElementById('frame'), sent = [];
+  var src = Object.getOwnPropertyDescriptor(HTMLIFrameElement.prototype, 'src');
+  Object.defineProperty(f, 'src', {
+    get: function() { return src.get.call(f); },
+    set: function(v) { sent.push(v); src.set.call(f, v); }
+  });
+  // After the menu's own listener: by then it has sent the frame wherever it would.
+  f.addEventListener('load', function() { done([f.contentWindow.location.search, sent.length]); });
+  var w = f.contentWindow;
+  w.location.replace(w.location.pathname + w.location.search + '&synced=1');
+});)"),
+            (std::vector<std::string>{"?grade=g10&synced=1", "0"}));
+}
+
 // The home offers only the tabs the user's modules grant and the catalogue fills, frames the
 // first one's page and another on a click; when no granted tab has content, or nothing is
 // granted, it says so and offers no tab.

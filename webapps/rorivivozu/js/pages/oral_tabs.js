@@ -19,18 +19,25 @@
 
   // A navigation started while the frame still loads the page before can be dropped; once a
   // page has loaded, a frame that shows another page than the chosen tab's is sent there again
-  // (twice at most, so a page that cannot be shown never loops).
+  // (twice at most, so a page that cannot be shown never loops). A list that showed itself
+  // again with more in its query (as after bringing its catalogue down) is still the page.
   var wanted = '', retries = 0;
-  function framedPage() {
+  function showsWanted() {
     try {
-      var href = frame.contentWindow.location.href;
-      return href.slice(href.lastIndexOf('/') + 1);
+      var shown = new URL(frame.contentWindow.location.href);
+      var want = new URL(wanted, location.href);
+      if (shown.pathname !== want.pathname) return false;
+      var same = true;
+      want.searchParams.forEach(function(value, key) {
+        if (shown.searchParams.get(key) !== value) same = false;
+      });
+      return same;
     } catch (e) {
-      return '';
+      return false;
     }
   }
   if (frame) frame.addEventListener('load', function() {
-    if (!wanted || framedPage() === wanted || retries >= 2) return;
+    if (!wanted || showsWanted() || retries >= 2) return;
     ++retries;
     frame.src = wanted;
   });
