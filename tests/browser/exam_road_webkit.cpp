@@ -52,7 +52,7 @@ TEST_F(ExamEndToEnd, ThePaperIsTakenAloudAgainstItsClockScoredAndListedThenAPart
   // The start page stands and the shell has brought the exams and the oral catalogue down,
   // so that no later reload of the frame swallows a step.
   ASSERT_EQ(Wait(b,
-                 "['menu', 'tasks', 'exams', 'parts'].every(function(k) {"
+                 "['menu', 'tasks', 'exams', 'parts', 'films', 'contests', 'results'].every(function(k) {"
                  "   return document.documentElement.dataset[k] === '1'; }) &&"
                  " page(content()) === 'main_afterlogin.tpl' && loaded(content()) ? 'up' : null",
                  60000),
@@ -60,7 +60,7 @@ TEST_F(ExamEndToEnd, ThePaperIsTakenAloudAgainstItsClockScoredAndListedThenAPart
       << Routes();
 
   // --- 在线测试 lists the open paper, not yet downloaded.
-  Press(b, NavLink("在线测试"));
+  PressUntil(b, NavLink("在线测试"), "page(content()) === 'right_pqbklist.tpl'");
   ASSERT_EQ(Wait(b, "page(content()) === 'right_pqbklist.tpl' && ready(content()) && " +
                         std::string(kPaperRow) + " ? " + kPaperRow +
                         ".querySelector('.exam-name').textContent + '|' + " + kPaperRow +
@@ -204,7 +204,7 @@ TEST_F(ExamEndToEnd, ThePaperIsTakenAloudAgainstItsClockScoredAndListedThenAPart
   Screen(b, "scored");
 
   // --- 口语练习: the role-play tab lists the demo's part B unit, which comes down and opens.
-  Press(b, NavLink("口语练习"));
+  PressUntil(b, NavLink("口语练习"), "page(content()) === 'right_simulation.tpl'");
   ASSERT_EQ(Wait(b,
                  "page(content()) === 'right_simulation.tpl' && ready(content()) &&"
                  " content().getElementById('tab-jsby') ? 'home' : null"),

@@ -105,6 +105,15 @@ class PointerRoadTest : public DemoShellTest {
     XFlush(pointer_);
     engine::RunMessageLoopUntil([] { return false; }, 60);
   }
+  // Presses `element` until `outcome` (a script expression) holds, at most `tries` times: a
+  // press that lands while the window manager still places the window is not seen.
+  void PressUntil(const engine::RefPtr<engine::Browser>& b, const std::string& element,
+                  const std::string& outcome, int tries = 3) {
+    for (int i = 0; i < tries; ++i) {
+      Press(b, element);
+      if (Wait(b, "(" + outcome + ") ? 'yes' : null", 5000) == "yes") return;
+    }
+  }
   // Presses `first` (the first of its kind still there) until none is left.
   void PressEach(const engine::RefPtr<engine::Browser>& b, const std::string& first) {
     for (int i = 0; i < 10 && Wait(b, first + " ? 'more' : 'none'") == "more"; ++i) Press(b, first);
