@@ -106,21 +106,15 @@ bool FindStageRecord(sql::Database* db, ContestTables tables, int32_t stage_id, 
 }
 
 std::map<int32_t, std::string> ReadStageGroupTexts(sql::Database* db, ContestTables tables) {
-  static const sql::FieldDef kColumns[] = {
-      sql::FieldDef("stageId", sql::FieldType::Int),
-      sql::FieldDef("resGroupList", sql::FieldType::Text),
-      sql::FieldDef(sql::FieldRole::End),
-  };
   std::map<int32_t, std::string> texts;
   if (!OpenOrNull(db)) return texts;
-  sql::RecordSet rows(db->getHandle(), kColumns);
-  rows.query(std::string("select stageId, resGroupList from ") + StageInfoTable(tables) +
-             " order by _ID");
-  for (int i = 0; i < rows.count(); ++i) {
-    sql::Record* row = rows.getRecord(i);
-    sql::FieldValue* text = row->getValue("resGroupList");
-    texts.emplace(RecordInt32(row, "stageId"), text ? text->asString() : std::string());
-  }
+  sql::RecordSet rows(db->getHandle());
+  rows.queryRows(std::string("select stageId, resGroupList from ") + StageInfoTable(tables) +
+                     " order by _ID",
+                 [&texts](const sql::Row& row) {
+                   texts.emplace(static_cast<int32_t>(row.asInteger(0)), row.asString(1));
+                   return true;
+                 });
   return texts;
 }
 
