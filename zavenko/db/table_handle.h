@@ -27,7 +27,7 @@ namespace sql {
 namespace detail {
 class ConnectionGuard;
 class FloatTexts;
-}
+}  // namespace detail
 
 class RecordSet {
  public:

@@ -383,9 +383,8 @@ TEST_F(TableHandleTest, TypedRowsReadEveryValueAsARecordReadsIt) {
 
   // The visitor stops the reading.
   read = 0;
-  ASSERT_TRUE(rows.queryRows(select + "; delete from zav_values", [&read](const sql::Row&) {
-    return ++read < 3;
-  }));
+  ASSERT_TRUE(rows.queryRows(select + "; delete from zav_values",
+                             [&read](const sql::Row&) { return ++read < 3; }));
   EXPECT_EQ(read, 3);
   EXPECT_EQ(raw.One("select count(*) from zav_values"), std::to_string(records.count()));
 }

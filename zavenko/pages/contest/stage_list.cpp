@@ -11,10 +11,10 @@
 #include "zavenko/db/database.h"
 #include "zavenko/db/table_handle.h"
 #include "zavenko/pages/page_kit.h"
-#include "zavenko/util/string_util.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller.h"
 #include "zavenko/tmpl/template.h"
+#include "zavenko/util/string_util.h"
 #include "zavenko/util/time_text.h"
 
 namespace zavenko {
