@@ -1,8 +1,8 @@
 // The controllers of the benchmark's pages rendered over the same fixtures in a loop, without
-// a web view: a program to run under a profiler. `page_render_loop results|phonics|homework
-// [renders [file]]` prints the median render in milliseconds and writes the last page to
-// `file`, so that two builds' pages can be compared byte for byte (the phonics game's choices
-// are shuffled with a fixed seed).
+// a web view: a program to run under a profiler. `page_render_loop
+// results|phonics|homework|contests [renders [file]]` prints the median render in
+// milliseconds and writes the last page to `file`, so that two builds' pages can be compared
+// byte for byte (the phonics game's choices are shuffled with a fixed seed).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/zavenko/pages/contest_fixture.h"
 #include "tests/zavenko/pages/homework_fixture.h"
 #include "tests/zavenko/pages/result_fixture.h"
 #include "zavenko/db/database.h"
@@ -70,8 +71,19 @@ int main(int argc, char** argv) {
         !zavtest::FillHomeworkFixture(JoinPath(dir.path(), "8.db"), 300, 5))
       return 1;
     tpl = "historyhomework_list.tpl";
+  } else if (page == "contests") {
+    runner.SetCurUserId(9);
+    runner.SetCurUserCityId("1");
+    runner.SetCurUserGradeName("三年级");
+    // The joined flags' table is made on first use.
+    runner.IsUserJoined(0, 0);
+    if (!CopyPage(dir, "content_contestlist.tpl") || !CopyPage(dir, "contest_head.inc") ||
+        !CopyPage(dir, "contest_stage_picture.inc") || !runner.GetUserDb()->isOpen() ||
+        !zavtest::FillContestFixture(JoinPath(dir.path(), "9.db"), 300))
+      return 1;
+    tpl = "content_contestlist.tpl";
   } else {
-    printf("usage: page_render_loop results|phonics|homework [renders]\n");
+    printf("usage: page_render_loop results|phonics|homework|contests [renders [file]]\n");
     return 2;
   }
   const std::string path = dir.Join("rorivivozu/" + tpl);

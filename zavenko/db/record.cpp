@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "zavenko/db/database.h"
+#include "zavenko/db/value_reading.h"
 #include "zavenko/util/string_util.h"
 
 namespace sql {
@@ -173,13 +174,7 @@ int64_t FieldValue::asInteger() const {
 
 double FieldValue::asDouble() const {
   if (null_) return 0;
-  const char* p = text_.c_str();
-  const char* end = p + text_.size();
-  while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
-  if (p < end && *p == '+') ++p;
-  double value = 0;
-  auto result = std::from_chars(p, end, value);
-  return result.ec == std::errc() ? value : 0;
+  return detail::readLeadingDouble(text_.data(), text_.size());
 }
 
 bool FieldValue::asBool() const { return !null_ && text_ == "1"; }

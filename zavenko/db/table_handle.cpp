@@ -10,6 +10,7 @@
 
 #include "zavenko/db/connection_guard.h"
 #include "zavenko/db/database.h"
+#include "zavenko/db/value_reading.h"
 
 namespace sql {
 
@@ -57,6 +58,10 @@ bool RecordSet::queryEach(const std::string& sql, const std::function<bool(Recor
   return run(sql, std::numeric_limits<size_t>::max(), &visit);
 }
 
+bool RecordSet::queryRows(const std::string& sql, const std::function<bool(const Row&)>& visit) {
+  return run(sql, std::numeric_limits<size_t>::max(), nullptr, &visit);
+}
+
 namespace {
 
 struct StatementFinalizer {
@@ -66,14 +71,15 @@ struct StatementFinalizer {
 }  // namespace
 
 bool RecordSet::run(const std::string& sql, size_t maxRows,
-                    const std::function<bool(Record&)>* visit) {
+                    const std::function<bool(Record&)>* visit,
+                    const std::function<bool(const Row&)>* visitRows) {
   close();
   detail::ConnectionLock lock(guard_, kQueryContext);
   callbackError_.clear();
   sqlite3* db = lock.db();
   // Statement by statement, as sqlite3_exec runs a text of several, but each value read as
   // what it is, so that a long result does not turn every number into text inside SQLite.
-  FloatTexts floats;
+  detail::FloatTexts floats;
   const char* next = sql.c_str();
   result_ = SQLITE_OK;
   Record visited(&fields_);
@@ -90,6 +96,13 @@ bool RecordSet::run(const std::string& sql, size_t maxRows,
     int step = SQLITE_DONE;
     bool stored = true;
     while (records_.size() < maxRows && (step = sqlite3_step(statement)) == SQLITE_ROW) {
+      if (visitRows) {
+        if (!(*visitRows)(Row(statement, &floats))) {
+          stopped = true;
+          break;
+        }
+        continue;
+      }
       if (visit) {
         if (!(stored = readRow(statement, floats, visited))) break;
         if (!(*visit)(visited)) {
@@ -110,7 +123,7 @@ bool RecordSet::run(const std::string& sql, size_t maxRows,
   throw Exception(std::string(kQueryContext) + ": " + errMsg_);
 }
 
-bool RecordSet::readRow(sqlite3_stmt* statement, FloatTexts& floats, Record& record) {
+bool RecordSet::readRow(sqlite3_stmt* statement, detail::FloatTexts& floats, Record& record) {
   try {
     const int n = sqlite3_column_count(statement);
     record.initColumnCount(n);
@@ -160,20 +173,6 @@ bool RecordSet::readRow(sqlite3_stmt* statement, FloatTexts& floats, Record& rec
     callbackError_ = "row could not be stored";
   }
   return false;
-}
-
-const std::string& RecordSet::FloatTexts::textOf(sqlite3_value* value) {
-  const double number = sqlite3_value_double(value);
-  uint64_t bits;
-  std::memcpy(&bits, &number, sizeof bits);
-  Slot& slot = slots_[(bits ^ (bits >> 29) ^ (bits >> 47)) % kSlots];
-  if (slot.filled && slot.bits == bits) return slot.text;
-  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-  if (text == nullptr) throw Exception("out of memory");
-  slot.text.assign(text, static_cast<size_t>(sqlite3_value_bytes(value)));
-  slot.bits = bits;
-  slot.filled = true;
-  return slot.text;
 }
 
 FieldValue* RecordSet::getTopValue() {

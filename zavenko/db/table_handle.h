@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "zavenko/db/record.h"
+#include "zavenko/db/row.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -25,7 +26,8 @@ namespace sql {
 
 namespace detail {
 class ConnectionGuard;
-}
+class FloatTexts;
+}  // namespace detail
 
 class RecordSet {
  public:
@@ -54,33 +56,22 @@ class RecordSet {
   // reading there (the rest of a text of several statements does not run then); what it
   // throws ends the statement and passes on.
   bool queryEach(const std::string& sql, const std::function<bool(Record&)>& visit);
+  // As `queryEach`, but each row goes to `visit` as the statement holds it (row.h): its
+  // values read by position, as numbers or texts, with no text made for a number. The column
+  // set plays no part: every column of the statement can be read.
+  bool queryRows(const std::string& sql, const std::function<bool(const Row&)>& visit);
   // The first value of the first row after a successful statement, else null.
   FieldValue* getTopValue();
   const std::string& errMsg() const { return errMsg_; }
 
  private:
   friend class TableHandle;
-  // The texts of the floats of one read, by value: SQLite's form of a float is slow to make
-  // and the same few scores come back row after row.
-  class FloatTexts {
-   public:
-    // SQLite's own text of the float `value`; throws `Exception` when it cannot make it.
-    const std::string& textOf(sqlite3_value* value);
-
-   private:
-    static constexpr size_t kSlots = 64;
-    struct Slot {
-      uint64_t bits = 0;
-      bool filled = false;
-      std::string text;
-    };
-    Slot slots_[kSlots];
-  };
-
-  bool run(const std::string& sql, size_t maxRows, const std::function<bool(Record&)>* visit);
+  // Keeps up to `maxRows` rows, or hands each to `visit` or to `visitRows` when given.
+  bool run(const std::string& sql, size_t maxRows, const std::function<bool(Record&)>* visit,
+           const std::function<bool(const Row&)>* visitRows = nullptr);
   // Reads the statement's current row into `record`; false (with callbackError_ set) when it
   // cannot.
-  bool readRow(sqlite3_stmt* statement, FloatTexts& floats, Record& record);
+  bool readRow(sqlite3_stmt* statement, detail::FloatTexts& floats, Record& record);
   // A record set on the same connection as `other`.
   RecordSet(const RecordSet& other, const FieldDefSet& fields);
 

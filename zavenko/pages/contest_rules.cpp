@@ -2,8 +2,12 @@
 #include "zavenko/pages/contest_rules.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <cctype>
+#include <cstring>
 #include <regex>
 
 #include "zavenko/db/record.h"
@@ -44,6 +48,93 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
     if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
       return false;
   return true;
+}
+
+// The reader's events of a resGroupList text, kept only for the first "gradeIds" member of
+// each object standing in the top array. The text counts as ParseJsonText takes it: no NUL,
+// nested no deeper than kJsonMaxDepth, one whole JSON value.
+class GradeListScan {
+ public:
+  explicit GradeListScan(const std::string& grade_key) : grade_key_(grade_key) {}
+
+  bool Null() { return Scalar(); }
+  bool Bool(bool) { return Scalar(); }
+  bool Int(int) { return Scalar(); }
+  bool Uint(unsigned) { return Scalar(); }
+  bool Int64(int64_t) { return Scalar(); }
+  bool Uint64(uint64_t) { return Scalar(); }
+  bool Double(double) { return Scalar(); }
+  bool RawNumber(const char*, rapidjson::SizeType, bool) { return Scalar(); }
+  bool String(const char* s, rapidjson::SizeType n, bool) {
+    if (std::memchr(s, '\0', n)) return false;
+    if (taking_ && depth_ == 2) {
+      for (const std::string& key : SplitString(std::string(s, n), ",", false))
+        if (key == grade_key_) matched_ = true;
+    }
+    return Scalar();
+  }
+  bool Key(const char* s, rapidjson::SizeType n, bool) {
+    if (std::memchr(s, '\0', n)) return false;
+    taking_ = false;
+    if (depth_ == 2 && in_group_ && !seen_grades_ && n == 8 && std::memcmp(s, "gradeIds", 8) == 0) {
+      seen_grades_ = true;
+      taking_ = true;
+    }
+    return true;
+  }
+  bool StartObject() {
+    if (!Enter()) return false;
+    if (depth_ == 2) {
+      in_group_ = true;
+      seen_grades_ = false;
+    }
+    return true;
+  }
+  bool EndObject(rapidjson::SizeType) { return Leave(); }
+  bool StartArray() {
+    if (depth_ == 0) top_is_array_ = true;
+    if (!Enter()) return false;
+    if (depth_ == 2) in_group_ = false;
+    return true;
+  }
+  bool EndArray(rapidjson::SizeType) { return Leave(); }
+
+  bool matched() const { return top_is_array_ && matched_; }
+
+ private:
+  bool Scalar() {
+    taking_ = false;
+    return true;
+  }
+  bool Enter() {
+    taking_ = false;
+    return ++depth_ <= kJsonMaxDepth;
+  }
+  bool Leave() {
+    taking_ = false;
+    --depth_;
+    return true;
+  }
+
+  const std::string& grade_key_;
+  int depth_ = 0;
+  bool top_is_array_ = false;
+  bool in_group_ = false;     // the container at depth 2 is an object: a group
+  bool seen_grades_ = false;  // the group's first "gradeIds" came
+  bool taking_ = false;       // the next value is that member's
+  bool matched_ = false;
+};
+
+// Whether a group of the resGroupList text is meant for `grade_key`; false for a text that
+// is no JSON array.
+bool GroupsMeantForGrade(const std::string& text, const std::string& grade_key) {
+  if (text.find('\0') != std::string::npos) return false;
+  rapidjson::MemoryStream memory(text.data(), text.size());
+  rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(memory);
+  GradeListScan scan(grade_key);
+  rapidjson::Reader reader;
+  if (reader.Parse<rapidjson::kParseIterativeFlag>(in, scan).IsError()) return false;
+  return scan.matched();
 }
 
 }  // namespace
@@ -106,21 +197,15 @@ bool FindStageRecord(sql::Database* db, ContestTables tables, int32_t stage_id, 
 }
 
 std::map<int32_t, std::string> ReadStageGroupTexts(sql::Database* db, ContestTables tables) {
-  static const sql::FieldDef kColumns[] = {
-      sql::FieldDef("stageId", sql::FieldType::Int),
-      sql::FieldDef("resGroupList", sql::FieldType::Text),
-      sql::FieldDef(sql::FieldRole::End),
-  };
   std::map<int32_t, std::string> texts;
   if (!OpenOrNull(db)) return texts;
-  sql::RecordSet rows(db->getHandle(), kColumns);
-  rows.query(std::string("select stageId, resGroupList from ") + StageInfoTable(tables) +
-             " order by _ID");
-  for (int i = 0; i < rows.count(); ++i) {
-    sql::Record* row = rows.getRecord(i);
-    sql::FieldValue* text = row->getValue("resGroupList");
-    texts.emplace(RecordInt32(row, "stageId"), text ? text->asString() : std::string());
-  }
+  sql::RecordSet rows(db->getHandle());
+  rows.queryRows(
+      std::string("select stageId, resGroupList from ") + StageInfoTable(tables) + " order by _ID",
+      [&texts](const sql::Row& row) {
+        texts.emplace(static_cast<int32_t>(row.asInteger(0)), row.asString(1));
+        return true;
+      });
   return texts;
 }
 
@@ -172,18 +257,9 @@ bool StageOpenToUser(int32_t status, int32_t activity_type, const std::string& c
     if (!listed) return false;
   }
   if (grade_key.empty() || res_group_list.empty()) return false;
-  // Only the groups' grade lists matter here: a list page asks this of every stage.
-  rapidjson::Document doc;
-  if (!ParseJsonText(res_group_list, doc) || !doc.IsArray()) return false;
-  for (const rapidjson::Value& group : doc.GetArray()) {
-    if (!group.IsObject()) continue;
-    auto grades = group.FindMember("gradeIds");
-    if (grades == group.MemberEnd() || !grades->value.IsString()) continue;
-    const std::string list(grades->value.GetString(), grades->value.GetStringLength());
-    for (const std::string& key : SplitString(list, ",", false))
-      if (key == grade_key) return true;
-  }
-  return false;
+  // Only the groups' grade lists matter here, and a list page asks this of every stage: the
+  // text is read without building its document.
+  return GroupsMeantForGrade(res_group_list, grade_key);
 }
 
 std::string ResourceFileId(const std::string& res_path) {

@@ -86,8 +86,11 @@ Value& Value::operator=(std::string&& v) {
   return *this;
 }
 
-Value& VarSet::operator[](const std::string& name) {
-  return std::map<std::string, Value>::operator[](UpperName(name));
+Value& VarSet::operator[](std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return try_emplace(std::move(name)).first->second;
 }
 
 Variable::Variable(const std::string& n) : name(n) {}

@@ -53,7 +53,8 @@ class Value {
 // plain map insert keeps the name as given.
 class VarSet : public std::map<std::string, Value> {
  public:
-  Value& operator[](const std::string& name);
+  // By value: the name is upper-cased in place and becomes the key without another copy.
+  Value& operator[](std::string name);
 };
 
 // The rows of a loop, in insertion order.

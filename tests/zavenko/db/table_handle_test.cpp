@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -327,6 +328,65 @@ TEST_F(TableHandleTest, EveryKindOfValueReadsAsSqliteWritesItAsText) {
   }));
   EXPECT_EQ(visited, ExecTexts(raw.get(), select));
   EXPECT_EQ(rs.count(), 0);
+}
+
+TEST_F(TableHandleTest, TypedRowsReadEveryValueAsARecordReadsIt) {
+  zavtest::RawSqlite raw(path());
+  // Every storage class, in an untyped column and in a REAL one, with texts that look like
+  // numbers, a NUL inside a text and a blob, and numbers past the 64-bit range.
+  ASSERT_EQ(sqlite3_exec(raw.get(),
+                         "create table zav_values (v, r REAL);"
+                         "insert into zav_values values (NULL, NULL), (0, 0), (1, 1), (-1, -1),"
+                         "(9223372036854775807, 9223372036854775807),"
+                         "(-9223372036854775808, -9223372036854775808), (0.1 + 0.2, 0.1 + 0.2),"
+                         "(1.0 / 3, 2.5e-300), (1e300, 50.5), (123456789012345678.0, 1.0),"
+                         "('1', '1'), (' +42.5e1x', '-7abc'), ('99999999999999999999', 'x'),"
+                         "('a' || char(0) || 'b', '3' || char(0) || '4'), (x'31', x'00'),"
+                         "('', '中文 it''s'), (printf('%.*c', 100000, '7'), 'inf')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const std::string select = "select v, r from zav_values";
+  sql::RecordSet records(db_.getHandle(), kTwoTexts);
+  ASSERT_TRUE(records.query(select));
+  sql::RecordSet rows(db_.getHandle());
+  int read = 0;
+  ASSERT_TRUE(rows.queryRows(select, [&](const sql::Row& row) {
+    EXPECT_EQ(row.columnCount(), 2);
+    const sql::Record* record = records.getRecord(read);
+    for (int i = 0; i < 2; ++i) {
+      const sql::FieldValue* v = record->getValue(i);
+      SCOPED_TRACE("row " + std::to_string(read) + " column " + std::to_string(i));
+      EXPECT_EQ(row.isNull(i), v->isNull());
+      EXPECT_EQ(row.asInteger(i), v->asInteger());
+      // Bit for bit: a float reads through the same text.
+      const double a = row.asDouble(i), b = v->asDouble();
+      EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << a << " " << b;
+      EXPECT_EQ(row.asBool(i), v->asBool());
+      EXPECT_EQ(row.asString(i), v->asString());
+    }
+    // A column the statement does not have reads as NULL, by position or by name.
+    for (int missing : {-1, 2, row.columnIndex("V"), row.columnIndex("nowhere")}) {
+      EXPECT_TRUE(row.isNull(missing));
+      EXPECT_EQ(row.asInteger(missing), 0);
+      EXPECT_EQ(row.asDouble(missing), 0.0);
+      EXPECT_FALSE(row.asBool(missing));
+      EXPECT_EQ(row.asString(missing), "");
+    }
+    EXPECT_EQ(row.columnIndex("r"), 1);
+    // Read twice, a value reads the same.
+    EXPECT_EQ(row.asString(0), records.getRecord(read)->getValue(0)->asString());
+    EXPECT_EQ(row.asInteger(0), records.getRecord(read)->getValue(0)->asInteger());
+    return ++read < 1000;
+  }));
+  EXPECT_EQ(read, records.count());
+  EXPECT_EQ(rows.count(), 0);
+
+  // The visitor stops the reading.
+  read = 0;
+  ASSERT_TRUE(rows.queryRows(select + "; delete from zav_values",
+                             [&read](const sql::Row&) { return ++read < 3; }));
+  EXPECT_EQ(read, 3);
+  EXPECT_EQ(raw.One("select count(*) from zav_values"), std::to_string(records.count()));
 }
 
 TEST_F(TableHandleTest, AVisitorStopsTheReadingOrEndsItWithWhatItThrows) {

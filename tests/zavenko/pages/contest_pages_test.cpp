@@ -147,6 +147,9 @@ TEST_F(ContestPages, ListShowsTheUsersCityFirstThenTheOthersInStoredOrder) {
 }
 
 TEST_F(ContestPages, ListSaysWhoMayJoinEachStage) {
+  // Nested past the parser's depth after a group that matches.
+  const std::string deep =
+      R"([{"gradeIds":"g3"},)" + std::string(70, '[') + std::string(70, ']') + "]";
   const struct {
     int stage;
     int activityType, status;
@@ -173,6 +176,18 @@ TEST_F(ContestPages, ListSaysWhoMayJoinEachStage) {
        false, "10"},
       {16, 0, 1, "all", R"([{"gradeIds":"g30, g3"}])", false, "00"},
       {17, 0, 1, "all", "", false, "00"},
+      // Only a group's own first "gradeIds" counts, and only in a text that is JSON to its end.
+      {18, 0, 1, "all", R"([{"gradeIds":7,"gradeIds":"g3"}])", false, "00"},
+      {19, 0, 1, "all", R"([{"gradeIds":"g1","gradeIds":"g3"}])", false, "00"},
+      {20, 0, 1, "all", R"([{"x":{"gradeIds":"g3"}}, [{"gradeIds":"g3"}]])", false, "00"},
+      {21, 0, 1, "all", R"([{"gradeIds":"g3"}, oops])", false, "00"},
+      {22, 0, 1, "all", R"([{"gradeIds":"g3"}, "\u0000"])", false, "00"},
+      {23, 0, 1, "all", R"([{"grade\u0049ds":"g\u0033"}])", false, "10"},
+      {24, 0, 1, "all", R"([{"gradeIds":"g3"}] [])", false, "00"},
+      {25, 0, 1, "all", R"([{"gradeIds":"g3"}, 1e999])", false, "00"},
+      {26, 0, 1, "all", R"([{"gradeIds":"g3","resList":[{"gradeIds":"g1"}]}])", false, "10"},
+      {27, 0, 1, "all", deep.c_str(), false, "00"},
+      {28, 0, 1, "all", R"({"groups":{"gradeIds":"g3"}})", false, "00"},
   };
   std::string want;
   for (const auto& c : cases) {

@@ -6,15 +6,15 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "zavenko/db/database.h"
-#include "zavenko/db/record.h"
 #include "zavenko/db/table_handle.h"
 #include "zavenko/pages/page_kit.h"
-#include "zavenko/pages/record_cells.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller.h"
 #include "zavenko/tmpl/template.h"
+#include "zavenko/util/string_util.h"
 #include "zavenko/util/time_text.h"
 
 namespace zavenko {
@@ -42,52 +42,71 @@ struct ListContext {
 };
 
 // The columns a list row shows, read alone: a list holds hundreds of stages.
-const sql::FieldDef kListedColumns[] = {
-    sql::FieldDef("activityId", sql::FieldType::Int),
-    sql::FieldDef("stageId", sql::FieldType::Int),
-    sql::FieldDef("status", sql::FieldType::Int),
-    sql::FieldDef("statusDesc", sql::FieldType::Text),
-    sql::FieldDef("name", sql::FieldType::Text),
-    sql::FieldDef("organizer", sql::FieldType::Text),
-    sql::FieldDef("startTime", sql::FieldType::Text),
-    sql::FieldDef("endTime", sql::FieldType::Text),
-    sql::FieldDef("isHot", sql::FieldType::Bool),
-    sql::FieldDef("img", sql::FieldType::Text),
-    sql::FieldDef("cityId", sql::FieldType::Text),
-    sql::FieldDef("activityType", sql::FieldType::Int),
-    sql::FieldDef(sql::FieldRole::End),
-};
 const char kListedSelect[] =
     "select activityId, stageId, status, statusDesc, name, organizer, startTime, endTime, isHot, "
     "img, cityId, activityType from ";
+enum ListedColumn {
+  kActivityId,
+  kStageId,
+  kStatus,
+  kStatusDesc,
+  kName,
+  kOrganizer,
+  kStartTime,
+  kEndTime,
+  kIsHot,
+  kImg,
+  kCityId,
+  kActivityType,
+};
+
+// One listed row as read, texts repaired as UTF-8.
+struct ListedStage {
+  int32_t activity = 0, stage = 0, status = 0, activityType = 0;
+  bool hot = false;
+  std::string statusDesc, name, organizer, startTime, endTime, img, cityId;
+};
 
 void AppendRows(sql::Database* db, ListContext& c, const std::string& where,
                 const std::string& order, tmpl::Loop* loop, int32_t* first_stage) {
-  sql::RecordSet table(db->getHandle(), kListedColumns);
-  table.query(kListedSelect + std::string(page_kit::ActivityTable(c.tables)) + " where " + where +
-              " order by " + order);
+  // Every row is read before any is listed, so the list's other reads run after this one.
+  std::vector<ListedStage> listed;
+  sql::RecordSet table(db->getHandle());
+  table.queryRows(kListedSelect + std::string(page_kit::ActivityTable(c.tables)) + " where " +
+                      where + " order by " + order,
+                  [&listed](const sql::Row& row) {
+                    auto text = [&row](int column) { return Utf8ToAnsi(row.asString(column)); };
+                    ListedStage s;
+                    s.activity = static_cast<int32_t>(row.asInteger(kActivityId));
+                    s.stage = static_cast<int32_t>(row.asInteger(kStageId));
+                    s.status = static_cast<int32_t>(row.asInteger(kStatus));
+                    s.activityType = static_cast<int32_t>(row.asInteger(kActivityType));
+                    s.hot = row.asBool(kIsHot);
+                    s.statusDesc = text(kStatusDesc);
+                    s.name = text(kName);
+                    s.organizer = text(kOrganizer);
+                    s.startTime = text(kStartTime);
+                    s.endTime = text(kEndTime);
+                    s.img = text(kImg);
+                    s.cityId = text(kCityId);
+                    listed.push_back(std::move(s));
+                    return true;
+                  });
   const bool current = c.tables == ContestTables::kCurrent;
-  for (int i = 0; i < table.count(); ++i) {
-    sql::Record* record = table.getRecord(i);
-    if (!record) continue;
-    const int32_t activity = static_cast<int32_t>(page_kit::RecordInt(record, "activityId"));
-    const int32_t stage = static_cast<int32_t>(page_kit::RecordInt(record, "stageId"));
-    const int32_t status = static_cast<int32_t>(page_kit::RecordInt(record, "status"));
-    const bool joined = c.joined.count(ZavRunner::JoinedStageKey(activity, stage)) > 0;
+  for (ListedStage& s : listed) {
+    const int32_t stage = s.stage;
+    const bool joined = c.joined.count(ZavRunner::JoinedStageKey(s.activity, stage)) > 0;
     tmpl::VarSet row;
-    row["ACTIVITY_ID"] = activity;
+    row["ACTIVITY_ID"] = s.activity;
     row["STAGE_ID"] = stage;
-    if (current) row["STAGE_STATUS"] = status;
-    row["STAGE_STATUSDESC"] = page_kit::RecordText(record, "statusDesc");
-    row["STAGE_NAME"] = page_kit::RecordText(record, "name");
-    row["STAGE_ORGANIZER"] = page_kit::RecordText(record, "organizer");
-    row["STAGE_TIMELINE"] = FormatMillisDate(page_kit::RecordText(record, "startTime")) + "-" +
-                            FormatMillisDate(page_kit::RecordText(record, "endTime"));
-    sql::FieldValue* hot = record->getValue("isHot");
-    row["STAGE_IS_HOT"] = hot && hot->asBool();
-    const page_kit::CachedPicture picture =
-        page_kit::FindCachedPicture(c.app_dir, page_kit::PictureFamily::kStage,
-                                    page_kit::RecordText(record, "img"), c.server_url);
+    if (current) row["STAGE_STATUS"] = s.status;
+    row["STAGE_STATUSDESC"] = std::move(s.statusDesc);
+    row["STAGE_NAME"] = std::move(s.name);
+    row["STAGE_ORGANIZER"] = std::move(s.organizer);
+    row["STAGE_TIMELINE"] = FormatMillisDate(s.startTime) + "-" + FormatMillisDate(s.endTime);
+    row["STAGE_IS_HOT"] = s.hot;
+    const page_kit::CachedPicture picture = page_kit::FindCachedPicture(
+        c.app_dir, page_kit::PictureFamily::kStage, s.img, c.server_url);
     row["STAGE_HAS_PIC"] = picture.has_pic;
     row["STAGE_IMG_LOCAL"] = picture.local;
     row["STAGE_IMG_WEB"] = picture.web;
@@ -99,8 +118,7 @@ void AppendRows(sql::Database* db, ListContext& c, const std::string& where,
       }
       auto texts = c.group_texts.find(stage);
       const bool open = page_kit::StageOpenToUser(
-          status, static_cast<int32_t>(page_kit::RecordInt(record, "activityType")),
-          page_kit::RecordText(record, "cityId"),
+          s.status, s.activityType, s.cityId,
           texts == c.group_texts.end() ? std::string() : texts->second, c.grade_key, c.city);
       row["STAGE_COULD_JOIN"] = page_kit::JoinStateOf(joined, open).mayJoin ? 1 : 0;
     }

@@ -28,45 +28,17 @@ namespace {
 // A result younger than this holds its task's scores back (seconds).
 constexpr int64_t kScoreDelay = 43200;
 
-const sql::FieldDef kTaskColumns[] = {
-    sql::FieldDef("taskId", sql::FieldType::Int),
-    sql::FieldDef("ftime", sql::FieldType::Text),
-    sql::FieldDef("etime", sql::FieldType::Text),
-    sql::FieldDef("isSubmit", sql::FieldType::Bool),
-    sql::FieldDef("unitList", sql::FieldType::Text),
-    sql::FieldDef(sql::FieldRole::End),
-};
-
-const sql::FieldDef kResultColumns[] = {
-    sql::FieldDef("objId", sql::FieldType::Int),
-    sql::FieldDef("unitId", sql::FieldType::Int),
-    sql::FieldDef("type", sql::FieldType::Int),
-    sql::FieldDef("actionType", sql::FieldType::Int),
-    sql::FieldDef("taskTime", sql::FieldType::Text),
-    sql::FieldDef("fraction", sql::FieldType::Float),
-    sql::FieldDef(sql::FieldRole::End),
-};
-
-// The columns of both reads by position, as the definitions list them.
+// The columns of both reads by position, as their statements list them.
 enum TaskColumn { kTaskId, kFtime, kEtime, kIsSubmit, kUnitList };
 enum ResultColumn { kObjId, kUnitId, kType, kActionType, kTaskTime, kFraction };
 
 // Column readers as page_kit's readers by name: 0 or "" for a column the row lacks, texts
 // repaired as UTF-8.
-int32_t Int32(sql::Record& row, int column) {
-  const sql::FieldValue* value = row.getValue(column);
-  return value ? static_cast<int32_t>(value->asInteger()) : 0;
+int32_t Int32(const sql::Row& row, int column) {
+  return static_cast<int32_t>(row.asInteger(column));
 }
 
-double Double(sql::Record& row, int column) {
-  const sql::FieldValue* value = row.getValue(column);
-  return value ? value->asDouble() : 0.0;
-}
-
-std::string Text(sql::Record& row, int column) {
-  const sql::FieldValue* value = row.getValue(column);
-  return value ? Utf8ToAnsi(value->asString()) : std::string();
-}
+std::string Text(const sql::Row& row, int column) { return Utf8ToAnsi(row.asString(column)); }
 
 // A score as "%.1f" writes it in the C locale.
 std::string OneDecimal(double score) {
@@ -89,18 +61,26 @@ using ResultsByTask = std::unordered_map<int32_t, std::vector<StoredResult>>;
 void ReadAllTaskResults(sql::Database* db, ResultsByTask* results) {
   if (!sql::TableHandle(db->getHandle(), "zav_resultlist", sql::zav_resultlist_def).exists())
     return;
-  sql::RecordSet rows(db->getHandle(), kResultColumns);
-  rows.queryEach(
+  sql::RecordSet rows(db->getHandle());
+  // A task's results mostly stand together: the last task's list is kept at hand.
+  int32_t last_task = 0;
+  std::vector<StoredResult>* last_list = nullptr;
+  rows.queryRows(
       "select objId, unitId, type, actionType, taskTime, fraction from zav_resultlist "
       "where objId != 0 order by rowid",
-      [results](sql::Record& row) {
+      [results, &last_task, &last_list](const sql::Row& row) {
         StoredResult r;
         r.unitId = Int32(row, kUnitId);
         r.type = Int32(row, kType);
         r.actionType = Int32(row, kActionType);
         r.taskTime = Text(row, kTaskTime);
-        r.fraction = Double(row, kFraction);
-        (*results)[Int32(row, kObjId)].push_back(std::move(r));
+        r.fraction = row.asDouble(kFraction);
+        const int32_t task = Int32(row, kObjId);
+        if (!last_list || task != last_task) {
+          last_list = &(*results)[task];
+          last_task = task;
+        }
+        last_list->push_back(std::move(r));
         return true;
       });
 }
@@ -213,16 +193,13 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
     bool submitted;
   };
   std::vector<StoredTask> stored_tasks;
-  sql::RecordSet tasks(db->getHandle(), kTaskColumns);
-  tasks.queryEach(
+  sql::RecordSet tasks(db->getHandle());
+  tasks.queryRows(
       std::string("select taskId, ftime, etime, isSubmit, unitList from zav_tasklist") +
           (open ? " where isSubmit == 0" : "") + " order by taskId DESC",
-      [&stored_tasks](sql::Record& row) {
-        const sql::FieldValue* submit = row.getValue(kIsSubmit);
-        const sql::FieldValue* unit_list = row.getValue(kUnitList);
+      [&stored_tasks](const sql::Row& row) {
         stored_tasks.push_back({Int32(row, kTaskId), Text(row, kFtime), Text(row, kEtime),
-                                unit_list ? unit_list->asString() : std::string(),
-                                submit && submit->asBool()});
+                                row.asString(kUnitList), row.asBool(kIsSubmit)});
         return true;
       });
   bool results_read = false;
