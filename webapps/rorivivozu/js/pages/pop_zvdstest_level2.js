@@ -214,24 +214,7 @@
     return;
   }
   T.buildTree(t, '大赛测试', {
-    recording: function(rec, line) {
-      var el = T.el;
-      rec.line = line;
-      rec.state = el('span', 'muted rec-state', '等待录音');
-      rec.level = el('div', 'progress level');
-      rec.level.hidden = true;
-      rec.level.appendChild(el('span'));
-      rec.mine = el('button', 'btn mine', '我的录音');
-      rec.mine.type = 'button';
-      rec.mine.disabled = true;
-      rec.mine.setAttribute('aria-pressed', 'false');
-      rec.scoreNode = el('span', 'score');
-      rec.mine.addEventListener('click', function() { kit.play(rec.wav, rec.mine, rec.error); });
-      line.appendChild(rec.state);
-      line.appendChild(rec.level);
-      line.appendChild(rec.scoreNode);
-      line.appendChild(rec.mine);
-    }
+    recording: T.scheduledRecording
   });
   T.buildSchedule(t);
   T.buildProposals(t);

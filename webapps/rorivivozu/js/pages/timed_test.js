@@ -171,6 +171,27 @@
   // The tree: a card part per section, its items below it, each with its recordings. Per
   // item, `hooks.item(item, head, error)` adds the item's own controls to its head line; per
   // recording, `hooks.recording(rec, line, n)` adds its controls after its label.
+  // The line of a recording that the test's clock takes: its state, its input level while it
+  // records, its score and 我的录音 to hear the take again (a tree's "recording" hook).
+  T.scheduledRecording = function(rec, line) {
+    var el = T.el;
+    rec.line = line;
+    rec.state = el('span', 'muted rec-state', '等待录音');
+    rec.level = el('div', 'progress level');
+    rec.level.hidden = true;
+    rec.level.appendChild(el('span'));
+    rec.mine = el('button', 'btn mine', '我的录音');
+    rec.mine.type = 'button';
+    rec.mine.disabled = true;
+    rec.mine.setAttribute('aria-pressed', 'false');
+    rec.scoreNode = el('span', 'score');
+    rec.mine.addEventListener('click', function() { kit.play(rec.wav, rec.mine, rec.error); });
+    line.appendChild(rec.state);
+    line.appendChild(rec.level);
+    line.appendChild(rec.scoreNode);
+    line.appendChild(rec.mine);
+  };
+
   T.buildTree = function(t, title, hooks) {
     var tree = $('tree'), el = T.el;
     if (!tree) return;
