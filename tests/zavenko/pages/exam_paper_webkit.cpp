@@ -260,7 +260,7 @@ when(function() { return settled(win()); }, function() {
         q(w, '#overlay') ? 'overlay' : '-']);
 });
 )");
-  EXPECT_EQ(report, (std::vector<std::string>{"高一 英语口语模拟考试（一）", "2", "2", "0", "2",
+  EXPECT_EQ(report, (std::vector<std::string>{"英语听说测试（一）", "2", "2", "0", "2",
                                               "overlay"}));
 }
 
