@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <regex>
 
 #include "zavenko/db/record.h"
 #include "zavenko/db/schema.h"
@@ -307,12 +306,20 @@ std::string LinkableActionAddress(const std::string& url) {
   // A web address names its server after the scheme.
   if (StartsWithNoCase(url, "http://")) return url.size() > 7 ? url : "";
   if (StartsWithNoCase(url, "https://")) return url.size() > 8 ? url : "";
-  // A page of the program: one template or page name of its folder, with a query.
-  static const std::regex kOwnPage("([A-Za-z0-9_]+\\.(tpl|html))(\\?[^#]*)?");
+  // A page of the program: one template or page name of its folder, with a query. Read by
+  // hand: a regular expression would recurse once per character of a service's text.
   static const char kServedPages[] = "vidavo://webapps/rorivivozu/";
   std::string page = url;
   if (StartsWithNoCase(page, kServedPages)) page = page.substr(sizeof kServedPages - 1);
-  if (!std::regex_match(page, kOwnPage)) return "";
+  const size_t query = page.find('?');
+  const std::string name = page.substr(0, query);
+  if (page.find('#') != std::string::npos) return "";
+  size_t stem = 0;
+  while (stem < name.size() &&
+         (std::isalnum(static_cast<unsigned char>(name[stem])) || name[stem] == '_'))
+    ++stem;
+  const std::string ending = name.substr(stem);
+  if (stem == 0 || (ending != ".tpl" && ending != ".html")) return "";
   return page;
 }
 

@@ -344,6 +344,11 @@ TEST_F(ContestPages, DetailLinksOnlyWebAddressesAndProgramPages) {
   }
   EXPECT_EQ(LinkableActionAddress(std::string("https://a.example/\0x", 20)), "");
   EXPECT_EQ(LinkableActionAddress("https://a.example/" + std::string(100000, 'a')), "");
+  // A page with a long query is read without a pattern that recurses per character.
+  const std::string query = "main_trainingZvds.tpl?x=" + std::string(4000, 'a');
+  EXPECT_EQ(LinkableActionAddress(query), query);
+  EXPECT_EQ(LinkableActionAddress(".tpl?x=1"), "");
+  EXPECT_EQ(LinkableActionAddress("main.tplx"), "");
 }
 
 TEST_F(ContestPages, HistoryDetailReadsThePastTablesWithoutAStatus) {

@@ -104,7 +104,12 @@ TEST_F(ContestTraining, HomeListsTheGroupsOfTheUsersGradeOnAnOpenStageOfTheUsers
     AddInfo(5, c.groups);
     runner_.SetCurUserGradeName(c.grade);
     EXPECT_EQ(Home("activityId=4&stageId=5"), c.page);
-  }
+  }  // Groups nested a million deep read as no JSON, without recursing once per level.
+  ExecUser("delete from zav_activitylist; delete from zav_activitystageinfo");
+  AddActivity(4, 5, "all", 1, 0);
+  AddInfo(5, std::string(1000000, '['));
+  runner_.SetCurUserGradeName("三年级");
+  EXPECT_EQ(Home("activityId=4&stageId=5"), "0|5|1|本市<b>");
 }
 
 TEST_F(ContestTraining, HomeWithoutARecordANegativeIdOrADatabaseError) {

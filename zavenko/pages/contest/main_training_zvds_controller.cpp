@@ -14,6 +14,7 @@
 #include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/tmpl/template.h"
 #include "zavenko/util/file_util.h"
+#include "zavenko/util/json_text.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -28,8 +29,7 @@ namespace {
 bool IsGroupArray(const std::string& text) {
   if (text.empty()) return false;
   rapidjson::Document doc;
-  doc.Parse(text.c_str(), text.size());
-  return !doc.HasParseError() && doc.IsArray();
+  return ParseJsonText(text, doc) && doc.IsArray();
 }
 
 bool CityListed(const std::string& city_ids, const std::string& user_city) {
