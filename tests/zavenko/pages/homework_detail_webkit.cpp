@@ -337,9 +337,12 @@ TEST_F(HomeworkDetailWebkit, APracticeOpensItsTrainingAndTheScoreShowsWhenItClos
   runner_->MarkUnitZipFileReady(0, 93011);
   runner_->MarkUnitZipFileReady(1, 93012);
   const std::vector<std::string> report = Run("homework_detail_shell", "main.html", R"(
+// The shell has settled: its start-up syncs, which may draw a page again, have all answered.
 function shellReady() {
   var d = doc();
-  return d && d.documentElement.dataset.ready === '1' && d.documentElement.dataset.menu === '1';
+  return d && ['ready', 'menu', 'tasks', 'exams', 'films', 'contests', 'parts'].every(function(k) {
+    return d.documentElement.dataset[k] === '1';
+  });
 }
 when(shellReady, function() {
   var shell = win().zavShell, content = doc().getElementById('content');
