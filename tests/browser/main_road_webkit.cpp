@@ -271,6 +271,16 @@ class MainRoad : public ::testing::Test {
   bool WaitLogged(const std::string& route, size_t more_than, seconds timeout) {
     return Eventually([&] { return Logged(route) > more_than; }, timeout);
   }
+  // The navigation's 选择教材, clicked again until the selection asks for its first cover:
+  // a start-up sync that answers late may draw the navigation again under the first click.
+  bool OpenBookSelection() {
+    return Eventually(
+        [&] {
+          screen_.Click(52, 114);
+          return WaitLogged("pic/books/3001.png", 0, seconds(3));
+        },
+        seconds(30));
+  }
   std::string UserDb() const { return program_.Join(std::to_string(kDemoUserId) + ".db"); }
   std::string SysDb() const { return program_.Join("sys.db"); }
 
@@ -335,8 +345,7 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
   screen_.Shot("shell");
 
   // --- Choose a book: the selection page shows the grade's covers, fetched from the service.
-  screen_.Click(52, 114);  // navigation: 选择教材
-  ASSERT_TRUE(WaitLogged("pic/books/3001.png", 0, seconds(30))) << "no textbook selection";
+  ASSERT_TRUE(OpenBookSelection()) << "no textbook selection";
   ASSERT_TRUE(Eventually([&] { return Logged("pic/books/3002.png") > 0; }, seconds(10)));
   screen_.Shot("selectbook");
   screen_.Click(300, 311);  // the first cover: 快乐英语 三年级上册
@@ -491,8 +500,7 @@ TEST_F(MainRoad, ReadATextUnitClauseByClauseAndTakeADictationInADrawnOrder) {
       seconds(60)));
   ASSERT_TRUE(Eventually([&] { return screen_.CountColour(0, 60, 180, 200, kPrimary) > 500; },
                          seconds(20)));
-  screen_.Click(52, 114);  // 选择教材
-  ASSERT_TRUE(WaitLogged("pic/books/3001.png", 0, seconds(30)));
+  ASSERT_TRUE(OpenBookSelection()) << "no textbook selection";
   screen_.Click(300, 311);  // 快乐英语 三年级上册
   ASSERT_TRUE(Eventually(
       [&] {
