@@ -1,6 +1,6 @@
 // The controllers of the benchmark's pages rendered over the same fixtures in a loop, without
 // a web view: a program to run under a profiler. `page_render_loop
-// results|phonics|homework|contests [renders [file]]` prints the median render in
+// results|phonics|homework|contests|dubbing [renders [file]]` prints the median render in
 // milliseconds and writes the last page to `file`, so that two builds' pages can be compared
 // byte for byte (the phonics game's choices are shuffled with a fixed seed).
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/contest_fixture.h"
+#include "tests/zavenko/pages/dubshare_fixture.h"
 #include "tests/zavenko/pages/homework_fixture.h"
 #include "tests/zavenko/pages/result_fixture.h"
 #include "zavenko/db/database.h"
@@ -82,8 +83,17 @@ int main(int argc, char** argv) {
         !zavtest::FillContestFixture(JoinPath(dir.path(), "9.db"), 300))
       return 1;
     tpl = "content_contestlist.tpl";
+  } else if (page == "dubbing") {
+    runner.SetServerUrl("http://127.0.0.1:18081/");
+    runner.SetCurUserId(9);
+    if (!CopyPage(dir, "dubshare_list.tpl") || !CopyPage(dir, "dubbing_tabs.inc") ||
+        !CopyPage(dir, "dubshare_row.inc") || !runner.GetUserDb()->isOpen() ||
+        !zavtest::FillDubshareFixture(JoinPath(dir.path(), "9.db"), 1000))
+      return 1;
+    tpl = "dubshare_list.tpl";
+    query = "pageNum=1000";
   } else {
-    printf("usage: page_render_loop results|phonics|homework|contests [renders [file]]\n");
+    printf("usage: page_render_loop results|phonics|homework|contests|dubbing [renders [file]]\n");
     return 2;
   }
   const std::string path = dir.Join("rorivivozu/" + tpl);

@@ -624,6 +624,8 @@ class ZavRunner {
   void MarkUnitZipFileReady(int32_t unit_type, int32_t unit_id);
   void ClearUnitZipFileMap();
   bool IsDubbingFileReady(const std::string& address);
+  // The name a dubbing's address has in the dubbing folder; "" when it names none.
+  static std::string DubbingFileName(const std::string& address);
   // Fills the map from the unit folders on disk; nothing when the unit folder is missing.
   void ScanUnitZipFiles();
   // A copy of the entry, or false when the map has none.

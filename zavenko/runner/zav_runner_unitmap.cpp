@@ -110,11 +110,16 @@ void ZavRunner::ClearUnitZipFileMap() {
   unit_zip_files_.clear();
 }
 
-bool ZavRunner::IsDubbingFileReady(const std::string& address) {
+std::string ZavRunner::DubbingFileName(const std::string& address) {
   std::string name = GetFileName(address);
   // The address comes from a page: "." or ".." would name a folder, not a dubbing file.
-  if (name.empty() || name == "." || name == "..") return false;
-  return Exists(JoinPath(JoinPath(GetAppDir(), kDubbingWavFolder), name));
+  if (name == "." || name == "..") return std::string();
+  return name;
+}
+
+bool ZavRunner::IsDubbingFileReady(const std::string& address) {
+  const std::string name = DubbingFileName(address);
+  return !name.empty() && Exists(JoinPath(JoinPath(GetAppDir(), kDubbingWavFolder), name));
 }
 
 void ZavRunner::ScanUnitZipFiles() {

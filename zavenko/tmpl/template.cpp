@@ -63,7 +63,9 @@ bool LoopCounter(const std::string& name, const Scope& scope, std::string& text)
   return true;
 }
 
-Found Lookup(const Scope& start, const std::string& name) {
+// `hint` is where the tag found its cell in the row before: rows a page fills alike hold
+// their cells in one order.
+Found Lookup(const Scope& start, const std::string& name, size_t& hint) {
   Found found;
   for (const Scope* scope = &start; scope; scope = scope->parent) {
     if (scope->row) {
@@ -71,8 +73,8 @@ Found Lookup(const Scope& start, const std::string& name) {
         found.kind = Found::kText;
         return found;
       }
-      auto cell = scope->row->find(name);
-      if (cell == scope->row->end()) continue;
+      const VarSet::value_type* cell = scope->row->findNear(name, hint);
+      if (!cell) continue;
       // A cell with a nested loop and no text is that loop; otherwise it is its text.
       if (cell->second.text.empty() && cell->second.loop) {
         found.kind = Found::kRows;
@@ -145,6 +147,7 @@ class Evaluator {
         tags_(parsed.scanned.tags),
         blocks_(parsed.scanned.blocks),
         block_at_(parsed.blockAt),
+        hints_(parsed.scanned.tags.size(), 0),
         out_(out) {}
 
   // Writes text[from, to) with the tags first_tag..last_tag (those inside that stretch)
@@ -162,7 +165,7 @@ class Evaluator {
       const Tag& open = tags_[i];
       out_.append(text_, copied, open.start - copied);
       if (block.type == BlockType::kVar) {
-        const Found found = Lookup(scope, open.name);
+        const Found found = Lookup(scope, open.name, hints_[i]);
         if (found.kind == Found::kText) {
           AppendEscaped(out_, found.Text(), open.escape);
         } else if (found.kind == Found::kRows) {
@@ -187,7 +190,7 @@ class Evaluator {
  private:
   void EmitCondition(const Block& block, const Scope& scope) {
     const Tag& open = tags_[block.open];
-    bool value = IsTrue(Lookup(scope, open.name));
+    bool value = IsTrue(Lookup(scope, open.name, hints_[block.open]));
     if (open.word == TagWord::kUnless) value = !value;
     const Tag& close = tags_[block.close];
     if (block.elseTag == kNoTag) {
@@ -205,7 +208,7 @@ class Evaluator {
   void EmitLoop(const Block& block, const Scope& scope) {
     const Tag& open = tags_[block.open];
     const Tag& close = tags_[block.close];
-    const Found found = Lookup(scope, open.name);
+    const Found found = Lookup(scope, open.name, hints_[block.open]);
     auto emit_rows = [&](auto begin, auto end, size_t total) {
       // Room for every row's markup at once, so a long list is not copied again and again
       // as the text grows (the cells' texts may still ask for one more step).
@@ -225,8 +228,7 @@ class Evaluator {
       emit_rows(found.rows->begin(), found.rows->end(), found.rows->size());
     } else if (found.kind == Found::kText) {
       // A plain text loops once, over a row whose only cell is that text under "".
-      VarSet row;
-      row.emplace(std::string(), Value()).first->second.text = found.Text();
+      VarSet row = VarSet::OneCell(std::string(), found.Text());
       emit_rows(&row, &row + 1, 1);
     }
   }
@@ -235,6 +237,7 @@ class Evaluator {
   const std::vector<Tag>& tags_;
   const std::vector<Block>& blocks_;
   const std::vector<size_t>& block_at_;  // tag index -> the block it opens
+  std::vector<size_t> hints_;            // tag index -> where its name stood in the last row
   std::string& out_;
 };
 

@@ -6,30 +6,25 @@ namespace tmpl {
 
 namespace {
 
+// Which bytes HTML escaping replaces, looked up rather than compared one by one.
+struct HtmlMarkup {
+  bool is[256] = {};
+  constexpr HtmlMarkup() : is() {
+    is[static_cast<unsigned char>('&')] = is[static_cast<unsigned char>('"')] = true;
+    is[static_cast<unsigned char>('\'')] = is[static_cast<unsigned char>('<')] = true;
+    is[static_cast<unsigned char>('>')] = true;
+  }
+};
+constexpr HtmlMarkup kHtmlMarkup;
+
 void AppendHtml(std::string& out, std::string_view text) {
   // Runs without a markup character go out in one piece: most texts have none at all.
   size_t plain = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const char* entity;
-    switch (text[i]) {
-      case '&':
-        entity = "&amp;";
-        break;
-      case '"':
-        entity = "&quot;";
-        break;
-      case '\'':
-        entity = "&#39;";
-        break;
-      case '<':
-        entity = "&lt;";
-        break;
-      case '>':
-        entity = "&gt;";
-        break;
-      default:
-        continue;
-    }
+    const char c = text[i];
+    if (!kHtmlMarkup.is[static_cast<unsigned char>(c)]) continue;
+    const char* entity = c == '&' ? "&amp;" : c == '"' ? "&quot;" : c == '\'' ? "&#39;"
+                         : c == '<' ? "&lt;" : "&gt;";
     out.append(text.data() + plain, i - plain);
     out += entity;
     plain = i + 1;

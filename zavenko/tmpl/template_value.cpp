@@ -2,6 +2,7 @@
 #include "zavenko/tmpl/template_value.h"
 
 #include <charconv>
+#include <stdexcept>
 #include <utility>
 
 namespace zavenko {
@@ -86,11 +87,67 @@ Value& Value::operator=(std::string&& v) {
   return *this;
 }
 
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && a.compare(b) == 0;
+}
+
+}  // namespace
+
 Value& VarSet::operator[](std::string name) {
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return try_emplace(std::move(name)).first->second;
+  auto it = find(name);
+  if (it != end()) return it->second;
+  return Add(std::move(name), Value())->second;
+}
+
+VarSet::iterator VarSet::Add(std::string name, Value value) {
+  // Most rows are filled with a dozen cells or so: one block for them from the start.
+  if (cells_.capacity() == 0) cells_.reserve(16);
+  cells_.emplace_back(std::move(name), std::move(value));
+  return cells_.end() - 1;
+}
+
+VarSet::iterator VarSet::find(const std::string& name) {
+  for (auto it = cells_.begin(); it != cells_.end(); ++it)
+    if (SameName(it->first, name)) return it;
+  return cells_.end();
+}
+
+VarSet::const_iterator VarSet::find(const std::string& name) const {
+  for (auto it = cells_.begin(); it != cells_.end(); ++it)
+    if (SameName(it->first, name)) return it;
+  return cells_.end();
+}
+
+const Value& VarSet::at(const std::string& name) const {
+  auto it = find(name);
+  if (it == end()) throw std::out_of_range("no cell " + name);
+  return it->second;
+}
+
+const VarSet::value_type* VarSet::findNear(const std::string& name, size_t& hint) const {
+  if (hint < cells_.size() && SameName(cells_[hint].first, name)) return &cells_[hint];
+  auto it = find(name);
+  if (it == cells_.end()) return nullptr;
+  hint = static_cast<size_t>(it - cells_.begin());
+  return &*it;
+}
+
+std::pair<VarSet::iterator, bool> VarSet::emplace(std::string name, Value value) {
+  auto it = find(name);
+  if (it != end()) return {it, false};
+  return {Add(std::move(name), std::move(value)), true};
+}
+
+size_t VarSet::erase(const std::string& name) {
+  auto it = find(name);
+  if (it == end()) return 0;
+  cells_.erase(it);
+  return 1;
 }
 
 Variable::Variable(const std::string& n) : name(n) {}
@@ -106,10 +163,16 @@ Variable& Variable::operator=(Loop&& loop) {
   return *this;
 }
 
-Variable& Variable::AppendText(std::string text) {
+VarSet VarSet::OneCell(std::string name, std::string text) {
   VarSet row;
-  row.emplace(std::string(), Value()).first->second.text = std::move(text);
-  rows.push_back(std::move(row));
+  row.cells_.resize(1);
+  row.cells_[0].first = std::move(name);
+  row.cells_[0].second.text = std::move(text);
+  return row;
+}
+
+Variable& Variable::AppendText(std::string text) {
+  rows.push_back(VarSet::OneCell(std::string(), std::move(text)));
   return *this;
 }
 

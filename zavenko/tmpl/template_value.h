@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zavenko {
 namespace tmpl {
@@ -49,12 +51,45 @@ class Value {
   std::unique_ptr<Loop> loop;
 };
 
-// One row. The subscript upper-cases the name and inserts an empty cell when missing; a
-// plain map insert keeps the name as given.
-class VarSet : public std::map<std::string, Value> {
+// One row: its cells in the order they were first set, in one block. A page fills hundreds
+// of rows alike, so a row is a short vector rather than a tree of nodes, and a tag finds its
+// cell where it found it in the row before (`findNear`). The subscript upper-cases the name
+// and appends an empty cell when missing; `emplace` keeps the name as given. As with any
+// vector, adding a cell may move the others: take a cell's reference after the last add.
+class VarSet {
  public:
+  using value_type = std::pair<std::string, Value>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
   // By value: the name is upper-cased in place and becomes the key without another copy.
   Value& operator[](std::string name);
+  iterator find(const std::string& name);
+  const_iterator find(const std::string& name) const;
+  // The cell named `name`, looked for first at `hint`, which is then set to where it stands;
+  // null when the row has none.
+  const value_type* findNear(const std::string& name, size_t& hint) const;
+  size_t count(const std::string& name) const { return find(name) == end() ? 0 : 1; }
+  // Throws std::out_of_range when the row has no such cell.
+  const Value& at(const std::string& name) const;
+  // A new cell under `name` as given, unless the row has one already.
+  std::pair<iterator, bool> emplace(std::string name, Value value);
+  // A row of the one cell `name` (as given) holding `text`, in a block of its size.
+  static VarSet OneCell(std::string name, std::string text);
+  size_t erase(const std::string& name);
+
+  iterator begin() { return cells_.begin(); }
+  iterator end() { return cells_.end(); }
+  const_iterator begin() const { return cells_.begin(); }
+  const_iterator end() const { return cells_.end(); }
+  size_t size() const { return cells_.size(); }
+  bool empty() const { return cells_.empty(); }
+  void clear() { cells_.clear(); }
+
+ private:
+  iterator Add(std::string name, Value value);
+
+  std::vector<value_type> cells_;
 };
 
 // The rows of a loop, in insertion order.

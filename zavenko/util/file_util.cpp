@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -298,6 +299,17 @@ double GetWavDurationSeconds(const std::string& path) {
   UniqueSndfile file(sf_open(path.c_str(), SFM_READ, &info));
   if (!file || info.samplerate <= 0) return 0;
   return static_cast<double>(info.frames / info.samplerate);
+}
+
+std::unordered_set<std::string> EntryNamesIn(const std::string& folder) {
+  std::unordered_set<std::string> names;
+  platform::UniqueDir dir(opendir(folder.c_str()));
+  if (!dir) return names;
+  while (struct dirent* entry = readdir(dir.get())) {
+    const char* name = entry->d_name;
+    if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0) names.emplace(name);
+  }
+  return names;
 }
 
 bool IsKnownImageFile(const std::string& path) {

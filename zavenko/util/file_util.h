@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 namespace zavenko {
 
@@ -56,6 +57,10 @@ bool CopyMissingFiles(const std::string& source, const std::string& target);
 
 // Length of a sound file in whole seconds (rounded down); 0 when missing or unreadable.
 double GetWavDurationSeconds(const std::string& path);
+
+// The names in `folder` ("." and ".." left out); empty when it cannot be listed. A page that
+// asks after hundreds of files of one folder lists it once instead of asking for each.
+std::unordered_set<std::string> EntryNamesIn(const std::string& folder);
 
 // True when the file starts like a BMP, JPEG, GIF or PNG file.
 bool IsKnownImageFile(const std::string& path);

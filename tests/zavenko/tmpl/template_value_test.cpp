@@ -57,6 +57,25 @@ TEST(TemplateValue, RowSubscriptUpperCasesAndKeepsExistingCell) {
   EXPECT_EQ(row.count("ä_1X"), 1u);
 }
 
+TEST(TemplateValue, RowCellsAreFoundWhereverTheHintPoints) {
+  VarSet row;
+  row["A"] = 1;
+  row["B"] = 2;
+  EXPECT_FALSE(row.emplace("B", Value()).second) << "a second B must not be added";
+  for (size_t start : {size_t{0}, size_t{1}, size_t{7}}) {
+    size_t hint = start;
+    const VarSet::value_type* b = row.findNear("B", hint);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->second.text, "2");
+    EXPECT_EQ(hint, 1u);
+  }
+  size_t hint = 0;
+  EXPECT_EQ(row.findNear("C", hint), nullptr);
+  EXPECT_EQ(row.findNear("", hint), nullptr);
+  EXPECT_EQ(row.erase("A"), 1u);
+  EXPECT_EQ(row.findNear("B", hint)->second.text, "2");
+}
+
 TEST(TemplateValue, ScalarAndLoopShapes) {
   Variable twice;
   twice = 1;

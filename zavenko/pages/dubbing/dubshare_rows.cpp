@@ -1,6 +1,7 @@
 // The shared-dubbing lists' readers (dubshare_rows.h).
 #include "zavenko/pages/dubbing/dubshare_rows.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "zavenko/db/schema.h"
@@ -8,6 +9,8 @@
 #include "zavenko/pages/record_cells.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/base64.h"
+#include "zavenko/util/file_util.h"
+#include "zavenko/util/program_folders.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -18,39 +21,20 @@ const char kAnonymous[] = "匿名";
 
 // The columns the lists show, read by position: a list of a thousand dubbings reads nothing
 // it does not show.
-const sql::FieldDef kTrackColumns[] = {
-    sql::FieldDef(sql::FieldRole::Key),
-    sql::FieldDef("unitId", sql::FieldType::Int),
-    sql::FieldDef("userId", sql::FieldType::Int),
-    sql::FieldDef("publicType", sql::FieldType::Int),
-    sql::FieldDef("publicName", sql::FieldType::Text),
-    sql::FieldDef("mp3File", sql::FieldType::Text),
-    sql::FieldDef(sql::FieldRole::End),
-};
 enum TrackColumn { kRowId, kUnitId, kUserId, kPublicType, kPublicName, kFile };
 
-int64_t IntAt(sql::Record* row, int column) {
-  sql::FieldValue* value = row->getValue(column);
-  return value ? value->asInteger() : 0;
-}
-std::string TextAt(sql::Record* row, int column) {
-  sql::FieldValue* value = row->getValue(column);
-  return value ? Utf8ToAnsi(value->asString()) : std::string();
-}
-
-// Sets the cell `name`, already upper case as the engine keeps names, at the end of `cells`:
-// the cells are set in name order, so each goes in without a search.
+// Sets the cell `name`, already upper case as the engine keeps names.
 template <class T>
 void Put(tmpl::VarSet& cells, const char* name, const T& value) {
   tmpl::Value cell;
   cell = value;
-  cells.emplace_hint(cells.end(), name, std::move(cell));
+  cells.emplace(name, std::move(cell));
 }
 // A text of this row alone goes in without a copy.
 void PutText(tmpl::VarSet& cells, const char* name, std::string&& text) {
   tmpl::Value cell;
   cell.text = std::move(text);
-  cells.emplace_hint(cells.end(), name, std::move(cell));
+  cells.emplace(name, std::move(cell));
 }
 
 bool IsWebAddress(const std::string& address) {
@@ -58,10 +42,12 @@ bool IsWebAddress(const std::string& address) {
 }
 
 std::string Base64Of(const std::string& text) {
-  std::vector<char> out(static_cast<size_t>(Base64encodeLength(static_cast<int>(text.size()))));
-  Base64encode(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-               static_cast<int>(text.size()));
-  return std::string(out.data());
+  // Encoded in place: the room includes the NUL, which the text then loses.
+  std::string out(static_cast<size_t>(Base64encodeLength(static_cast<int>(text.size()))), '\0');
+  const int written = Base64encode(&out[0], reinterpret_cast<const unsigned char*>(text.data()),
+                                   static_cast<int>(text.size()));
+  out.resize(static_cast<size_t>(written - 1));
+  return out;
 }
 
 }  // namespace
@@ -93,31 +79,34 @@ std::vector<SharedDubbing> ReadListedDubbings(sql::Database* db, ZavRunner* runn
                                               const std::string& where, const std::string& order,
                                               DubUnitOptions* options) {
   std::vector<SharedDubbing> listed;
-  sql::RecordSet tracks(db->getHandle(), kTrackColumns);
-  tracks.query(
+  // One listing of the dubbing folder for the whole list, not one look per row.
+  const std::unordered_set<std::string> files_here =
+      EntryNamesIn(JoinPath(runner->GetAppDir(), kDubbingWavFolder));
+  sql::RecordSet tracks(db->getHandle());
+  tracks.queryRows(
       "select _ID, unitId, userId, publicType, publicName, mp3File from "
       "zav_filmsharedtrack where " +
-      where + (order.empty() ? "" : " order by" + order));
-  for (int i = 0; i < tracks.count(); ++i) {
-    sql::Record* row = tracks.getRecord(i);
-    if (!row) continue;
-    SharedDubbing dubbing;
-    dubbing.unitId = static_cast<int32_t>(IntAt(row, kUnitId));
-    auto unit = options->find(dubbing.unitId);
-    if (unit == options->end()) continue;
-    dubbing.unit = &unit->second;
-    dubbing.file = TextAt(row, kFile);
-    dubbing.file_ready = runner->IsDubbingFileReady(dubbing.file);
-    // A dubbing kept only on this computer is listed when its file is here; one on the
-    // service is listed either way.
-    if (!dubbing.file_ready && !IsWebAddress(dubbing.file)) continue;
-    dubbing.rowId = IntAt(row, kRowId);
-    dubbing.userId = static_cast<int32_t>(IntAt(row, kUserId));
-    dubbing.publicType = static_cast<int32_t>(IntAt(row, kPublicType));
-    dubbing.publicName = TextAt(row, kPublicName);
-    if (dubbing.publicName.empty()) dubbing.publicName = kAnonymous;
-    listed.push_back(std::move(dubbing));
-  }
+          where + (order.empty() ? "" : " order by" + order),
+      [&](const sql::Row& row) {
+        SharedDubbing dubbing;
+        dubbing.unitId = static_cast<int32_t>(row.asInteger(kUnitId));
+        auto unit = options->find(dubbing.unitId);
+        if (unit == options->end()) return true;
+        dubbing.unit = &unit->second;
+        dubbing.file = Utf8ToAnsi(row.asString(kFile));
+        const std::string name = ZavRunner::DubbingFileName(dubbing.file);
+        dubbing.file_ready = !name.empty() && files_here.count(name) > 0;
+        // A dubbing kept only on this computer is listed when its file is here; one on the
+        // service is listed either way.
+        if (!dubbing.file_ready && !IsWebAddress(dubbing.file)) return true;
+        dubbing.rowId = row.asInteger(kRowId);
+        dubbing.userId = static_cast<int32_t>(row.asInteger(kUserId));
+        dubbing.publicType = static_cast<int32_t>(row.asInteger(kPublicType));
+        dubbing.publicName = Utf8ToAnsi(row.asString(kPublicName));
+        if (dubbing.publicName.empty()) dubbing.publicName = kAnonymous;
+        listed.push_back(std::move(dubbing));
+        return true;
+      });
   return listed;
 }
 

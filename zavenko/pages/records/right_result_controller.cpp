@@ -71,9 +71,9 @@ std::string ListedText(const sql::Record* row, ListedColumn column) {
   return text;
 }
 
-// A row's cell, added at the end: the names come in the row's order, already upper-cased.
+// A row's cell; the names come already upper-cased.
 tmpl::Value& Cell(tmpl::VarSet& cells, const char* name) {
-  return cells.emplace_hint(cells.end(), name, tmpl::Value())->second;
+  return cells.emplace(name, tmpl::Value()).first->second;
 }
 
 struct Day {
