@@ -2,8 +2,6 @@
 #include "zavenko/pages/contest_rules.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <cctype>
@@ -128,11 +126,15 @@ class GradeListScan {
 // is no JSON array.
 bool GroupsMeantForGrade(const std::string& text, const std::string& grade_key) {
   if (text.find('\0') != std::string::npos) return false;
-  rapidjson::MemoryStream memory(text.data(), text.size());
-  rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(memory);
+  // Read in place from a copy: a list page asks this of every stage, and the texts need
+  // not be copied once more, character by character, into the reader's own buffer.
+  std::string copy = text;
+  rapidjson::InsituStringStream in(&copy[0]);
   GradeListScan scan(grade_key);
   rapidjson::Reader reader;
-  if (reader.Parse<rapidjson::kParseIterativeFlag>(in, scan).IsError()) return false;
+  if (reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag>(in, scan)
+          .IsError())
+    return false;
   return scan.matched();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/program_page.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/training/unit_list_xml.h"
+#include "zavenko/util/content_keyed_cache.h"
 #include "zavenko/util/downloaded_pages.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/program_folders.h"
@@ -293,6 +294,12 @@ TimedTestPlace ContestTimedTestPlace(const std::string& app_dir, const std::stri
   return place;
 }
 
+namespace {
+// The test in `bytes` (list.xml's, parsed in place).
+TimedTest ParseTimedTest(const TimedTestPlace& place, const TimedTestOptions& options,
+                         std::string& bytes);
+}  // namespace
+
 TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& options) {
   // A folder named from outside (a contest's resource) that would leave the unit root is
   // no test of ours.
@@ -304,6 +311,20 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
   std::string bytes;
   if (!ReadFileToString(place.list_path, bytes) || bytes.size() > kMaxUnitListBytes)
     return Refused(TimedTestError::kUnreadable);
+  // A test page is opened again and again over the same download: each file is read into
+  // its texts once for as long as its bytes stay the same.
+  static ContentKeyedCache<TimedTest> kept(16, 1u << 20);
+  const std::string key = place.list_path + '\n' + place.folder + '\n' +
+                          (options.rec_eval_type ? '1' : '0') +
+                          (options.rec_fractional_times ? '1' : '0');
+  return kept.Get(key, bytes,
+                  [&](std::string copy) { return ParseTimedTest(place, options, copy); });
+}
+
+namespace {
+
+TimedTest ParseTimedTest(const TimedTestPlace& place, const TimedTestOptions& options,
+                         std::string& bytes) {
   // Parsed in place: the bytes outlive the document.
   pugi::xml_document doc;
   if (!doc.load_buffer_inplace(&bytes[0], bytes.size()))
@@ -337,6 +358,8 @@ TimedTest ReadTimedTest(const TimedTestPlace& place, const TimedTestOptions& opt
   test.json_proposals = Proposals(root.child("evaluation"));
   return test;
 }
+
+}  // namespace
 
 std::string TimedTestFramedAddress(const std::string& url) {
   return IsDownloadedPage(url) || IsOwnTemplate(url) ? url : std::string();

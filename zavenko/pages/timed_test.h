@@ -3,7 +3,8 @@
 // summary and graded proposals, each JSON text written for a page script. The file comes
 // with a download, so it is read bounded: a file too big, nested too deep, with too many
 // entries or too long a text is refused as a whole with a reason, never half read. Texts
-// stay UTF-8. IO thread (the controllers' thread); reads one file, keeps nothing.
+// stay UTF-8. IO thread (the controllers' thread); reads one file, and keeps what it read from it for
+// as long as the file's bytes stay the same.
 #pragma once
 
 #include <cstdint>

@@ -23,8 +23,11 @@ void AppendHtml(std::string& out, std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (!kHtmlMarkup.is[static_cast<unsigned char>(c)]) continue;
-    const char* entity = c == '&' ? "&amp;" : c == '"' ? "&quot;" : c == '\'' ? "&#39;"
-                         : c == '<' ? "&lt;" : "&gt;";
+    const char* entity = c == '&'    ? "&amp;"
+                         : c == '"'  ? "&quot;"
+                         : c == '\'' ? "&#39;"
+                         : c == '<'  ? "&lt;"
+                                     : "&gt;";
     out.append(text.data() + plain, i - plain);
     out += entity;
     plain = i + 1;

@@ -112,6 +112,27 @@ TEST_F(TimedTestReader, RecordingsWithoutEvalTypeForPapers) {
   EXPECT_FALSE(Parsed(test.json_recordings)[0].HasMember("evalType"));
 }
 
+// A page reads its test at every render and what was read is kept: a file rewritten at once
+// (same size, within the same second) shows its new content, with the other options too,
+// and a file that is gone reads as missing.
+TEST_F(TimedTestReader, AFileReadAgainShowsItsContentAsItIsNow) {
+  const std::string first = Xml("<unitName>Paper A</unitName>");
+  const std::string second = Xml("<unitName>Paper B</unitName>");
+  ASSERT_EQ(first.size(), second.size());
+  EXPECT_EQ(Read(first).unit_name, "Paper A");
+  EXPECT_EQ(Read(first).unit_name, "Paper A");
+  EXPECT_EQ(Read(second).unit_name, "Paper B");
+  const TimedTest full = Read(FixtureText());
+  TimedTestOptions paper;
+  paper.rec_eval_type = false;
+  EXPECT_FALSE(Parsed(Read(FixtureText(), paper).json_recordings)[0].HasMember("evalType"));
+  EXPECT_EQ(Read(FixtureText()).json_recordings, full.json_recordings);
+  ASSERT_EQ(remove(dir_.Join("unit_zip_dl/20/7/list.xml").c_str()), 0);
+  const TimedTest gone = ReadTimedTest(UnitTimedTestPlace(dir_.path(), 20, 7));
+  EXPECT_FALSE(gone.loaded);
+  EXPECT_EQ(gone.error, TimedTestError::kMissing);
+}
+
 TEST_F(TimedTestReader, MissingPartsReadAsEmptyAndMissingFilesAsNotDownloaded) {
   struct Case {
     const char* name;
