@@ -123,13 +123,13 @@ class PointerRoadTest : public DemoShellTest {
     EXPECT_TRUE(Shot(b, shot_prefix_ + step)) << step;
   }
 
-  // 16 kHz mono samples of `text` read by espeak-ng, after a breath of quiet; empty when it
-  // cannot speak.
-  static std::vector<int16_t> Speech(const std::string& text) {
+  // 16 kHz mono samples of `text` read by espeak-ng at `words_per_minute`, after a breath
+  // of quiet (a quarter of a second); empty when it cannot speak.
+  static std::vector<int16_t> Speech(const std::string& text, int words_per_minute = 130) {
     const std::string raw = mic_dir_->Join("said.wav"), wav = mic_dir_->Join("said16.wav");
     std::vector<int16_t> samples, spoken;
     std::string error;
-    if (!zavtest::MakeSpeech(raw, text, {"espeak-ng", "en-us", 130}) ||
+    if (!zavtest::MakeSpeech(raw, text, {"espeak-ng", "en-us", words_per_minute}) ||
         !zavtest::ConvertWav(raw, wav, zavtest::FifoMicrophone::kRate, 1) ||
         !ReadSpeechSamples(wav, &spoken, &error))
       return {};
