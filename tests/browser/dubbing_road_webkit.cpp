@@ -31,7 +31,7 @@ constexpr char kUnit[] = "content().querySelector('.unit[data-unit-id=\"9902\"]'
 constexpr char kPublicName[] = "汤姆和艾米的问候";
 constexpr char kFolder[] = "unit_zip_dl/131/9902/";
 
-// A file's identity and last change: a file written again, or made anew under its name,
+// A file's identity and modification time: a file written again, or made anew under its name,
 // changes one or the other.
 std::string Stamp(const std::string& path) {
   struct stat st;
