@@ -59,9 +59,9 @@ class DubbingEndToEnd : public PointerRoadTest {
       const std::vector<int16_t> said = Speech(line.substr(0, at), 170);
       if (said.empty()) return {};
       // The speech begins after its breath of quiet (a quarter of a second).
-      const long cue = static_cast<long>(std::stod(line.substr(at + 1)) *
-                                         zavtest::FifoMicrophone::kRate) -
-                       zavtest::FifoMicrophone::kRate / 4;
+      const long cue =
+          static_cast<long>(std::stod(line.substr(at + 1)) * zavtest::FifoMicrophone::kRate) -
+          zavtest::FifoMicrophone::kRate / 4;
       if (cue > static_cast<long>(take.size())) take.resize(static_cast<size_t>(cue), 0);
       take.insert(take.end(), said.begin(), said.end());
     }
@@ -121,17 +121,17 @@ TEST_F(DubbingEndToEnd, AClipIsDubbedOverItsVideoScoredMixedPublishedListedAndPl
   // --- 配音 opens the dubbing task, whose first render makes the background MP3.
   Press(b, unit + ".querySelector('.go')");
   const std::string opened =
-      "page(popup()) === 'pop_dubbing.tpl' && loaded(popup()) && !popup().documentElement.dataset.seen"
+      "page(popup()) === 'pop_dubbing.tpl' && loaded(popup()) && "
+      "!popup().documentElement.dataset.seen"
       " && ready(frame()) && page(frame()) === 'pop_dubbing_ifm.tpl' &&"
       " frame().getElementById('video').readyState >= 1";
-  ASSERT_EQ(Wait(b,
-                 "(" + opened +
-                     ") ? frame().getElementById('title').textContent + '|' +"
-                     " [].map.call(frame().querySelectorAll('.dub-line'), function(l) {"
-                     "  return l.querySelector('.dub-role').textContent + ':' +"
-                     "   l.querySelector('.dub-text').textContent; }).join('|') + '|' +"
-                     " frame().getElementById('unit').dataset.recordTime + '|' +"
-                     " Math.round(frame().getElementById('video').duration) : null"),
+  ASSERT_EQ(Wait(b, "(" + opened +
+                        ") ? frame().getElementById('title').textContent + '|' +"
+                        " [].map.call(frame().querySelectorAll('.dub-line'), function(l) {"
+                        "  return l.querySelector('.dub-role').textContent + ':' +"
+                        "   l.querySelector('.dub-text').textContent; }).join('|') + '|' +"
+                        " frame().getElementById('unit').dataset.recordTime + '|' +"
+                        " Math.round(frame().getElementById('video').duration) : null"),
             "Hello, Friends|Tom:Hello, my name is Tom.|Amy:Nice to meet you.|4|4")
       << Console();
   const std::string mp3 = folder + "bg.mp3";
@@ -168,15 +168,15 @@ TEST_F(DubbingEndToEnd, AClipIsDubbedOverItsVideoScoredMixedPublishedListedAndPl
   ASSERT_TRUE(engine::RunMessageLoopUntil([] { return mic_->Played(); }, 20000))
       << "nobody recorded\n"
       << Console();
-  const std::string scored =
-      Wait(b,
-           "(function(d) { return d.getElementById('unit-score').textContent !== '' ||"
-           "  d.getElementById('record-status').className === 'error-text' ?"
-           "  d.getElementById('record-status').textContent + '|' +"
-           "  [].map.call(d.querySelectorAll('.dub-line .score'), function(s) {"
-           "   return s.textContent; }).join(',') + '|' + d.getElementById('unit-score').textContent"
-           "  : null; })(frame())",
-           60000);
+  const std::string scored = Wait(
+      b,
+      "(function(d) { return d.getElementById('unit-score').textContent !== '' ||"
+      "  d.getElementById('record-status').className === 'error-text' ?"
+      "  d.getElementById('record-status').textContent + '|' +"
+      "  [].map.call(d.querySelectorAll('.dub-line .score'), function(s) {"
+      "   return s.textContent; }).join(',') + '|' + d.getElementById('unit-score').textContent"
+      "  : null; })(frame())",
+      60000);
   ASSERT_EQ(scored.substr(0, scored.find('|')), "配音完成") << scored << "\n" << Console();
   const std::string line_scores =
       scored.substr(scored.find('|') + 1, scored.rfind('|') - scored.find('|') - 1);
@@ -190,13 +190,14 @@ TEST_F(DubbingEndToEnd, AClipIsDubbedOverItsVideoScoredMixedPublishedListedAndPl
 
   // --- 合成视频 mixes the take with the background into a video that plays in place.
   Press(b, "frame().getElementById('mix')");
-  EXPECT_EQ(Wait(b,
-                 "(function(d, v) { return /合成完成|失败/.test(d.getElementById('status').textContent)"
-                 " && v.readyState >= 1 && !d.getElementById('mix').disabled ?"
-                 " d.getElementById('status').textContent + '|' + (v.src.indexOf('blob:') === 0) +"
-                 " '|' + Math.round(v.duration) : null; })(frame(), frame().getElementById('video'))",
-                 60000),
-            "合成完成，可播放预览|true|4")
+  EXPECT_EQ(
+      Wait(b,
+           "(function(d, v) { return /合成完成|失败/.test(d.getElementById('status').textContent)"
+           " && v.readyState >= 1 && !d.getElementById('mix').disabled ?"
+           " d.getElementById('status').textContent + '|' + (v.src.indexOf('blob:') === 0) +"
+           " '|' + Math.round(v.duration) : null; })(frame(), frame().getElementById('video'))",
+           60000),
+      "合成完成，可播放预览|true|4")
       << Console();
   Screen(b, "mixed");
 
@@ -206,18 +207,18 @@ TEST_F(DubbingEndToEnd, AClipIsDubbedOverItsVideoScoredMixedPublishedListedAndPl
                  "frame().getElementById('publish-dialog').hidden ? null :"
                  " frame().getElementById('public-name').value"),
             "Hello, Friends");
-  Do(b,
-     "var n = frame().getElementById('public-name'); n.value = '" + std::string(kPublicName) +
-         "'; n.dispatchEvent(new Event('input', {bubbles: true}));");
+  Do(b, "var n = frame().getElementById('public-name'); n.value = '" + std::string(kPublicName) +
+            "'; n.dispatchEvent(new Event('input', {bubbles: true}));");
   Screen(b, "publish_dialog");
   Press(b, "frame().getElementById('publish-ok')");
-  EXPECT_EQ(Wait(b,
-                 "(function(d) { var u = d.getElementById('upload-status').textContent;"
-                 " return d.getElementById('publish-error').textContent ||"
-                 "  (u && u !== '正在上传…' ? d.getElementById('status').textContent + '|' + u + '|' +"
-                 "   d.getElementById('publish-dialog').hidden : null); })(frame())",
-                 30000),
-            "配音已发布|已上传|true")
+  EXPECT_EQ(
+      Wait(b,
+           "(function(d) { var u = d.getElementById('upload-status').textContent;"
+           " return d.getElementById('publish-error').textContent ||"
+           "  (u && u !== '正在上传…' ? d.getElementById('status').textContent + '|' + u + '|' +"
+           "   d.getElementById('publish-dialog').hidden : null); })(frame())",
+           30000),
+      "配音已发布|已上传|true")
       << Console();
   Screen(b, "published");
   const std::string kept = Rows(
@@ -250,8 +251,9 @@ TEST_F(DubbingEndToEnd, AClipIsDubbedOverItsVideoScoredMixedPublishedListedAndPl
   // --- Opened again, the clip renders without encoding anything, and offers the take.
   Do(b, "if (popup()) popup().documentElement.dataset.seen = '1';");
   Press(b, unit + ".querySelector('.go')");
-  EXPECT_EQ(Wait(b, "(" + opened + ") && !frame().getElementById('mine').disabled ? 'again' : null"),
-            "again")
+  EXPECT_EQ(
+      Wait(b, "(" + opened + ") && !frame().getElementById('mine').disabled ? 'again' : null"),
+      "again")
       << Console();
   EXPECT_EQ(Stamp(mp3), made) << "the second render encoded the background again";
   Press(b, "document.getElementById('popup-close')");
@@ -260,25 +262,29 @@ TEST_F(DubbingEndToEnd, AClipIsDubbedOverItsVideoScoredMixedPublishedListedAndPl
   // --- 我的分享 after 刷新 (which brings the shared dubbings down again) lists the dubbing
   // under its name, still shared.
   Press(b, "content().querySelector('.dubbing-tabs a[data-tab=\"my_dubshare_list\"]')");
-  ASSERT_EQ(Wait(b, "page(content()) === 'my_dubshare_list.tpl' && loaded(content()) ? 'mine' : null"),
-            "mine");
+  ASSERT_EQ(
+      Wait(b, "page(content()) === 'my_dubshare_list.tpl' && loaded(content()) ? 'mine' : null"),
+      "mine");
   size_t lists_before = 0;
-  for (const auto& r : service_->Requests()) lists_before += r.route == "index.do?action=sharedTrackList";
+  for (const auto& r : service_->Requests())
+    lists_before += r.route == "index.do?action=sharedTrackList";
   Do(b, "content().documentElement.dataset.beforeSync = '1';");
   Press(b, "content().getElementById('refresh')");
   const std::string row = "content().querySelector('.dubshare-row[data-unit-id=\"9902\"]')";
-  EXPECT_EQ(Wait(b,
-                 "page(content()) === 'my_dubshare_list.tpl' && loaded(content()) &&"
-                 " !content().documentElement.dataset.beforeSync ?"
-                 " [].map.call(content().querySelectorAll('.dubshare-row'), function(r) {"
-                 "  return r.dataset.unitId + ':' + r.querySelector('.public-name').textContent + ':' +"
-                 "   r.querySelector('.share').textContent; }).join(',') + '|' +"
-                 " content().getElementById('record-count').textContent : null",
-                 30000),
-            "9902:" + std::string(kPublicName) + ":取消分享|共 1 条")
+  EXPECT_EQ(
+      Wait(b,
+           "page(content()) === 'my_dubshare_list.tpl' && loaded(content()) &&"
+           " !content().documentElement.dataset.beforeSync ?"
+           " [].map.call(content().querySelectorAll('.dubshare-row'), function(r) {"
+           "  return r.dataset.unitId + ':' + r.querySelector('.public-name').textContent + ':' +"
+           "   r.querySelector('.share').textContent; }).join(',') + '|' +"
+           " content().getElementById('record-count').textContent : null",
+           30000),
+      "9902:" + std::string(kPublicName) + ":取消分享|共 1 条")
       << Routes();
   size_t lists_after = 0;
-  for (const auto& r : service_->Requests()) lists_after += r.route == "index.do?action=sharedTrackList";
+  for (const auto& r : service_->Requests())
+    lists_after += r.route == "index.do?action=sharedTrackList";
   EXPECT_GT(lists_after, lists_before) << "刷新 brought nothing down: " << Routes();
   Screen(b, "my_list");
 

@@ -81,8 +81,7 @@ function run(steps, then) {
 TEST_F(DubbingRoadWebkit, EveryDubbingPageOfTheDemoShowsItsContent) {
   ASSERT_FALSE(SignIn().empty());
   ASSERT_TRUE(runner_.SetUserJoined(9801, 9802));
-  const std::vector<std::string> shown =
-      Run("pages", "main.html", std::string(kPagesScript) + R"(
+  const std::vector<std::string> shown = Run("pages", "main.html", std::string(kPagesScript) + R"(
 function unit(id) { return content().querySelector('.unit[data-unit-id="' + id + '"]'); }
 function row(name) {
   return [].filter.call(content().querySelectorAll('.dubshare-row'), function(r) {
@@ -159,23 +158,21 @@ when(function() { return onShell() && doc().documentElement.dataset.contests ===
      function() { run(steps, function() { done(got); }); });
 )");
   const std::string lines = "I like apples.,I like bananas.,Let us eat together.:6";
-  EXPECT_EQ(shown,
-            (std::vector<std::string>{
-                "dub_list.tpl:新 Good Morning,新 Breakfast Time|Hello, Friends|empty|empty",
-                "9901:配音",
-                "pop_dubbing.tpl+pop_dubbing_ifm.tpl:Breakfast Time:" + lines,
-                "dub_detail.tpl+dub_detail_ifm.tpl:Breakfast Time:" + lines,
-                "pop_zydubbing.tpl+pop_zydubbing_ifm.tpl:Breakfast Time:" + lines,
-                "dubshare_list.tpl:我的问候配音,王芳,<img src=x onerror=alert(1)></script>,李小明:共 4 条",
-                "pop_dubbing_watch.tpl:Hello, Friends@王芳:true",
-                "dubshare_play.tpl:Hello, Friends@王芳:true",
-                "my_dubshare_list.tpl:我的问候配音:共 1 条"}));
-  EXPECT_EQ(contest,
-            (std::vector<std::string>{
-                "9813:配音:下载",
-                "9813:开始训练",
-                "pop_zvdsdubbing.tpl+pop_zvdsdubbing_ifm.tpl:Breakfast Time:" + lines,
-            }));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "dub_list.tpl:新 Good Morning,新 Breakfast Time|Hello, Friends|empty|empty",
+                       "9901:配音", "pop_dubbing.tpl+pop_dubbing_ifm.tpl:Breakfast Time:" + lines,
+                       "dub_detail.tpl+dub_detail_ifm.tpl:Breakfast Time:" + lines,
+                       "pop_zydubbing.tpl+pop_zydubbing_ifm.tpl:Breakfast Time:" + lines,
+                       "dubshare_list.tpl:我的问候配音,王芳,<img src=x "
+                       "onerror=alert(1)></script>,李小明:共 4 条",
+                       "pop_dubbing_watch.tpl:Hello, Friends@王芳:true",
+                       "dubshare_play.tpl:Hello, Friends@王芳:true",
+                       "my_dubshare_list.tpl:我的问候配音:共 1 条"}));
+  EXPECT_EQ(contest, (std::vector<std::string>{
+                         "9813:配音:下载",
+                         "9813:开始训练",
+                         "pop_zvdsdubbing.tpl+pop_zvdsdubbing_ifm.tpl:Breakfast Time:" + lines,
+                     }));
 }
 
 }  // namespace
