@@ -157,7 +157,8 @@ TEST_F(DubbingEndToEnd, AClipIsDubbedOverItsVideoScoredMixedPublishedListedAndPl
   ASSERT_FALSE(take.empty()) << "espeak-ng could not speak";
   // Waiting in the microphone, the take starts with the recording.
   mic_->Play(take);
-  Press(b, "frame().getElementById('record')");
+  // A second press while it records is not taken: the button is disabled.
+  PressUntil(b, "frame().getElementById('record')", "frame().getElementById('record').disabled");
   // While it records, the clip plays silently and lights the line on its cue.
   const std::string cue = Wait(b,
                                "(function(v, c) { return !v.paused && v.muted && c !== '' ? c :"
