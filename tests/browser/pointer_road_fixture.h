@@ -52,7 +52,9 @@ inline const char kPointerRoadScript[] =
 
 class PointerRoadTest : public DemoShellTest {
  protected:
-  explicit PointerRoadTest(std::string shot_prefix) : shot_prefix_(std::move(shot_prefix)) {}
+  // `helpers`: script functions of the road's own, which its expressions may name.
+  explicit PointerRoadTest(std::string shot_prefix, std::string helpers = "")
+      : shot_prefix_(std::move(shot_prefix)), helpers_(std::move(helpers)) {}
 
   static void SetUpTestSuite() {
     setenv("JACK_NO_START_SERVER", "1", 1);
@@ -76,16 +78,17 @@ class PointerRoadTest : public DemoShellTest {
     if (pointer_) XCloseDisplay(pointer_);
   }
 
-  // Asks `expression` (with the shell's and popup's frame helpers) under a tag of its own.
+  // Asks `expression` (with the shell's and popup's frame helpers and the road's own) under a
+  // tag of its own.
   std::string Wait(const engine::RefPtr<engine::Browser>& b, const std::string& expression,
                    int timeout_ms = 30000) {
-    return Ask(
-        b, "step" + std::to_string(++step_),
-        "(function() {" + std::string(kPointerRoadScript) + " return " + expression + "; })()",
-        timeout_ms);
+    return Ask(b, "step" + std::to_string(++step_),
+               "(function() {" + std::string(kPointerRoadScript) + helpers_ + " return " +
+                   expression + "; })()",
+               timeout_ms);
   }
   void Do(const engine::RefPtr<engine::Browser>& b, const std::string& script) {
-    Run(b, std::string(kPointerRoadScript) + script);
+    Run(b, std::string(kPointerRoadScript) + helpers_ + script);
   }
   // Presses the element `element` (a script expression) with the real pointer, once it shows.
   void Press(const engine::RefPtr<engine::Browser>& b, const std::string& element) {
@@ -165,6 +168,7 @@ class PointerRoadTest : public DemoShellTest {
 
  private:
   const std::string shot_prefix_;
+  const std::string helpers_;
 };
 inline zavtest::TempDir* PointerRoadTest::mic_dir_ = nullptr;
 inline zavtest::FifoMicrophone* PointerRoadTest::mic_ = nullptr;
