@@ -9,22 +9,11 @@
 // control; every step waits on the pages' own state; the screens are
 // page-shots/e2e_contest_<step>.png.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/window.h"
-#include "tests/browser/demo_shell_fixture.h"
-#include "tests/support/fifo_microphone.h"
-#include "tests/support/raw_sqlite.h"
-#include "tests/support/speech_maker.h"
-#include "tests/support/temp_dir.h"
-#include "zavenko/eval/speech_audio.h"
-// After the program's headers: Xlib's macros take names they use.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "tests/browser/pointer_road_fixture.h"
 
 namespace zavenko {
 namespace {
@@ -33,121 +22,16 @@ using engine::RefPtr;
 
 constexpr int kActivity = 9801, kStage = 9802;
 
-// The group frame of the training home, the popup and the reading frame inside it.
-const char kFramesOfTraining[] =
+// The group frame of the training home and the reading resource in it.
+const char kTrainingScript[] =
     "function group() { var c = content(), f = c && c.querySelector('iframe.group-frame');"
     "  return f && f.contentDocument; }"
-    "function popup() { var o = document.getElementById('popup'); return o && o.contentDocument; }"
-    "function frame() { var p = popup(), f = p && p.getElementById('frame');"
-    "  return f && f.contentDocument; }"
-    "function ready(d) { return d && d.readyState === 'complete' &&"
-    "  d.documentElement.dataset.ready === '1'; }"
-    "function page(d) { return d ? d.location.pathname.split('/').pop() : ''; }"
-    "function reading() { return group().querySelector('.res[data-res-id=\"9811\"]'); }"
-    // The centre of an element that can be pressed, in the shell's coordinates through the
-    // frames around it; null while it is hidden or disabled.
-    "function centreOf(e) {"
-    "  if (!e || e.disabled || e.hidden) return null;"
-    "  e.scrollIntoView({block: 'nearest'});"
-    "  var r = e.getBoundingClientRect(); if (!r.width || !r.height) return null;"
-    "  var x = r.left + r.width / 2, y = r.top + r.height / 2, w = e.ownerDocument.defaultView;"
-    "  while (w.frameElement) { var f = w.frameElement.getBoundingClientRect();"
-    "    x += f.left + w.frameElement.clientLeft; y += f.top + w.frameElement.clientTop;"
-    "    w = w.parent; }"
-    "  return Math.round(x) + ',' + Math.round(y); }";
+    "function reading() { return group().querySelector('.res[data-res-id=\"9811\"]'); }";
 
-class ContestReadingRoad : public DemoShellTest {
+class ContestReadingRoad : public PointerRoadTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("JACK_NO_START_SERVER", "1", 1);
-    mic_dir_ = new zavtest::TempDir();
-    // Before the web process starts, so that it reads the microphone's ALSA configuration.
-    mic_ = new zavtest::FifoMicrophone(mic_dir_->path(), 0);
-    DemoShellTest::SetUpTestSuite();
-  }
-  static void TearDownTestSuite() {
-    DemoShellTest::TearDownTestSuite();
-    delete mic_;
-    delete mic_dir_;
-  }
-  void SetUp() override {
-    DemoShellTest::SetUp();
-    pointer_ = XOpenDisplay(nullptr);
-    ASSERT_TRUE(pointer_);
-  }
-  void TearDown() override {
-    DemoShellTest::TearDown();
-    if (pointer_) XCloseDisplay(pointer_);
-  }
-
-  std::string Wait(const RefPtr<engine::Browser>& b, const std::string& expression,
-                   int timeout_ms = 30000) {
-    return Ask(
-        b, "step" + std::to_string(++step_),
-        "(function() {" + std::string(kFramesOfTraining) + " return " + expression + "; })()",
-        timeout_ms);
-  }
-  // Presses the element `element` (a script expression) with the real pointer, once it shows.
-  void Press(const RefPtr<engine::Browser>& b, const std::string& element) {
-    const std::string at = Wait(b, "centreOf(" + element + ")");
-    ASSERT_NE(at, "<none>") << element << " is not there to press\n" << Console();
-    engine::PresentWindow(b);
-    const engine::Rect window = engine::GetWindowBounds(b);
-    const int x = window.x + std::stoi(at.substr(0, at.find(','))),
-              y = window.y + std::stoi(at.substr(at.find(',') + 1));
-    XTestFakeMotionEvent(pointer_, -1, x, y, 0);
-    XFlush(pointer_);
-    engine::RunMessageLoopUntil([] { return false; }, 60);
-    XTestFakeButtonEvent(pointer_, 1, True, 0);
-    XFlush(pointer_);
-    engine::RunMessageLoopUntil([] { return false; }, 40);
-    XTestFakeButtonEvent(pointer_, 1, False, 0);
-    XFlush(pointer_);
-    engine::RunMessageLoopUntil([] { return false; }, 60);
-  }
-  void Screen(const RefPtr<engine::Browser>& b, const std::string& step) {
-    EXPECT_TRUE(Shot(b, "e2e_contest_" + step)) << step;
-  }
-
-  // 16 kHz mono samples of `text` read by espeak-ng, after a breath of quiet; empty when it
-  // cannot speak.
-  static std::vector<int16_t> Speech(const std::string& text) {
-    const std::string raw = mic_dir_->Join("said.wav"), wav = mic_dir_->Join("said16.wav");
-    std::vector<int16_t> samples, spoken;
-    std::string error;
-    if (!zavtest::MakeSpeech(raw, text, {"espeak-ng", "en-us", 130}) ||
-        !zavtest::ConvertWav(raw, wav, zavtest::FifoMicrophone::kRate, 1) ||
-        !ReadSpeechSamples(wav, &spoken, &error))
-      return {};
-    samples.assign(zavtest::FifoMicrophone::kRate / 4, 0);
-    samples.insert(samples.end(), spoken.begin(), spoken.end());
-    return samples;
-  }
-
-  static std::string Rows(const std::string& sql) {
-    zavtest::RawSqlite db(UserDb());
-    sqlite3_stmt* statement = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-      return "<bad query>";
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const unsigned char* t = sqlite3_column_text(statement, i);
-        out += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
-      }
-      out += ";";
-    }
-    sqlite3_finalize(statement);
-    return out;
-  }
-
-  static zavtest::TempDir* mic_dir_;
-  static zavtest::FifoMicrophone* mic_;
-  int step_ = 0;
-  Display* pointer_ = nullptr;
+  ContestReadingRoad() : PointerRoadTest("e2e_contest_", kTrainingScript) {}
 };
-zavtest::TempDir* ContestReadingRoad::mic_dir_ = nullptr;
-zavtest::FifoMicrophone* ContestReadingRoad::mic_ = nullptr;
 
 TEST_F(ContestReadingRoad, TheDemoReadingIsDownloadedReadAloudScoredAndSubmitted) {
   RefPtr<engine::Browser> b = SignIn();

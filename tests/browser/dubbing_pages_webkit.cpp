@@ -1,8 +1,8 @@
 // The dubbing pages through the real shell against the fake service on 127.0.0.1 with the
-// demo data: the menu's 卡通配音 opens the catalogue in its difficulty groups, the shared lists
-// show the dubbings others and the demo user shared (names as text, never markup), 分享 /
-// 取消分享 changes the user's own, and a shared dubbing plays, goes full screen with its
-// picture under the real pointer and comes back with Esc. Screenshots in page-shots/.
+// demo data (the catalogue itself is on the dubbing road): the shared lists show the dubbings
+// others and the demo user shared (names as text, never markup), 分享 / 取消分享 changes the
+// user's own, and a shared dubbing plays, goes full screen with its picture under the real
+// pointer and comes back with Esc. Screenshots in page-shots/.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -139,39 +139,14 @@ class DubbingWindow : public DemoShellTest {
   }
 };
 
-TEST_F(DubbingWindow, MenuOpensTheCatalogueAndTheSharedListsShowNamesAsText) {
+TEST_F(DubbingWindow, TheSharedListsShowNamesAsTextAndShareChangesInPlace) {
   RefPtr<engine::Browser> b = SignInWithDubbings();
   ASSERT_TRUE(b);
-  Run(b, "document.querySelector('#nav a[data-url=\"dub_list.tpl\"]').click();");
-  // Each group's clips (the cover loaded from the service), or its empty state.
-  EXPECT_EQ(
-      Ask(b, "catalogue",
-          "(function(c) { if (!c || !/dub_list\\.tpl$/.test(c.location.href) ||"
-          "  c.readyState !== 'complete') return null;"
-          " var out = [];"
-          " c.querySelectorAll('.dub-group').forEach(function(g) {"
-          "  var ids = [];"
-          "  g.querySelectorAll('.unit').forEach(function(u) {"
-          "   var img = u.querySelector('img.unit-pic');"
-          "   if (u.dataset.unitId === '9901' || u.dataset.unitId === '9902')"
-          "    ids.push(u.dataset.unitId + ':' + u.querySelector('.go').textContent + ':' +"
-          "             (img && img.complete && img.naturalWidth > 0 ? 'pic' : 'nopic')); });"
-          "  out.push(ids.join(',') || (g.querySelector('.empty').hidden ? '?' : 'empty')); });"
-          " return c.querySelector('.dubbing-tabs .current').textContent + '|' + out.join('|');"
-          "})(content())"),
-      "配音列表|9901:下载:pic|9902:下载:pic|empty|empty")
-      << Console();
-  EXPECT_TRUE(Shot(b, "dub_list"));
-  // 下载 brings the clip's package down with its progress; the clip then offers 配音.
-  Run(b, "content().querySelector('.unit[data-unit-id=\"9901\"] .go').click();");
-  EXPECT_EQ(Ask(b, "downloaded",
-                "(function(u) { return u && u.classList.contains('already_zipfile') &&"
-                " u.querySelector('.progress').hidden ? u.querySelector('.go').textContent : null;"
-                "})(content().querySelector('.unit[data-unit-id=\"9901\"]'))",
-                60000),
-            "配音")
-      << Routes();
-  EXPECT_TRUE(std::filesystem::exists(dir_->Join("unit_zip_dl/131/9901/data.json")));
+  Run(b, "window.zavShell.show('dub_list.tpl');");
+  ASSERT_EQ(Ask(b, "catalogue",
+                "(function(c) { return c && /dub_list\\.tpl$/.test(c.location.href) &&"
+                " c.readyState === 'complete' ? 'up' : null; })(content())"),
+            "up");
 
   // The two shared lists, reached by their tabs: newest first, each publisher's name shown as
   // the text it is.

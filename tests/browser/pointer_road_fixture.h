@@ -52,7 +52,9 @@ inline const char kPointerRoadScript[] =
 
 class PointerRoadTest : public DemoShellTest {
  protected:
-  explicit PointerRoadTest(std::string shot_prefix) : shot_prefix_(std::move(shot_prefix)) {}
+  // `helpers`: script functions of the road's own, which its expressions may name.
+  explicit PointerRoadTest(std::string shot_prefix, std::string helpers = "")
+      : shot_prefix_(std::move(shot_prefix)), helpers_(std::move(helpers)) {}
 
   static void SetUpTestSuite() {
     setenv("JACK_NO_START_SERVER", "1", 1);
@@ -76,16 +78,17 @@ class PointerRoadTest : public DemoShellTest {
     if (pointer_) XCloseDisplay(pointer_);
   }
 
-  // Asks `expression` (with the shell's and popup's frame helpers) under a tag of its own.
+  // Asks `expression` (with the shell's and popup's frame helpers and the road's own) under a
+  // tag of its own.
   std::string Wait(const engine::RefPtr<engine::Browser>& b, const std::string& expression,
                    int timeout_ms = 30000) {
-    return Ask(
-        b, "step" + std::to_string(++step_),
-        "(function() {" + std::string(kPointerRoadScript) + " return " + expression + "; })()",
-        timeout_ms);
+    return Ask(b, "step" + std::to_string(++step_),
+               "(function() {" + std::string(kPointerRoadScript) + helpers_ + " return " +
+                   expression + "; })()",
+               timeout_ms);
   }
   void Do(const engine::RefPtr<engine::Browser>& b, const std::string& script) {
-    Run(b, std::string(kPointerRoadScript) + script);
+    Run(b, std::string(kPointerRoadScript) + helpers_ + script);
   }
   // Presses the element `element` (a script expression) with the real pointer, once it shows.
   void Press(const engine::RefPtr<engine::Browser>& b, const std::string& element) {
@@ -123,13 +126,13 @@ class PointerRoadTest : public DemoShellTest {
     EXPECT_TRUE(Shot(b, shot_prefix_ + step)) << step;
   }
 
-  // 16 kHz mono samples of `text` read by espeak-ng, after a breath of quiet; empty when it
-  // cannot speak.
-  static std::vector<int16_t> Speech(const std::string& text) {
+  // 16 kHz mono samples of `text` read by espeak-ng at `words_per_minute`, after a breath
+  // of quiet (a quarter of a second); empty when it cannot speak.
+  static std::vector<int16_t> Speech(const std::string& text, int words_per_minute = 130) {
     const std::string raw = mic_dir_->Join("said.wav"), wav = mic_dir_->Join("said16.wav");
     std::vector<int16_t> samples, spoken;
     std::string error;
-    if (!zavtest::MakeSpeech(raw, text, {"espeak-ng", "en-us", 130}) ||
+    if (!zavtest::MakeSpeech(raw, text, {"espeak-ng", "en-us", words_per_minute}) ||
         !zavtest::ConvertWav(raw, wav, zavtest::FifoMicrophone::kRate, 1) ||
         !ReadSpeechSamples(wav, &spoken, &error))
       return {};
@@ -165,6 +168,7 @@ class PointerRoadTest : public DemoShellTest {
 
  private:
   const std::string shot_prefix_;
+  const std::string helpers_;
 };
 inline zavtest::TempDir* PointerRoadTest::mic_dir_ = nullptr;
 inline zavtest::FifoMicrophone* PointerRoadTest::mic_ = nullptr;

@@ -231,7 +231,8 @@ std::pair<std::string, std::pair<std::vector<DemoItem>, std::vector<DemoItem>>> 
 void AddContests(DemoSet& s) {
   const std::vector<DemoContestResource> resources = {
       {9811, "朗读：My School Day", "zip/activity/9811.zip", 53},
-      {9812, "口语测试：Hello and Goodbye", "zip/activity/9812.zip", 55}};
+      {9812, "口语测试：Hello and Goodbye", "zip/activity/9812.zip", 55},
+      {9813, "配音：Breakfast Time", "zip/activity/9813.zip", 153}};
   DemoContestStage first;
   first.activityId = 9801;
   first.stageId = 9802;

@@ -232,7 +232,7 @@ struct DemoMockExam {
 // A contest stage open to the demo city ("1"). Its times are the fake's day-relative texts
 // ("today-10@080000"). A current stage has its stage information: the training home as its
 // first action, a web page as its second, and one resource group for grades 3 and 4 with a
-// reading and a test resource (their content comes with the pages that train them).
+// reading, a test and a dubbing resource (their content comes with the pages that train them).
 struct DemoContestResource {
   int id = 0;
   std::string resName, resPath;

@@ -158,6 +158,9 @@ class Writer {
     AddWordEx(demo.wordEx);
     AddCartoon(demo.cartoon);
     for (const DemoCartoon& clip : demo.dubbingClips) AddCartoon(clip);
+    // The contests' dubbing resource: the first catalogue clip's files, unpacked flat by its
+    // kind (153); a contest's dubbing makes no MP3, so it is the clip that brings one.
+    if (has_video_) zips_["zip/activity/9813.zip"] = zips_[CartoonZip(demo.dubbingClips.at(0))];
     AddCustomUnit(demo.customUnit);
     for (const DemoContestStage& stage : demo.contests)
       File(ContestPicture(stage), MakePng(240, 160, static_cast<uint32_t>(stage.stageId)));

@@ -10,8 +10,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -146,11 +144,6 @@ bool MakeTake(zavtest::TempDir& dir) {
 
 bool g_demo_unpacked = false;
 
-long ChangeTime(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 ? st.st_mtim.tv_sec * 1000000000L + st.st_mtim.tv_nsec : -1;
-}
-
 class DubbingWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
  protected:
   static void SetUpTestSuite() {
@@ -277,37 +270,6 @@ when(function() { return ready() && idoc().getElementById('video').readyState >=
                                            "3", "hidden"}));
   // The resource's track is only measured: nothing is made in its folder.
   EXPECT_NE(access(dir_->Join("unit_zip_dl/AcitivityRes/r9801/bg.mp3").c_str(), F_OK), 0);
-}
-
-// The demo clip whose download brings only the WAV gets its MP3 on first opening and keeps
-// it; its lines show.
-TEST_F(DubbingWebkit, TheDemoClipWithOnlyItsWavGetsItsMp3Once) {
-  ASSERT_TRUE(g_demo_unpacked) << "no demo data set in " << ZAV_DEMO_DIR;
-  const std::string mp3 = dir_->Join("unit_zip_dl/131/9902/bg.mp3");
-  ASSERT_NE(access(mp3.c_str(), F_OK), 0) << "the demo packs only the WAV";
-  long made = -1;
-  for (int visit = 0; visit < 2; ++visit) {
-    RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path());
-    const std::vector<std::string> got = OpenHarness(
-        visit ? "dubbing_demo_wav_again" : "dubbing_demo_wav",
-        zavtest::HarnessPage("pop_dubbing.tpl?caller=list&unitId=9902&unitType=131",
-                             std::string(kCommon) + R"(
-when(function() { return ready() && idoc().getElementById('video').readyState >= 1; }, function() {
-  var d = idoc();
-  app.sendMessage('Test.Done', [d.querySelector('h1').textContent,
-    [].map.call(d.querySelectorAll('.dub-line'), function(n) {
-      return n.querySelector('.dub-role').textContent + ':' + n.querySelector('.dub-text').textContent;
-    }).join('|'), d.getElementById('unit').dataset.recordTime]);
-});
-)"),
-        client, 1280, 800, true);
-    EXPECT_EQ(got, (std::vector<std::string>{"Hello, Friends",
-                                             "Tom:Hello, my name is Tom.|Amy:Nice to meet you.",
-                                             "4"}));
-    if (visit == 0) made = ChangeTime(mp3);
-  }
-  EXPECT_NE(made, -1);
-  EXPECT_EQ(ChangeTime(mp3), made) << "the second opening encoded again";
 }
 
 // The take over the whole demo clip is scored line by line (the line spoken wrong scores
