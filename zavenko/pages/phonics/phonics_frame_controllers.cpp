@@ -24,7 +24,7 @@ ZAV_REGISTER_PAGE_CONTROLLER(PhonicsSentenceIfmController);
 struct Unit {
   int32_t id = 0;
   int32_t type = 0;
-  pugi::xml_document doc;
+  std::shared_ptr<const pugi::xml_document> doc;
 };
 
 enum class Form { kCard, kGame, kSentence };
@@ -132,10 +132,10 @@ std::string RenderFrame(const std::string& template_path, const std::string& que
   unit.type = page_kit::ReadDecimal(params["unitType"]);
   tmpl::Template page(template_path);
   ZavRunner* runner = ZavRunner::Get();
-  if (!runner || !phonics::LoadUnit(runner->GetAppDir(), unit.type, unit.id, &unit.doc))
-    return page.process();
+  if (runner) unit.doc = phonics::LoadUnit(runner->GetAppDir(), unit.type, unit.id);
+  if (!unit.doc) return page.process();
 
-  const pugi::xml_node root = unit.doc.child("xml");
+  const pugi::xml_node root = unit.doc->child("xml");
   std::string data;
   data.reserve(1 << 16);
   DataWriter w(&data);

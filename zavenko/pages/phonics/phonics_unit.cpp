@@ -6,6 +6,7 @@
 
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/training/unit_list_xml.h"
+#include "zavenko/util/content_keyed_cache.h"
 #include "zavenko/util/file_util.h"
 #include "zavenko/util/program_folders.h"
 
@@ -36,20 +37,20 @@ std::string PercentEncoded(const std::string& part) {
 
 }  // namespace
 
-bool LoadUnit(const std::string& app_dir, int32_t unit_type, int32_t unit_id,
-              pugi::xml_document* doc) {
-  doc->reset();
-  if (!DirectoryExists(JoinPath(app_dir, kUnitZipFolder))) return false;
+std::shared_ptr<const pugi::xml_document> LoadUnit(const std::string& app_dir,
+                                                   int32_t unit_type, int32_t unit_id) {
+  if (!DirectoryExists(JoinPath(app_dir, kUnitZipFolder))) return nullptr;
   const std::string path = page_kit::UnitListPath(app_dir, unit_type, unit_id);
   if (!PathExists(path) || DirectoryExists(path) || GetFileSize64(path) > kMaxUnitListBytes)
-    return false;
+    return nullptr;
   std::string text;
-  if (!ReadFileToString(path, text) || text.size() > kMaxUnitListBytes) return false;
-  if (!doc->load_buffer(text.data(), text.size())) {
-    doc->reset();
-    return false;
-  }
-  return true;
+  if (!ReadFileToString(path, text) || text.size() > kMaxUnitListBytes) return nullptr;
+  static ContentKeyedCache<std::shared_ptr<const pugi::xml_document>> kept(16, 1u << 20);
+  return kept.Get(path, text, [](const std::string& bytes) {
+    auto doc = std::make_shared<pugi::xml_document>();
+    if (!doc->load_buffer(bytes.data(), bytes.size())) return std::shared_ptr<const pugi::xml_document>();
+    return std::shared_ptr<const pugi::xml_document>(std::move(doc));
+  });
 }
 
 std::string ChildText(const pugi::xml_node& node, const char* name) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,11 @@
 namespace zavenko {
 namespace phonics {
 
-// Loads "list.xml" of the unit below `app_dir`. False when the folder "unit_zip_dl" is
-// missing, or the file is missing, too big or not well-formed XML.
-bool LoadUnit(const std::string& app_dir, int32_t unit_type, int32_t unit_id,
-              pugi::xml_document* doc);
+// "list.xml" of the unit below `app_dir`, read; null when the folder "unit_zip_dl" is
+// missing, or the file is missing, too big or not well-formed XML. A unit's frames are opened
+// again and again: the document is kept for as long as the file's bytes stay the same.
+std::shared_ptr<const pugi::xml_document> LoadUnit(const std::string& app_dir,
+                                                   int32_t unit_type, int32_t unit_id);
 
 // The text of the first child element `name` of `node`; "" when there is none.
 std::string ChildText(const pugi::xml_node& node, const char* name);
