@@ -97,22 +97,26 @@ void RootWindow::ApplySizeRules() {
   engine::SetSizeLimits(browser_, kLoggedOutWidth, kLoggedOutHeight, kLoggedOutWidth,
                         kLoggedOutHeight);
   if (!signed_out) return;
+  PlaceSignInWindow();
+  // The page's own "Window.Normal" may still put it into the corner before the sign-in page
+  // loads: once that page is there, the window is placed again.
+  centre_after_sign_out_ = true;
+}
+
+void RootWindow::PlaceSignInWindow() {
   // The sign-in window comes back in the middle of the screen, as at the start. The window
-  // still has the screen's size until the desktop grants the new one, so centring it by its
-  // frame would find it centred already: its place and size go together instead.
+  // may still have the screen's size until the desktop grants the new one, so centring it by
+  // its frame could find it centred already: its place and size go together instead.
   engine::Rect area = engine::GetWorkArea(browser_);
   engine::SetWindowBounds(
       browser_, {area.x + (area.width - kLoggedOutWidth) / 2,
                  area.y + (area.height - kLoggedOutHeight) / 2, kLoggedOutWidth, kLoggedOutHeight});
-  // The page's own "Window.Normal" may still put it into the corner before the sign-in page
-  // loads: once that page is there, the window is centred again, by its frame.
-  centre_after_sign_out_ = true;
 }
 
 void RootWindow::OnSetLoadingState(bool is_loading, bool, bool) {
   if (is_loading || !centre_after_sign_out_ || !browser_ || window_destroyed_) return;
   centre_after_sign_out_ = false;
-  engine::CenterWindow(browser_);
+  PlaceSignInWindow();
 }
 
 void RootWindow::ScheduleSizeRules() {

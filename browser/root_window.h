@@ -71,6 +71,8 @@ class RootWindow : public engine::RefCounted, public BrowserWindow::Delegate {
   void OnNativeWindowDestroyed();
   void NotifyDestroyedIfDone();
   void ScheduleSizeRules();
+  // The sign-in window's size, in the middle of the work area.
+  void PlaceSignInWindow();
 
   Delegate* delegate_ = nullptr;
   bool with_controls_ = false;
