@@ -74,6 +74,9 @@ class VarSet {
   const Value& at(const std::string& name) const;
   // A new cell under `name` as given, unless the row has one already.
   std::pair<iterator, bool> emplace(std::string name, Value value);
+  // A new cell under `name` as given, for a row built name by name that holds none of that
+  // name yet (not looked for).
+  Value& append(std::string name) { return Add(std::move(name), Value())->second; }
   // A row of the one cell `name` (as given) holding `text`, in a block of its size.
   static VarSet OneCell(std::string name, std::string text);
   size_t erase(const std::string& name);

@@ -23,18 +23,14 @@ const char kAnonymous[] = "匿名";
 // it does not show.
 enum TrackColumn { kRowId, kUnitId, kUserId, kPublicType, kPublicName, kFile };
 
-// Sets the cell `name`, already upper case as the engine keeps names.
+// Sets the cell `name`, already upper case as the engine keeps names; each is set once.
 template <class T>
 void Put(tmpl::VarSet& cells, const char* name, const T& value) {
-  tmpl::Value cell;
-  cell = value;
-  cells.emplace(name, std::move(cell));
+  cells.append(name) = value;
 }
 // A text of this row alone goes in without a copy.
 void PutText(tmpl::VarSet& cells, const char* name, std::string&& text) {
-  tmpl::Value cell;
-  cell.text = std::move(text);
-  cells.emplace(name, std::move(cell));
+  cells.append(name).text = std::move(text);
 }
 
 bool IsWebAddress(const std::string& address) {

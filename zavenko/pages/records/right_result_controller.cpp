@@ -41,40 +41,20 @@ const char kListed[] =
     "select unitId, type, actionType, fraction, taskTime, state from zav_resultlist where "
     "objId == 0 AND fraction > 0 order by taskTime DESC";
 constexpr int kMostListed = 2000;
-const sql::FieldDef kListedColumns[] = {
-    sql::FieldDef("unitId", sql::FieldType::Int),
-    sql::FieldDef("type", sql::FieldType::Int),
-    sql::FieldDef("actionType", sql::FieldType::Int),
-    sql::FieldDef("fraction", sql::FieldType::Float),
-    sql::FieldDef("taskTime", sql::FieldType::Text),
-    sql::FieldDef("state", sql::FieldType::Int),
-    sql::FieldDef(sql::FieldRole::End),
-};
-
 // The listed columns by position.
 enum ListedColumn { kUnitId, kType, kActionType, kFraction, kTaskTime, kState };
 
-int32_t ListedInt32(const sql::Record* row, ListedColumn column) {
-  const sql::FieldValue* value = row->getValue(column);
-  return value ? static_cast<int32_t>(value->asInteger()) : 0;
-}
-
 // As page_kit::RecordText; a text of ASCII only is the same after the repair of UTF-8, so
 // it skips it.
-std::string ListedText(const sql::Record* row, ListedColumn column) {
-  const sql::FieldValue* value = row->getValue(column);
-  if (!value) return std::string();
-  std::string text = value->asString();
+std::string ListedText(std::string text) {
   for (const char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') return Utf8ToAnsi(text);
   }
   return text;
 }
 
-// A row's cell; the names come already upper-cased.
-tmpl::Value& Cell(tmpl::VarSet& cells, const char* name) {
-  return cells.emplace(name, tmpl::Value()).first->second;
-}
+// A row's cell; the names come already upper-cased, each once.
+tmpl::Value& Cell(tmpl::VarSet& cells, const char* name) { return cells.append(name); }
 
 struct Day {
   std::string key;  // eight digits
@@ -168,12 +148,14 @@ std::string RightResultController::RenderAt(const std::string& template_path, Za
         double fraction;
       };
       std::vector<Listed> listed;
-      sql::RecordSet results(db->getHandle(), kListedColumns);
-      results.queryEach(kListed, [&listed](sql::Record& row) {
-        const sql::FieldValue* fraction = row.getValue(kFraction);
-        listed.push_back({ListedInt32(&row, kUnitId), ListedInt32(&row, kType),
-                          ListedInt32(&row, kActionType), ListedInt32(&row, kState),
-                          ListedText(&row, kTaskTime), fraction ? fraction->asDouble() : 0.0});
+      sql::RecordSet results(db->getHandle());
+      results.queryRows(kListed, [&listed](const sql::Row& row) {
+        auto int32_at = [&row](ListedColumn column) {
+          return static_cast<int32_t>(row.asInteger(column));
+        };
+        listed.push_back({int32_at(kUnitId), int32_at(kType), int32_at(kActionType),
+                          int32_at(kState), ListedText(row.asString(kTaskTime)),
+                          row.asDouble(kFraction)});
         return listed.size() < static_cast<size_t>(kMostListed);
       });
       std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, ResultLabel> labels;
