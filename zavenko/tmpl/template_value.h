@@ -86,6 +86,8 @@ class VarSet {
   const_iterator begin() const { return cells_.begin(); }
   const_iterator end() const { return cells_.end(); }
   size_t size() const { return cells_.size(); }
+  // Room for `n` cells: a row of thousands built alike takes just what it holds.
+  void reserve(size_t n) { cells_.reserve(n); }
   bool empty() const { return cells_.empty(); }
   void clear() { cells_.clear(); }
 

@@ -171,6 +171,7 @@ std::string RightResultController::RenderAt(const std::string& template_path, Za
         // Built in place, each cell under its name as the template knows it and in the row's
         // own order, so that a page of thousands of rows copies and searches nothing more.
         tmpl::VarSet& cells = rows.emplace_back();
+        cells.reserve(5);
         Cell(cells, "RESULT_CONTENT") = label->second.content;
         Cell(cells, "RESULT_DATE") = FormatTimestampMinutes(row.taskTime);
         Cell(cells, "RESULT_NO") = static_cast<int>(i + 1);
