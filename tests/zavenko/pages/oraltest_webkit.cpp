@@ -312,6 +312,7 @@ when(function() {
              texts(inner, '#schedule tbody .time'),
              inner.querySelector('#schedule tbody .kind').hidden,
              inner.getElementById('start').disabled,
+             inner.getElementById('media-note').textContent,
              inner.querySelectorAll('.test-item-name')[2].textContent,
              inner.getElementById('overlay').getAttribute('src').indexOf('vidavo-unit://') === 0];
   var frame = d.getElementById('answer-frame'), loaded = false;
@@ -336,7 +337,7 @@ when(function() {
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "高一 口语 Part C 话题简述", "满分 12.5", "共 3 题", "false", "true",
                        "Part C 话题简述", "3", "2", "0:03 – 0:07/0:11 – 0:15", "true", "false",
-                       "</script><b>x", "true", "false",
+                       "测试录音将在开始测试后播放", "</script><b>x", "true", "false",
                        "allow-scripts allow-same-origin allow-forms allow-modals", "no", "true",
                        "about:blank"}));
 

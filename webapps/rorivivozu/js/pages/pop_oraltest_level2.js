@@ -27,6 +27,13 @@
   // audio context. Either goes when the page goes.
   var video = $('video'), videoAddress = '', audio = null, sound = null;
   function isVideo(address) { return /\.(mp4|m4v|webm|ogv|mov)$/i.test(address); }
+  // What the screen says while nothing plays: what the test will play once it starts.
+  function idleNote() {
+    var address = String(test.videoUrl || '');
+    if (!address) return '本测试不播放音视频，请按录音安排作答';
+    return isVideo(address) ? '视频将在开始测试后播放' : '测试录音将在开始测试后播放';
+  }
+  $('media-note').textContent = idleNote();
   function startMedia() {
     var address = String(test.videoUrl || '');
     if (!address) return;
@@ -71,10 +78,11 @@
       try { sound.stop(); } catch (e) {}
       sound.disconnect();
       sound = null;
+      $('media-note').textContent = idleNote();
     }
     if (videoAddress) {
       video.hidden = true;
-      $('media-note').textContent = '视频将在开始测试后播放';
+      $('media-note').textContent = idleNote();
       video.pause();
       video.removeAttribute('src');
       video.load();
