@@ -108,28 +108,57 @@ void SetUnitQueryCells(tmpl::Template& page, std::map<std::string, std::string>&
 
 sql::Database* OpenOrNull(sql::Database* db) { return db && db->isOpen() ? db : nullptr; }
 
-CachedPicture FindCachedPicture(const std::string& app_dir, PictureFamily family,
-                                const std::string& picurl, const std::string& server_url) {
-  CachedPicture picture;
-  const FamilyPlace* place = nullptr;
+namespace {
+
+// The family's folder under `app_dir`; null for kNone.
+const char* PictureFolderOf(PictureFamily family) {
   for (const FamilyPlace& p : kFamilies)
-    if (p.family == family) place = &p;
-  if (!place || picurl.empty()) return picture;
+    if (p.family == family) return p.folder;
+  return nullptr;
+}
+
+// FindCachedPicture, with `may_be_there` saying whether a name can be in the folder at all.
+template <class MayBeThere>
+CachedPicture FindPicture(const std::string& app_dir, PictureFamily family,
+                          const std::string& picurl, const std::string& server_url,
+                          MayBeThere may_be_there) {
+  CachedPicture picture;
+  const char* folder = PictureFolderOf(family);
+  if (!folder || picurl.empty()) return picture;
   std::string address = HasScheme(picurl) ? picurl : OnServer(server_url, picurl);
   std::string name = GetFileName(address);
   // A query or fragment is no part of the cached file's name.
   name = name.substr(0, name.find_first_of("?#"));
-  bool plain = IsPlainFileName(name);
-  if (plain) {
-    std::string file = JoinPath(JoinPath(app_dir, place->folder), name);
-    picture.local = std::string("../") + place->folder + "/" + name;
-    if (PathExists(file) && IsKnownImageFile(file)) {
+  if (IsPlainFileName(name)) {
+    std::string file = JoinPath(JoinPath(app_dir, folder), name);
+    picture.local = std::string("../") + folder + "/" + name;
+    if (may_be_there(name, file) && IsKnownImageFile(file)) {
       picture.has_pic = true;
       return picture;
     }
   }
   picture.web = address;
   return picture;
+}
+
+}  // namespace
+
+CachedPicture FindCachedPicture(const std::string& app_dir, PictureFamily family,
+                                const std::string& picurl, const std::string& server_url) {
+  return FindPicture(app_dir, family, picurl, server_url,
+                     [](const std::string&, const std::string& file) { return PathExists(file); });
+}
+
+CachedPicture CachedPictureFolder::Find(const std::string& picurl, const std::string& server_url) {
+  return FindPicture(app_dir_, family_, picurl, server_url,
+                     [this](const std::string& name, const std::string&) {
+                       if (!listed_) {
+                         if (const char* folder = PictureFolderOf(family_))
+                           names_ = EntryNamesIn(JoinPath(app_dir_, folder));
+                         listed_ = true;
+                       }
+                       return names_.count(name) > 0;
+                     });
 }
 
 std::string UnitFolderPath(const std::string& app_dir, int32_t unit_type, int32_t unit_id) {

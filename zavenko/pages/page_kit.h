@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 
 #include "zavenko/db/database.h"
 #include "zavenko/tmpl/template.h"
@@ -122,6 +123,21 @@ struct CachedPicture {
 // looked for. An empty `picurl` or family kNone gives the empty defaults.
 CachedPicture FindCachedPicture(const std::string& app_dir, PictureFamily family,
                                 const std::string& picurl, const std::string& server_url);
+
+// FindCachedPicture for the many rows of one list: the family's folder is listed once, at
+// the first row, and a name it does not hold is not looked for again.
+class CachedPictureFolder {
+ public:
+  CachedPictureFolder(std::string app_dir, PictureFamily family)
+      : app_dir_(std::move(app_dir)), family_(family) {}
+  CachedPicture Find(const std::string& picurl, const std::string& server_url);
+
+ private:
+  const std::string app_dir_;
+  const PictureFamily family_;
+  bool listed_ = false;
+  std::unordered_set<std::string> names_;
+};
 
 // An unpacked unit: its folder "unit_zip_dl/<type>/<id>" under `app_dir` and the unit's
 // "list.xml" in it.

@@ -153,6 +153,14 @@ TEST(PageKit, CachedPictures) {
     EXPECT_EQ(p.has_pic, c.has);
     EXPECT_EQ(p.local, c.local);
     EXPECT_EQ(p.web, c.web);
+    // A list's folder, listed once, answers as each look does.
+    CachedPictureFolder folder(dir.path(), c.family);
+    for (int again = 0; again < 2; ++again) {
+      CachedPicture listed = folder.Find(c.picurl, server);
+      EXPECT_EQ(listed.has_pic, c.has);
+      EXPECT_EQ(listed.local, c.local);
+      EXPECT_EQ(listed.web, c.web);
+    }
   }
 }
 

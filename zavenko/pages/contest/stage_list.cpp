@@ -39,6 +39,8 @@ struct ListContext {
   // Current list: resGroupList by stage, read with the first stage.
   bool groups_read = false;
   std::map<int32_t, std::string> group_texts;
+  // The stages' cached pictures, their folder listed once for the whole list.
+  page_kit::CachedPictureFolder* pictures = nullptr;
 };
 
 // The columns a list row shows, read alone: a list holds hundreds of stages.
@@ -105,8 +107,7 @@ void AppendRows(sql::Database* db, ListContext& c, const std::string& where,
     row["STAGE_ORGANIZER"] = std::move(s.organizer);
     row["STAGE_TIMELINE"] = FormatMillisDate(s.startTime) + "-" + FormatMillisDate(s.endTime);
     row["STAGE_IS_HOT"] = s.hot;
-    const page_kit::CachedPicture picture = page_kit::FindCachedPicture(
-        c.app_dir, page_kit::PictureFamily::kStage, s.img, c.server_url);
+    const page_kit::CachedPicture picture = c.pictures->Find(s.img, c.server_url);
     row["STAGE_HAS_PIC"] = picture.has_pic;
     row["STAGE_IMG_LOCAL"] = picture.local;
     row["STAGE_IMG_WEB"] = picture.web;
@@ -172,6 +173,8 @@ std::string RenderStageList(const std::string& template_path, const std::string&
                   runner->GetJoinedStageKeys(),
                   false,
                   {}};
+    page_kit::CachedPictureFolder pictures(c.app_dir, page_kit::PictureFamily::kStage);
+    c.pictures = &pictures;
     std::string common = "belongType == " + std::to_string(belong_type);
     std::string order = "_ID";
     bool any_year = true;

@@ -37,8 +37,8 @@ std::string PercentEncoded(const std::string& part) {
 
 }  // namespace
 
-std::shared_ptr<const pugi::xml_document> LoadUnit(const std::string& app_dir,
-                                                   int32_t unit_type, int32_t unit_id) {
+std::shared_ptr<const pugi::xml_document> LoadUnit(const std::string& app_dir, int32_t unit_type,
+                                                   int32_t unit_id) {
   if (!DirectoryExists(JoinPath(app_dir, kUnitZipFolder))) return nullptr;
   const std::string path = page_kit::UnitListPath(app_dir, unit_type, unit_id);
   if (!PathExists(path) || DirectoryExists(path) || GetFileSize64(path) > kMaxUnitListBytes)
@@ -48,7 +48,8 @@ std::shared_ptr<const pugi::xml_document> LoadUnit(const std::string& app_dir,
   static ContentKeyedCache<std::shared_ptr<const pugi::xml_document>> kept(16, 1u << 20);
   return kept.Get(path, text, [](const std::string& bytes) {
     auto doc = std::make_shared<pugi::xml_document>();
-    if (!doc->load_buffer(bytes.data(), bytes.size())) return std::shared_ptr<const pugi::xml_document>();
+    if (!doc->load_buffer(bytes.data(), bytes.size()))
+      return std::shared_ptr<const pugi::xml_document>();
     return std::shared_ptr<const pugi::xml_document>(std::move(doc));
   });
 }
