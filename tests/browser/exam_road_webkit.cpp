@@ -29,13 +29,6 @@ constexpr char kPartBUnit[] =
     "(function() { var l = inner(inner(content(), 'frame'), 'frame');"
     " return l && l.querySelector('.oral-unit[data-unit-id=\"9702\"]'); })()";
 
-// The navigation's link labelled `label`.
-std::string NavLink(const std::string& label) {
-  return "[].filter.call(document.querySelectorAll('#nav a'), function(a) {"
-         " return a.textContent.trim() === '" +
-         label + "'; })[0]";
-}
-
 class ExamEndToEnd : public PointerRoadTest {
  protected:
   ExamEndToEnd() : PointerRoadTest("e2e_exam_") {}

@@ -119,6 +119,36 @@ class PointerRoadTest : public DemoShellTest {
     for (int i = 0; i < 10 && Wait(b, first + " ? 'more' : 'none'") == "more"; ++i) Press(b, first);
   }
 
+  // Says each of `lines` (nodes of document `doc`, a script expression) with its own text
+  // (`text_of`, a script suffix on the node) into the microphone as its 说 is pressed, and
+  // waits for its score; the scores in order.
+  std::vector<std::string> SayEach(const engine::RefPtr<engine::Browser>& b, const std::string& doc,
+                                   const std::string& lines, const std::string& text_of) {
+    std::vector<std::string> scores;
+    const std::string count = Wait(b, doc + ".querySelectorAll('" + lines + "').length");
+    for (int i = 0; i < std::stoi(count == "<none>" ? "0" : count); ++i) {
+      const std::string line =
+          doc + ".querySelectorAll('" + lines + "')[" + std::to_string(i) + "]";
+      const std::string text = Wait(b, line + text_of);
+      std::vector<int16_t> said = Speech(text);
+      EXPECT_FALSE(said.empty()) << "espeak-ng could not say " << text;
+      if (said.empty()) return scores;
+      mic_->Play(said);
+      Press(b, line + ".querySelector('.say')");
+      if (!engine::RunMessageLoopUntil([] { return mic_->Played(); }, 20000)) {
+        ADD_FAILURE() << text << ": nobody recorded\n" << Console();
+        return scores;
+      }
+      scores.push_back(Wait(b,
+                            "(function(l) { var s = l.querySelector('.score').textContent;"
+                            " return s !== '' ? s : null; })(" +
+                                line + ")",
+                            60000));
+      EXPECT_NE(scores.back(), "<none>") << text << ": no score\n" << Console();
+    }
+    return scores;
+  }
+
   void Screen(const engine::RefPtr<engine::Browser>& b, const std::string& step) {
     EXPECT_TRUE(Shot(b, shot_prefix_ + step)) << step;
   }
@@ -168,6 +198,13 @@ class PointerRoadTest : public DemoShellTest {
 };
 inline zavtest::TempDir* PointerRoadTest::mic_dir_ = nullptr;
 inline zavtest::FifoMicrophone* PointerRoadTest::mic_ = nullptr;
+
+// The shell navigation's link labelled `label`.
+inline std::string NavLink(const std::string& label) {
+  return "[].filter.call(document.querySelectorAll('#nav a'), function(a) {"
+         " return a.textContent.trim() === '" +
+         label + "'; })[0]";
+}
 
 // True when `scores` holds `n` texts, each a number.
 inline bool AllNumbers(const std::vector<std::string>& scores, size_t n) {
