@@ -17,6 +17,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -190,10 +191,12 @@ TEST_F(ContestEndToEnd, AStageIsJoinedItsReadingAndTestTakenAloudSentAndKeptAfte
 
   // --- The training home lists the stage's group with both resources still to download.
   OpenTraining(b);
-  EXPECT_EQ(Wait(b, Resource(kReading) + ".className + '|' + " + Resource(kTest) + ".className"),
-            "unit res none_zipfile|unit res none_zipfile");
+  EXPECT_EQ(Wait(b, Resource(kReading) + ".className + '|' + " + Resource(kTest) + ".className + '|' + " +
+                        Resource(kReading) + ".querySelector('.go').textContent"),
+            "unit res none_zipfile|unit res none_zipfile|下载");
   EXPECT_EQ(Wait(b, std::string(kGroupDoc) + ".getElementById('group-name').textContent"),
             "初赛训练");
+  EXPECT_EQ(GroupState(b), "尚未训练||");
   Screen(b, "training");
 
   // --- The reading comes down and opens in the popup with its three clauses.
@@ -328,7 +331,8 @@ TEST_F(ContestEndToEnd, AStageIsJoinedItsReadingAndTestTakenAloudSentAndKeptAfte
     EXPECT_EQ(f.at("activityId") + "/" + f.at("stageId") + "/" + f.at("resGroupId"),
               "9801/9803/9806");
     test_score = std::stod(f.at("fraction"));
-    EXPECT_NEAR(test_score, std::stod(test_shown), 0.51);
+    // The whole number shown is the kept score's, as reopening shows it.
+    EXPECT_EQ(test_shown, std::to_string(std::lround(test_score))) << test_score;
     EXPECT_EQ(f.at("UUID"), uuid);
     EXPECT_EQ(f.at("type"), "1") << "the result does not say it has recordings";
     const std::string& files = f.at("files");
@@ -370,7 +374,7 @@ TEST_F(ContestEndToEnd, AStageIsJoinedItsReadingAndTestTakenAloudSentAndKeptAfte
   EXPECT_EQ(Wait(b, "page(popup()) === 'pop_zvdstest_level2.tpl' && ready(popup()) ?"
                     " popup().getElementById('score-label').textContent + '|' +"
                     " popup().getElementById('test-score').textContent : null"),
-            "上次的成绩|" + test_shown);
+            "上次的成绩|" + std::to_string(std::lround(test_score)));
   Screen(b, "test_again");
 }
 

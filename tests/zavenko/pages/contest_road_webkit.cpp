@@ -112,7 +112,9 @@ TEST_F(ContestRoadWebkit, EveryContestPageShowsTheDemoContent) {
   UnpackDemoResource(9812);
   ASSERT_FALSE(SignIn().empty());
   ASSERT_TRUE(runner_.SetUserJoined(9801, 9803));
-  const std::vector<std::string> shown = Run("pages", "main.html", std::string(kStepScript) + R"(
+  // The rows `from` to `to` of the table, in one shell of their own: each shell's script has
+  // a time limit, which a loaded machine must not reach.
+  const std::string table = std::string(kStepScript) + R"(
 var ids = 'stageId=9803&activityId=9801&resGroupId=9806';
 var reading = ids + '&resId=9811&fileId=9811&uploadAudio=1&showScore=1';
 var clause = reading + '&cId=1';
@@ -161,7 +163,7 @@ var rows = [
 ];
 var got = [];
 function next(i) {
-  if (i >= rows.length) return done(got);
+  if (i >= Math.min(to, rows.length)) return done(got);
   var row = rows[i], address = row[0] + (row[1] ? '?' + row[1] : '');
   var before = row[2] === 'content' ? content() : popup();
   if (row[2] === 'content') win().zavShell.show(address); else win().zavShell.open(address);
@@ -177,8 +179,12 @@ function next(i) {
     next(i + 1);
   });
 }
-when(contestsDown, function() { next(0); });
-)");
+when(contestsDown, function() { next(from); });
+)";
+  std::vector<std::string> shown = Run("pages", "main.html", "var from = 0, to = 6;" + table);
+  const std::vector<std::string> reading_pages =
+      Run("reading_pages", "main.html", "var from = 6, to = 99;" + table);
+  shown.insert(shown.end(), reading_pages.begin(), reading_pages.end());
   const std::string reading = "3 初赛训练 [朗读：My School Day]";
   const std::vector<std::string> wanted = {
                        "content_contestlist.tpl: 英语朗读之星 选拔赛,春季英语口语大赛 初赛",

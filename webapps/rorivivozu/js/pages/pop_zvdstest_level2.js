@@ -187,7 +187,8 @@
     setText('clock', '');
     if (showScores) {
       setText('score-label', '本次得分');
-      kit.showScore($('test-score'), t.score());
+      // As it is kept (to one decimal), so that reopening the test shows the same number.
+      kit.showScore($('test-score'), Math.round(t.score() * 10) / 10);
     } else {
       setText('score-label', '本次测试已完成');
       setText('test-score', '');
