@@ -317,6 +317,36 @@ when(function() { return ready(win()); }, function() {
   EXPECT_EQ(mp3s, 2);
 }
 
+// Takes that cannot be made into their MP3 files (the upload folder's name is taken by a
+// file) fail the save as the page says: the score is kept but nothing goes to the service
+// without its recordings, 重新保存 is offered, and closing asks first.
+TEST_F(ZvdstestWebkit, TakesThatCannotBeKeptAreNotSentAndOfferASecondSave) {
+  ASSERT_FALSE(g_first->empty()) << "flite or espeak-ng could not speak";
+  UnpackDemoResource();
+  std::filesystem::remove_all(dir_->Join("task_wav_up"));
+  dir_->WriteFile("task_wav_up", "");
+  const size_t sent_before = g_store->Submissions().size();
+  const std::vector<std::string> report =
+      Run("pop_zvdstest_level2_takes_refused", kDemoPage,
+          new SpeakingClient(dir_->path(), {*g_first, *g_second}), R"(
+when(function() { return ready(win()); }, function() {
+  var w = win();
+  q(w, '#start').click();
+  when(function() { return !q(w, '#keep-again').hidden; }, function() {
+    report([text(w, '#status'), text(w, '#upload-status'),
+            w.document.documentElement.dataset.kept === undefined,
+            w.zavConfirmClose(function() {})]);
+  });
+});
+)");
+  std::filesystem::remove(dir_->Join("task_wav_up"));
+  EXPECT_EQ(report, (std::vector<std::string>{"成绩已保存，录音保存失败，请重试", "", "true",
+                                               "true"}));
+  EXPECT_EQ(Query("select isUploadedWav, isUploaded, length(sendData) > 0 from zav_resultlist"),
+            "0|0|1;");
+  EXPECT_EQ(g_store->Submissions().size(), sent_before);
+}
+
 // Closing a running test asks first; staying keeps the test running.
 TEST_F(ZvdstestWebkit, ClosingARunningTestAsksFirst) {
   UnpackDemoResource();
