@@ -9,11 +9,10 @@
 // score and its recordings kept and sent, and its answer page shows the score. Both results
 // stand in the fake's store, and the training home shows the group submitted. Signed out and
 // in again (the user's database opened anew), the stage is still joined, its resources still
-// here and the test shows its score as the last one. The real
-// pointer presses each control where the page shows it; every step waits on the pages' own
-// state, read by script; its screen is kept as page-shots/e2e_contest_<step>.png.
+// here and the test shows its score as the last one. The real pointer presses each control
+// where the page shows it; every step waits on the pages' own state, read by script; its
+// screen is kept as page-shots/e2e_contest_<step>.png.
 #include <gtest/gtest.h>
-
 #include <stdio.h>
 
 #include <algorithm>
@@ -60,19 +59,6 @@ class ContestEndToEnd : public PointerRoadTest {
  protected:
   ContestEndToEnd() : PointerRoadTest("e2e_contest_") {}
 
-  // Signed in, the start page stands and the shell has brought its lists down, so that no
-  // later reload of the frame swallows a step.
-  void WaitForStart(const RefPtr<engine::Browser>& b) {
-    ASSERT_EQ(Wait(b,
-                   "['menu', 'tasks', 'exams', 'parts', 'films', 'contests', 'results']"
-                   ".every(function(k) { return document.documentElement.dataset[k] === '1'; })"
-                   " && page(content()) === 'main_afterlogin.tpl' && loaded(content()) ?"
-                   " 'up' : null",
-                   60000),
-              "up")
-        << Routes();
-  }
-
   // 竞赛活动 lists the current stages; the state of the stage of this road.
   std::string OpenContestList(const RefPtr<engine::Browser>& b) {
     PressUntil(b, NavLink("竞赛活动"), "page(content()) === 'content_contestlist.tpl'");
@@ -83,8 +69,9 @@ class ContestEndToEnd : public PointerRoadTest {
   // Opens the stage's training home from its details; answers once its group is listed.
   void OpenTraining(const RefPtr<engine::Browser>& b) {
     Press(b, std::string(kStageCard) + ".querySelector('.stage-open')");
-    ASSERT_EQ(Wait(b, "page(content()) === 'content_contestdetail.tpl' && ready(content()) &&"
-                      " content().getElementById('training') ? 'detail' : null"),
+    ASSERT_EQ(Wait(b,
+                   "page(content()) === 'content_contestdetail.tpl' && ready(content()) &&"
+                   " content().getElementById('training') ? 'detail' : null"),
               "detail");
     Press(b, "content().getElementById('training')");
     ASSERT_EQ(Wait(b, "page(content()) === 'main_trainingZvds.tpl' && ready(content()) && " +
@@ -100,19 +87,21 @@ class ContestEndToEnd : public PointerRoadTest {
     PressUntil(b, res + ".querySelector('.go')",
                "!" + res + ".querySelector('.progress').hidden || " + res +
                    ".classList.contains('already_zipfile')");
-    ASSERT_EQ(Wait(b, res + ".classList.contains('already_zipfile') ? " + res +
-                          ".querySelector('.go').textContent : null",
+    ASSERT_EQ(Wait(b,
+                   res + ".classList.contains('already_zipfile') ? " + res +
+                       ".querySelector('.go').textContent : null",
                    60000),
               "开始训练")
         << Wait(b, res + ".querySelector('.error-text').textContent") << Routes();
-    EXPECT_TRUE(PathExists(dir_->Join("unit_zip_dl/AcitivityRes/" + std::to_string(id) + "/" +
-                                      file)));
+    EXPECT_TRUE(
+        PathExists(dir_->Join("unit_zip_dl/AcitivityRes/" + std::to_string(id) + "/" + file)));
   }
 
   // Closes the popup; answers once the training frame has read its results again.
   void ClosePopup(const RefPtr<engine::Browser>& b) {
-    Do(b, "content().querySelector('iframe.group-frame').contentDocument.documentElement"
-          ".dataset.beforeClose = '1';");
+    Do(b,
+       "content().querySelector('iframe.group-frame').contentDocument.documentElement"
+       ".dataset.beforeClose = '1';");
     Press(b, "document.getElementById('popup-close')");
     ASSERT_EQ(Wait(b, std::string("document.getElementById('overlay').hidden && ") + kGroupDoc +
                           " && !" + kGroupDoc + ".documentElement.dataset.beforeClose && " +
@@ -142,8 +131,9 @@ class ContestEndToEnd : public PointerRoadTest {
   // over the same program folder, the user's database opened anew.
   void SignOut(const RefPtr<engine::Browser>& b) {
     Press(b, "document.getElementById('logout')");
-    ASSERT_EQ(Wait(b, "/index\\.html$/.test(location.pathname) &&"
-                      " document.documentElement.dataset.ready === '1' ? 'out' : null"),
+    ASSERT_EQ(Wait(b,
+                   "/index\\.html$/.test(location.pathname) &&"
+                   " document.documentElement.dataset.ready === '1' ? 'out' : null"),
               "out");
     for (int i = 0; i < 50 && manager()->window_count() > 0; ++i) {
       if (RefPtr<RootWindow> w = manager()->GetMainWindow()) w->Close(true);
@@ -158,7 +148,7 @@ class ContestEndToEnd : public PointerRoadTest {
 TEST_F(ContestEndToEnd, AStageIsJoinedItsReadingAndTestTakenAloudSentAndKeptAfterSigningInAgain) {
   RefPtr<engine::Browser> b = SignIn();
   ASSERT_TRUE(b);
-  WaitForStart(b);
+  ASSERT_NO_FATAL_FAILURE(WaitForShellStart(b));
 
   // --- 竞赛活动: the stage is open to join, not joined.
   ASSERT_EQ(OpenContestList(b), "false|true") << Console();
@@ -167,17 +157,19 @@ TEST_F(ContestEndToEnd, AStageIsJoinedItsReadingAndTestTakenAloudSentAndKeptAfte
 
   // --- Its details join it; the join is kept in the user's database.
   Press(b, std::string(kStageCard) + ".querySelector('.stage-open')");
-  ASSERT_EQ(Wait(b, "page(content()) === 'content_contestdetail.tpl' && ready(content()) &&"
-                    " content().querySelector('#actions .action') ?"
-                    " content().getElementById('stage-name').textContent : null"),
+  ASSERT_EQ(Wait(b,
+                 "page(content()) === 'content_contestdetail.tpl' && ready(content()) &&"
+                 " content().querySelector('#actions .action') ?"
+                 " content().getElementById('stage-name').textContent : null"),
             "英语朗读之星 选拔赛");
   Do(b, "content().documentElement.dataset.beforeJoin = '1';");
   Press(b, "content().getElementById('join')");
-  ASSERT_EQ(Wait(b, "page(content()) === 'content_contestdetail.tpl' && ready(content()) &&"
-                    " !content().documentElement.dataset.beforeJoin ?"
-                    " (content().getElementById('joined') || {}).textContent + '|' +"
-                    " !!content().getElementById('join') + '|' +"
-                    " !!content().getElementById('training') : null"),
+  ASSERT_EQ(Wait(b,
+                 "page(content()) === 'content_contestdetail.tpl' && ready(content()) &&"
+                 " !content().documentElement.dataset.beforeJoin ?"
+                 " (content().getElementById('joined') || {}).textContent + '|' +"
+                 " !!content().getElementById('join') + '|' +"
+                 " !!content().getElementById('training') : null"),
             "已报名|false|true");
   EXPECT_TRUE(runner_->IsUserJoined(kActivity, kStage));
   Screen(b, "joined");
@@ -190,36 +182,38 @@ TEST_F(ContestEndToEnd, AStageIsJoinedItsReadingAndTestTakenAloudSentAndKeptAfte
   Screen(b, "list_joined");
 
   // --- The training home lists the stage's group with both resources still to download.
-  OpenTraining(b);
-  EXPECT_EQ(Wait(b, Resource(kReading) + ".className + '|' + " + Resource(kTest) + ".className + '|' + " +
-                        Resource(kReading) + ".querySelector('.go').textContent"),
-            "unit res none_zipfile|unit res none_zipfile|下载");
+  ASSERT_NO_FATAL_FAILURE(OpenTraining(b));
+  EXPECT_EQ(
+      Wait(b, Resource(kReading) + ".className + '|' + " + Resource(kTest) + ".className + '|' + " +
+                  Resource(kReading) + ".querySelector('.go').textContent"),
+      "unit res none_zipfile|unit res none_zipfile|下载");
   EXPECT_EQ(Wait(b, std::string(kGroupDoc) + ".getElementById('group-name').textContent"),
             "初赛训练");
   EXPECT_EQ(GroupState(b), "尚未训练||");
   Screen(b, "training");
 
   // --- The reading comes down and opens in the popup with its three clauses.
-  Download(b, kReading, "list.xml");
+  ASSERT_NO_FATAL_FAILURE(Download(b, kReading, "list.xml"));
   Press(b, Resource(kReading) + ".querySelector('.go')");
-  ASSERT_EQ(Wait(b, "page(popup()) === 'pop_zvdsreading.tpl' &&"
-                    " page(frame()) === 'zvdsreading_ifm.tpl' && ready(frame()) ?"
-                    " frame().querySelectorAll('.clause').length + '|' +"
-                    " frame().getElementById('title').textContent : null"),
+  ASSERT_EQ(Wait(b,
+                 "page(popup()) === 'pop_zvdsreading.tpl' &&"
+                 " page(frame()) === 'zvdsreading_ifm.tpl' && ready(frame()) ?"
+                 " frame().querySelectorAll('.clause').length + '|' +"
+                 " frame().getElementById('title').textContent : null"),
             "3|初赛训练 [朗读：My School Day]")
       << Console();
   Screen(b, "reading");
 
   // --- 逐句练习 opens the first clause on its own, over the reading.
-  const std::string first =
-      Wait(b, "frame().querySelector('.clause .clause-text').textContent");
+  const std::string first = Wait(b, "frame().querySelector('.clause .clause-text').textContent");
   Press(b, "frame().querySelector('.clause .detail')");
-  EXPECT_EQ(Wait(b, "(function(o) { var l = inner(o, 'frame');"
-                    "  return page(o) === 'zvdsreading_level2.tpl' &&"
-                    "   page(l) === 'zvdsreading_level2_ifm.tpl' && ready(l) &&"
-                    "   l.querySelector('.clause.single') ?"
-                    "   l.querySelector('.clause-text').textContent : null; })"
-                    "(inner(frame(), 'level2-frame'))"),
+  EXPECT_EQ(Wait(b,
+                 "(function(o) { var l = inner(o, 'frame');"
+                 "  return page(o) === 'zvdsreading_level2.tpl' &&"
+                 "   page(l) === 'zvdsreading_level2_ifm.tpl' && ready(l) &&"
+                 "   l.querySelector('.clause.single') ?"
+                 "   l.querySelector('.clause-text').textContent : null; })"
+                 "(inner(frame(), 'level2-frame'))"),
             first);
   Screen(b, "reading_clause");
   Press(b, "frame().getElementById('level2-close')");
@@ -233,8 +227,9 @@ TEST_F(ContestEndToEnd, AStageIsJoinedItsReadingAndTestTakenAloudSentAndKeptAfte
   Screen(b, "reading_scored");
   const std::string reading_shown = Wait(b, "frame().getElementById('unit-score').textContent");
   Press(b, "frame().getElementById('submit')");
-  ASSERT_EQ(Wait(b, "(function(s) { return s && s !== '正在上传…' ? s : null; })"
-                    "(frame().getElementById('upload-status').textContent)"),
+  ASSERT_EQ(Wait(b,
+                 "(function(s) { return s && s !== '正在上传…' ? s : null; })"
+                 "(frame().getElementById('upload-status').textContent)"),
             "已上传")
       << Console();
   EXPECT_EQ(Rows("select objId, unitId, type, actionType, isReady from zav_resultlist"
@@ -251,16 +246,17 @@ TEST_F(ContestEndToEnd, AStageIsJoinedItsReadingAndTestTakenAloudSentAndKeptAfte
   }
 
   // --- Closed, the training frame shows the group submitted.
-  ClosePopup(b);
+  ASSERT_NO_FATAL_FAILURE(ClosePopup(b));
   EXPECT_EQ(GroupState(b), "已提交||");
   Screen(b, "training_read");
 
   // --- The test comes down and opens with its two recordings.
-  Download(b, kTest, "list.xml");
+  ASSERT_NO_FATAL_FAILURE(Download(b, kTest, "list.xml"));
   Press(b, Resource(kTest) + ".querySelector('.go')");
-  ASSERT_EQ(Wait(b, "page(popup()) === 'pop_zvdstest_level2.tpl' && ready(popup()) ?"
-                    " popup().querySelectorAll('.test-recording').length + '|' +"
-                    " popup().getElementById('title').textContent : null"),
+  ASSERT_EQ(Wait(b,
+                 "page(popup()) === 'pop_zvdstest_level2.tpl' && ready(popup()) ?"
+                 " popup().querySelectorAll('.test-recording').length + '|' +"
+                 " popup().getElementById('title').textContent : null"),
             "2|口语测试：Hello and Goodbye")
       << Console();
   Screen(b, "test");
@@ -271,11 +267,12 @@ TEST_F(ContestEndToEnd, AStageIsJoinedItsReadingAndTestTakenAloudSentAndKeptAfte
   ASSERT_EQ(Wait(b, "popup().documentElement.dataset.state === 'running' ? 'running' : null"),
             "running");
   for (int i = 0; i < 2; ++i) {
-    const std::string line = "popup().querySelectorAll('.test-recording')[" + std::to_string(i) + "]";
+    const std::string line =
+        "popup().querySelectorAll('.test-recording')[" + std::to_string(i) + "]";
     ASSERT_EQ(Wait(b, line + ".classList.contains('current') ? 'recording' : null", 40000),
               "recording")
-        << "slot " << i << " never started: "
-        << Wait(b, "popup().getElementById('status').textContent");
+        << "slot " << i
+        << " never started: " << Wait(b, "popup().getElementById('status').textContent");
     const std::vector<int16_t> said = Speech(
         Wait(b, line + ".closest('.test-item').querySelector('.test-item-name').textContent"));
     ASSERT_FALSE(said.empty()) << "espeak-ng could not speak";
@@ -286,14 +283,14 @@ TEST_F(ContestEndToEnd, AStageIsJoinedItsReadingAndTestTakenAloudSentAndKeptAfte
   }
 
   // --- Kept with its recordings and sent, the test shows its score.
-  const std::string taken =
-      Wait(b, "popup().documentElement.dataset.upload ?"
-              " [].map.call(popup().querySelectorAll('.test-recording .score'),"
-              "   function(s) { return s.textContent; }).join(',') + '|' +"
-              " popup().getElementById('test-score').textContent + '|' +"
-              " popup().getElementById('status').textContent + '|' +"
-              " popup().documentElement.dataset.upload : null",
-           60000);
+  const std::string taken = Wait(b,
+                                 "popup().documentElement.dataset.upload ?"
+                                 " [].map.call(popup().querySelectorAll('.test-recording .score'),"
+                                 "   function(s) { return s.textContent; }).join(',') + '|' +"
+                                 " popup().getElementById('test-score').textContent + '|' +"
+                                 " popup().getElementById('status').textContent + '|' +"
+                                 " popup().documentElement.dataset.upload : null",
+                                 60000);
   ASSERT_NE(taken, "<none>") << Wait(b, "popup().getElementById('status').textContent") << "\n"
                              << Console();
   std::vector<std::string> parts;
@@ -304,7 +301,8 @@ TEST_F(ContestEndToEnd, AStageIsJoinedItsReadingAndTestTakenAloudSentAndKeptAfte
   }
   ASSERT_EQ(parts.size(), 5u) << taken;
   ASSERT_TRUE(AllNumbers({parts[0], parts[1], parts[2]}, 3)) << taken;
-  for (int i = 0; i < 2; ++i) EXPECT_GE(std::stod(parts[i]), 40) << "a sentence said right scored low";
+  for (int i = 0; i < 2; ++i)
+    EXPECT_GE(std::stod(parts[i]), 40) << "a sentence said right scored low";
   EXPECT_EQ(parts[3], "成绩已保存");
   EXPECT_EQ(parts[4], "已上传");
   const std::string test_shown = parts[2];
@@ -344,36 +342,38 @@ TEST_F(ContestEndToEnd, AStageIsJoinedItsReadingAndTestTakenAloudSentAndKeptAfte
 
   // --- The answer page beside the taken test shows its score and the download's page.
   Press(b, "popup().getElementById('show-answer')");
-  EXPECT_EQ(Wait(b, "(function(a) { return page(a) === 'pop_zvdstest_answer.tpl' && loaded(a) &&"
-                    "  a.getElementById('page') ? a.getElementById('result').textContent : null;"
-                    " })(inner(popup(), 'answer-frame'))"),
+  EXPECT_EQ(Wait(b,
+                 "(function(a) { return page(a) === 'pop_zvdstest_answer.tpl' && loaded(a) &&"
+                 "  a.getElementById('page') ? a.getElementById('result').textContent : null;"
+                 " })(inner(popup(), 'answer-frame'))"),
             OneDecimal(test_score));
   Screen(b, "test_answer");
   Press(b, "inner(popup(), 'answer-frame').getElementById('back')");
   ASSERT_EQ(Wait(b, "popup().getElementById('answer-dialog').hidden ? 'back' : null"), "back");
 
-  ClosePopup(b);
+  ASSERT_NO_FATAL_FAILURE(ClosePopup(b));
   EXPECT_EQ(GroupState(b), "已提交||");
   Screen(b, "training_done");
 
   // --- Signed out and in again: the stage is still joined, its resources still here and the
   // test shows its result as the last one.
-  SignOut(b);
+  ASSERT_NO_FATAL_FAILURE(SignOut(b));
   b = SignIn();
   ASSERT_TRUE(b);
-  WaitForStart(b);
+  ASSERT_NO_FATAL_FAILURE(WaitForShellStart(b));
   ASSERT_EQ(OpenContestList(b), "true|false");
   EXPECT_TRUE(runner_->IsUserJoined(kActivity, kStage));
   Screen(b, "list_again");
-  OpenTraining(b);
+  ASSERT_NO_FATAL_FAILURE(OpenTraining(b));
   EXPECT_EQ(Wait(b, Resource(kReading) + ".className + '|' + " + Resource(kTest) + ".className"),
             "unit res already_zipfile|unit res already_zipfile");
   EXPECT_EQ(GroupState(b), "已提交||");
   Screen(b, "training_again");
   Press(b, Resource(kTest) + ".querySelector('.go')");
-  EXPECT_EQ(Wait(b, "page(popup()) === 'pop_zvdstest_level2.tpl' && ready(popup()) ?"
-                    " popup().getElementById('score-label').textContent + '|' +"
-                    " popup().getElementById('test-score').textContent : null"),
+  EXPECT_EQ(Wait(b,
+                 "page(popup()) === 'pop_zvdstest_level2.tpl' && ready(popup()) ?"
+                 " popup().getElementById('score-label').textContent + '|' +"
+                 " popup().getElementById('test-score').textContent : null"),
             "上次的成绩|" + std::to_string(std::lround(test_score)));
   Screen(b, "test_again");
 }

@@ -76,6 +76,19 @@ class PointerRoadTest : public DemoShellTest {
     if (pointer_) XCloseDisplay(pointer_);
   }
 
+  // Signed in, the start page stands and the shell has brought its lists down, so that no
+  // later reload of the frame swallows a step.
+  void WaitForShellStart(const engine::RefPtr<engine::Browser>& b) {
+    ASSERT_EQ(Wait(b,
+                   "['menu', 'tasks', 'exams', 'parts', 'films', 'contests', 'results']"
+                   ".every(function(k) { return document.documentElement.dataset[k] === '1'; })"
+                   " && page(content()) === 'main_afterlogin.tpl' && loaded(content()) ?"
+                   " 'up' : null",
+                   60000),
+              "up")
+        << Routes();
+  }
+
   // Asks `expression` (with the shell's and popup's frame helpers) under a tag of its own.
   std::string Wait(const engine::RefPtr<engine::Browser>& b, const std::string& expression,
                    int timeout_ms = 30000) {

@@ -83,9 +83,9 @@ when(contestsDown, function() {
 )");
   EXPECT_EQ(road, (std::vector<std::string>{"英语朗读之星 选拔赛,春季英语口语大赛 初赛", "2",
                                             "英语朗读之星 选拔赛", "进入训练,大赛介绍", "已报名",
-                                            "false", "false", "1", "已报名", "秋季英语演讲比赛 决赛",
-                                            "秋季英语演讲比赛 决赛", "查看成绩",
-                                            "上一届比赛，成绩已公布。"}));
+                                            "false", "false", "1", "已报名",
+                                            "秋季英语演讲比赛 决赛", "秋季英语演讲比赛 决赛",
+                                            "查看成绩", "上一届比赛，成绩已公布。"}));
   EXPECT_TRUE(runner_.IsUserJoined(9801, 9803));
 
   // Signed out and in again, with the database opened anew: the stage is still joined.
@@ -187,21 +187,21 @@ when(contestsDown, function() { next(from); });
   shown.insert(shown.end(), reading_pages.begin(), reading_pages.end());
   const std::string reading = "3 初赛训练 [朗读：My School Day]";
   const std::vector<std::string> wanted = {
-                       "content_contestlist.tpl: 英语朗读之星 选拔赛,春季英语口语大赛 初赛",
-                       "content_contestdetail.tpl: 英语朗读之星 选拔赛 进入训练,大赛介绍",
-                       "content_contestlist_history.tpl: 秋季英语演讲比赛 决赛",
-                       "content_contestdetail_history.tpl: 秋季英语演讲比赛 决赛 查看成绩",
-                       "main_trainingZvds.tpl: 朗读：My School Day,口语测试：Hello and Goodbye 初赛训练",
-                       "main_trainingZvds_ifm.tpl: 朗读：My School Day,口语测试：Hello and Goodbye 初赛训练",
-                       "zvdsreading.tpl: " + reading,
-                       "pop_zvdsreading.tpl: " + reading,
-                       "zvdsreading_ifm.tpl: " + reading,
-                       "pop_zvdsreading_ifm.tpl: " + reading,
-                       "zvdsreading_level2.tpl: I go to school by bus.",
-                       "pop_zvdsreading_level2.tpl: I go to school by bus.",
-                       "zvdsreading_level2_ifm.tpl: I go to school by bus.",
-                       "pop_zvdsreading_level2_ifm.tpl: I go to school by bus.",
-                       "pop_zvdstest_level2.tpl: 2 口语测试：Hello and Goodbye false"};
+      "content_contestlist.tpl: 英语朗读之星 选拔赛,春季英语口语大赛 初赛",
+      "content_contestdetail.tpl: 英语朗读之星 选拔赛 进入训练,大赛介绍",
+      "content_contestlist_history.tpl: 秋季英语演讲比赛 决赛",
+      "content_contestdetail_history.tpl: 秋季英语演讲比赛 决赛 查看成绩",
+      "main_trainingZvds.tpl: 朗读：My School Day,口语测试：Hello and Goodbye 初赛训练",
+      "main_trainingZvds_ifm.tpl: 朗读：My School Day,口语测试：Hello and Goodbye 初赛训练",
+      "zvdsreading.tpl: " + reading,
+      "pop_zvdsreading.tpl: " + reading,
+      "zvdsreading_ifm.tpl: " + reading,
+      "pop_zvdsreading_ifm.tpl: " + reading,
+      "zvdsreading_level2.tpl: I go to school by bus.",
+      "pop_zvdsreading_level2.tpl: I go to school by bus.",
+      "zvdsreading_level2_ifm.tpl: I go to school by bus.",
+      "pop_zvdsreading_level2_ifm.tpl: I go to school by bus.",
+      "pop_zvdstest_level2.tpl: 2 口语测试：Hello and Goodbye false"};
   ASSERT_EQ(shown.size(), wanted.size()) << ::testing::PrintToString(shown);
   for (size_t i = 0; i < wanted.size(); ++i) EXPECT_EQ(shown[i], wanted[i]);
 }

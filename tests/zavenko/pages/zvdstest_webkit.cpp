@@ -307,8 +307,8 @@ when(function() { return ready(win()); }, function() {
   const std::string uuid = Query("select resultUuid from zav_resultlist");
   ASSERT_GT(uuid.size(), 1u);
   EXPECT_EQ(s.fields.at("type"), "1");
-  EXPECT_EQ(s.fields.at("files").find(uuid.substr(0, uuid.size() - 1) + "@7@9801@zt_9802_9805_9812_"),
-            0u)
+  EXPECT_EQ(
+      s.fields.at("files").find(uuid.substr(0, uuid.size() - 1) + "@7@9801@zt_9802_9805_9812_"), 0u)
       << s.fields.at("files");
   int mp3s = 0;
   for (const auto& f : std::filesystem::directory_iterator(
@@ -340,8 +340,8 @@ when(function() { return ready(win()); }, function() {
 });
 )");
   std::filesystem::remove(dir_->Join("task_wav_up"));
-  EXPECT_EQ(report, (std::vector<std::string>{"成绩已保存，录音保存失败，请重试", "", "true",
-                                               "true"}));
+  EXPECT_EQ(report,
+            (std::vector<std::string>{"成绩已保存，录音保存失败，请重试", "", "true", "true"}));
   EXPECT_EQ(Query("select isUploadedWav, isUploaded, length(sendData) > 0 from zav_resultlist"),
             "0|0|1;");
   EXPECT_EQ(g_store->Submissions().size(), sent_before);
