@@ -29,13 +29,6 @@ constexpr char kPartBUnit[] =
     "(function() { var l = inner(inner(content(), 'frame'), 'frame');"
     " return l && l.querySelector('.oral-unit[data-unit-id=\"9702\"]'); })()";
 
-// The navigation's link labelled `label`.
-std::string NavLink(const std::string& label) {
-  return "[].filter.call(document.querySelectorAll('#nav a'), function(a) {"
-         " return a.textContent.trim() === '" +
-         label + "'; })[0]";
-}
-
 class ExamEndToEnd : public PointerRoadTest {
  protected:
   ExamEndToEnd() : PointerRoadTest("e2e_exam_") {}
@@ -49,15 +42,8 @@ class ExamEndToEnd : public PointerRoadTest {
 TEST_F(ExamEndToEnd, ThePaperIsTakenAloudAgainstItsClockScoredAndListedThenAPartBUnitOpens) {
   RefPtr<engine::Browser> b = SignIn();
   ASSERT_TRUE(b);
-  // The start page stands and the shell has brought the exams and the oral catalogue down,
-  // so that no later reload of the frame swallows a step.
-  ASSERT_EQ(Wait(b,
-                 "['menu', 'tasks', 'exams', 'parts', 'films', 'contests', 'results'].every(function(k) {"
-                 "   return document.documentElement.dataset[k] === '1'; }) &&"
-                 " page(content()) === 'main_afterlogin.tpl' && loaded(content()) ? 'up' : null",
-                 60000),
-            "up")
-      << Routes();
+  // The shell has brought the exams and the oral catalogue down.
+  ASSERT_NO_FATAL_FAILURE(WaitForShellStart(b));
 
   // --- 在线测试 lists the open paper, not yet downloaded.
   PressUntil(b, NavLink("在线测试"), "page(content()) === 'right_pqbklist.tpl'");

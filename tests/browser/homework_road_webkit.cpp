@@ -28,35 +28,6 @@ class HomeworkEndToEnd : public PointerRoadTest {
  protected:
   HomeworkEndToEnd() : PointerRoadTest("e2e_homework_") {}
 
-  // Says each of `lines` (nodes of document `doc`, a script expression) with its own text into
-  // the microphone as its 说 is pressed, and waits for its score; the scores in order.
-  std::vector<std::string> SayEach(const RefPtr<engine::Browser>& b, const std::string& doc,
-                                   const std::string& lines, const std::string& text_of) {
-    std::vector<std::string> scores;
-    const std::string count = Wait(b, doc + ".querySelectorAll('" + lines + "').length");
-    for (int i = 0; i < std::stoi(count == "<none>" ? "0" : count); ++i) {
-      const std::string line =
-          doc + ".querySelectorAll('" + lines + "')[" + std::to_string(i) + "]";
-      const std::string text = Wait(b, line + text_of);
-      std::vector<int16_t> said = Speech(text);
-      EXPECT_FALSE(said.empty()) << "espeak-ng could not say " << text;
-      if (said.empty()) return scores;
-      mic_->Play(said);
-      Press(b, line + ".querySelector('.say')");
-      if (!engine::RunMessageLoopUntil([] { return mic_->Played(); }, 20000)) {
-        ADD_FAILURE() << text << ": nobody recorded\n" << Console();
-        return scores;
-      }
-      scores.push_back(Wait(b,
-                            "(function(l) { var s = l.querySelector('.score').textContent;"
-                            " return s !== '' ? s : null; })(" +
-                                line + ")",
-                            60000));
-      EXPECT_NE(scores.back(), "<none>") << text << ": no score\n" << Console();
-    }
-    return scores;
-  }
-
   // Opens practice `n` of the task page in the popup, says every line of its frame, submits
   // the unit's result and closes the popup; the scores.
   std::vector<std::string> Practise(const RefPtr<engine::Browser>& b, int n,

@@ -78,6 +78,19 @@ class PointerRoadTest : public DemoShellTest {
     if (pointer_) XCloseDisplay(pointer_);
   }
 
+  // Signed in, the start page stands and the shell has brought its lists down, so that no
+  // later reload of the frame swallows a step.
+  void WaitForShellStart(const engine::RefPtr<engine::Browser>& b) {
+    ASSERT_EQ(Wait(b,
+                   "['menu', 'tasks', 'exams', 'parts', 'films', 'contests', 'results']"
+                   ".every(function(k) { return document.documentElement.dataset[k] === '1'; })"
+                   " && page(content()) === 'main_afterlogin.tpl' && loaded(content()) ?"
+                   " 'up' : null",
+                   60000),
+              "up")
+        << Routes();
+  }
+
   // Asks `expression` (with the shell's and popup's frame helpers and the road's own) under a
   // tag of its own.
   std::string Wait(const engine::RefPtr<engine::Browser>& b, const std::string& expression,
@@ -120,6 +133,36 @@ class PointerRoadTest : public DemoShellTest {
   // Presses `first` (the first of its kind still there) until none is left.
   void PressEach(const engine::RefPtr<engine::Browser>& b, const std::string& first) {
     for (int i = 0; i < 10 && Wait(b, first + " ? 'more' : 'none'") == "more"; ++i) Press(b, first);
+  }
+
+  // Says each of `lines` (nodes of document `doc`, a script expression) with its own text
+  // (`text_of`, a script suffix on the node) into the microphone as its 说 is pressed, and
+  // waits for its score; the scores in order.
+  std::vector<std::string> SayEach(const engine::RefPtr<engine::Browser>& b, const std::string& doc,
+                                   const std::string& lines, const std::string& text_of) {
+    std::vector<std::string> scores;
+    const std::string count = Wait(b, doc + ".querySelectorAll('" + lines + "').length");
+    for (int i = 0; i < std::stoi(count == "<none>" ? "0" : count); ++i) {
+      const std::string line =
+          doc + ".querySelectorAll('" + lines + "')[" + std::to_string(i) + "]";
+      const std::string text = Wait(b, line + text_of);
+      std::vector<int16_t> said = Speech(text);
+      EXPECT_FALSE(said.empty()) << "espeak-ng could not say " << text;
+      if (said.empty()) return scores;
+      mic_->Play(said);
+      Press(b, line + ".querySelector('.say')");
+      if (!engine::RunMessageLoopUntil([] { return mic_->Played(); }, 20000)) {
+        ADD_FAILURE() << text << ": nobody recorded\n" << Console();
+        return scores;
+      }
+      scores.push_back(Wait(b,
+                            "(function(l) { var s = l.querySelector('.score').textContent;"
+                            " return s !== '' ? s : null; })(" +
+                                line + ")",
+                            60000));
+      EXPECT_NE(scores.back(), "<none>") << text << ": no score\n" << Console();
+    }
+    return scores;
   }
 
   void Screen(const engine::RefPtr<engine::Browser>& b, const std::string& step) {
@@ -172,6 +215,13 @@ class PointerRoadTest : public DemoShellTest {
 };
 inline zavtest::TempDir* PointerRoadTest::mic_dir_ = nullptr;
 inline zavtest::FifoMicrophone* PointerRoadTest::mic_ = nullptr;
+
+// The shell navigation's link labelled `label`.
+inline std::string NavLink(const std::string& label) {
+  return "[].filter.call(document.querySelectorAll('#nav a'), function(a) {"
+         " return a.textContent.trim() === '" +
+         label + "'; })[0]";
+}
 
 // True when `scores` holds `n` texts, each a number.
 inline bool AllNumbers(const std::vector<std::string>& scores, size_t n) {

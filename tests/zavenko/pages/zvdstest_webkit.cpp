@@ -21,6 +21,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
 #include "tests/zavenko/pages/shell_client.h"
+#include "zavenko/bridge/zav_login_info.h"
 #include "zavenko/eval/speech_audio.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/unzip.h"
@@ -114,6 +115,11 @@ class ZvdstestWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
     runner_.CreateJobPools();
     runner_.SetServerUrl(g_fake->BaseUrl());
     runner_.SetSessionKey(kSessionKey);
+    // The web process names the recordings it keeps after the user signed in.
+    LoginInfoFields login;
+    login.user_id = 7;
+    login.session_key = kSessionKey;
+    PublishLoginInfo(nullptr, LoginInfoJson(login));
   }
   std::string Query(const std::string& sql) {
     zavtest::RawSqlite raw(dir_->Join("7.db"));
@@ -251,8 +257,9 @@ when(function() { return ready(win()); }, function() {
 
 // 开始测试 runs the demo resource against its schedule: each slot is recorded at its time
 // with the right sentence said into the microphone and scored by the local engine; the
-// test's score is kept under the contest's ids and reaches the fake service as an activity
-// result.
+// test's score is kept under the contest's ids with its two takes (the group uploads its
+// recordings), made into MP3 files, and reaches the fake service as an activity result that
+// names them.
 TEST_F(ZvdstestWebkit, DemoTestRunsItsScheduleAndKeepsItsResultUnderTheContest) {
   ASSERT_FALSE(g_first->empty()) << "flite or espeak-ng could not speak";
   UnpackDemoResource();
@@ -282,9 +289,10 @@ when(function() { return ready(win()); }, function() {
   EXPECT_EQ(client->recordings, 2u);
   // Kept under the negated stage, the activity, the group and the resource, and sent.
   const std::string row = Query(
-      "select objId, unitId, type, actionType, isReady, isUploaded, round(fraction, 1) from "
+      "select objId, unitId, type, actionType, isReady, isUploaded, isUploadedWav, "
+      "length(sendData) - length(replace(sendData, ';', '')) + 1, round(fraction, 1) from "
       "zav_resultlist");
-  EXPECT_EQ(row.substr(0, row.rfind('|')), "-9802|9801|9805|9812|1|1") << row;
+  EXPECT_EQ(row.substr(0, row.rfind('|')), "-9802|9801|9805|9812|1|1|1|2") << row;
   const double kept = std::stod(row.substr(row.rfind('|') + 1));
   EXPECT_NEAR(kept, std::stod(report[3]), 0.5);  // the page shows it whole
   const std::vector<zavtest::FakeSubmission> sent = g_store->Submissions();
@@ -296,6 +304,47 @@ when(function() { return ready(win()); }, function() {
   EXPECT_EQ(s.fields.at("resGroupId"), "9805");
   EXPECT_EQ(s.fields.at("resId"), "9812");
   EXPECT_NEAR(std::stod(s.fields.at("fraction")), kept, 0.05);
+  const std::string uuid = Query("select resultUuid from zav_resultlist");
+  ASSERT_GT(uuid.size(), 1u);
+  EXPECT_EQ(s.fields.at("type"), "1");
+  EXPECT_EQ(
+      s.fields.at("files").find(uuid.substr(0, uuid.size() - 1) + "@7@9801@zt_9802_9805_9812_"), 0u)
+      << s.fields.at("files");
+  int mp3s = 0;
+  for (const auto& f : std::filesystem::directory_iterator(
+           dir_->Join("task_wav_up/" + uuid.substr(0, uuid.size() - 1))))
+    mp3s += f.path().extension() == ".mp3";
+  EXPECT_EQ(mp3s, 2);
+}
+
+// Takes that cannot be made into their MP3 files (the upload folder's name is taken by a
+// file) fail the save as the page says: the score is kept but nothing goes to the service
+// without its recordings, 重新保存 is offered, and closing asks first.
+TEST_F(ZvdstestWebkit, TakesThatCannotBeKeptAreNotSentAndOfferASecondSave) {
+  ASSERT_FALSE(g_first->empty()) << "flite or espeak-ng could not speak";
+  UnpackDemoResource();
+  std::filesystem::remove_all(dir_->Join("task_wav_up"));
+  dir_->WriteFile("task_wav_up", "");
+  const size_t sent_before = g_store->Submissions().size();
+  const std::vector<std::string> report =
+      Run("pop_zvdstest_level2_takes_refused", kDemoPage,
+          new SpeakingClient(dir_->path(), {*g_first, *g_second}), R"(
+when(function() { return ready(win()); }, function() {
+  var w = win();
+  q(w, '#start').click();
+  when(function() { return !q(w, '#keep-again').hidden; }, function() {
+    report([text(w, '#status'), text(w, '#upload-status'),
+            w.document.documentElement.dataset.kept === undefined,
+            w.zavConfirmClose(function() {})]);
+  });
+});
+)");
+  std::filesystem::remove(dir_->Join("task_wav_up"));
+  EXPECT_EQ(report,
+            (std::vector<std::string>{"成绩已保存，录音保存失败，请重试", "", "true", "true"}));
+  EXPECT_EQ(Query("select isUploadedWav, isUploaded, length(sendData) > 0 from zav_resultlist"),
+            "0|0|1;");
+  EXPECT_EQ(g_store->Submissions().size(), sent_before);
 }
 
 // Closing a running test asks first; staying keeps the test running.

@@ -157,15 +157,6 @@
     };
   }
 
-  // The takes held in memory: keeping them for sending moves them out of reach of the page.
-  function holdTakes() {
-    return Promise.all(t.scored.map(function(rec) {
-      if (!rec.wav || rec.wav.indexOf('blob:') === 0) return null;
-      return kit.readSound(rec.wav).then(function(bytes) {
-        rec.wav = URL.createObjectURL(new Blob([bytes], {type: 'audio/wav'}));
-      }, function() {});
-    }));
-  }
   // The takes to send, one item each of five fields, the second the recording's name; the
   // others are numbers, so no text of the paper can break an item.
   function takeList() {
@@ -193,7 +184,7 @@
       resultContent: JSON.stringify(s.sections), answer: JSON.stringify(answers)
     }).then(function() { scoreKept = true; })).then(function() {
       if (takesKept) return;
-      return holdTakes().then(function() {
+      return T.holdTakes(t).then(function() {
         return zav.query('Exam.SavePqbkScore', {
           resultUuid: '', objId: Number(paper.testId) || 0, unitId: Number(paper.paperId) || 0,
           unitType: Number(paper.unitType) || 0, actionType: 0,

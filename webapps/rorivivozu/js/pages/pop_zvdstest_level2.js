@@ -3,8 +3,9 @@
 // (after a beep when the test asks for one), saved and scored by the local engine against its
 // item's text. When the schedule has run out, the test's score (its points as a share of what
 // the recordings can earn) is kept under the contest's ids (the negated stage, the activity,
-// the resource group and the resource) and sent. A stage that shows no scores keeps them
-// without showing them. The last kept result shows until this sitting ends.
+// the resource group and the resource) and sent; a group that uploads its recordings keeps
+// the takes with it, made into MP3 files for the upload queue. A stage that shows no scores
+// keeps them without showing them. The last kept result shows until this sitting ends.
 (function() {
   'use strict';
   var $ = zav.$;
@@ -131,28 +132,48 @@
     });
   }
 
-  // The test's result under the contest's ids; sent at once, as every contest result is.
+  // The takes to send, one item each of five fields, the second the recording's name; the
+  // others are numbers, so no text of the test can break an item.
+  function takeList() {
+    return t.scored.filter(function(rec) { return rec.wav && t.scores.has(rec.index); })
+        .map(function(rec) {
+          return [Number(test.activityId) || 0, recordingName(rec), rec.index,
+                  Number(test.resId) || 0, Math.round(t.scores.get(rec.index))].join('@');
+        }).join(';');
+  }
+
+  // The test's result under the contest's ids, with its recordings when the group uploads
+  // them; sent at once, as every contest result is.
   function keep() {
     if (keeping || kept) return;
     keeping = true;
     $('keep-again').hidden = true;
     setText('status', '正在保存成绩…', 'muted');
     setText('upload-status', '');
-    kit.submit({
-      uuid: test.resultUuid, objId: -(Number(test.stageId) || 0), unitId: test.activityId,
-      unitType: test.resGroupId, actionType: Number(test.resId) || 0, score: t.score(),
-      onKept: function(uuid) {
-        test.resultUuid = uuid;
-        kept = true;
-        document.documentElement.dataset.kept = '1';
-        setText('status', '成绩已保存', 'success-text');
-        setText('upload-status', '正在上传…');
-      }
+    var withTakes = Number(test.uploadAudio) > 0;
+    (withTakes ? T.holdTakes(t) : Promise.resolve()).then(function() {
+      return kit.submit({
+        uuid: test.resultUuid, objId: -(Number(test.stageId) || 0), unitId: test.activityId,
+        unitType: test.resGroupId, actionType: Number(test.resId) || 0, score: t.score(),
+        sendData: withTakes ? takeList() : undefined,
+        onKept: function(uuid) {
+          test.resultUuid = uuid;
+          kept = true;
+          document.documentElement.dataset.kept = '1';
+          setText('status', '成绩已保存', 'success-text');
+          setText('upload-status', '正在上传…');
+        }
+      });
     }).then(function(upload) {
       setText('upload-status', upload);
       document.documentElement.dataset.upload = upload;
-    }, function() {
-      setText('status', '成绩保存失败，请重试', 'error-text');
+    }, function(e) {
+      // Kept without its recordings, the result is saved again whole (under its own id).
+      kept = false;
+      delete document.documentElement.dataset.kept;
+      setText('upload-status', '');
+      setText('status', e && e.recordings ? '成绩已保存，录音保存失败，请重试' :
+              '成绩保存失败，请重试', 'error-text');
       $('keep-again').hidden = false;
     }).then(function() { keeping = false; });
   }
@@ -166,7 +187,8 @@
     setText('clock', '');
     if (showScores) {
       setText('score-label', '本次得分');
-      kit.showScore($('test-score'), t.score());
+      // As it is kept (to one decimal), so that reopening the test shows the same number.
+      kit.showScore($('test-score'), Math.round(t.score() * 10) / 10);
     } else {
       setText('score-label', '本次测试已完成');
       setText('test-score', '');

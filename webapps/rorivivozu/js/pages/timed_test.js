@@ -103,6 +103,17 @@
     return t;
   };
 
+  // The takes held in memory: keeping them for sending moves their files out of the page's
+  // reach, and 我的录音 still plays them.
+  T.holdTakes = function(t) {
+    return Promise.all(t.scored.map(function(rec) {
+      if (!rec.wav || rec.wav.indexOf('blob:') === 0) return null;
+      return kit.readSound(rec.wav).then(function(bytes) {
+        rec.wav = URL.createObjectURL(new Blob([bytes], {type: 'audio/wav'}));
+      }, function() {});
+    }));
+  };
+
   // The test's one sound: read once, then played whole from a point or as one node's span.
   // `onEnd` runs when a part played to its end; a failure rejects with {message}.
   T.sound = function(address) {

@@ -159,25 +159,42 @@
 
   kit.kTaskWaits = '已保存，提交作业后上传';
 
-  // Keeps the unit's result under `actionType`, then has every pending result sent.
+  // Keeps the unit's result under `actionType`, then has every pending result sent. With
+  // `sendData` (its recordings, items of five "@" fields, the second a recording's name) the
+  // list is kept with the result and each recording made into the MP3 file the upload queue
+  // sends; a failure there rejects with {recordings: true}, the result itself kept.
   // Resolves with the upload's text; rejects when the result could not be kept.
   kit.submit = function(o) {
     var uuid = o.uuid || '';
     try { if (!uuid) uuid = app.createUuid(); } catch (e) { uuid = ''; }
     if (!uuid) return Promise.reject({message: ''});
-    return zav.query('Score.SaveEvalScore', {
+    var withList = typeof o.sendData === 'string';
+    var row = {
       resultUuid: uuid, objId: Number(o.objId) || 0, unitId: Number(o.unitId) || 0,
       unitType: Number(o.unitType) || 0, actionType: o.actionType,
       score: Math.round(o.score * 10) / 10, state: 1, fileNo: 0
-    }).then(function(kept) {
+    };
+    if (withList) row.sendData = o.sendData;
+    return zav.query(withList ? 'Score.SaveEvalScoreEx' : 'Score.SaveEvalScore', row).then(function(kept) {
       if (!kept) throw {message: ''};
       o.onKept(uuid);
+      if (withList && o.sendData) return kit.prepareRecordings(uuid, o.sendData);
+    }).then(function() {
       // A homework task's results are sent with the task's submission, not before.
       if ((Number(o.objId) || 0) > 0) return kit.kTaskWaits;
       return zav.request('SyncResultList', 0).then(function(reply) {
         return reply[0] === true ? '已上传' : '上传失败，稍后会再次上传';
       }, function() { return '网络连接失败，稍后会再次上传'; });
     });
+  };
+
+  // The MP3 files of the recordings `list` of the kept result `uuid`, for the upload queue.
+  kit.prepareRecordings = function(uuid, list) {
+    var user = 0;
+    try { user = Number(app.getCurUserId()) || 0; } catch (e) { user = 0; }
+    return zav.request('TaskWavSave', uuid, user, list).then(function(reply) {
+      if (reply[0] !== true) throw {message: '', recordings: true};
+    }, function() { throw {message: '', recordings: true}; });
   };
 
   // The question before closing or leaving drops scores: `pending()` tells whether there
