@@ -191,8 +191,10 @@ when(contestsDown, function() { next(from); });
       "content_contestdetail.tpl: 英语朗读之星 选拔赛 进入训练,大赛介绍",
       "content_contestlist_history.tpl: 秋季英语演讲比赛 决赛",
       "content_contestdetail_history.tpl: 秋季英语演讲比赛 决赛 查看成绩",
-      "main_trainingZvds.tpl: 朗读：My School Day,口语测试：Hello and Goodbye 初赛训练",
-      "main_trainingZvds_ifm.tpl: 朗读：My School Day,口语测试：Hello and Goodbye 初赛训练",
+      "main_trainingZvds.tpl: 朗读：My School Day,口语测试：Hello and Goodbye,配音：Breakfast Time "
+      "初赛训练",
+      "main_trainingZvds_ifm.tpl: 朗读：My School Day,口语测试：Hello and Goodbye,配音：Breakfast "
+      "Time 初赛训练",
       "zvdsreading.tpl: " + reading,
       "pop_zvdsreading.tpl: " + reading,
       "zvdsreading_ifm.tpl: " + reading,
