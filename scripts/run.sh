@@ -80,11 +80,12 @@ elif [[ -x "$bin/zav_fake_service" ]]; then
     echo "run: no demo data set; the fake service starts empty" >&2
     mkdir -p "$demo/resources"
   fi
-  # The demo user's rows that no sync brings (the mock exams) go straight into its database.
+  # The demo user's rows that no sync brings (the mock exams, a joined contest stage) go
+  # straight into its database.
   for rows in "$demo"/userdb/*.sql; do
     [[ -f "$rows" ]] || continue
     if ! command -v sqlite3 >/dev/null || ! sqlite3 "$bin/$(basename "$rows" .sql).db" <"$rows"; then
-      echo "run: cannot write $(basename "$rows" .sql).db; the demo's mock exams are missing" >&2
+      echo "run: cannot write $(basename "$rows" .sql).db; the demo's mock exams and join are missing" >&2
     fi
   done
   "$bin/zav_fake_service" --port 18080 "${seed[@]}" >"$build/fake-service.log" 2>&1 & pids+=($!)

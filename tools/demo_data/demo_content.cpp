@@ -244,6 +244,7 @@ void AddContests(DemoSet& s) {
   first.startTime = "today-10@080000";
   first.endTime = "today+20@180000";
   first.hot = true;
+  first.joined = true;
   first.actionTwoTitle = "大赛介绍";
   first.actionTwoUrl = "https://contest.example.com/spring";
   first.resources = resources;
@@ -257,6 +258,7 @@ void AddContests(DemoSet& s) {
   second.startTime = "today-3@080000";
   second.endTime = "today+30@180000";
   second.hot = false;
+  second.joined = false;
   s.contests.push_back(second);
   DemoContestStage past;
   past.activityId = 9807;
@@ -444,16 +446,30 @@ DemoSet Build() {
   // The oral-practice catalogue: one unit of each part, for the senior first grade, in the
   // demo user's area so that the oral test list shows the part A unit to a primary grade.
   s.oralTests = {
-      {9701, 4, "高一 口语 Part A 朗读", "高一", "演示区",
-       {{"1", "朗读句子",
+      {9701,
+       4,
+       "高一 口语 Part A 朗读",
+       "高一",
+       "演示区",
+       {{"1",
+         "朗读句子",
          {{"1", "I like reading books in the library.", 5, 4},
           {"2", "We often play football after school.", 5, 4}}}}},
-      {9702, 5, "高一 口语 Part B 情景问答", "高一", "演示区",
-       {{"1", "听问题，跟读回答",
-         {{"1", "I usually go to the park with my family.", 10, 5}}},
+      {9702,
+       5,
+       "高一 口语 Part B 情景问答",
+       "高一",
+       "演示区",
+       {{"1", "听问题，跟读回答", {{"1", "I usually go to the park with my family.", 10, 5}}},
         {"2", "回答问题", {{"1", "My favourite subject is English.", 10, 4}}}}},
-      {9703, 6, "高一 口语 Part C 话题简述", "高一", "演示区",
-       {{"1", "话题简述", {{"1", "Last weekend I visited my grandparents in the country.", 10, 6}}}}}};
+      {9703,
+       6,
+       "高一 口语 Part C 话题简述",
+       "高一",
+       "演示区",
+       {{"1",
+         "话题简述",
+         {{"1", "Last weekend I visited my grandparents in the country.", 10, 6}}}}}};
   // The exam papers of tests 9501 (the one the road takes) and 9502 (the scored one): a
   // read-aloud item and a question, one recording each, the whole schedule under a minute.
   const std::vector<DemoTestLevel> exam_levels = {{"优秀", {"发音准确，回答完整。"}},
@@ -476,12 +492,12 @@ DemoSet Build() {
         {"p2", "第二部分 回答问题", {{"1", "How do you usually go to school?", 10, 6}}}},
        exam_levels}};
   // The mock exam of oral practice, made of the part A, B and C units 9701 to 9703.
-  s.mockExams = {{9801,
-                  "高一 口语模拟考试（一）",
-                  "高一",
-                  "",
-                  {{9701, 4, "/zip/4/9701.zip"}, {9702, 5, "/zip/5/9702.zip"},
-                   {9703, 6, "/zip/6/9703.zip"}}}};
+  s.mockExams = {
+      {9801,
+       "高一 口语模拟考试（一）",
+       "高一",
+       "",
+       {{9701, 4, "/zip/4/9701.zip"}, {9702, 5, "/zip/5/9702.zip"}, {9703, 6, "/zip/6/9703.zip"}}}};
   AddContests(s);
   AddContestTest(s);
   // The reading resource 9811 of the contests' group.
@@ -490,24 +506,30 @@ DemoSet Build() {
                       {"We read English in the morning.", "", "我们早上读英语。"},
                       {"I like my school day.", "", "我喜欢我的校园生活。"}};
   // The dubbing catalogue's clips: one with its MP3 background, one with only the WAV.
-  s.dubbingClips = {
-      {9901, 3, 6, "Breakfast Time", "Dub the breakfast talk.",
-       {{"Lily", "I like apples.", "00:00.50", "00:02.00", "00:01.50"},
-        {"Ben", "I like bananas.", "00:02.30", "00:03.80", "00:01.50"},
-        {"Mum", "Let us eat together.", "00:04.10", "00:05.60", "00:01.50"}}},
-      {9902, 3, 4, "Hello, Friends", "Say hello to new friends.",
-       {{"Tom", "Hello, my name is Tom.", "00:00.30", "00:02.00", "00:01.70"},
-        {"Amy", "Nice to meet you.", "00:02.30", "00:03.70", "00:01.40"}},
-       true}};
+  s.dubbingClips = {{9901,
+                     3,
+                     6,
+                     "Breakfast Time",
+                     "Dub the breakfast talk.",
+                     {{"Lily", "I like apples.", "00:00.50", "00:02.00", "00:01.50"},
+                      {"Ben", "I like bananas.", "00:02.30", "00:03.80", "00:01.50"},
+                      {"Mum", "Let us eat together.", "00:04.10", "00:05.60", "00:01.50"}}},
+                    {9902,
+                     3,
+                     4,
+                     "Hello, Friends",
+                     "Say hello to new friends.",
+                     {{"Tom", "Hello, my name is Tom.", "00:00.30", "00:02.00", "00:01.70"},
+                      {"Amy", "Nice to meet you.", "00:02.30", "00:03.70", "00:01.40"}},
+                     true}};
   // The dubbing catalogue's clips and the dubbings shared of them: three by other users (one
   // name is markup, as a hostile user could choose) and one by the demo user.
   s.catalogueClips = {{9901, 1, "Breakfast Time", 1}, {9902, 2, "Hello, Friends", 0}};
-  s.sharedDubbings = {
-      {1002, 9901, "李小明", "dub_9901_1002.mp4", "20260904093000", 95},
-      {1003, 9901, "<img src=x onerror=alert(1)></script>", "dub_9901_1003.mp4",
-       "20260905101500", 88},
-      {1004, 9902, "王芳", "dub_9902_1004.mp4", "20260906160000", 91.5},
-      {1001, 9902, "我的问候配音", "dub_9902_1001.mp4", "20260907090000", 93}};
+  s.sharedDubbings = {{1002, 9901, "李小明", "dub_9901_1002.mp4", "20260904093000", 95},
+                      {1003, 9901, "<img src=x onerror=alert(1)></script>", "dub_9901_1003.mp4",
+                       "20260905101500", 88},
+                      {1004, 9902, "王芳", "dub_9902_1004.mp4", "20260906160000", 91.5},
+                      {1001, 9902, "我的问候配音", "dub_9902_1001.mp4", "20260907090000", 93}};
   // The exams: one open from yesterday for a year, so that it is open whenever the demo
   // runs, and one taken three days ago and scored.
   s.exams = {

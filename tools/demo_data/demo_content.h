@@ -243,6 +243,8 @@ struct DemoContestStage {
   int activityId = 0, stageId = 0, groupId = 0;
   std::string name, description, organizer, statusDesc, startTime, endTime;
   bool past = false, hot = false;
+  // Joined by the demo user: joins are kept only in the user's own database (userdb rows).
+  bool joined = false;
   std::string actionTwoTitle, actionTwoUrl;
   std::vector<DemoContestResource> resources;
 };
@@ -291,7 +293,7 @@ struct DemoSet {
   std::string trackText;  // the published dubbing, read aloud
   std::string menu;
   std::string stamp;
-  DemoTimedTest timedTest;  // the unit of the timed test task
+  DemoTimedTest timedTest;              // the unit of the timed test task
   std::vector<DemoOralTest> oralTests;  // the oral-practice catalogue's part units
   // The exam papers' units, of unit type 8, each in the folder of its test id.
   std::vector<DemoTimedTest> examPapers;

@@ -321,12 +321,19 @@ bool MakeVideo(const std::string& path, int seconds) {
 bool MakeVideoWithSound(const std::string& path, const std::string& sound_path) {
   const std::string ffmpeg = platform::FindProgramOnPath("ffmpeg");
   if (ffmpeg.empty()) return false;
-  const platform::ProcessResult r = platform::RunProcess(
-      {ffmpeg, "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-       "testsrc=size=320x240:rate=10", "-i", sound_path, "-shortest", "-c:v", "mpeg4", "-q:v",
-       "8", "-c:a", "aac", "-b:a", "64k", "-threads", "1", "-flags", "+bitexact", "-fflags",
-       "+bitexact", "-map_metadata", "-1", "-f", "mp4", path},
-      "", kSpeechTimeoutMs);
+  const platform::ProcessResult r =
+      platform::RunProcess({ffmpeg,    "-nostdin",  "-loglevel",
+                            "error",   "-y",        "-f",
+                            "lavfi",   "-i",        "testsrc=size=320x240:rate=10",
+                            "-i",      sound_path,  "-shortest",
+                            "-c:v",    "mpeg4",     "-q:v",
+                            "8",       "-c:a",      "aac",
+                            "-b:a",    "64k",       "-threads",
+                            "1",       "-flags",    "+bitexact",
+                            "-fflags", "+bitexact", "-map_metadata",
+                            "-1",      "-f",        "mp4",
+                            path},
+                           "", kSpeechTimeoutMs);
   return r.outcome == platform::ProcessResult::Outcome::kExited && r.exit_code == 0;
 }
 

@@ -43,6 +43,16 @@ std::string DemoUserRowsSql() {
         std::to_string(exam.testId) + ", " + Quoted(exam.testName) + ", " + Quoted(exam.picurl) +
         ", " + Quoted(exam.gradeName) + ", " + Quoted(UnitListJson(exam)) + ", 0);\n";
   }
+  // The stages the demo user has joined, kept as the program keeps a join.
+  sql += "CREATE TABLE IF NOT EXISTS zav_initializeInfo (" +
+         sql::FieldDefSet(sql::zav_initializeInfo_def).getDefinition() + ");\n";
+  for (const DemoContestStage& stage : Demo().contests) {
+    if (!stage.joined) continue;
+    const std::string key = Quoted("joinActivity" + std::to_string(stage.activityId) + "," +
+                                   std::to_string(stage.stageId));
+    sql += "DELETE FROM zav_initializeInfo WHERE initItem == " + key + ";\n";
+    sql += "INSERT INTO zav_initializeInfo (initItem, initValue) VALUES (" + key + ", '1');\n";
+  }
   return sql + "COMMIT;\n";
 }
 

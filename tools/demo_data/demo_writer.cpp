@@ -670,9 +670,9 @@ class Writer {
     parts.push_back({"preview.png", MakePng(320, 180, static_cast<uint32_t>(t.unitId)), ""});
     parts.push_back(
         {"answer.html", head + "<h2>参考答案</h2><ol>" + answers + "</ol></body></html>\n", ""});
-    parts.push_back({"overlay.html",
-                     head + "<p>听到提示音后开始作答，每段录音的时间见“录音安排”。</p></body></html>\n",
-                     ""});
+    parts.push_back(
+        {"overlay.html",
+         head + "<p>听到提示音后开始作答，每段录音的时间见“录音安排”。</p></body></html>\n", ""});
     zips_[OralTestZip(t)] = parts;
     return true;
   }
@@ -1125,7 +1125,7 @@ class Writer {
   std::map<std::string, std::vector<zavenko::FormSentence>> forms_;  // tree path -> form
   std::map<std::string, int> videos_, chimes_;                       // tree path -> seconds
   std::map<std::string, std::string> sounded_videos_;  // tree path of an MP4 -> of its sound
-  std::map<std::string, int> chimeWavs_;                             // tree path -> seconds
+  std::map<std::string, int> chimeWavs_;               // tree path -> seconds
   const bool has_video_ = HasVideoMaker();
 };
 

@@ -2,7 +2,7 @@
 // renderer, every request handler and the query dispatcher in this process, against the fake
 // service on 127.0.0.1 seeded with the demo data set (build/demo). The teacher signs in as
 // demo/demo; the shell brings the demo city's contests down; 竞赛活动 lists its two open stages,
-// one of them is joined from its details, the past stage stands under 往届竞赛 with its
+// one joined with the demo user's rows and the other joined from its details, the past stage stands under 往届竞赛 with its
 // details, and after signing in again the join is still there. Every page of the contests
 // then opens over the demo's stage with its content, not its empty state. Screenshots stay in
 // build/page-shots/contest_road_<step>.png.
@@ -81,9 +81,10 @@ when(contestsDown, function() {
   });
 });
 )");
-  EXPECT_EQ(road, (std::vector<std::string>{"英语朗读之星 选拔赛,春季英语口语大赛 初赛", "2",
+  // 9802 comes joined with the demo user's rows; 9803 is joined here.
+  EXPECT_EQ(road, (std::vector<std::string>{"英语朗读之星 选拔赛,春季英语口语大赛 初赛", "1",
                                             "英语朗读之星 选拔赛", "进入训练,大赛介绍", "已报名",
-                                            "false", "false", "1", "已报名",
+                                            "false", "false", "0", "已报名,已报名",
                                             "秋季英语演讲比赛 决赛", "秋季英语演讲比赛 决赛",
                                             "查看成绩", "上一届比赛，成绩已公布。"}));
   EXPECT_TRUE(runner_.IsUserJoined(9801, 9803));
@@ -100,7 +101,7 @@ when(contestsDown, function() {
   });
 });
 )");
-  EXPECT_EQ(again, (std::vector<std::string>{"1", "9803"}));
+  EXPECT_EQ(again, (std::vector<std::string>{"0", "9803"}));
 }
 
 // Every page of the contests, plain and popup twins alike, over the demo's joined stage with

@@ -138,8 +138,8 @@ when(function() { return doc().documentElement.dataset.ready === '1'; }, functio
   zavtest::FakeStore store_;
 
  private:
-  // The demo user's rows that no sync brings (the mock exams), written into its database as
-  // `make run` writes them.
+  // The demo user's rows that no sync brings (the mock exams, a joined stage), written into its
+  // database as `make run` writes them.
   void WriteDemoUserRows() {
     const std::filesystem::path rows = std::filesystem::path(ZAV_DEMO_DIR) / "userdb";
     std::error_code ec;
