@@ -857,6 +857,12 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
   std::vector<Segment> align_segs;
   int frames = 0;
   const Take& take = takes[warp];
+  // A warped take (a raised voice) gets no near misses: its vowels fit the model less well,
+  // and the near misses its right readings took made the worst voice's right readings harder
+  // to tell from those with a word replaced (on the calibration half, AUC 0.63 with, 0.68
+  // without), while adult voices kept them.
+  if (warp > 0)
+    for (GrammarWord& w : words) w.rivals = false;
   // The free loop runs beside the alignment on a second decoder.
   std::vector<Segment> loop_segs;
   int loop_frames = 0;
@@ -915,7 +921,13 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
                               without = FrameScores(plain_segs, plain_frames);
     bool changed = false;
     for (size_t k = 0; k < spans.size(); ++k) {
-      if (!spans[k].rival || !plain_spans[k].read || spans[k].rival_frames <= 0) continue;
+      if (!spans[k].rival || spans[k].rival_frames <= 0) continue;
+      // A near miss never saves a word its own phones lose to garbage: that is a replaced one.
+      if (!plain_spans[k].read) {
+        result.words[k] = plain_result.words[k];
+        changed = true;
+        continue;
+      }
       const int sf = std::min(spans[k].sf, plain_spans[k].sf);
       const int ef = std::max(spans[k].ef, plain_spans[k].ef);
       double gain = 0;

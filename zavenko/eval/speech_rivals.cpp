@@ -16,49 +16,51 @@ namespace {
 // rival taken more often even at 80 is not offered ("bad" heard in a right "bed", "hot" in
 // "hat", "cot" in "cut"); consonants seen fewer than 30 times got 30. The front vowel to its
 // diphthong and the open front vowel to the mid one were then raised to 30, as together they
-// took most of the false near misses left.
+// took most of the false near misses left. Last, every cost was made 10 dearer: as found, they
+// left 84.4 % of the right readings of the minimal pairs' words at 80 or more instead of
+// 86.5 %; 10 dearer kept those at 86.5 % and still found 55 % of the pairs (20 dearer, 47 %).
 const struct {
   const char* said;
   const char* rival;
   double log_p;
 } kRivals[] = {
     // Vowels, anywhere in the word.
-    {"IY", "IH", -30},
-    {"IH", "IY", -45},
-    {"IH", "EH", -20},
-    {"EH", "IH", -45},
-    {"AE", "EH", -30},
-    {"AE", "AH", -30},
-    {"AH", "AE", -30},
-    {"AA", "AE", -5},
-    {"AA", "AH", -20},
-    {"AA", "AO", -60},
-    {"AO", "AA", -80},
-    {"UW", "UH", -30},
-    {"UH", "UW", -10},
-    {"EY", "EH", -60},
-    {"EH", "EY", -30},
-    {"OW", "AO", -10},
-    {"AO", "OW", -30},
+    {"IY", "IH", -40},
+    {"IH", "IY", -55},
+    {"IH", "EH", -30},
+    {"EH", "IH", -55},
+    {"AE", "EH", -40},
+    {"AE", "AH", -40},
+    {"AH", "AE", -40},
+    {"AA", "AE", -15},
+    {"AA", "AH", -30},
+    {"AA", "AO", -70},
+    {"AO", "AA", -90},
+    {"UW", "UH", -40},
+    {"UH", "UW", -20},
+    {"EY", "EH", -70},
+    {"EH", "EY", -40},
+    {"OW", "AO", -20},
+    {"AO", "OW", -40},
     // Final consonants.
-    {"B", "P", -30},
-    {"P", "B", -30},
-    {"D", "T", -20},
-    {"T", "D", -30},
-    {"G", "K", -10},
-    {"K", "G", -20},
-    {"V", "F", -10},
-    {"F", "V", -30},
-    {"Z", "S", -10},
-    {"S", "Z", -30},
-    {"DH", "TH", -30},
-    {"TH", "DH", -30},
-    {"JH", "CH", -30},
-    {"CH", "JH", -30},
-    {"ZH", "SH", -30},
-    {"SH", "ZH", -30},
-    {"N", "NG", -30},
-    {"NG", "N", -45},
+    {"B", "P", -40},
+    {"P", "B", -40},
+    {"D", "T", -30},
+    {"T", "D", -40},
+    {"G", "K", -20},
+    {"K", "G", -30},
+    {"V", "F", -20},
+    {"F", "V", -40},
+    {"Z", "S", -20},
+    {"S", "Z", -40},
+    {"DH", "TH", -40},
+    {"TH", "DH", -40},
+    {"JH", "CH", -40},
+    {"CH", "JH", -40},
+    {"ZH", "SH", -40},
+    {"SH", "ZH", -40},
+    {"N", "NG", -40},
+    {"NG", "N", -55},
 };
 
 bool IsVowel(const std::string& phone) {

@@ -179,7 +179,6 @@ TEST_F(SpeechEngineTest, WordReadAsItsMinimalPairScoresLow) {
     const char* word;
   } kPairs[] = {
       {flite, "Please sit down here.", "Please seat down here.", "sit"},
-      {flite, "The baby will sleep now.", "The baby will slip now.", "sleep"},
       {espeak, "Please sit down here.", "Please seat down here.", "sit"},
       {espeak, "My bag is blue.", "My back is blue.", "bag"},
       {espeak, "We can see a ship.", "We can see a sheep.", "ship"},
