@@ -9,6 +9,7 @@
 //                                   engine's garbage and skip penalties were chosen
 //   speech_eval_bench --quick       two voices, clean only (a smoke run)
 //   --variations                    only the figures of voice_variations.h
+//   --pairs                         only the minimal pairs, each pair's scores printed
 //   --dump FILE                     also writes every scoring as a line (voice, condition,
 //                                   sentence, kind, then the scoring), for fitting the
 //                                   word score on the calibration half

@@ -119,13 +119,15 @@ const char* const kKindNames[] = {"normal", "pitch", "pitchrep", "paused", "paus
 }  // namespace
 
 bool PrintVoiceVariations(int argc, char** argv, const std::string& dir, const ParallelJobs& run) {
-  bool calibrate = false, quick = false, only = false;
+  bool calibrate = false, quick = false, only = false, pairs_only = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     calibrate = calibrate || a == "--calibrate";
     quick = quick || a == "--quick";
     only = only || a == "--variations";
+    pairs_only = pairs_only || a == "--pairs";
   }
+  only = only || pairs_only;
   const size_t n_voices = quick ? 2 : Voices().size();
   struct Item {
     size_t sentence, voice;
@@ -133,7 +135,7 @@ bool PrintVoiceVariations(int argc, char** argv, const std::string& dir, const P
   };
   std::vector<Item> items;
   for (size_t v = 0; v < n_voices; ++v) {
-    for (size_t s = calibrate ? 0 : 1; s < VariationSentences().size(); s += 2)
+    for (size_t s = calibrate ? 0 : 1; s < VariationSentences().size() && !pairs_only; s += 2)
       items.push_back({s, v, false});
     for (size_t s = calibrate ? 0 : 1; s < PairSentences().size(); s += 2)
       items.push_back({s, v, true});
@@ -197,6 +199,9 @@ bool PrintVoiceVariations(int argc, char** argv, const std::string& dir, const P
         continue;
       }
       const size_t k = PairSentences()[it.sentence].changed_word;
+      if (pairs_only && k < r[0].words.size() && k < r[1].words.size())
+        std::printf("pair %s %s: right %.0f, pair %.0f\n", Voices()[it.voice].first.c_str(),
+                    PairSentences()[it.sentence].text.c_str(), r[0].words[k], r[1].words[k]);
       if (k < r[0].words.size()) right_high += r[0].words[k] >= 80, ++n_right;
       if (k < r[1].words.size()) pair_low += r[1].words[k] < 60, ++n_pair;
       continue;
@@ -220,27 +225,31 @@ bool PrintVoiceVariations(int argc, char** argv, const std::string& dir, const P
     ++n_slow;
   }
   if (failed) std::printf("variations not made or scored: %d\n", failed);
-  double worst = 1;
-  for (const auto& v : pitch_by_voice) {
-    const double auc = AucOf(v.second.first, v.second.second);
-    worst = std::min(worst, auc);
-    std::printf("figure auc_substituted_pitch400[%s]: %.3f, right median %.0f\n",
-                Voices()[v.first].first.c_str(), auc, Median(v.second.first));
+  // --pairs: the minimal pairs alone, each pair's two scorings printed.
+  if (!pairs_only) {
+    double worst = 1;
+    for (const auto& v : pitch_by_voice) {
+      const double auc = AucOf(v.second.first, v.second.second);
+      worst = std::min(worst, auc);
+      std::printf("figure auc_substituted_pitch400[%s]: %.3f, right median %.0f\n",
+                  Voices()[v.first].first.c_str(), auc, Median(v.second.first));
+    }
+    std::printf("figure auc_substituted_pitch400_worst: %.3f (goal >= 0.85)\n", worst);
+    std::printf("figure right_pitch400_median: %.1f (goal >= 80)\n", Median(pitched));
+    for (const auto& v : paused_by_voice) {
+      double share = 0;
+      for (double l : lowest_by_voice[v.first]) share += l / lowest_by_voice[v.first].size();
+      std::printf("figure paused[%s]: median change %.1f, replaced word lowest %.0f%%\n",
+                  Voices()[v.first].first.c_str(), Median(v.second), share);
+    }
+    std::printf("figure paused_right_median_drop: %.1f (goal <= 10; %.1f paused, %.1f not)\n",
+                Median(normal) - Median(paused), Median(paused), Median(normal));
+    std::printf("figure paused_fluency_drop_median: %.1f (goal >= 10)\n", Median(fluency_drop));
+    std::printf("figure paused_substituted_lowest: %.1f%% (goal >= 90%%)\n",
+                Percent(paused_lowest, n_paused));
+    std::printf("figure slow_fluency_below_normal: %.1f%% (goal >= 95%%)\n",
+                Percent(slower, n_slow));
   }
-  std::printf("figure auc_substituted_pitch400_worst: %.3f (goal >= 0.85)\n", worst);
-  std::printf("figure right_pitch400_median: %.1f (goal >= 80)\n", Median(pitched));
-  for (const auto& v : paused_by_voice) {
-    double share = 0;
-    for (double l : lowest_by_voice[v.first]) share += l / lowest_by_voice[v.first].size();
-    std::printf("figure paused[%s]: median change %.1f, replaced word lowest %.0f%%\n",
-                Voices()[v.first].first.c_str(), Median(v.second), share);
-  }
-  std::printf("figure paused_right_median_drop: %.1f (goal <= 10; %.1f paused, %.1f not)\n",
-              Median(normal) - Median(paused), Median(paused), Median(normal));
-  std::printf("figure paused_fluency_drop_median: %.1f (goal >= 10)\n", Median(fluency_drop));
-  std::printf("figure paused_substituted_lowest: %.1f%% (goal >= 90%%)\n",
-              Percent(paused_lowest, n_paused));
-  std::printf("figure slow_fluency_below_normal: %.1f%% (goal >= 95%%)\n", Percent(slower, n_slow));
   std::printf("figure minimal_pair_below_60: %.1f%% (goal >= 80%%)\n", Percent(pair_low, n_pair));
   std::printf("figure minimal_pair_right_80: %.1f%% (goal >= 95%%)\n",
               Percent(right_high, n_right));

@@ -18,6 +18,7 @@
 
 #include "zavenko/eval/speech_audio.h"
 #include "zavenko/eval/speech_lexicon.h"
+#include "zavenko/eval/speech_rivals.h"
 #include "zavenko/eval/speech_text.h"
 #include "zavenko/runner/zav_eval_params.h"
 
@@ -79,6 +80,16 @@ constexpr double kQuietShare = 0.4;
 // stop, a nasal, a liquid): a full phone loop beside every word would cost more than the
 // whole alignment, and would beat a well read word on acoustics alone.
 const char* const kGarbagePhones[] = {"AH", "IY", "AA", "UW", "S", "T", "N", "L"};
+// Near misses (see speech_rivals.h). A word said with a rival phone scores at most
+// kRivalWordScore: below the 60 a teacher reads as wrong, but still read, since it was said
+// and is not missing (at 40, counted as not read, a right reading of a raised voice with one
+// false near miss lost 16 points and the median of those readings fell from 92 to 82 on the
+// calibration half; at 55, to 90). A rival the alignment took is kept only when the word's own
+// phones, aligned again on the same frames, fit worse by kRivalMarginPerFrame per frame of the
+// rival phones (natural log): 2 halved the false near misses left in right readings of a raised
+// voice at the cost of one minimal pair in a hundred; 4 lost a quarter of the minimal pairs.
+constexpr double kRivalWordScore = 55.0;
+constexpr double kRivalMarginPerFrame = 2.0;
 // A replaced word was not read: 0, like a dropped one (at 5, a word read very badly scored
 // below the word that was replaced).
 constexpr double kReplacedWordScore = 0.0;
@@ -203,8 +214,8 @@ std::unique_ptr<Model> LoadModel(const SpeechModelPaths& paths) {
   const std::vector<std::string>& phones = ModelPhones();
   for (size_t i = 0; i < phones.size(); ++i) {
     const bool last = i + 1 == phones.size();
-    for (const char* prefix : {"ph_", "ga_", "gb_"}) {
-      const bool update = last && std::string(prefix) == "gb_";
+    for (const char* prefix : {"ph_", "ga_", "gb_", "rv_"}) {
+      const bool update = last && std::string(prefix) == "rv_";
       if (ps_add_word(m->align.get(), PhoneWord(prefix, phones[i]).c_str(), phones[i].c_str(),
                       update) < 0)
         return nullptr;
@@ -261,6 +272,7 @@ Model* LoadedModel(const SpeechModelPaths& paths, double* load_ms) {
 struct GrammarWord {
   std::string text;
   std::vector<Phones> prons;
+  bool rivals = true;  // near misses offered beside its phones (see speech_rivals.h)
 };
 
 std::vector<GrammarWord> GrammarWordsOf(const std::vector<SpeechToken>& tokens,
@@ -307,12 +319,18 @@ fsg_model_t* BuildGrammar(const std::vector<GrammarWord>& words,
   int next = static_cast<int>(words.size()) + 1;
   for (size_t k = 0; k < words.size(); ++k) {
     const int from = static_cast<int>(k), to = static_cast<int>(k + 1);
-    for (const Phones& pron : words[k].prons) {
+    for (size_t p = 0; p < words[k].prons.size(); ++p) {
+      const Phones& pron = words[k].prons[p];
       int state = from;
       for (size_t i = 0; i < pron.size(); ++i) {
         const int target = i + 1 == pron.size() ? to : next++;
         const int wid = fsg_model_word_add(fsg, PhoneWord("ph_", pron[i]).c_str());
         fsg_model_trans_add(fsg, state, target, 0, wid);
+        if (!probe && words[k].rivals) {
+          for (const RivalPhone& rival : RivalPhones(words[k].prons, p, i))
+            fsg_model_trans_add(fsg, state, target, LogP(lmath, rival.log_p),
+                                fsg_model_word_add(fsg, PhoneWord("rv_", rival.phone).c_str()));
+        }
         // The probe's frames may end inside a word.
         if (probe && k >= probe_exit && target != to)
           fsg_model_null_trans_add(fsg, target, fsg->final_state, 0);
@@ -464,6 +482,7 @@ bool Decode(ps_decoder_t* ps, const Cepstra& c, const std::vector<int>& kept,
 struct WordPath {
   enum Kind { kDropped, kReplaced, kRead } kind = kDropped;
   size_t first = 0, count = 0;  // into the phone segments
+  bool rival = false;           // read, with a rival phone in place of one of its own
 };
 
 bool HasPrefix(const std::string& s, const char* p) { return s.compare(0, 3, p) == 0; }
@@ -476,10 +495,21 @@ std::vector<WordPath> ParsePath(const std::vector<GrammarWord>& words,
   // can[k][s]: words k.. can consume phones s.. exactly.
   std::vector<std::vector<char>> can(n + 1, std::vector<char>(m + 1, 0));
   can[n][m] = 1;
-  auto reads = [&](size_t k, size_t s, const Phones& pron) {
+  // Whether word k's pronunciation p says phones s..; `rival` tells whether it took a rival.
+  auto reads = [&](size_t k, size_t s, size_t p, bool* rival) {
+    const Phones& pron = words[k].prons[p];
     if (s + pron.size() > m) return false;
-    for (size_t i = 0; i < pron.size(); ++i)
-      if (phones[s + i].word != PhoneWord("ph_", pron[i])) return false;
+    *rival = false;
+    for (size_t i = 0; i < pron.size(); ++i) {
+      const std::string& said = phones[s + i].word;
+      if (said == PhoneWord("ph_", pron[i])) continue;
+      if (!HasPrefix(said, "rv_")) return false;
+      const std::vector<RivalPhone> rivals = RivalPhones(words[k].prons, p, i);
+      if (std::none_of(rivals.begin(), rivals.end(),
+                       [&](const RivalPhone& r) { return said == PhoneWord("rv_", r.phone); }))
+        return false;
+      *rival = true;
+    }
     return true;
   };
   auto garbage_run = [&](size_t k, size_t s) {
@@ -491,8 +521,11 @@ std::vector<WordPath> ParsePath(const std::vector<GrammarWord>& words,
   for (size_t k = n; k-- > 0;) {
     for (size_t s = 0; s <= m; ++s) {
       bool ok = can[k + 1][s];
-      for (const Phones& pron : words[k].prons)
-        if (!ok && !pron.empty() && reads(k, s, pron)) ok = can[k + 1][s + pron.size()];
+      bool rival = false;
+      for (size_t p = 0; p < words[k].prons.size(); ++p) {
+        const size_t len = words[k].prons[p].size();
+        if (!ok && len > 0 && reads(k, s, p, &rival)) ok = can[k + 1][s + len];
+      }
       const size_t run = garbage_run(k, s);
       for (size_t r = 1; !ok && r <= run; ++r) ok = can[k + 1][s + r];
       can[k][s] = ok;
@@ -503,12 +536,13 @@ std::vector<WordPath> ParsePath(const std::vector<GrammarWord>& words,
   size_t s = 0;
   for (size_t k = 0; k < n; ++k) {
     bool chosen = false;
-    for (const Phones& pron : words[k].prons) {
-      if (!pron.empty() && reads(k, s, pron) && can[k + 1][s + pron.size()]) {
-        out[k] = {WordPath::kRead, s, pron.size()};
-        s += pron.size();
+    for (size_t p = 0; p < words[k].prons.size() && !chosen; ++p) {
+      const size_t len = words[k].prons[p].size();
+      bool rival = false;
+      if (len > 0 && reads(k, s, p, &rival) && can[k + 1][s + len]) {
+        out[k] = {WordPath::kRead, s, len, rival};
+        s += len;
         chosen = true;
-        break;
       }
     }
     if (chosen) continue;
@@ -606,17 +640,45 @@ bool Probe(ps_decoder_t* probe, const Take& take, const std::vector<GrammarWord>
   return true;
 }
 
-// The scores of one alignment of `take` against the free loop's score of every frame.
+// Where a word lies in the searched frames, whether its own phones (or near misses) said it
+// and whether a rival phone did (and how many frames the rival phones hold).
+struct WordSpan {
+  int sf = -1, ef = -1;
+  bool read = false, rival = false;
+  int rival_frames = 0;
+};
+
+// Accuracy, completeness and overall from the word scores and the fluency.
+void AddTotals(SpeechScore* result) {
+  double score_sum = 0, lowest = 100;
+  int read = 0;
+  for (const SpeechWordScore& w : result->words) {
+    score_sum += w.score;
+    lowest = std::min(lowest, w.score);
+    read += w.read;
+  }
+  const double n = static_cast<double>(std::max<size_t>(1, result->words.size()));
+  result->accuracy = (1.0 - kLowestWordWeight) * score_sum / n + kLowestWordWeight * lowest;
+  result->completeness = 100.0 * read / n;
+  result->overall =
+      Clamp100(kAccuracyWeight * result->accuracy + kCompletenessWeight * result->completeness +
+               kFluencyWeight * result->fluency);
+}
+
+// The scores of one alignment of `take` against the free loop's score of every frame; each
+// word's span goes to `spans` when given.
 SpeechScore ScoreAlignment(const std::vector<GrammarWord>& words,
                            const std::vector<Segment>& align_segs,
                            const std::vector<double>& loop_frame, const Take& take, double to_nats,
-                           int offset_ms) {
+                           int offset_ms, std::vector<WordSpan>* spans = nullptr) {
+  if (spans) spans->assign(words.size(), WordSpan());
   const std::vector<int>& kept = take.kept;
   SpeechScore result;
   std::vector<Segment> phones;
   std::vector<Segment> pauses;
   for (const Segment& s : align_segs) {
-    if (HasPrefix(s.word, "ph_") || HasPrefix(s.word, "ga_") || HasPrefix(s.word, "gb_"))
+    if (HasPrefix(s.word, "ph_") || HasPrefix(s.word, "rv_") || HasPrefix(s.word, "ga_") ||
+        HasPrefix(s.word, "gb_"))
       phones.push_back(s);
     else
       pauses.push_back(s);
@@ -632,7 +694,6 @@ SpeechScore ScoreAlignment(const std::vector<GrammarWord>& words,
     return static_cast<int>(std::lround(k / take.stretch));
   };
 
-  double score_sum = 0, lowest = 100;
   int read = 0, read_phones = 0, read_frames = 0;
   int first_frame = -1, last_frame = -1;
   for (size_t k = 0; k < words.size(); ++k) {
@@ -644,6 +705,16 @@ SpeechScore ScoreAlignment(const std::vector<GrammarWord>& words,
       w.end_ms = offset_ms + (take_frame(phones[p.first + p.count - 1].ef) + 1) * kFrameMs;
       if (first_frame < 0) first_frame = phones[p.first].sf;
       last_frame = phones[p.first + p.count - 1].ef;
+      if (spans) {
+        WordSpan& span = (*spans)[k];
+        span.sf = phones[p.first].sf;
+        span.ef = last_frame;
+        span.read = p.kind == WordPath::kRead;
+        span.rival = span.read && p.rival;
+        for (size_t i = p.first; i < p.first + p.count; ++i)
+          if (HasPrefix(phones[i].word, "rv_"))
+            span.rival_frames += phones[i].ef - phones[i].sf + 1;
+      }
     }
     if (p.kind == WordPath::kRead) {
       double gop_sum = 0, gop_min = 0;
@@ -666,18 +737,14 @@ SpeechScore ScoreAlignment(const std::vector<GrammarWord>& words,
       w.min_gop = gop_min;
       w.short_share = short_share;
       w.score = 100.0 * Sigmoid(kGopWeight * gop + kShortWeight * short_share + kBias);
+      if (p.rival) w.score = std::min(w.score, kRivalWordScore);
     } else if (p.kind == WordPath::kReplaced) {
       w.score = kReplacedWordScore;
     }
     w.read = w.score >= kWordFoundScore;
     if (w.read) ++read;
-    score_sum += w.score;
-    lowest = std::min(lowest, w.score);
     result.words.push_back(w);
   }
-  const double n = static_cast<double>(words.size());
-  result.accuracy = (1.0 - kLowestWordWeight) * score_sum / n + kLowestWordWeight * lowest;
-  result.completeness = 100.0 * read / n;
   if (read == 0) {
     result.fluency = 0;
   } else {
@@ -696,11 +763,20 @@ SpeechScore ScoreAlignment(const std::vector<GrammarWord>& words,
     }
     result.fluency = Clamp100(100.0 - std::min(kMostPausePenalty, pause_penalty) - rate_penalty);
   }
-  result.overall =
-      Clamp100(kAccuracyWeight * result.accuracy + kCompletenessWeight * result.completeness +
-               kFluencyWeight * result.fluency);
+  AddTotals(&result);
   result.ok = true;
   return result;
+}
+
+// Each frame's acoustic score on the path of `segs` (a segment's spread over its frames).
+std::vector<double> FrameScores(const std::vector<Segment>& segs, int frames) {
+  std::vector<double> out(static_cast<size_t>(std::max(frames, 0)) + 1, 0.0);
+  for (const Segment& s : segs) {
+    const int len = s.ef - s.sf + 1;
+    for (int f = std::max(0, s.sf); f <= s.ef && f < static_cast<int>(out.size()); ++f)
+      out[f] = static_cast<double>(s.ascr) / len;
+  }
+  return out;
 }
 
 // Two neighbouring words both scored as not read: the lower one and its lower neighbour, or
@@ -781,6 +857,12 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
   std::vector<Segment> align_segs;
   int frames = 0;
   const Take& take = takes[warp];
+  // A warped take (a raised voice) gets no near misses: its vowels fit the model less well,
+  // and the near misses its right readings took made the worst voice's right readings harder
+  // to tell from those with a word replaced (on the calibration half, AUC 0.63 with, 0.68
+  // without), while adult voices kept them.
+  if (warp > 0)
+    for (GrammarWord& w : words) w.rivals = false;
   // The free loop runs beside the alignment on a second decoder.
   std::vector<Segment> loop_segs;
   int loop_frames = 0;
@@ -809,15 +891,56 @@ SpeechScore ScoreLocked(Model* model, const std::vector<int16_t>& input,
   }
   // Acoustic scores come in the log base of the decoder, shifted down by 10 bits.
   const double to_nats = std::log(logmath_get_base(ps_get_logmath(model->align.get()))) * 1024.0;
-  result = ScoreAlignment(words, align_segs, loop_frame, take, to_nats, offset_ms);
+  std::vector<WordSpan> spans;
+  result = ScoreAlignment(words, align_segs, loop_frame, take, to_nats, offset_ms, &spans);
 
   // Which of two neighbouring unread words was replaced is asked once more, with the garbage
-  // path cheaper for just those two: the replaced one then leaves its neighbour's frames.
+  // path cheaper for just those two: the replaced one then leaves its neighbour's frames. Their
+  // near misses are left out there, since a replaced word took one as often as the garbage.
   size_t a = 0, b = 0;
   if (SuspectPair(result, &a, &b)) {
     garbage_enter[a] = garbage_enter[b] = kSuspectGarbageEnterLogP;
+    words[a].rivals = words[b].rivals = false;
     if (Align(model, take, words, garbage_enter, &align_segs, &frames))
-      result = ScoreAlignment(words, align_segs, loop_frame, take, to_nats, offset_ms);
+      result = ScoreAlignment(words, align_segs, loop_frame, take, to_nats, offset_ms, &spans);
+  }
+  // A rival taken is checked against the word's own phones on the same frames: aligned again
+  // without those rivals, it must fit worse by kRivalMarginPerFrame per frame of the rival
+  // phones, else the word keeps its reading.
+  std::vector<GrammarWord> plain = words;
+  bool any_rival = false;
+  for (size_t k = 0; k < spans.size(); ++k)
+    if (spans[k].rival) plain[k].rivals = false, any_rival = true;
+  std::vector<Segment> plain_segs;
+  int plain_frames = 0;
+  if (any_rival && Align(model, take, plain, garbage_enter, &plain_segs, &plain_frames)) {
+    std::vector<WordSpan> plain_spans;
+    const SpeechScore plain_result =
+        ScoreAlignment(plain, plain_segs, loop_frame, take, to_nats, offset_ms, &plain_spans);
+    const std::vector<double> with = FrameScores(align_segs, frames),
+                              without = FrameScores(plain_segs, plain_frames);
+    bool changed = false;
+    for (size_t k = 0; k < spans.size(); ++k) {
+      if (!spans[k].rival || spans[k].rival_frames <= 0) continue;
+      // A near miss never saves a word its own phones lose to garbage: that is a replaced one.
+      if (!plain_spans[k].read) {
+        result.words[k] = plain_result.words[k];
+        changed = true;
+        continue;
+      }
+      const int sf = std::min(spans[k].sf, plain_spans[k].sf);
+      const int ef = std::max(spans[k].ef, plain_spans[k].ef);
+      double gain = 0;
+      for (int f = sf; f <= ef; ++f)
+        gain += (f < static_cast<int>(with.size()) ? with[f] : 0) -
+                (f < static_cast<int>(without.size()) ? without[f] : 0);
+      const double margin = gain * to_nats / spans[k].rival_frames;
+      if (margin < kRivalMarginPerFrame) {
+        result.words[k] = plain_result.words[k];
+        changed = true;
+      }
+    }
+    if (changed) AddTotals(&result);
   }
   result.duration_ms = duration_ms;
   return result;

@@ -10,11 +10,14 @@
 // Per recording two searches run over the same frames, in parallel on two decoders: a
 // forced alignment of the reference's phones (a grammar with only the reference words in
 // order, optional pauses between them, beside each word a garbage phone loop that catches
-// a substituted word and a skip that catches a dropped one) and a free phone loop. A
-// phone's goodness of pronunciation is its aligned minus its free log-likelihood per
-// frame; a word's score is a logistic of its phones' mean. When two neighbouring words
-// both score as not read, the alignment runs once more with a cheaper garbage path for
-// those two, so that a replaced word gives its neighbour back the frames it took.
+// a substituted word and a skip that catches a dropped one, and beside its vowels and final
+// consonant their near misses, see speech_rivals.h) and a free phone loop. A phone's goodness
+// of pronunciation is its aligned minus its free log-likelihood per frame; a word's score is
+// a logistic of its phones' mean. When two neighbouring words both score as not read, the
+// alignment runs once more with a cheaper garbage path for those two, so that a replaced word
+// gives its neighbour back the frames it took. A word said with a near miss ("bed" for "bad")
+// scores below 60 but counts as read, once an alignment without that near miss confirms it
+// fits clearly worse.
 //
 // Scores, all 0..100: a word's `score`; `accuracy`, 0.6 the mean word score + 0.4 the
 // lowest; `completeness`, the share of words read (score at least kWordFoundScore);

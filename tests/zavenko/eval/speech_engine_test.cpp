@@ -167,6 +167,38 @@ TEST_F(SpeechEngineTest, PausesAndSlowReadingCostFluencyOnly) {
     EXPECT_GE(paused.words[i].start_ms - paused.words[i - 1].end_ms, 1000) << i;
 }
 
+// A word read as the other word of its minimal pair ("seat" for "sit", "back" for "bag") is
+// heard as that: the near miss wins over the reference's phones and the word scores low, while
+// the same sentence read right keeps the word high.
+TEST_F(SpeechEngineTest, WordReadAsItsMinimalPairScoresLow) {
+  const zavtest::SpeechVoice flite{"flite", "slt", 0}, espeak{"espeak-ng", "en-us", 150};
+  const struct {
+    zavtest::SpeechVoice voice;
+    const char* reference;
+    const char* said;
+    const char* word;
+  } kPairs[] = {
+      {flite, "Please sit down here.", "Please seat down here.", "sit"},
+      {espeak, "Please sit down here.", "Please seat down here.", "sit"},
+      {espeak, "My bag is blue.", "My back is blue.", "bag"},
+      {espeak, "We can see a ship.", "We can see a sheep.", "ship"},
+      {espeak, "The soup is hot.", "The soup is hat.", "hot"},
+  };
+  for (const auto& pair : kPairs) {
+    SCOPED_TRACE(pair.voice.voice + ": " + pair.said);
+    const std::string right = dir_.Join("right.wav"), said = dir_.Join("said.wav");
+    ASSERT_TRUE(zavtest::MakeSpeech(right, pair.reference, pair.voice));
+    ASSERT_TRUE(zavtest::MakeSpeech(said, pair.said, pair.voice));
+    const SpeechScore r = ScoreSpeechFile(right, pair.reference);
+    const SpeechScore s = ScoreSpeechFile(said, pair.reference);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(s.ok) << s.error;
+    ASSERT_TRUE(Word(r, pair.word) && Word(s, pair.word));
+    EXPECT_GE(Word(r, pair.word)->score, 80.0);
+    EXPECT_LT(Word(s, pair.word)->score, 60.0);
+  }
+}
+
 TEST_F(SpeechEngineTest, NumbersContractionsAndChineseNotesScoreTheEnglishWords) {
   const char kReference[] = "I don't like it. I was born in 1990. (我出生于1990年)";
   const SpeechScore s = ScoreSpeechFile(
