@@ -144,6 +144,34 @@
   // A percent for a progress bar or a level: from 0 to 100, and 0 for what is no number.
   zav.percent = function(value) { return Math.max(0, Math.min(100, Number(value) || 0)); };
 
+  // A package downloaded for one card of a list: the card's progress bar (".progress"), its
+  // error text and `button` follow it. `start(done)` asks for the download with `done` as
+  // its progress callback; `ready()` runs once it is unpacked; `failure` is said when it fails.
+  zav.downloadForCard = function(card, button, start, ready, failure) {
+    var bar = card.querySelector('.progress'), fill = bar.firstElementChild;
+    var error = card.querySelector('.error-text');
+    zav.showError(error, '');
+    fill.style.width = '0%';
+    bar.hidden = false;
+    button.disabled = true;
+    var done = function(name, args) {
+      var status = String(args && args[2]);
+      if (status !== 'ZAV_OK' && status !== 'ZAV_ERROR') {
+        fill.style.width = zav.percent(status) + '%';
+        return;
+      }
+      bar.hidden = true;
+      button.disabled = false;
+      if (status === 'ZAV_OK') ready();
+      else zav.showError(error, failure || '下载失败，请重试');
+    };
+    try {
+      start(done);
+    } catch (e) {
+      done('', [0, 0, 'ZAV_ERROR']);
+    }
+  };
+
   // The class of a score's colour.
   zav.scoreClass = function(score) {
     return score >= 85 ? 'score-high' : score >= 60 ? 'score-mid' : 'score-low';

@@ -65,31 +65,10 @@
   }
 
   function download(res) {
-    var bar = res.querySelector('.progress'), fill = bar.firstElementChild;
-    var error = res.querySelector('.error-text'), go = res.querySelector('.go');
-    zav.showError(error, '');
-    bar.hidden = false;
-    go.disabled = true;
     var type = Number(res.dataset.resType), id = Number(res.dataset.resId);
-    var done = function(name, args) {
-      var status = String(args && args[2]);
-      if (status === 'ZAV_OK') {
-        bar.hidden = true;
-        go.disabled = false;
-        setState(res, true);
-      } else if (status === 'ZAV_ERROR') {
-        bar.hidden = true;
-        go.disabled = false;
-        zav.showError(error, '下载失败，请重试');
-      } else {
-        fill.style.width = zav.percent(status) + '%';
-      }
-    };
-    try {
+    zav.downloadForCard(res, res.querySelector('.go'), function(done) {
       app.downloadUnitZipFile(type, id, res.dataset.zip, done);
-    } catch (e) {
-      done('', [type, id, 'ZAV_ERROR']);
-    }
+    }, function() { setState(res, true); });
   }
 
   document.querySelectorAll('.res').forEach(function(res) {

@@ -42,32 +42,10 @@
   }
 
   function download(row) {
-    var bar = row.querySelector('.progress'), fill = bar.firstElementChild;
-    var error = row.querySelector('.error-text'), button = row.querySelector('.download');
-    zav.showError(error, '');
-    fill.style.width = '0%';
-    bar.hidden = false;
-    button.disabled = true;
     var type = Number(row.dataset.unitType), id = Number(row.dataset.testId);
-    var done = function(name, args) {
-      var status = String(args && args[2]);
-      if (status === 'ZAV_OK') {
-        bar.hidden = true;
-        button.disabled = false;
-        setReady(row, true);
-      } else if (status === 'ZAV_ERROR') {
-        bar.hidden = true;
-        button.disabled = false;
-        zav.showError(error, '试卷下载失败，请检查网络后重试');
-      } else {
-        fill.style.width = zav.percent(status) + '%';
-      }
-    };
-    try {
+    zav.downloadForCard(row, row.querySelector('.download'), function(done) {
       app.downloadUnitZipFile(type, id, row.dataset.zip, done);
-    } catch (e) {
-      done('', [type, id, 'ZAV_ERROR']);
-    }
+    }, function() { setReady(row, true); }, '试卷下载失败，请检查网络后重试');
   }
 
   document.querySelectorAll('tr.exam').forEach(function(row) {

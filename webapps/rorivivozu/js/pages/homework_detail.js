@@ -122,32 +122,10 @@
   }
 
   function download(unit) {
-    var bar = unit.querySelector('.progress'), fill = bar.firstElementChild;
-    var error = unit.querySelector('.error-text'), button = unit.querySelector('.download');
-    zav.showError(error, '');
-    fill.style.width = '0%';
-    bar.hidden = false;
-    button.disabled = true;
     var type = Number(unit.dataset.zipType), id = Number(unit.dataset.unitId);
-    var done = function(name, args) {
-      var status = String(args && args[2]);
-      if (status === 'ZAV_OK') {
-        bar.hidden = true;
-        button.disabled = false;
-        setReady(unit, true);
-      } else if (status === 'ZAV_ERROR') {
-        bar.hidden = true;
-        button.disabled = false;
-        zav.showError(error, '下载失败，请重试');
-      } else {
-        fill.style.width = zav.percent(status) + '%';
-      }
-    };
-    try {
+    zav.downloadForCard(unit, unit.querySelector('.download'), function(done) {
       app.downloadUnitZipFile(type, id, unit.dataset.zip, done);
-    } catch (e) {
-      done('', [type, id, 'ZAV_ERROR']);
-    }
+    }, function() { setReady(unit, true); });
   }
 
   document.querySelectorAll('.hw-unit').forEach(function(unit) {

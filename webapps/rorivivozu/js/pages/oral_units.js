@@ -33,32 +33,10 @@
   }
 
   function download(unit) {
-    var bar = unit.querySelector('.progress'), fill = bar.firstElementChild;
-    var error = unit.querySelector('.error-text'), go = unit.querySelector('.go');
-    zav.showError(error, '');
-    fill.style.width = '0%';
-    bar.hidden = false;
-    go.disabled = true;
     var type = Number(unit.dataset.unitType), id = Number(unit.dataset.unitId);
-    var done = function(name, args) {
-      var status = String(args && args[2]);
-      if (status === 'ZAV_OK') {
-        bar.hidden = true;
-        go.disabled = false;
-        setState(unit, true);
-      } else if (status === 'ZAV_ERROR') {
-        bar.hidden = true;
-        go.disabled = false;
-        zav.showError(error, '下载失败，请重试');
-      } else {
-        fill.style.width = zav.percent(status) + '%';
-      }
-    };
-    try {
+    zav.downloadForCard(unit, unit.querySelector('.go'), function(done) {
       app.downloadUnitZipFile(type, id, unit.dataset.zip, done);
-    } catch (e) {
-      done('', [type, id, 'ZAV_ERROR']);
-    }
+    }, function() { setState(unit, true); });
   }
 
   units.forEach(function(unit) {
