@@ -73,28 +73,29 @@ function onTestMessage(name, args) {
 window.onload = function() { start = performance.now(); testapp.send("Bench.Ping", []); };
 </script>)";
 
-// A served page against the bare bytes: each sample is one fetch, from the request to its
-// last byte, the two kinds in turns after a few to warm up. The query names the page.
+// A served page against the bare bytes: each sample is a batch of fetches in a row, from the
+// first request to the last byte of the last (the page's clock counts whole milliseconds, as
+// long as a fetch of the smaller pages), the two kinds in turns after a batch of each to warm
+// up. The query names the page.
 constexpr char kServedPage[] = R"(<script>
-var samples = 50, warm = 5, real = [], bare = [], length = -1;
+var batches = 40, batch = 8, real = [], bare = [], length = -1;
 var query = new URLSearchParams(location.search);
 var page = query.get("page"), bareHost = query.get("bare");
 function median(a) { a.sort(function(x, y) { return x - y; }); return a[a.length >> 1]; }
-function timed(url, into) {
+async function timed(url, i, into) {
   var t0 = performance.now();
-  return fetch(url, {cache: "no-store"}).then(function(r) { return r.arrayBuffer(); })
-      .then(function(bytes) {
-        var ms = performance.now() - t0;
-        if (length < 0) length = bytes.byteLength;
-        if (bytes.byteLength !== length || length < 50000) throw "page of " + bytes.byteLength;
-        if (into) into.push(ms);
-      });
+  for (var k = 0; k < batch; k++) {
+    var bytes = await (await fetch(url + (i * batch + k), {cache: "no-store"})).arrayBuffer();
+    if (length < 0) length = bytes.byteLength;
+    if (bytes.byteLength !== length || length < 50000) throw "page of " + bytes.byteLength;
+  }
+  if (into) into.push((performance.now() - t0) / batch);
 }
 async function run() {
   var join = page.indexOf("?") < 0 ? "?" : "&";
-  for (var i = 0; i < warm + samples; i++) {
-    await timed(page + join + "i=" + i, i < warm ? null : real);
-    await timed("vidavo://" + bareHost + "/page?i=" + i, i < warm ? null : bare);
+  for (var i = 0; i <= batches; i++) {
+    await timed(page + join + "i=", i, i ? real : null);
+    await timed("vidavo://" + bareHost + "/page?i=", i, i ? bare : null);
   }
   testapp.send("Bench.Done", [median(real), median(bare), length]);
 }
@@ -371,26 +372,25 @@ bool BenchExamPage(const std::string& app_dir) {
 }
 
 // The homework history's page: the rendered page, the same bytes ready-made through the same
-// page server, and the same bytes from the bare handler, one fetch each in turns, as the
-// results page is fetched.
+// page server, and the same bytes from the bare handler, in batches in turns, as the served
+// pages are fetched.
 constexpr char kHomeworkPage[] = R"(<script>
-var samples = 50, warm = 5, real = [], ready = [], bare = [], length = -1;
+var batches = 40, batch = 8, real = [], ready = [], bare = [], length = -1;
 function median(a) { a.sort(function(x, y) { return x - y; }); return a[a.length >> 1]; }
-function timed(url, into) {
+async function timed(url, i, into) {
   var t0 = performance.now();
-  return fetch(url, {cache: "no-store"}).then(function(r) { return r.arrayBuffer(); })
-      .then(function(bytes) {
-        var ms = performance.now() - t0;
-        if (length < 0) length = bytes.byteLength;
-        if (bytes.byteLength !== length || length < 100000) throw "page of " + bytes.byteLength;
-        if (into) into.push(ms);
-      });
+  for (var k = 0; k < batch; k++) {
+    var bytes = await (await fetch(url + (i * batch + k), {cache: "no-store"})).arrayBuffer();
+    if (length < 0) length = bytes.byteLength;
+    if (bytes.byteLength !== length || length < 100000) throw "page of " + bytes.byteLength;
+  }
+  if (into) into.push((performance.now() - t0) / batch);
 }
 async function run() {
-  for (var i = 0; i < warm + samples; i++) {
-    await timed("historyhomework_list.tpl?i=" + i, i < warm ? null : real);
-    await timed("historyhomework_list.tpl?ready=1&i=" + i, i < warm ? null : ready);
-    await timed("vidavo://barehomework/historyhomework_list?i=" + i, i < warm ? null : bare);
+  for (var i = 0; i <= batches; i++) {
+    await timed("historyhomework_list.tpl?i=", i, i ? real : null);
+    await timed("historyhomework_list.tpl?ready=1&i=", i, i ? ready : null);
+    await timed("vidavo://barehomework/historyhomework_list?i=", i, i ? bare : null);
   }
   testapp.send("Bench.Done", [median(real), median(bare), length, median(ready)]);
 }
