@@ -293,21 +293,23 @@ struct ScriptEscapes {
     of['\\'] = '\\';
     of['<'] = '<';
     of['&'] = '&';
+    // The first byte of U+2028 and U+2029 (and of other characters): looked at more closely.
+    of[0xE2] = 's';
   }
 };
 
-void AppendScriptString(const char* text, size_t size, std::string* out) {
+void AppendScriptStringBody(const char* text, size_t size, std::string* out) {
   static const ScriptEscapes escapes;
   static const char kHex[] = "0123456789ABCDEF";
-  out->push_back('"');
   size_t plain = 0;
   for (size_t i = 0; i < size; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const char e = escapes.of[c];
+    if (!e) continue;
     // U+2028 and U+2029 end a line for a script parser, never for JSON.
-    const bool separator = c == 0xE2 && i + 2 < size && text[i + 1] == '\x80' &&
+    const bool separator = e == 's' && i + 2 < size && text[i + 1] == '\x80' &&
                            (text[i + 2] == '\xA8' || text[i + 2] == '\xA9');
-    if (!e && !separator) continue;
+    if (e == 's' && !separator) continue;
     out->append(text + plain, i - plain);
     if (separator) {
       out->append(text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029");
@@ -324,6 +326,11 @@ void AppendScriptString(const char* text, size_t size, std::string* out) {
     plain = i + 1;
   }
   out->append(text + plain, size - plain);
+}
+
+void AppendScriptString(const char* text, size_t size, std::string* out) {
+  out->push_back('"');
+  AppendScriptStringBody(text, size, out);
   out->push_back('"');
 }
 
@@ -392,6 +399,10 @@ void AppendScriptJsonString(const std::string& text, std::string* out) {
 
 void AppendScriptJsonString(const char* text, size_t size, std::string* out) {
   AppendScriptString(text, size, out);
+}
+
+void AppendScriptJsonStringPart(const char* text, size_t size, std::string* out) {
+  AppendScriptStringBody(text, size, out);
 }
 
 void AppendScriptJsonInt(int32_t value, std::string* out) {

@@ -181,6 +181,9 @@ std::string JsonForScript(const rapidjson::Value& value, size_t expected_size = 
 // page that writes its data block as it reads it.
 void AppendScriptJsonString(const std::string& text, std::string* out);
 void AppendScriptJsonString(const char* text, size_t size, std::string* out);
+// The same without the quotes, for a string written in parts: the parts must split it between
+// whole characters.
+void AppendScriptJsonStringPart(const char* text, size_t size, std::string* out);
 // Appends a number as JsonForScript writes it: an integer, or a floating value with its
 // decimal part (5.0).
 void AppendScriptJsonInt(int32_t value, std::string* out);

@@ -207,7 +207,7 @@ bool IsPlainNamePart(const char* name, size_t size) {
 
 bool IsPlainFileName(const std::string& name) { return IsPlainNamePart(name.data(), name.size()); }
 
-bool IsSafeRelativePath(const std::string& path) {
+bool IsSafeRelativePath(std::string_view path) {
   if (path.empty()) return false;
   size_t start = 0;
   for (;;) {

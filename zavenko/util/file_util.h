@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace zavenko {
@@ -20,7 +21,7 @@ std::string JoinPath(const std::string& base, const std::string& name);
 // "..", and free of "/", "\", ":" and NUL. Names from outside are checked with it.
 bool IsPlainFileName(const std::string& name);
 // True for a relative path whose "/"-separated parts are all plain names.
-bool IsSafeRelativePath(const std::string& path);
+bool IsSafeRelativePath(std::string_view path);
 
 // True when `name` matches the Windows-style `pattern`.
 bool MatchesWildcard(const std::string& name, const std::string& pattern);

@@ -219,6 +219,12 @@ TEST(PageKit, JsonForScriptEscapesWhatAScriptParserCouldMisread) {
   rapidjson::Document back;
   ASSERT_TRUE(ParseJsonText(text, back));
   EXPECT_STREQ(back["a"].GetString(), "x&amp;y \xE2\x80\xA8 \xE2\x80\xA9 it's");
+  // Characters that begin as the separators do stay as they are, and so does a separator's
+  // first bytes at a string's end.
+  const std::string dashes = "a\xE2\x80\x94" "b \xE2\x82\xAC \xE2\x80";
+  std::string out;
+  AppendScriptJsonString(dashes, &out);
+  EXPECT_EQ(out, "\"" + dashes + "\"");
 }
 
 // Apart from its own escapes, the text is what the standard writer makes of any value.

@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/tmpl/template.h"
+#include "zavenko/util/file_util.h"
 
 namespace zavenko {
 namespace {
@@ -29,11 +31,34 @@ struct Unit {
 
 enum class Form { kCard, kGame, kSentence };
 
+// The text of the first child element `name` of `node`, as the document holds it.
+std::string_view ChildChars(const pugi::xml_node& node, const char* name) {
+  return node.child(name).text().get();
+}
+
+// The parts of `text` split at single spaces, empty parts dropped, into `parts`.
+void SplitWordsInto(std::string_view text, std::vector<std::string_view>* parts) {
+  parts->clear();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t space = text.find(' ', start);
+    if (space == std::string_view::npos) space = text.size();
+    if (space > start) parts->push_back(text.substr(start, space - start));
+    start = space + 1;
+  }
+}
+
 // The unit's data as JSON text, written as the unit is read: a unit of hundreds of items is
-// large, and its page is asked for whole.
+// large, its page is asked for whole, and it names a thousand files of the unit, so their
+// addresses are written in place as the kit spells them (phonics::PictureAddress and
+// phonics::SoundAddress), the folder's part escaped once.
 class DataWriter {
  public:
-  explicit DataWriter(std::string* out) : out_(out) {}
+  DataWriter(std::string* out, const Unit& unit) : out_(out) {
+    std::string quoted;
+    page_kit::AppendScriptJsonString(page_kit::UnitFolderAddress(unit.type, unit.id), &quoted);
+    folder_ = quoted.substr(1, quoted.size() - 2);
+  }
   void Open() {
     Separate();
     out_->push_back('{');
@@ -52,16 +77,41 @@ class DataWriter {
     out_->push_back(']');
     first_ = false;
   }
-  void Text(const char* key, const std::string& text) {
+  void Text(const char* key, std::string_view text) {
     Key(key);
-    page_kit::AppendScriptJsonString(text, out_);
+    page_kit::AppendScriptJsonString(text.data(), text.size(), out_);
   }
   void Number(const char* key, int32_t value) {
     Key(key);
-    out_->append(std::to_string(value));
+    page_kit::AppendScriptJsonInt(value, out_);
+  }
+  // A string written in parts: OpenText, then TextPart, Picture or Sound, then CloseText.
+  void OpenText(const char* key) {
+    Key(key);
+    out_->push_back('"');
+  }
+  void CloseText() { out_->push_back('"'); }
+  void TextPart(std::string_view text) {
+    page_kit::AppendScriptJsonStringPart(text.data(), text.size(), out_);
+  }
+  void Picture(std::string_view picture) {
+    const size_t dot = picture.rfind('.');
+    if (dot != std::string_view::npos && dot + 1 < picture.size())
+      File(picture);
+    else if (picture.empty() || IsSafeRelativePath(picture))
+      TextPart(picture);
+  }
+  void Sound(std::string_view sound) {
+    name_.assign(sound.substr(0, sound.rfind('.'))).append(".wav");
+    File(name_);
   }
 
  private:
+  void File(std::string_view name) {
+    if (!IsSafeRelativePath(name)) return;
+    out_->append(folder_);
+    TextPart(name);
+  }
   void Separate() {
     if (!first_) out_->push_back(',');
     first_ = false;
@@ -75,53 +125,70 @@ class DataWriter {
 
   std::string* out_;
   bool first_ = true;
+  std::string folder_;
+  std::string name_;
 };
 
-void CardFields(const Unit& unit, const pugi::xml_node& item, DataWriter& w) {
-  w.Number("sid", page_kit::ReadDecimal(phonics::ChildText(item, "sid")));
-  w.Text("content", phonics::ChildText(item, "content"));
-  w.Text("image", phonics::PictureAddress(unit.type, unit.id, phonics::ChildText(item, "image")));
-  w.Text("playUrl", phonics::SoundAddress(unit.type, unit.id, phonics::ChildText(item, "playUrl")));
+void CardFields(const pugi::xml_node& item, DataWriter& w) {
+  w.Number("sid", page_kit::ReadDecimal(std::string(ChildChars(item, "sid"))));
+  w.Text("content", ChildChars(item, "content"));
+  w.OpenText("image");
+  w.Picture(ChildChars(item, "image"));
+  w.CloseText();
+  w.OpenText("playUrl");
+  w.Sound(ChildChars(item, "playUrl"));
+  w.CloseText();
 }
+
+// Words and positions kept from item to item, so that a unit's items reuse them.
+struct Scratch {
+  std::vector<std::string_view> choices, sounds;
+  std::vector<size_t> order;
+};
 
 // The choices in a drawn order, each still with its own sound; false for an item whose
 // choices and sounds do not pair up, which the game leaves out.
-bool GameItem(const Unit& unit, const pugi::xml_node& item, std::mt19937_64& generator,
+bool GameItem(const pugi::xml_node& item, std::mt19937_64& generator, Scratch& s,
               DataWriter& w) {
-  const std::vector<std::string> choices = phonics::SplitWords(phonics::ChildText(item, "choices"));
-  const std::vector<std::string> sounds =
-      phonics::SplitWords(phonics::ChildText(item, "choiceWavs"));
-  if (choices.size() != sounds.size()) return false;
-  std::string shown, audios;
-  bool first = true;
-  for (size_t p : phonics::ShuffledOrder(choices.size(), generator)) {
-    // Joined as they stand: a sound that may not be played keeps its place as an empty part.
-    if (!first) {
-      shown += ' ';
-      audios += ' ';
-    }
-    first = false;
-    shown += choices[p];
-    audios += phonics::SoundAddress(unit.type, unit.id, sounds[p]);
-  }
+  SplitWordsInto(ChildChars(item, "choices"), &s.choices);
+  SplitWordsInto(ChildChars(item, "choiceWavs"), &s.sounds);
+  if (s.choices.size() != s.sounds.size()) return false;
+  s.order = phonics::ShuffledOrder(s.choices.size(), generator);
   w.Open();
-  CardFields(unit, item, w);
-  w.Text("choices", shown);
-  w.Text("choiceAudios", audios);
+  CardFields(item, w);
+  w.OpenText("choices");
+  for (size_t k = 0; k < s.order.size(); ++k) {
+    if (k) w.TextPart(" ");
+    w.TextPart(s.choices[s.order[k]]);
+  }
+  w.CloseText();
+  // Joined as they stand: a sound that may not be played keeps its place as an empty part.
+  w.OpenText("choiceAudios");
+  for (size_t k = 0; k < s.order.size(); ++k) {
+    if (k) w.TextPart(" ");
+    w.Sound(s.sounds[s.order[k]]);
+  }
+  w.CloseText();
   w.Close();
   return true;
 }
 
-void SentenceItem(const Unit& unit, const pugi::xml_node& item, std::mt19937_64& generator,
+void SentenceItem(const pugi::xml_node& item, std::mt19937_64& generator, Scratch& s,
                   DataWriter& w) {
-  const std::vector<std::string> words = phonics::SplitWords(phonics::ChildText(item, "choices"));
-  std::vector<std::string> shown;
-  for (size_t p : phonics::ShuffledOrder(words.size(), generator)) shown.push_back(words[p]);
+  SplitWordsInto(ChildChars(item, "choices"), &s.choices);
+  s.order = phonics::ShuffledOrder(s.choices.size(), generator);
   w.Open();
-  w.Number("sid", page_kit::ReadDecimal(phonics::ChildText(item, "sid")));
-  w.Text("content", phonics::ChildText(item, "content"));
-  w.Text("choices", phonics::JoinWords(shown));
-  w.Text("playUrl", phonics::SoundAddress(unit.type, unit.id, phonics::ChildText(item, "playUrl")));
+  w.Number("sid", page_kit::ReadDecimal(std::string(ChildChars(item, "sid"))));
+  w.Text("content", ChildChars(item, "content"));
+  w.OpenText("choices");
+  for (size_t k = 0; k < s.order.size(); ++k) {
+    if (k) w.TextPart(" ");
+    w.TextPart(s.choices[s.order[k]]);
+  }
+  w.CloseText();
+  w.OpenText("playUrl");
+  w.Sound(ChildChars(item, "playUrl"));
+  w.CloseText();
   w.Close();
 }
 
@@ -138,10 +205,10 @@ std::string RenderFrame(const std::string& template_path, const std::string& que
   const pugi::xml_node root = unit.doc->child("xml");
   std::string data;
   data.reserve(1 << 16);
-  DataWriter w(&data);
+  DataWriter w(&data, unit);
   w.Open();
   w.Number("partId", unit.id);
-  w.Text("partName", phonics::ChildText(root, "unitName"));
+  w.Text("partName", ChildChars(root, "unitName"));
   w.Text("grade", "*");
   w.Number("unitType", unit.type);
   if (form == Form::kCard)
@@ -150,16 +217,17 @@ std::string RenderFrame(const std::string& template_path, const std::string& que
     w.Text("content", "");
   // One generator for the whole render: items of equal size draw orders of their own.
   std::mt19937_64 generator = form == Form::kCard ? std::mt19937_64() : phonics::RenderGenerator();
+  Scratch scratch;
   w.OpenList("items");
   for (const pugi::xml_node& item : root.child("items").children("item")) {
     if (form == Form::kCard) {
       w.Open();
-      CardFields(unit, item, w);
+      CardFields(item, w);
       w.Close();
     } else if (form == Form::kSentence) {
-      SentenceItem(unit, item, generator, w);
+      SentenceItem(item, generator, scratch, w);
     } else {
-      GameItem(unit, item, generator, w);
+      GameItem(item, generator, scratch, w);
     }
   }
   w.CloseList();
