@@ -14,7 +14,6 @@
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
 #include "zavenko/tmpl/template.h"
-#include "zavenko/util/file_util.h"
 
 namespace zavenko {
 namespace {
@@ -36,29 +35,11 @@ std::string_view ChildChars(const pugi::xml_node& node, const char* name) {
   return node.child(name).text().get();
 }
 
-// The parts of `text` split at single spaces, empty parts dropped, into `parts`.
-void SplitWordsInto(std::string_view text, std::vector<std::string_view>* parts) {
-  parts->clear();
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t space = text.find(' ', start);
-    if (space == std::string_view::npos) space = text.size();
-    if (space > start) parts->push_back(text.substr(start, space - start));
-    start = space + 1;
-  }
-}
-
 // The unit's data as JSON text, written as the unit is read: a unit of hundreds of items is
-// large, its page is asked for whole, and it names a thousand files of the unit, so their
-// addresses are written in place as the kit spells them (phonics::PictureAddress and
-// phonics::SoundAddress), the folder's part escaped once.
+// large, and its page is asked for whole.
 class DataWriter {
  public:
-  DataWriter(std::string* out, const Unit& unit) : out_(out) {
-    std::string quoted;
-    page_kit::AppendScriptJsonString(page_kit::UnitFolderAddress(unit.type, unit.id), &quoted);
-    folder_ = quoted.substr(1, quoted.size() - 2);
-  }
+  DataWriter(std::string* out, const Unit& unit) : out_(out), files_(unit.type, unit.id) {}
   void Open() {
     Separate();
     out_->push_back('{');
@@ -94,24 +75,10 @@ class DataWriter {
   void TextPart(std::string_view text) {
     page_kit::AppendScriptJsonStringPart(text.data(), text.size(), out_);
   }
-  void Picture(std::string_view picture) {
-    const size_t dot = picture.rfind('.');
-    if (dot != std::string_view::npos && dot + 1 < picture.size())
-      File(picture);
-    else if (picture.empty() || IsSafeRelativePath(picture))
-      TextPart(picture);
-  }
-  void Sound(std::string_view sound) {
-    name_.assign(sound.substr(0, sound.rfind('.'))).append(".wav");
-    File(name_);
-  }
+  void Picture(std::string_view picture) { files_.Picture(picture, out_); }
+  void Sound(std::string_view sound) { files_.Sound(sound, out_); }
 
  private:
-  void File(std::string_view name) {
-    if (!IsSafeRelativePath(name)) return;
-    out_->append(folder_);
-    TextPart(name);
-  }
   void Separate() {
     if (!first_) out_->push_back(',');
     first_ = false;
@@ -125,8 +92,7 @@ class DataWriter {
 
   std::string* out_;
   bool first_ = true;
-  std::string folder_;
-  std::string name_;
+  phonics::UnitFileWriter files_;
 };
 
 void CardFields(const pugi::xml_node& item, DataWriter& w) {
@@ -150,8 +116,8 @@ struct Scratch {
 // choices and sounds do not pair up, which the game leaves out.
 bool GameItem(const pugi::xml_node& item, std::mt19937_64& generator, Scratch& s,
               DataWriter& w) {
-  SplitWordsInto(ChildChars(item, "choices"), &s.choices);
-  SplitWordsInto(ChildChars(item, "choiceWavs"), &s.sounds);
+  phonics::SplitWords(ChildChars(item, "choices"), &s.choices);
+  phonics::SplitWords(ChildChars(item, "choiceWavs"), &s.sounds);
   if (s.choices.size() != s.sounds.size()) return false;
   s.order = phonics::ShuffledOrder(s.choices.size(), generator);
   w.Open();
@@ -175,7 +141,7 @@ bool GameItem(const pugi::xml_node& item, std::mt19937_64& generator, Scratch& s
 
 void SentenceItem(const pugi::xml_node& item, std::mt19937_64& generator, Scratch& s,
                   DataWriter& w) {
-  SplitWordsInto(ChildChars(item, "choices"), &s.choices);
+  phonics::SplitWords(ChildChars(item, "choices"), &s.choices);
   s.order = phonics::ShuffledOrder(s.choices.size(), generator);
   w.Open();
   w.Number("sid", page_kit::ReadDecimal(std::string(ChildChars(item, "sid"))));

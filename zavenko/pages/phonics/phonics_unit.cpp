@@ -58,20 +58,29 @@ std::string ChildText(const pugi::xml_node& node, const char* name) {
   return node.child(name).text().get();
 }
 
-std::string PictureAddress(int32_t unit_type, int32_t unit_id, const std::string& picture) {
-  const size_t dot = picture.rfind('.');
-  if (dot != std::string::npos && dot + 1 < picture.size())
-    return page_kit::UnitFileAddress(unit_type, unit_id, picture);
-  return picture.empty() || IsSafeRelativePath(picture) ? picture : std::string();
+UnitFileWriter::UnitFileWriter(int32_t unit_type, int32_t unit_id) {
+  std::string quoted;
+  page_kit::AppendScriptJsonString(page_kit::UnitFolderAddress(unit_type, unit_id), &quoted);
+  folder_ = quoted.substr(1, quoted.size() - 2);
 }
 
-std::string SoundAddress(int32_t unit_type, int32_t unit_id, const std::string& sound) {
-  const size_t dot = sound.rfind('.');
-  const size_t stem = dot == std::string::npos ? sound.size() : dot;
-  std::string name;
-  name.reserve(stem + 4);
-  name.append(sound, 0, stem).append(".wav");
-  return page_kit::UnitFileAddress(unit_type, unit_id, name);
+void UnitFileWriter::Picture(std::string_view picture, std::string* out) {
+  const size_t dot = picture.rfind('.');
+  if (dot != std::string_view::npos && dot + 1 < picture.size())
+    File(picture, out);
+  else if (picture.empty() || IsSafeRelativePath(picture))
+    page_kit::AppendScriptJsonStringPart(picture.data(), picture.size(), out);
+}
+
+void UnitFileWriter::Sound(std::string_view sound, std::string* out) {
+  name_.assign(sound.substr(0, sound.rfind('.'))).append(".wav");
+  File(name_, out);
+}
+
+void UnitFileWriter::File(std::string_view name, std::string* out) {
+  if (!IsSafeRelativePath(name)) return;
+  out->append(folder_);
+  page_kit::AppendScriptJsonStringPart(name.data(), name.size(), out);
 }
 
 std::string VideoAddress(int32_t unit_type, int32_t unit_id, const std::string& file) {
@@ -88,26 +97,15 @@ std::string VideoAddress(int32_t unit_type, int32_t unit_id, const std::string& 
   return address;
 }
 
-std::vector<std::string> SplitWords(const std::string& text) {
-  std::vector<std::string> parts;
-  parts.reserve(8);
+void SplitWords(std::string_view text, std::vector<std::string_view>* parts) {
+  parts->clear();
   size_t start = 0;
   while (start <= text.size()) {
     size_t space = text.find(' ', start);
-    if (space == std::string::npos) space = text.size();
-    if (space > start) parts.push_back(text.substr(start, space - start));
+    if (space == std::string_view::npos) space = text.size();
+    if (space > start) parts->push_back(text.substr(start, space - start));
     start = space + 1;
   }
-  return parts;
-}
-
-std::string JoinWords(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const std::string& part : parts) {
-    if (!out.empty()) out += ' ';
-    out += part;
-  }
-  return out;
 }
 
 std::mt19937_64 RenderGenerator() {

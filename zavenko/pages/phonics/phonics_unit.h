@@ -10,6 +10,7 @@
 #include <random>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zavenko/tmpl/template.h"
@@ -26,21 +27,32 @@ std::shared_ptr<const pugi::xml_document> LoadUnit(const std::string& app_dir,
 // The text of the first child element `name` of `node`; "" when there is none.
 std::string ChildText(const pugi::xml_node& node, const char* name);
 
-// A picture name with an extension becomes the unit file's page address; a name without
-// one stays as it is (an empty name stays empty). A name that could leave the unit folder
-// gives "".
-std::string PictureAddress(int32_t unit_type, int32_t unit_id, const std::string& picture);
-// The download keeps each sound as a WAV: the name loses its last "." and what follows, and
-// gains ".wav". "" when the resulting name could leave the unit folder.
-std::string SoundAddress(int32_t unit_type, int32_t unit_id, const std::string& sound);
+// Writes the unit's file addresses as parts of the page script's JSON strings
+// (page_kit::AppendScriptJsonStringPart): a unit names a thousand files, so the folder's part
+// is escaped once.
+class UnitFileWriter {
+ public:
+  UnitFileWriter(int32_t unit_type, int32_t unit_id);
+  // A picture name with an extension becomes the unit file's page address; a name without
+  // one stays as it is (an empty name stays empty). A name that could leave the unit folder
+  // writes nothing.
+  void Picture(std::string_view picture, std::string* out);
+  // The download keeps each sound as a WAV: the name loses its last "." and what follows, and
+  // gains ".wav". Nothing when the resulting name could leave the unit folder.
+  void Sound(std::string_view sound, std::string* out);
+
+ private:
+  void File(std::string_view name, std::string* out);
+
+  std::string folder_;
+  std::string name_;
+};
 // The video's address from anywhere ("vidavo://webapps/unit_zip_dl/<type>/<id>/..."), each
 // part of its path percent-encoded; "" when `file` is not a safe relative path.
 std::string VideoAddress(int32_t unit_type, int32_t unit_id, const std::string& file);
 
-// The parts of a text split at single spaces; empty parts are dropped.
-std::vector<std::string> SplitWords(const std::string& text);
-// `parts` joined with single spaces.
-std::string JoinWords(const std::vector<std::string>& parts);
+// The parts of a text split at single spaces, empty parts dropped, into `parts`.
+void SplitWords(std::string_view text, std::vector<std::string_view>* parts);
 
 // The generator of one render, seeded once from the system's entropy source (or the pinned
 // test seed).
