@@ -26,7 +26,8 @@ FloatTexts::Slot& FloatTexts::slotOf(sqlite3_value* value) {
   const double number = sqlite3_value_double(value);
   uint64_t bits;
   std::memcpy(&bits, &number, sizeof bits);
-  Slot& slot = slots_[(bits ^ (bits >> 29) ^ (bits >> 47)) % kSlots];
+  // Scores such as 50.5 and 99.5 differ in a few high bits only: a multiply spreads them.
+  Slot& slot = slots_[(bits * 0x9E3779B97F4A7C15ull) >> 58];
   if (slot.filled && slot.bits == bits) return slot;
   slot.filled = false;  // until the slot holds this value whole
   const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));

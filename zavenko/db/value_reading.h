@@ -34,7 +34,7 @@ class FloatTexts {
   };
   Slot& slotOf(sqlite3_value* value);
 
-  static constexpr size_t kSlots = 64;
+  static constexpr size_t kSlots = 64;  // the slot is the top 6 bits of a hash
   Slot slots_[kSlots];
 };
 
