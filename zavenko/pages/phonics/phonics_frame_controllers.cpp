@@ -112,6 +112,16 @@ struct Scratch {
   std::vector<size_t> order;
 };
 
+// "choices": the item's words in the drawn order, joined with single spaces.
+void ShuffledChoices(const Scratch& s, DataWriter& w) {
+  w.OpenText("choices");
+  for (size_t k = 0; k < s.order.size(); ++k) {
+    if (k) w.TextPart(" ");
+    w.TextPart(s.choices[s.order[k]]);
+  }
+  w.CloseText();
+}
+
 // The choices in a drawn order, each still with its own sound; false for an item whose
 // choices and sounds do not pair up, which the game leaves out.
 bool GameItem(const pugi::xml_node& item, std::mt19937_64& generator, Scratch& s,
@@ -122,12 +132,7 @@ bool GameItem(const pugi::xml_node& item, std::mt19937_64& generator, Scratch& s
   s.order = phonics::ShuffledOrder(s.choices.size(), generator);
   w.Open();
   CardFields(item, w);
-  w.OpenText("choices");
-  for (size_t k = 0; k < s.order.size(); ++k) {
-    if (k) w.TextPart(" ");
-    w.TextPart(s.choices[s.order[k]]);
-  }
-  w.CloseText();
+  ShuffledChoices(s, w);
   // Joined as they stand: a sound that may not be played keeps its place as an empty part.
   w.OpenText("choiceAudios");
   for (size_t k = 0; k < s.order.size(); ++k) {
@@ -146,12 +151,7 @@ void SentenceItem(const pugi::xml_node& item, std::mt19937_64& generator, Scratc
   w.Open();
   w.Number("sid", page_kit::ReadDecimal(std::string(ChildChars(item, "sid"))));
   w.Text("content", ChildChars(item, "content"));
-  w.OpenText("choices");
-  for (size_t k = 0; k < s.order.size(); ++k) {
-    if (k) w.TextPart(" ");
-    w.TextPart(s.choices[s.order[k]]);
-  }
-  w.CloseText();
+  ShuffledChoices(s, w);
   w.OpenText("playUrl");
   w.Sound(ChildChars(item, "playUrl"));
   w.CloseText();
