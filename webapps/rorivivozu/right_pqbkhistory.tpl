@@ -27,7 +27,7 @@
           </td>
           <td class="time muted"><TMPL_VAR TEST_FTIME ESCAPE=HTML></td>
           <td class="time muted"><TMPL_VAR TEST_ETIME ESCAPE=HTML></td>
-          <td class="points"><TMPL_IF SHOW_RESULT><span class="result-score" data-score="<TMPL_VAR TEST_EVAL_SCORE>"><TMPL_VAR TEST_EVAL_SCORE></span><TMPL_ELSE><span class="muted" title="老师设置了不显示成绩">已评分</span></TMPL_IF></td>
+          <td class="points"><TMPL_IF SHOW_RESULT><span class="result-score" data-score="<TMPL_VAR TEST_EVAL_SCORE>" data-full="<TMPL_VAR TEST_PAPER_SCORE>"><TMPL_VAR TEST_EVAL_SCORE></span><TMPL_ELSE><span class="muted" title="老师设置了不显示成绩">已评分</span></TMPL_IF></td>
           <td class="action">
             <button class="btn download" type="button">下载试卷</button>
             <a class="btn open-detail" href="right_pqbklistdetail.tpl?testId=<TMPL_VAR TEST_ID>&amp;paperId=<TMPL_VAR PAPER_ID>&amp;unitType=<TMPL_VAR UNIT_TYPE>&amp;testType=<TMPL_VAR TEST_TYPE>&amp;mode=1">查看详情</a>

@@ -138,11 +138,12 @@ class ExamPagesWebkit : public ::testing::Test {
         ".zip', 0, " + std::to_string(test) + ")");
   }
   static void AddScore(int test, int paper, double score, const std::string& report = "",
-                       const std::string& time = "20260910100000") {
+                       const std::string& time = "20260910100000", int paper_score = 100) {
     User(
         "insert into zav_evaluationScore (testId, paperId, paperScore, evalScore, evalTime, "
         "reportContent, resultContent, isDel) values (" +
-        std::to_string(test) + ", " + std::to_string(paper) + ", 100, " + std::to_string(score) +
+        std::to_string(test) + ", " + std::to_string(paper) + ", " +
+        std::to_string(paper_score) + ", " + std::to_string(score) +
         ", " + Quoted(time) + ", " + Quoted(report) + ", 'r', 0)");
   }
 
@@ -159,6 +160,9 @@ class ExamPagesWebkit : public ::testing::Test {
     AddScore(31, 301, 92.333333);
     AddExam(32, 302, "第一次听说测试 <b>x</b>", "", now - 9 * 86400, now - 8 * 86400);
     AddScore(32, 302, 55, "", "20260909100000");
+    // 14.2 of 20 points is a good result, not a low one.
+    AddExam(33, 303, "单元小测", "", now - 10 * 86400, now - 9 * 86400);
+    AddScore(33, 303, 14.2, "", "20260908100000", 20);
   }
 
   // Opens `page` in a harness that waits for the page's script and reports what `script`
@@ -210,7 +214,10 @@ when(function() { return ready(doc()); }, function() {
         // A row is one line of the table: its cells side by side.
         [].every.call(rows, function(r) {
           return [].every.call(r.cells, function(c) { return c.offsetTop === r.cells[0].offsetTop; });
-        })]);
+        }),
+        [].map.call(doc().querySelectorAll('.result-score.score-low'), function(n) {
+          return n.textContent;
+        }).join(',')]);
 });)";
   // clang-format off
   const struct {
@@ -228,7 +235,7 @@ when(function() { return ready(doc()); }, function() {
   } cases[] = {
       {"list", "right_pqbklist.tpl", 3, "待完成的测试", "", "<none>", "<none>", "开始测试",
        "下载试卷", "待完成的测试", "暂无待完成的测试"},
-      {"history", "right_pqbkhistory.tpl", 2, "已评分的测试", "上周的听说测试", "92.3333", "55",
+      {"history", "right_pqbkhistory.tpl", 3, "已评分的测试", "上周的听说测试", "92.3333", "55",
        "", "下载试卷+查看详情", "已评分的测试", "暂无已评分的测试"},
   };
   // clang-format on
@@ -239,7 +246,7 @@ when(function() { return ready(doc()); }, function() {
       const std::string shot = std::string("exam_") + c.name + (filled ? "" : "_empty");
       SCOPED_TRACE(shot);
       const std::vector<std::string> got = Run(shot, c.page, kGather);
-      ASSERT_EQ(got.size(), 15u);
+      ASSERT_EQ(got.size(), 16u);
       EXPECT_EQ(got[0], std::to_string(filled ? c.rows : 0));
       EXPECT_EQ(got[1], c.title);
       if (filled) {
@@ -261,6 +268,8 @@ when(function() { return ready(doc()); }, function() {
       EXPECT_EQ(got[12], "0") << "markup of a name became elements";
       if (filled) EXPECT_EQ(got[13], c.name == std::string("list") ? "100000" : "7");
       EXPECT_EQ(got[14], "true") << "a row's cells stand one under another";
+      const std::string all_low = c.lowScore == std::string("<none>") ? "" : c.lowScore;
+      EXPECT_EQ(got[15], filled ? all_low : "") << "a score is coloured by its paper's points";
     }
   }
 }

@@ -31,6 +31,15 @@ int OnceExitFlag(sql::Database* db, int32_t test_id, int32_t paper_id) {
   return flags.recordCount() > 0 ? 0 : 1;
 }
 
+// The paper's full points as the test's kept score names them; 0 when none is kept.
+double PaperPoints(sql::Database* db, int32_t test_id, int32_t paper_id) {
+  sql::TableHandle scores(db->getHandle(), "zav_evaluationScore", sql::zav_evaluationScore_def);
+  scores.open("testId == " + std::to_string(test_id) + " AND paperId == " +
+              std::to_string(paper_id) + " AND isDel == 0");
+  sql::Record* row = scores.recordCount() > 0 ? scores.getRecord(0) : nullptr;
+  return row ? RecordNumber(row, "paperScore") : 0;
+}
+
 }  // namespace
 
 tmpl::Loop ReadExamRows(ExamList list, ZavRunner* runner, sql::Database* user_db, int64_t now) {
@@ -82,6 +91,7 @@ tmpl::Loop ReadExamRows(ExamList list, ZavRunner* runner, sql::Database* user_db
       sql::FieldValue* show = record->getValue("showResult");
       row["SHOW_RESULT"] = !show || show->isNull() ? 1 : static_cast<int32_t>(show->asInteger());
       row["TEST_EVAL_SCORE"] = RecordNumber(record, "evalScore");
+      row["TEST_PAPER_SCORE"] = PaperPoints(user_db, test_id, paper_id);
     }
     rows.push_back(std::move(row));
   }

@@ -18,8 +18,9 @@ namespace exam {
 enum class ExamList { kOpen, kScored };
 
 // The loop "PAPER_INFO" of `list` over the user database of `runner`, at the local time
-// `now` (seconds). Rows whose window is not two 14-digit times are left out. Throws
-// `sql::Exception` from the database layer.
+// `now` (seconds). Rows whose window is not two 14-digit times are left out. A scored row
+// also carries its paper's full points ("TEST_PAPER_SCORE"), so that its score is coloured by
+// its share of them. Throws `sql::Exception` from the database layer.
 tmpl::Loop ReadExamRows(ExamList list, ZavRunner* runner, sql::Database* user_db, int64_t now);
 
 }  // namespace exam

@@ -20,9 +20,12 @@
   document.querySelectorAll('a[href]').forEach(function(link) {
     if (!zav.pageAvailable(link.getAttribute('href'))) zav.markUnavailable(link);
   });
+  // A paper of 20 points is coloured by its share of them, as one of 100 is.
   document.querySelectorAll('.result-score').forEach(function(node) {
-    var score = parseFloat(node.dataset.score);
-    if (!isNaN(score)) node.classList.add(score > 0 ? zav.scoreClass(score) : 'muted');
+    var score = parseFloat(node.dataset.score), full = parseFloat(node.dataset.full);
+    if (isNaN(score)) return;
+    var percent = full > 0 ? score / full * 100 : score;
+    node.classList.add(score > 0 ? zav.scoreClass(percent) : 'muted');
   });
 
   var paperPage = 'pop_pqbk_level2.tpl';
