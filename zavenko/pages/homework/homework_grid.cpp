@@ -173,8 +173,8 @@ std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind,
     out.Put('}');
     if (!with_units) continue;
     for (const HomeworkUnit& unit : task.units) {
-      out.Reserve(kRowRoom + GridText::TextRoom(unit.content) +
-                  GridText::TextRoom(unit.unitName) +
+      const StoredUnit& stored = *unit.stored;
+      out.Reserve(kRowRoom + stored.contentJson.size() + stored.unitNameJson.size() +
                   (history ? GridText::TextRoom(unit.scoreText) : 0));
       ++position;
       out.Put(",{\"id\":\"");
@@ -184,9 +184,9 @@ std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind,
       out.Put(",\"indent\":1,\"parent\":");
       out.Number(static_cast<long long>(task_position));
       out.Put(",\"rowNo\":\"\",\"ftime\":\"\",\"etime\":\"\",\"content\":");
-      out.Text(unit.content);
+      out.Put(stored.contentJson);
       out.Put(",\"unitName\":");
-      out.Text(unit.unitName);
+      out.Put(stored.unitNameJson);
       if (history) {
         out.Put(",\"unitScore\":");
         out.Text(unit.scoreText);

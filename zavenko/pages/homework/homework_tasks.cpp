@@ -114,8 +114,8 @@ int32_t ScoreUnit(HomeworkUnit& unit, const ResultRange& stored, double* sum) {
   auto score = [&](int32_t reading) {
     StoredResult key;
     key.task = stored.first == stored.second ? 0 : stored.first->task;
-    key.unitId = unit.unitId;
-    key.type = unit.unitType;
+    key.unitId = unit.stored->unitId;
+    key.type = unit.stored->unitType;
     key.reading = reading;
     auto found = std::lower_bound(stored.first, stored.second, key);
     if (found == stored.second || key < *found) return std::string("0.0");
@@ -123,12 +123,12 @@ int32_t ScoreUnit(HomeworkUnit& unit, const ResultRange& stored, double* sum) {
     return OneDecimal(found->fraction);
   };
   unit.scoreText.clear();
-  if (!IsWordsOrText(unit.unitType)) {
+  if (!IsWordsOrText(unit.stored->unitType)) {
     unit.scoreText = score(0);
     return 1;
   }
   // Words and texts are practised in two readings; action 0 asks for both.
-  const int32_t action = unit.actionType;
+  const int32_t action = unit.stored->actionType;
   if (action == 0 || action == 1) unit.scoreText = score(1);
   if (action == 0) unit.scoreText += "    ";
   if (action == 0 || action == 2) unit.scoreText += score(2);
@@ -216,7 +216,12 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
     task.ftime = std::move(row.ftime);
     task.etime = std::move(row.etime);
     task.submitted = submitted;
-    task.hasUnitList = ReadUnitList(row.unitList, &task.units);
+    task.unitList = ReadUnitList(row.unitList);
+    task.hasUnitList = task.unitList != nullptr;
+    if (task.unitList) {
+      task.units.resize(task.unitList->units.size());
+      for (size_t i = 0; i < task.units.size(); ++i) task.units[i].stored = &task.unitList->units[i];
+    }
     if (open) {
       out->push_back(std::move(task));
       continue;
