@@ -5,6 +5,7 @@
 #include "zavenko/pages/homework/homework_tasks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -68,27 +69,76 @@ struct StoredResult {
   double fraction = 0;
   bool timed = false;  // `at` was read (delayed scores only)
   int64_t at = 0;
-  // The stored results of one task, one unit, kind and reading stand together in this order.
+  uint32_t next = 0;  // the task's next result in stored order, kNoResult after its last
+  // A task's results of one unit, kind and reading stand together in this order.
   bool operator<(const StoredResult& other) const {
-    if (task != other.task) return task < other.task;
     if (unitId != other.unitId) return unitId < other.unitId;
     if (type != other.type) return type < other.type;
     return reading < other.reading;
   }
 };
 
-// Every stored result of the listed tasks' kind, by task, unit, kind and reading, each key's
-// in stored order: the first of a key is the one that counts. None without a result table.
-// Throws `sql::Exception`. Thousands of rows: they are taken as they are read into one block.
-std::vector<StoredResult> ReadAllTaskResults(sql::Database* db, bool timed, LocalTimes& times) {
-  std::vector<StoredResult> results;
+constexpr uint32_t kNoResult = UINT32_MAX;
+
+// The stored results of a list's tasks in one block, each task's linked in stored order: a
+// task's results mostly stand together, so the task is looked up only where it changes.
+class StoredResults {
+ public:
+  void Add(StoredResult result) {
+    const auto index = static_cast<uint32_t>(results_.size());
+    result.next = kNoResult;
+    results_.push_back(result);
+    if (!last_ends_ || result.task != last_task_) {
+      auto entry = ends_.try_emplace(result.task, index, index);
+      last_task_ = result.task;
+      last_ends_ = &entry.first->second;
+      if (entry.second) return;
+    }
+    results_[last_ends_->second].next = index;
+    last_ends_->second = index;
+  }
+
+  // The results of `task` into `out`, by unit, kind and reading, each key's in stored order:
+  // the first of a key is the one that counts.
+  void OfTask(int32_t task, std::vector<StoredResult>* out) const {
+    out->clear();
+    auto found = ends_.find(task);
+    if (found == ends_.end()) return;
+    for (uint32_t i = found->second.first; i != kNoResult; i = results_[i].next)
+      out->push_back(results_[i]);
+    // A task holds a few results a unit: sorted in place, without the buffer of a
+    // stable sort, unless it holds many.
+    if (out->size() > 32) {
+      std::stable_sort(out->begin(), out->end());
+      return;
+    }
+    for (size_t i = 1; i < out->size(); ++i) {
+      const StoredResult moved = (*out)[i];
+      size_t j = i;
+      for (; j > 0 && moved < (*out)[j - 1]; --j) (*out)[j] = (*out)[j - 1];
+      (*out)[j] = moved;
+    }
+  }
+
+ private:
+  std::vector<StoredResult> results_;
+  // Of each task, its first and last result.
+  std::unordered_map<int32_t, std::pair<uint32_t, uint32_t>> ends_;
+  int32_t last_task_ = 0;
+  std::pair<uint32_t, uint32_t>* last_ends_ = nullptr;
+};
+
+// Every stored result of a task into `results`; none without a result table. Throws
+// `sql::Exception`. Thousands of rows: they are taken as they are read.
+void ReadAllTaskResults(sql::Database* db, bool timed, LocalTimes& times,
+                        StoredResults* results) {
   if (!sql::TableHandle(db->getHandle(), "zav_resultlist", sql::zav_resultlist_def).exists())
-    return results;
+    return;
   sql::RecordSet rows(db->getHandle());
   rows.queryRows(
       std::string("select objId, unitId, type, actionType, fraction") +
           (timed ? ", taskTime" : "") + " from zav_resultlist where objId != 0 order by rowid",
-      [&results, &times, timed](const sql::Row& row) {
+      [results, &times, timed](const sql::Row& row) {
         StoredResult r;
         r.task = Int32(row, kObjId);
         r.unitId = Int32(row, kUnitId);
@@ -97,11 +147,9 @@ std::vector<StoredResult> ReadAllTaskResults(sql::Database* db, bool timed, Loca
         r.reading = action > 2 || action < 0 ? 0 : action;
         r.fraction = row.asDouble(kFraction);
         if (timed) r.timed = times.Parse(Text(row, kTaskTime), r.at);
-        results.push_back(r);
+        results->Add(r);
         return true;
       });
-  std::stable_sort(results.begin(), results.end());
-  return results;
 }
 
 using ResultRange = std::pair<std::vector<StoredResult>::const_iterator,
@@ -113,7 +161,6 @@ bool IsWordsOrText(int32_t unit_type) { return unit_type == 0 || unit_type == 1;
 int32_t ScoreUnit(HomeworkUnit& unit, const ResultRange& stored, double* sum) {
   auto score = [&](int32_t reading) {
     StoredResult key;
-    key.task = stored.first == stored.second ? 0 : stored.first->task;
     key.unitId = unit.stored->unitId;
     key.type = unit.stored->unitType;
     key.reading = reading;
@@ -201,7 +248,8 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
         return true;
       });
   bool results_read = false;
-  std::vector<StoredResult> results;
+  StoredResults results;
+  std::vector<StoredResult> task_results;
   LocalTimes times;
   for (StoredTask& row : stored_tasks) {
     int64_t end = 0;
@@ -230,14 +278,11 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
     // listed, not scored.
     out->push_back(std::move(task));
     if (!results_read) {
-      results = ReadAllTaskResults(db, query.delayedScores, times);
+      ReadAllTaskResults(db, query.delayedScores, times, &results);
       results_read = true;
     }
-    StoredResult key;
-    key.task = out->back().taskId;
-    ResultRange stored = std::equal_range(
-        results.cbegin(), results.cend(), key,
-        [](const StoredResult& a, const StoredResult& b) { return a.task < b.task; });
+    results.OfTask(out->back().taskId, &task_results);
+    const ResultRange stored(task_results.cbegin(), task_results.cend());
     ScoreTask(out->back(), stored, query);
   }
 }
