@@ -302,6 +302,24 @@ TEST_F(HomeworkLists, UnitAndTaskScoresFollowTheDelayedScoreRule) {
   }
 }
 
+TEST_F(HomeworkLists, ManyResultsOfTasksStoredInTurnKeepTheFirstOfEachKey) {
+  RealTime(true);
+  AddTask(40, Stamp(kNow + 86400), true, "[" + Unit(5, 5, 0) + "," + Unit(1, 0, 0) + "]");
+  AddTask(41, Stamp(kNow + 86400), true, "[" + Unit(5, 5, 0) + "]");
+  // More results of task 40 than it sorts in place, stored in turn with task 41's.
+  for (int i = 0; i < 40; ++i) {
+    AddResult(40, i % 2 ? 1 : 5, i % 2 ? 0 : 5, i % 2 ? 1 + i % 4 / 2 : 0, 90 - i);
+    AddResult(41, 5, 5, 0, 10 + i);
+  }
+  rapidjson::Document grid = Grid(History());
+  ASSERT_EQ(grid.Size(), 5u);
+  EXPECT_EQ(grid[0]["taskId"].GetInt(), 41);
+  EXPECT_EQ(Member(grid[1], "unitScore"), "10.0");
+  EXPECT_EQ(Member(grid[3], "unitScore"), "90.0");
+  EXPECT_EQ(Member(grid[4], "unitScore"), "89.0    87.0");
+  EXPECT_EQ(Member(grid[2], "taskScore"), "88.7");
+}
+
 TEST_F(HomeworkLists, HostileNamesAndRemarksStayText) {
   RealTime(true);
   const std::string huge(100000, 'w');
