@@ -68,6 +68,23 @@ struct StatementFinalizer {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 
+// The connection's own (recursive) mutex, held over the statements of one run: SQLite takes
+// it again for every value read from a row, and a thread that holds it already only counts
+// it up and down instead of locking and unlocking it each time. Only the holder of the
+// connection's guard runs statements, so no other thread waits longer for it.
+class ConnectionMutexHold {
+ public:
+  explicit ConnectionMutexHold(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) {
+    sqlite3_mutex_enter(mutex_);
+  }
+  ~ConnectionMutexHold() { sqlite3_mutex_leave(mutex_); }
+  ConnectionMutexHold(const ConnectionMutexHold&) = delete;
+  ConnectionMutexHold& operator=(const ConnectionMutexHold&) = delete;
+
+ private:
+  sqlite3_mutex* mutex_;  // null when the library has no mutexes
+};
+
 }  // namespace
 
 bool RecordSet::run(const std::string& sql, size_t maxRows,
@@ -77,6 +94,7 @@ bool RecordSet::run(const std::string& sql, size_t maxRows,
   detail::ConnectionLock lock(guard_, kQueryContext);
   callbackError_.clear();
   sqlite3* db = lock.db();
+  const ConnectionMutexHold held(db);
   // Statement by statement, as sqlite3_exec runs a text of several, but each value read as
   // what it is, so that a long result does not turn every number into text inside SQLite.
   detail::FloatTexts floats;

@@ -198,11 +198,16 @@ std::map<int32_t, std::string> ZavRunner::GetTaskRemarks() {
   try {
     sql::TableHandle table(db->getHandle(), "zav_taskremark", sql::zav_taskremark_def);
     if (!table.exists()) return remarks;
-    // In stored order, so that each task keeps the remark GetTaskRemark finds first; taken
-    // as they are read, as a history lists hundreds.
-    sql::RecordSet rows(db->getHandle(), sql::zav_taskremark_def);
-    rows.queryEach("select * from zav_taskremark order by rowid", [&remarks](sql::Record& row) {
-      remarks.emplace(Int(&row, "taskId"), Text(&row, "content"));
+    // In stored order, so that each task keeps the remark GetTaskRemark finds first; read
+    // by position straight from the statement, as a record of the table reads them, as a
+    // history lists hundreds.
+    const sql::FieldDefSet columns(sql::zav_taskremark_def);
+    const int task_column = columns.getByName("taskId")->getIndex();
+    const int content_column = columns.getByName("content")->getIndex();
+    sql::RecordSet rows(db->getHandle());
+    rows.queryRows("select * from zav_taskremark order by rowid", [&](const sql::Row& row) {
+      remarks.emplace_hint(remarks.end(), static_cast<int32_t>(row.asInteger(task_column)),
+                           Utf8ToAnsi(row.asString(content_column)));
       return true;
     });
   } catch (const sql::Exception&) {

@@ -451,6 +451,38 @@ TEST_F(TableHandleTest, ManyDifferentFloatsEachKeepTheirOwnText) {
   EXPECT_DOUBLE_EQ(rs.getRecord(6)->getValue(0)->asDouble(), 1.0);
 }
 
+TEST_F(TableHandleTest, TypedRowsReadSweepsOfFloatsAsTheirTextsRead) {
+  // Scores of up to four decimals, near the edge of 15 digits and past it, negative ones,
+  // tiny and huge ones, zeros of both signs, and quotients no short decimal gives.
+  const std::string select =
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000) "
+      "select i / 10.0, -i / 100.0, i / 10000.0 + 12345678901, 999999999999999.0 - i / 10.0,"
+      " 1e15 + i, i / 7.0, i * 1e-9, (i % 3 - 1) * 0.0, i * 1e290, 0.1 * i + 0.2 from n";
+  const FieldDef floats[] = {
+      FieldDef("a", FieldType::Float), FieldDef("b", FieldType::Float),
+      FieldDef("c", FieldType::Float), FieldDef("d", FieldType::Float),
+      FieldDef("e", FieldType::Float), FieldDef("f", FieldType::Float),
+      FieldDef("g", FieldType::Float), FieldDef("h", FieldType::Float),
+      FieldDef("i", FieldType::Float), FieldDef("j", FieldType::Float),
+      FieldDef(FieldRole::End),
+  };
+  sql::RecordSet records(db_.getHandle(), floats);
+  ASSERT_TRUE(records.query(select));
+  sql::RecordSet rows(db_.getHandle());
+  int read = 0, differing = 0;
+  ASSERT_TRUE(rows.queryRows(select, [&](const sql::Row& row) {
+    const sql::Record* record = records.getRecord(read++);
+    for (int i = 0; i < row.columnCount(); ++i) {
+      const double a = row.asDouble(i), b = record->getValue(i)->asDouble();
+      if (std::memcmp(&a, &b, sizeof a) != 0 && ++differing < 10)
+        ADD_FAILURE() << "row " << read << " column " << i << ": " << a << " " << b;
+    }
+    return true;
+  }));
+  EXPECT_EQ(read, 20000);
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(TableHandleTest, TextsOfSeveralStatementsRunInTurnAndTheFirstRowsCanBeKept) {
   for (int hits = 1; hits <= 5; ++hits) Add("row", hits);
   const std::string both =

@@ -247,6 +247,10 @@ TEST_F(HomeworkLists, UnitAndTaskScoresFollowTheDelayedScoreRule) {
        {{5, 5, 3, 66, hour}}, {"66.0"}, "66.0", 1},
       {"the first stored result counts", true, true, "[" + Unit(5, 5, 0) + "]",
        {{5, 5, 0, 40, hour}, {5, 5, 0, 95, hour}}, {"40.0"}, "40.0", 1},
+      {"the first stored result counts, the higher one too", true, true,
+       "[" + Unit(5, 5, 0) + "," + Unit(1, 0, 0) + "]",
+       {{1, 0, 2, 60, hour}, {5, 5, 0, 95, hour}, {1, 0, 1, 70, hour}, {5, 5, 0, 40, hour},
+        {1, 0, 2, 10, hour}}, {"95.0", "70.0    60.0"}, "75.0", 3},
       {"a result of another task or kind is not taken", true, true, "[" + Unit(5, 5, 0) + "]",
        {{5, 6, 0, 40, hour}, {6, 5, 0, 95, hour}}, {"0.0"}, "0.0", 1},
       {"an unknown reading of words shows nothing and weighs 2", true, true,
@@ -296,6 +300,24 @@ TEST_F(HomeworkLists, UnitAndTaskScoresFollowTheDelayedScoreRule) {
     EXPECT_EQ(Rework(""), "0[40|" + content + "|" + first + "|" + (c.submitted ? "0" : "1") + "|" +
                               std::to_string(c.weight) + "|" + shown + "]");
   }
+}
+
+TEST_F(HomeworkLists, ManyResultsOfTasksStoredInTurnKeepTheFirstOfEachKey) {
+  RealTime(true);
+  AddTask(40, Stamp(kNow + 86400), true, "[" + Unit(5, 5, 0) + "," + Unit(1, 0, 0) + "]");
+  AddTask(41, Stamp(kNow + 86400), true, "[" + Unit(5, 5, 0) + "]");
+  // More results of task 40 than it sorts in place, stored in turn with task 41's.
+  for (int i = 0; i < 40; ++i) {
+    AddResult(40, i % 2 ? 1 : 5, i % 2 ? 0 : 5, i % 2 ? 1 + i % 4 / 2 : 0, 90 - i);
+    AddResult(41, 5, 5, 0, 10 + i);
+  }
+  rapidjson::Document grid = Grid(History());
+  ASSERT_EQ(grid.Size(), 5u);
+  EXPECT_EQ(grid[0]["taskId"].GetInt(), 41);
+  EXPECT_EQ(Member(grid[1], "unitScore"), "10.0");
+  EXPECT_EQ(Member(grid[3], "unitScore"), "90.0");
+  EXPECT_EQ(Member(grid[4], "unitScore"), "89.0    87.0");
+  EXPECT_EQ(Member(grid[2], "taskScore"), "88.7");
 }
 
 TEST_F(HomeworkLists, HostileNamesAndRemarksStayText) {

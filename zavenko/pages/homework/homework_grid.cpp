@@ -1,10 +1,12 @@
 // The homework tree grid (homework_grid.h). Row ids are texts counted from 1; a unit row's
 // "parent" is its task row's position counted from 0, as the grid script expects. The rows
 // are written as they are walked, escaped as page_kit::JsonForScript escapes a document: a
-// history of hundreds of tasks makes thousands of rows.
+// history of hundreds of tasks makes thousands of rows, so each row's fixed parts are copied
+// in whole pieces into room made once, not added member by member.
 #include "zavenko/pages/homework/homework_grid.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/util/escape.h"
@@ -15,67 +17,97 @@ namespace homework {
 
 namespace {
 
-// One row object of the grid: members in the order they are added. Keys are plain ASCII
-// names that need no escape; numbers and empty texts need none either, so only the texts of
-// the tasks and units go through the escaping writer.
-class Row {
- public:
-  Row(std::string* out, bool first_row) : out_(out) {
-    out_->append(first_row ? "{" : ",{", first_row ? 1 : 2);
+// Bytes a JSON text in a script block never holds as they are (page_kit's script escapes):
+// controls, the quote, the backslash, "<" and "&", and 0xE2, which may open U+2028 or
+// U+2029. A remark also goes through EscapeHtml, which changes line ends, tabs, quotes,
+// "&", "<" and ">".
+struct ByteClasses {
+  bool json[256] = {};
+  bool remark[256] = {};
+  ByteClasses() {
+    for (int c = 0; c < 0x20; ++c) json[c] = true;
+    for (unsigned char c : {'"', '\\', '<', '&', '\xE2'}) json[c] = true;
+    for (int c = 0; c < 256; ++c) remark[c] = json[c];
+    for (unsigned char c : {'\'', '>'}) remark[c] = true;
   }
-  ~Row() { out_->push_back('}'); }
-  Row(const Row&) = delete;
-  Row& operator=(const Row&) = delete;
+};
+const ByteClasses kClasses;
 
-  template <size_t N>
-  void Text(const char (&key)[N], const std::string& text) {
-    Key(key);
-    page_kit::AppendScriptJsonString(text, out_);
+bool AllPlain(const std::string& text, const bool (&special)[256]) {
+  for (unsigned char c : text)
+    if (special[c]) return false;
+  return true;
+}
+
+// The grid's text: room is made before each row for what the row can take, and the row's
+// bytes are then copied in without a check for each piece.
+class GridText {
+ public:
+  explicit GridText(size_t expected) { text_.resize(expected); }
+
+  // Room for `n` more bytes.
+  void Reserve(size_t n) {
+    if (used_ + n <= text_.size()) return;
+    text_.resize(std::max(text_.size() * 2, used_ + n));
   }
   template <size_t N>
-  void Empty(const char (&key)[N]) {
-    Key(key);
-    out_->append("\"\"", 2);
+  void Put(const char (&literal)[N]) {
+    std::memcpy(&text_[used_], literal, N - 1);
+    used_ += N - 1;
   }
-  // A number as a text, "12".
-  template <size_t N>
-  void NumberText(const char (&key)[N], unsigned long long value) {
-    Key(key);
-    char digits[24];
-    digits[0] = '"';
-    char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, value).ptr;
-    *end++ = '"';
-    out_->append(digits, end);
+  void Put(const std::string& bytes) {
+    std::memcpy(&text_[used_], bytes.data(), bytes.size());
+    used_ += bytes.size();
   }
-  template <size_t N>
-  void Number(const char (&key)[N], long long value) {
-    Key(key);
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value);
-    out_->append(digits, end.ptr);
+  void Put(char c) { text_[used_++] = c; }
+  void Number(unsigned long long value) {
+    used_ = std::to_chars(&text_[used_], &text_[used_] + 20, value).ptr - text_.data();
   }
-  template <size_t N>
-  void Null(const char (&key)[N]) {
-    Key(key);
-    out_->append("null", 4);
+  void Number(long long value) {
+    used_ = std::to_chars(&text_[used_], &text_[used_] + 21, value).ptr - text_.data();
+  }
+  // `text` as a JSON string; Reserve(TextRoom(text)) first.
+  void Text(const std::string& text) {
+    if (AllPlain(text, kClasses.json)) {
+      Put('"');
+      Put(text);
+      Put('"');
+      return;
+    }
+    std::string escaped;
+    page_kit::AppendScriptJsonString(text, &escaped);
+    Put(escaped);
+  }
+  static size_t TextRoom(const std::string& text) { return 2 + 6 * text.size(); }
+
+  std::string Take() {
+    text_.resize(used_);
+    return std::move(text_);
   }
 
  private:
-  template <size_t N>
-  void Key(const char (&key)[N]) {
-    char text[N + 3];
-    size_t n = 0;
-    if (!first_) text[n++] = ',';
-    first_ = false;
-    text[n++] = '"';
-    for (size_t i = 0; i + 1 < N; ++i) text[n++] = key[i];
-    text[n++] = '"';
-    text[n++] = ':';
-    out_->append(text, n);
+  std::string text_;
+  size_t used_ = 0;
+};
+
+// Numbers and the row's fixed members.
+constexpr size_t kRowRoom = 320;
+
+// "YYYY-MM-DD hh:mm" of a stored time; tasks given together mostly share their times.
+class ShownTimes {
+ public:
+  const std::string& Of(const std::string& stored) {
+    if (!filled_ || stored != stored_) {
+      stored_ = stored;
+      shown_ = FormatTimestampMinutes(stored);
+      filled_ = true;
+    }
+    return shown_;
   }
 
-  std::string* out_;
-  bool first_ = true;
+ private:
+  bool filled_ = false;
+  std::string stored_, shown_;
 };
 
 }  // namespace
@@ -83,64 +115,90 @@ class Row {
 std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind,
                      const std::map<int32_t, std::string>& remarks) {
   const bool history = kind == GridKind::kHistory;
-  std::string out;
   size_t rows = 0;
   for (const HomeworkTask& task : tasks) rows += 1 + task.units.size();
-  out.reserve(64 + rows * 256);
-  out.push_back('[');
+  GridText out(64 + rows * 256);
+  out.Reserve(2);
+  out.Put('[');
   size_t position = 0;  // rows written so far
-  int task_rows = 0;
+  long long task_rows = 0;
+  ShownTimes ftimes, etimes;
+  std::string remark;
+  const std::string rework = "补做";
   for (const HomeworkTask& task : tasks) {
     const size_t task_position = position;
     // A past task whose results could not be read shows without its units and score.
     const bool with_units = !history || task.scored;
-    {
-      Row row(&out, position == 0);
-      ++position;
-      row.NumberText("id", task_position + 1);
-      row.Number("taskId", task.taskId);
-      row.Number("indent", 0);
-      row.Null("parent");
-      row.NumberText("rowNo", ++task_rows);
-      row.Text("ftime", FormatTimestampMinutes(task.ftime));
-      row.Text("etime", FormatTimestampMinutes(task.etime));
-      row.Empty("content");
-      row.Empty("unitName");
-      if (history) {
-        auto found = remarks.find(task.taskId);
-        std::string remark = found == remarks.end() ? "" : found->second;
+    const std::string& ftime = ftimes.Of(task.ftime);
+    const std::string& etime = etimes.Of(task.etime);
+    const std::string* task_remark = nullptr;
+    if (history) {
+      auto found = remarks.find(task.taskId);
+      task_remark = found == remarks.end() ? nullptr : &found->second;
+      if (task_remark && !AllPlain(*task_remark, kClasses.remark)) {
+        remark = *task_remark;
         EscapeHtml(remark);
-        row.Empty("unitScore");
-        row.Text("taskRemark", remark);
-        if (with_units) row.Text("taskScore", task.submitted ? task.scoreText : "补做");
-      } else {
-        row.Text("detail", "详情");
+        task_remark = &remark;
       }
     }
+    const std::string* task_score = task.submitted ? &task.scoreText : &rework;
+    out.Reserve(kRowRoom + GridText::TextRoom(ftime) + GridText::TextRoom(etime) +
+                (task_remark ? GridText::TextRoom(*task_remark) : 0) +
+                GridText::TextRoom(*task_score));
+    out.Put(position == 0 ? "{\"id\":\"" : ",{\"id\":\"");
+    ++position;
+    out.Number(static_cast<unsigned long long>(task_position + 1));
+    out.Put("\",\"taskId\":");
+    out.Number(static_cast<long long>(task.taskId));
+    out.Put(",\"indent\":0,\"parent\":null,\"rowNo\":\"");
+    out.Number(static_cast<unsigned long long>(++task_rows));
+    out.Put("\",\"ftime\":");
+    out.Text(ftime);
+    out.Put(",\"etime\":");
+    out.Text(etime);
+    out.Put(",\"content\":\"\",\"unitName\":\"\"");
+    if (history) {
+      out.Put(",\"unitScore\":\"\",\"taskRemark\":");
+      if (task_remark)
+        out.Text(*task_remark);
+      else
+        out.Put("\"\"");
+      if (with_units) {
+        out.Put(",\"taskScore\":");
+        out.Text(*task_score);
+      }
+    } else {
+      out.Put(",\"detail\":\"详情\"");
+    }
+    out.Put('}');
     if (!with_units) continue;
     for (const HomeworkUnit& unit : task.units) {
-      Row cell(&out, false);
+      const StoredUnit& stored = *unit.stored;
+      out.Reserve(kRowRoom + stored.contentJson.size() + stored.unitNameJson.size() +
+                  (history ? GridText::TextRoom(unit.scoreText) : 0));
       ++position;
-      cell.NumberText("id", position);
-      cell.Number("taskId", task.taskId);
-      cell.Number("indent", 1);
-      cell.Number("parent", static_cast<long long>(task_position));
-      cell.Empty("rowNo");
-      cell.Empty("ftime");
-      cell.Empty("etime");
-      cell.Text("content", unit.content);
-      cell.Text("unitName", unit.unitName);
+      out.Put(",{\"id\":\"");
+      out.Number(static_cast<unsigned long long>(position));
+      out.Put("\",\"taskId\":");
+      out.Number(static_cast<long long>(task.taskId));
+      out.Put(",\"indent\":1,\"parent\":");
+      out.Number(static_cast<long long>(task_position));
+      out.Put(",\"rowNo\":\"\",\"ftime\":\"\",\"etime\":\"\",\"content\":");
+      out.Put(stored.contentJson);
+      out.Put(",\"unitName\":");
+      out.Put(stored.unitNameJson);
       if (history) {
-        cell.Text("unitScore", unit.scoreText);
-        cell.Empty("taskScore");
-        cell.Empty("taskRemark");
+        out.Put(",\"unitScore\":");
+        out.Text(unit.scoreText);
+        out.Put(",\"taskScore\":\"\",\"taskRemark\":\"\"}");
       } else {
-        cell.Empty("detail");
+        out.Put(",\"detail\":\"\"}");
       }
     }
   }
-  out.push_back(']');
-  return out;
+  out.Reserve(1);
+  out.Put(']');
+  return out.Take();
 }
 
 }  // namespace homework

@@ -4,14 +4,15 @@
 // reading counts, as a query of that task's results alone would return it.
 #include "zavenko/pages/homework/homework_tasks.h"
 
-#include <charconv>
-#include <map>
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
+#include "zavenko/pages/homework/score_text.h"
 #include "zavenko/pages/homework/unit_lists.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
@@ -28,9 +29,10 @@ namespace {
 // A result younger than this holds its task's scores back (seconds).
 constexpr int64_t kScoreDelay = 43200;
 
-// The columns of both reads by position, as their statements list them.
+// The columns of both reads by position, as their statements list them; a result's time is
+// read only under the delayed-score rule.
 enum TaskColumn { kTaskId, kFtime, kEtime, kIsSubmit, kUnitList };
-enum ResultColumn { kObjId, kUnitId, kType, kActionType, kTaskTime, kFraction };
+enum ResultColumn { kObjId, kUnitId, kType, kActionType, kFraction, kTaskTime };
 
 // Column readers as page_kit's readers by name: 0 or "" for a column the row lacks, texts
 // repaired as UTF-8.
@@ -39,51 +41,6 @@ int32_t Int32(const sql::Row& row, int column) {
 }
 
 std::string Text(const sql::Row& row, int column) { return Utf8ToAnsi(row.asString(column)); }
-
-// A score as "%.1f" writes it in the C locale.
-std::string OneDecimal(double score) {
-  char digits[400];
-  const auto end =
-      std::to_chars(digits, digits + sizeof digits, score, std::chars_format::fixed, 1);
-  return std::string(digits, end.ptr);
-}
-
-// The stored results of the tasks, by task id, each task's in stored order.
-struct StoredResult {
-  int32_t unitId = 0, type = 0, actionType = 0;
-  std::string taskTime;
-  double fraction = 0;
-};
-using ResultsByTask = std::unordered_map<int32_t, std::vector<StoredResult>>;
-
-// Every stored result of a task; none without a result table. Throws `sql::Exception`. The
-// rows are taken as they are read: a history holds thousands.
-void ReadAllTaskResults(sql::Database* db, ResultsByTask* results) {
-  if (!sql::TableHandle(db->getHandle(), "zav_resultlist", sql::zav_resultlist_def).exists())
-    return;
-  sql::RecordSet rows(db->getHandle());
-  // A task's results mostly stand together: the last task's list is kept at hand.
-  int32_t last_task = 0;
-  std::vector<StoredResult>* last_list = nullptr;
-  rows.queryRows(
-      "select objId, unitId, type, actionType, taskTime, fraction from zav_resultlist "
-      "where objId != 0 order by rowid",
-      [results, &last_task, &last_list](const sql::Row& row) {
-        StoredResult r;
-        r.unitId = Int32(row, kUnitId);
-        r.type = Int32(row, kType);
-        r.actionType = Int32(row, kActionType);
-        r.taskTime = Text(row, kTaskTime);
-        r.fraction = row.asDouble(kFraction);
-        const int32_t task = Int32(row, kObjId);
-        if (!last_list || task != last_task) {
-          last_list = &(*results)[task];
-          last_task = task;
-        }
-        last_list->push_back(std::move(r));
-        return true;
-      });
-}
 
 // The 14-digit times of one list, each read once: many tasks share their end time and many
 // results their time, and the local-time reading is slow (the C library looks at the zone
@@ -105,43 +62,131 @@ class LocalTimes {
   std::unordered_map<std::string, std::pair<bool, int64_t>> read_;
 };
 
-// Score of (unit id, unit type, reading); the first stored result of a key counts.
-using ScoreMap = std::map<std::pair<std::pair<int32_t, int32_t>, int32_t>, double>;
+// A stored result as scoring takes it. The reading is the result's action when 0, 1 or 2,
+// and 0 for any other.
+struct StoredResult {
+  int32_t task = 0, unitId = 0, type = 0, reading = 0;
+  double fraction = 0;
+  bool timed = false;  // `at` was read (delayed scores only)
+  int64_t at = 0;
+  uint32_t next = 0;  // the task's next result in stored order, kNoResult after its last
+  // A task's results of one unit, kind and reading stand together in this order.
+  bool operator<(const StoredResult& other) const {
+    if (unitId != other.unitId) return unitId < other.unitId;
+    if (type != other.type) return type < other.type;
+    return reading < other.reading;
+  }
+};
+
+constexpr uint32_t kNoResult = UINT32_MAX;
+
+// The stored results of a list's tasks in one block, each task's linked in stored order: a
+// task's results mostly stand together, so the task is looked up only where it changes.
+class StoredResults {
+ public:
+  void Add(StoredResult result) {
+    const auto index = static_cast<uint32_t>(results_.size());
+    result.next = kNoResult;
+    results_.push_back(result);
+    if (!last_ends_ || result.task != last_task_) {
+      auto entry = ends_.try_emplace(result.task, index, index);
+      last_task_ = result.task;
+      last_ends_ = &entry.first->second;
+      if (entry.second) return;
+    }
+    results_[last_ends_->second].next = index;
+    last_ends_->second = index;
+  }
+
+  // The results of `task` into `out`, by unit, kind and reading, each key's in stored order:
+  // the first of a key is the one that counts.
+  void OfTask(int32_t task, std::vector<StoredResult>* out) const {
+    out->clear();
+    auto found = ends_.find(task);
+    if (found == ends_.end()) return;
+    for (uint32_t i = found->second.first; i != kNoResult; i = results_[i].next)
+      out->push_back(results_[i]);
+    // A task holds a few results a unit: sorted in place, without the buffer of a
+    // stable sort, unless it holds many.
+    if (out->size() > 32) {
+      std::stable_sort(out->begin(), out->end());
+      return;
+    }
+    for (size_t i = 1; i < out->size(); ++i) {
+      const StoredResult moved = (*out)[i];
+      size_t j = i;
+      for (; j > 0 && moved < (*out)[j - 1]; --j) (*out)[j] = (*out)[j - 1];
+      (*out)[j] = moved;
+    }
+  }
+
+ private:
+  std::vector<StoredResult> results_;
+  // Of each task, its first and last result.
+  std::unordered_map<int32_t, std::pair<uint32_t, uint32_t>> ends_;
+  int32_t last_task_ = 0;
+  std::pair<uint32_t, uint32_t>* last_ends_ = nullptr;
+};
+
+// Every stored result of a task into `results`; none without a result table. Throws
+// `sql::Exception`. Thousands of rows: they are taken as they are read.
+void ReadAllTaskResults(sql::Database* db, bool timed, LocalTimes& times,
+                        StoredResults* results) {
+  if (!sql::TableHandle(db->getHandle(), "zav_resultlist", sql::zav_resultlist_def).exists())
+    return;
+  sql::RecordSet rows(db->getHandle());
+  rows.queryRows(
+      std::string("select objId, unitId, type, actionType, fraction") +
+          (timed ? ", taskTime" : "") + " from zav_resultlist where objId != 0 order by rowid",
+      [results, &times, timed](const sql::Row& row) {
+        StoredResult r;
+        r.task = Int32(row, kObjId);
+        r.unitId = Int32(row, kUnitId);
+        r.type = Int32(row, kType);
+        const int32_t action = Int32(row, kActionType);
+        r.reading = action > 2 || action < 0 ? 0 : action;
+        r.fraction = row.asDouble(kFraction);
+        if (timed) r.timed = times.Parse(Text(row, kTaskTime), r.at);
+        results->Add(r);
+        return true;
+      });
+}
+
+using ResultRange = std::pair<std::vector<StoredResult>::const_iterator,
+                              std::vector<StoredResult>::const_iterator>;
 
 bool IsWordsOrText(int32_t unit_type) { return unit_type == 0 || unit_type == 1; }
 
 // A unit's weight in its task's mean and its score text; found scores are added to `sum`.
-int32_t ScoreUnit(HomeworkUnit& unit, const ScoreMap& scores, double* sum) {
+int32_t ScoreUnit(HomeworkUnit& unit, const ResultRange& stored, double* sum) {
   auto score = [&](int32_t reading) {
-    auto found = scores.find({{unit.unitId, unit.unitType}, reading});
-    if (found == scores.end()) return std::string("0.0");
-    *sum += found->second;
-    return OneDecimal(found->second);
+    StoredResult key;
+    key.unitId = unit.stored->unitId;
+    key.type = unit.stored->unitType;
+    key.reading = reading;
+    auto found = std::lower_bound(stored.first, stored.second, key);
+    if (found == stored.second || key < *found) return std::string("0.0");
+    *sum += found->fraction;
+    return OneDecimal(found->fraction);
   };
   unit.scoreText.clear();
-  if (!IsWordsOrText(unit.unitType)) {
+  if (!IsWordsOrText(unit.stored->unitType)) {
     unit.scoreText = score(0);
     return 1;
   }
   // Words and texts are practised in two readings; action 0 asks for both.
-  const int32_t action = unit.actionType;
+  const int32_t action = unit.stored->actionType;
   if (action == 0 || action == 1) unit.scoreText = score(1);
   if (action == 0) unit.scoreText += "    ";
   if (action == 0 || action == 2) unit.scoreText += score(2);
   return action == 1 || action == 2 ? 1 : 2;
 }
 
-void ScoreTask(HomeworkTask& task, const std::vector<StoredResult>* stored, const TaskQuery& query,
-               LocalTimes& times) {
-  ScoreMap scores;
+void ScoreTask(HomeworkTask& task, const ResultRange& stored, const TaskQuery& query) {
   int64_t latest = 0;
-  if (stored) {
-    for (const StoredResult& r : *stored) {
-      int64_t at = 0;
-      if (query.delayedScores && times.Parse(r.taskTime, at) && at > latest) latest = at;
-      const int32_t reading = r.actionType > 2 || r.actionType < 0 ? 0 : r.actionType;
-      scores.emplace(std::make_pair(std::make_pair(r.unitId, r.type), reading), r.fraction);
-    }
+  if (query.delayedScores) {
+    for (auto r = stored.first; r != stored.second; ++r)
+      if (r->timed && r->at > latest) latest = r->at;
   }
   // Without any result a task counts as just done: nothing to show yet.
   if (query.delayedScores && latest == 0) latest = query.now;
@@ -149,7 +194,7 @@ void ScoreTask(HomeworkTask& task, const std::vector<StoredResult>* stored, cons
   double sum = 0;
   task.weight = 0;
   for (HomeworkUnit& unit : task.units) {
-    task.weight += ScoreUnit(unit, scores, &sum);
+    task.weight += ScoreUnit(unit, stored, &sum);
     if (held_back) unit.scoreText = " ";
   }
   if (task.submitted) {
@@ -203,7 +248,8 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
         return true;
       });
   bool results_read = false;
-  ResultsByTask results;
+  StoredResults results;
+  std::vector<StoredResult> task_results;
   LocalTimes times;
   for (StoredTask& row : stored_tasks) {
     int64_t end = 0;
@@ -218,7 +264,12 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
     task.ftime = std::move(row.ftime);
     task.etime = std::move(row.etime);
     task.submitted = submitted;
-    task.hasUnitList = ReadUnitList(row.unitList, &task.units);
+    task.unitList = ReadUnitList(row.unitList);
+    task.hasUnitList = task.unitList != nullptr;
+    if (task.unitList) {
+      task.units.resize(task.unitList->units.size());
+      for (size_t i = 0; i < task.units.size(); ++i) task.units[i].stored = &task.unitList->units[i];
+    }
     if (open) {
       out->push_back(std::move(task));
       continue;
@@ -227,11 +278,12 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
     // listed, not scored.
     out->push_back(std::move(task));
     if (!results_read) {
-      ReadAllTaskResults(db, &results);
+      ReadAllTaskResults(db, query.delayedScores, times, &results);
       results_read = true;
     }
-    auto stored = results.find(out->back().taskId);
-    ScoreTask(out->back(), stored == results.end() ? nullptr : &stored->second, query, times);
+    results.OfTask(out->back().taskId, &task_results);
+    const ResultRange stored(task_results.cbegin(), task_results.cend());
+    ScoreTask(out->back(), stored, query);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,22 @@ extern const char kUnnamed[];  // "[未命名]"
 // ones (submitted, or ended before now).
 enum class TaskSelection { kOpen, kPast };
 
-struct HomeworkUnit {
+// A unit as a task's stored "unitList" gives it, parsed once for every task that stores the
+// same text (unit_lists.h) and never changed after.
+struct StoredUnit {
   int32_t unitId = 0, unitType = 0, actionType = 0;
   std::string unitName, content;  // kUnnamed when empty
-  std::string scoreText;          // past lists only: "80.0", "80.0    60.0", "", or " "
+  // The two texts as JSON strings escaped for a script block, as the grid writes them.
+  std::string unitNameJson, contentJson;
+};
+
+struct StoredUnitList {
+  std::vector<StoredUnit> units;
+};
+
+struct HomeworkUnit {
+  const StoredUnit* stored = nullptr;  // kept by its task's `unitList`
+  std::string scoreText;  // past lists only: "80.0", "80.0    60.0", "", or " "
 };
 
 struct HomeworkTask {
@@ -40,7 +53,8 @@ struct HomeworkTask {
   bool submitted = false;
   // "unitList" was a JSON array (possibly empty); without it the task has no units.
   bool hasUnitList = false;
-  std::vector<HomeworkUnit> units;
+  std::shared_ptr<const StoredUnitList> unitList;  // null without one
+  std::vector<HomeworkUnit> units;                  // one for each of unitList's
   // Past lists: true once the task's results were read and its units scored; a database
   // error while reading them leaves the task listed but not scored.
   bool scored = false;

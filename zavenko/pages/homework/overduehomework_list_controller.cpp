@@ -43,11 +43,11 @@ std::string OverduehomeworkListController::RenderAt(const std::string& template_
       std::string remark = found == remarks.end() ? "" : found->second;
       EscapeHtml(remark);
       row["HW_COMMENT"] = remark.empty() ? std::string("无") : remark;
-      if (!task.units.empty()) row["HW_CONTENT"] = task.units.front().content;
+      if (!task.units.empty()) row["HW_CONTENT"] = task.units.front().stored->content;
       tmpl::Loop units;
       for (const homework::HomeworkUnit& unit : task.units) {
         tmpl::VarSet cells;
-        cells["HW_SUB_CONTENT"] = unit.content;
+        cells["HW_SUB_CONTENT"] = unit.stored->content;
         if (task.submitted) cells["HW_SUB_UNIT_SCORE"] = unit.scoreText;
         units.push_back(std::move(cells));
       }

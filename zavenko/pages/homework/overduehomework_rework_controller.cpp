@@ -40,7 +40,7 @@ std::string OverduehomeworkReworkController::RenderAt(const std::string& templat
     for (const homework::HomeworkTask& task : tasks) {
       tmpl::VarSet row = homework::CommonRow(task, ++number);
       if (!task.units.empty()) {
-        row["HW_CONTENT"] = task.units.front().content;
+        row["HW_CONTENT"] = task.units.front().stored->content;
         if (task.submitted) row["HW_UNIT_SCORE"] = task.units.front().scoreText;
       }
       homework::SetScoreCells(row, task);

@@ -38,7 +38,7 @@ std::string TodayhomeworkListController::RenderAt(const std::string& template_pa
       tmpl::VarSet row = homework::CommonRow(task, ++number);
       if (task.hasUnitList) {
         row["HW_SIZE"] = static_cast<int>(task.units.size());
-        row["HW_CONTENT"] = task.units.empty() ? std::string() : task.units.front().content;
+        row["HW_CONTENT"] = task.units.empty() ? std::string() : task.units.front().stored->content;
       }
       rows.push_back(std::move(row));
     }

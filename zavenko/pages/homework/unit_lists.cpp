@@ -17,18 +17,14 @@ namespace homework {
 
 namespace {
 
-struct ParsedList {
-  bool ok = false;
-  std::vector<HomeworkUnit> units;
-};
-
 // Thousands of tasks' lists fit; past that the cache starts over. A list this long is parsed
 // each time rather than kept.
 constexpr size_t kMostKept = 4096;
 constexpr size_t kLongestKept = 64 * 1024;
 
 std::mutex g_mutex;  // guards g_kept
-std::unordered_map<std::string, std::shared_ptr<const ParsedList>> g_kept;
+// A text that is no list is kept as null.
+std::unordered_map<std::string, std::shared_ptr<const StoredUnitList>> g_kept;
 
 std::string Shown(std::string text) { return text.empty() ? kUnnamed : text; }
 
@@ -40,46 +36,42 @@ std::string MemberText(const rapidjson::Value& object, const char* name) {
   return std::string(it->value.GetString(), it->value.GetStringLength());
 }
 
-std::shared_ptr<const ParsedList> Parse(const std::string& stored) {
-  auto parsed = std::make_shared<ParsedList>();
+std::shared_ptr<const StoredUnitList> Parse(const std::string& stored) {
   const std::string unit_list = Utf8ToAnsi(stored);
-  if (unit_list.empty()) return parsed;
+  if (unit_list.empty()) return nullptr;
   rapidjson::Document doc;
-  if (!ParseJsonText(unit_list, doc) || !doc.IsArray()) return parsed;
+  if (!ParseJsonText(unit_list, doc) || !doc.IsArray()) return nullptr;
+  auto parsed = std::make_shared<StoredUnitList>();
   parsed->units.reserve(doc.Size());
   for (const rapidjson::Value& element : doc.GetArray()) {
-    HomeworkUnit unit;
+    StoredUnit unit;
     unit.unitId = page_kit::JsonInt(element, "unitId");
     unit.unitType = page_kit::JsonInt(element, "unitType");
     unit.actionType = page_kit::JsonInt(element, "actionType");
     unit.unitName = Shown(MemberText(element, "unitName"));
     unit.content = Shown(MemberText(element, "content"));
+    page_kit::AppendScriptJsonString(unit.unitName, &unit.unitNameJson);
+    page_kit::AppendScriptJsonString(unit.content, &unit.contentJson);
     parsed->units.push_back(std::move(unit));
   }
-  parsed->ok = true;
   return parsed;
 }
 
 }  // namespace
 
-bool ReadUnitList(const std::string& stored, std::vector<HomeworkUnit>* units) {
-  std::shared_ptr<const ParsedList> parsed;
+std::shared_ptr<const StoredUnitList> ReadUnitList(const std::string& stored) {
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     auto found = g_kept.find(stored);
-    if (found != g_kept.end()) parsed = found->second;
+    if (found != g_kept.end()) return found->second;
   }
-  if (!parsed) {
-    parsed = Parse(stored);
-    if (stored.size() <= kLongestKept) {
-      std::lock_guard<std::mutex> lock(g_mutex);
-      if (g_kept.size() >= kMostKept) g_kept.clear();
-      g_kept.emplace(stored, parsed);
-    }
+  std::shared_ptr<const StoredUnitList> parsed = Parse(stored);
+  if (stored.size() <= kLongestKept) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_kept.size() >= kMostKept) g_kept.clear();
+    g_kept.emplace(stored, parsed);
   }
-  if (!parsed->ok) return false;
-  units->insert(units->end(), parsed->units.begin(), parsed->units.end());
-  return true;
+  return parsed;
 }
 
 }  // namespace homework

@@ -3,18 +3,18 @@
 // every render, and a history holds hundreds of them. Any thread.
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "zavenko/pages/homework/homework_tasks.h"
 
 namespace zavenko {
 namespace homework {
 
-// Appends the units of `stored`, the column's text as the database holds it (repaired as
-// UTF-8 before it is parsed); a name or content that is empty shows as kUnnamed. False, with
-// nothing appended, when the text is empty, no JSON or no array.
-bool ReadUnitList(const std::string& stored, std::vector<HomeworkUnit>* units);
+// The parsed units of `stored`, the column's text as the database holds it (repaired as
+// UTF-8 before it is parsed); a name or content that is empty shows as kUnnamed. Null when
+// the text is empty, no JSON or no array.
+std::shared_ptr<const StoredUnitList> ReadUnitList(const std::string& stored);
 
 }  // namespace homework
 }  // namespace zavenko
