@@ -530,6 +530,12 @@ TEST_F(ContestPages, StageRecordLookupsTakeTheFirstStoredRow) {
   EXPECT_EQ(stage.actionOneTitle, "one");
   EXPECT_EQ(stage.resGroupList, kGradeThree);
   EXPECT_FALSE(FindStageRecord(runner_.GetUserDb(), ContestTables::kCurrent, 6, &stage));
+  // The list too: the first stored group list decides for every row of the stage, and only
+  // the row of the activity joined is no longer joinable.
+  s.activity = 7;
+  AddStage(s);
+  ASSERT_TRUE(runner_.SetUserJoined(7, 5));
+  EXPECT_EQ(List("", kJoinTemplate), "[5:10][5:10][5:01]");
 }
 
 }  // namespace

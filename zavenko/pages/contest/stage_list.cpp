@@ -1,10 +1,13 @@
 // The stage lists (stage_list.h). The joined stages and the stage information that the join
-// rule needs are each read in one statement for the whole list rather than once per stage.
+// rule needs are each read in one statement for the whole list rather than once per stage,
+// and a row's texts are read from the statement's own bytes into the template row.
 #include "zavenko/pages/contest/stage_list.h"
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,9 +39,6 @@ struct ListContext {
   std::string app_dir, server_url, grade_key, city;
   // The joined stages, read once for the whole list.
   std::set<std::string> joined;
-  // Current list: resGroupList by stage, read with the first stage.
-  bool groups_read = false;
-  std::map<int32_t, std::string> group_texts;
   // The stages' cached pictures, their folder listed once for the whole list.
   page_kit::CachedPictureFolder* pictures = nullptr;
 };
@@ -61,72 +61,121 @@ enum ListedColumn {
   kCityId,
   kActivityType,
 };
+constexpr size_t kCellsPerRow = 14;
 
-// One listed row as read, texts repaired as UTF-8.
-struct ListedStage {
-  int32_t activity = 0, stage = 0, status = 0, activityType = 0;
-  bool hot = false;
-  std::string statusDesc, name, organizer, startTime, endTime, img, cityId;
+// The texts of one row, reused from row to row so that a text the page only looks at (a date,
+// a picture address, the cities) is never copied into a text of its own.
+struct RowTexts {
+  std::string scratch, img, city, start, end;
 };
+
+// The list's dates: the stages of a contest share theirs, and a local-time conversion is
+// dearer than a look-up. Kept for one render only.
+class DateTexts {
+ public:
+  const std::string& Of(const std::string& millis) {
+    auto found = made_.find(millis);
+    if (found == made_.end()) found = made_.emplace(millis, FormatMillisDate(millis)).first;
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> made_;
+};
+
+// A listed stage whose terms let the user join: its group list decides.
+struct PendingJoin {
+  int32_t stage;
+  tmpl::VarSet* row;
+  size_t cell;  // STAGE_COULD_JOIN
+};
+
+// The stage information's first row of each pending stage decides whether the user may join
+// it; a stage without one stays closed.
+void DecidePendingJoins(sql::Database* db, const ListContext& c, std::vector<PendingJoin>& pending) {
+  if (pending.empty()) return;
+  std::stable_sort(pending.begin(), pending.end(),
+                   [](const PendingJoin& a, const PendingJoin& b) { return a.stage < b.stage; });
+  std::vector<bool> decided(pending.size(), false);
+  std::string scratch;
+  sql::RecordSet table(db->getHandle());
+  table.queryRows(
+      std::string("select stageId, resGroupList from ") + page_kit::StageInfoTable(c.tables) +
+          " order by _ID",
+      [&](const sql::Row& row) {
+        const int32_t stage = static_cast<int32_t>(row.asInteger(0));
+        auto first = std::lower_bound(
+            pending.begin(), pending.end(), stage,
+            [](const PendingJoin& p, int32_t s) { return p.stage < s; });
+        const size_t at = static_cast<size_t>(first - pending.begin());
+        if (first == pending.end() || first->stage != stage || decided[at]) return true;
+        // The text as stored: only the groups' grade keys are read from it, which a repair of
+        // the text could not change.
+        const bool open = page_kit::GroupListMeantForGrade(row.asStringView(1, scratch), c.grade_key);
+        for (size_t i = at; i < pending.size() && pending[i].stage == stage; ++i) {
+          decided[i] = true;
+          if (open) (pending[i].row->begin() + pending[i].cell)->second = 1;
+        }
+        return true;
+      });
+}
 
 void AppendRows(sql::Database* db, ListContext& c, const std::string& where,
                 const std::string& order, tmpl::Loop* loop, int32_t* first_stage) {
-  // Every row is read before any is listed, so the list's other reads run after this one.
-  std::vector<ListedStage> listed;
-  sql::RecordSet table(db->getHandle());
-  table.queryRows(kListedSelect + std::string(page_kit::ActivityTable(c.tables)) + " where " +
-                      where + " order by " + order,
-                  [&listed](const sql::Row& row) {
-                    auto text = [&row](int column) { return Utf8ToAnsi(row.asString(column)); };
-                    ListedStage s;
-                    s.activity = static_cast<int32_t>(row.asInteger(kActivityId));
-                    s.stage = static_cast<int32_t>(row.asInteger(kStageId));
-                    s.status = static_cast<int32_t>(row.asInteger(kStatus));
-                    s.activityType = static_cast<int32_t>(row.asInteger(kActivityType));
-                    s.hot = row.asBool(kIsHot);
-                    s.statusDesc = text(kStatusDesc);
-                    s.name = text(kName);
-                    s.organizer = text(kOrganizer);
-                    s.startTime = text(kStartTime);
-                    s.endTime = text(kEndTime);
-                    s.img = text(kImg);
-                    s.cityId = text(kCityId);
-                    listed.push_back(std::move(s));
-                    return true;
-                  });
   const bool current = c.tables == ContestTables::kCurrent;
-  for (ListedStage& s : listed) {
-    const int32_t stage = s.stage;
-    const bool joined = c.joined.count(ZavRunner::JoinedStageKey(s.activity, stage)) > 0;
-    tmpl::VarSet row;
-    row["ACTIVITY_ID"] = s.activity;
-    row["STAGE_ID"] = stage;
-    if (current) row["STAGE_STATUS"] = s.status;
-    row["STAGE_STATUSDESC"] = std::move(s.statusDesc);
-    row["STAGE_NAME"] = std::move(s.name);
-    row["STAGE_ORGANIZER"] = std::move(s.organizer);
-    row["STAGE_TIMELINE"] = FormatMillisDate(s.startTime) + "-" + FormatMillisDate(s.endTime);
-    row["STAGE_IS_HOT"] = s.hot;
-    const page_kit::CachedPicture picture = c.pictures->Find(s.img, c.server_url);
-    row["STAGE_HAS_PIC"] = picture.has_pic;
-    row["STAGE_IMG_LOCAL"] = picture.local;
-    row["STAGE_IMG_WEB"] = picture.web;
-    if (current) {
-      row["IS_LOADED"] = 1;
-      if (!c.groups_read) {
-        c.group_texts = page_kit::ReadStageGroupTexts(db, c.tables);
-        c.groups_read = true;
-      }
-      auto texts = c.group_texts.find(stage);
-      const bool open = page_kit::StageOpenToUser(
-          s.status, s.activityType, s.cityId,
-          texts == c.group_texts.end() ? std::string() : texts->second, c.grade_key, c.city);
-      row["STAGE_COULD_JOIN"] = page_kit::JoinStateOf(joined, open).mayJoin ? 1 : 0;
-    }
-    row["STAGE_IS_JOINED"] = joined;
-    if (*first_stage < 0) *first_stage = stage;
-    loop->push_back(std::move(row));
-  }
+  RowTexts texts;
+  DateTexts dates;
+  std::vector<PendingJoin> pending;
+  sql::RecordSet table(db->getHandle());
+  // Each row goes into its template row as it is read; the join rule's reads run after.
+  table.queryRows(
+      kListedSelect + std::string(page_kit::ActivityTable(c.tables)) + " where " + where +
+          " order by " + order,
+      [&](const sql::Row& row) {
+        auto text = [&row, &texts](int column, std::string& out) {
+          AssignUtf8Repaired(out, row.asStringView(column, texts.scratch));
+        };
+        const int32_t activity = static_cast<int32_t>(row.asInteger(kActivityId));
+        const int32_t stage = static_cast<int32_t>(row.asInteger(kStageId));
+        const int32_t status = static_cast<int32_t>(row.asInteger(kStatus));
+        const bool joined = c.joined.count(ZavRunner::JoinedStageKey(activity, stage)) > 0;
+        loop->emplace_back();
+        tmpl::VarSet& cells = loop->back();
+        cells.reserve(kCellsPerRow);
+        cells.append("ACTIVITY_ID") = activity;
+        cells.append("STAGE_ID") = stage;
+        if (current) cells.append("STAGE_STATUS") = status;
+        text(kStatusDesc, cells.append("STAGE_STATUSDESC").text);
+        text(kName, cells.append("STAGE_NAME").text);
+        text(kOrganizer, cells.append("STAGE_ORGANIZER").text);
+        text(kStartTime, texts.start);
+        text(kEndTime, texts.end);
+        std::string& timeline = cells.append("STAGE_TIMELINE").text;
+        timeline = dates.Of(texts.start);
+        timeline += '-';
+        timeline += dates.Of(texts.end);
+        cells.append("STAGE_IS_HOT") = row.asBool(kIsHot);
+        text(kImg, texts.img);
+        page_kit::CachedPicture picture = c.pictures->Find(texts.img, c.server_url);
+        cells.append("STAGE_HAS_PIC") = picture.has_pic;
+        cells.append("STAGE_IMG_LOCAL") = std::move(picture.local);
+        cells.append("STAGE_IMG_WEB") = std::move(picture.web);
+        if (current) {
+          cells.append("IS_LOADED") = 1;
+          cells.append("STAGE_COULD_JOIN") = 0;
+          // Only a stage not joined yet may be joined, and only the terms' survivors need
+          // their group list read.
+          text(kCityId, texts.city);
+          const int32_t kind = static_cast<int32_t>(row.asInteger(kActivityType));
+          if (!joined &&
+              page_kit::StageTermsAllowUser(status, kind, texts.city, c.grade_key, c.city))
+            pending.push_back(PendingJoin{stage, &cells, cells.size() - 1});
+        }
+        cells.append("STAGE_IS_JOINED") = joined;
+        if (*first_stage < 0) *first_stage = stage;
+        return true;
+      });
+  if (current) DecidePendingJoins(db, c, pending);
 }
 
 }  // namespace
@@ -170,9 +219,7 @@ std::string RenderStageList(const std::string& template_path, const std::string&
                   runner->GetServerUrl(),
                   page_kit::GradeKeyOf(runner->GetCurUserGradeName()),
                   runner->GetCurUserCityId(),
-                  runner->GetJoinedStageKeys(),
-                  false,
-                  {}};
+                  runner->GetJoinedStageKeys()};
     page_kit::CachedPictureFolder pictures(c.app_dir, page_kit::PictureFamily::kStage);
     c.pictures = &pictures;
     std::string common = "belongType == " + std::to_string(belong_type);
