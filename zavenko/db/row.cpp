@@ -20,8 +20,8 @@ std::string_view textViewOf(sqlite3_value* value) {
   if (text == nullptr) throw Exception("out of memory");
   const size_t size = static_cast<size_t>(sqlite3_value_bytes(value));
   const void* nul = std::memchr(text, '\0', size);
-  return std::string_view(
-      text, nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : size);
+  return std::string_view(text,
+                          nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : size);
 }
 
 std::string textOf(sqlite3_value* value) { return std::string(textViewOf(value)); }

@@ -137,8 +137,7 @@ class GradeListScan {
 }  // namespace
 
 bool GroupListMeantForGrade(std::string_view text, const std::string& grade_key) {
-  if (grade_key.empty() || text.empty() || text.find('\0') != std::string_view::npos)
-    return false;
+  if (grade_key.empty() || text.empty() || text.find('\0') != std::string_view::npos) return false;
   // Read in place from a copy: a list page asks this of every stage, and the texts need
   // not be copied once more, character by character, into the reader's own buffer.
   std::string copy(text);

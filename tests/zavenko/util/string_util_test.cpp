@@ -43,7 +43,7 @@ TEST(TextConversion, InvalidSequencesAreRepaired) {
       {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},  // surrogate
       {kReplacement + "a\xFF" + kZhong + "\xFF",
        kReplacement + "a" + kReplacement + kZhong + kReplacement},
-      {std::string("\xE4\xB8\0z", 4), kReplacement},  // cut short by a NUL
+      {std::string("\xE4\xB8\0z", 4), kReplacement},        // cut short by a NUL
       {"\xC2\x80\xE0\xA0\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF",  // the ends of each length
        "\xC2\x80\xE0\xA0\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF"},
       {"\xE0\x9F\xBF", kReplacement + kReplacement + kReplacement},  // overlong three bytes

@@ -13,6 +13,7 @@
 
 #include "zavenko/db/database.h"
 #include "zavenko/db/table_handle.h"
+#include "zavenko/pages/contest/group_grade_answers.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller.h"
@@ -92,7 +93,8 @@ struct PendingJoin {
 
 // The stage information's first row of each pending stage decides whether the user may join
 // it; a stage without one stays closed.
-void DecidePendingJoins(sql::Database* db, const ListContext& c, std::vector<PendingJoin>& pending) {
+void DecidePendingJoins(sql::Database* db, const ListContext& c,
+                        std::vector<PendingJoin>& pending) {
   if (pending.empty()) return;
   std::stable_sort(pending.begin(), pending.end(),
                    [](const PendingJoin& a, const PendingJoin& b) { return a.stage < b.stage; });
@@ -104,14 +106,13 @@ void DecidePendingJoins(sql::Database* db, const ListContext& c, std::vector<Pen
           " order by _ID",
       [&](const sql::Row& row) {
         const int32_t stage = static_cast<int32_t>(row.asInteger(0));
-        auto first = std::lower_bound(
-            pending.begin(), pending.end(), stage,
-            [](const PendingJoin& p, int32_t s) { return p.stage < s; });
+        auto first = std::lower_bound(pending.begin(), pending.end(), stage,
+                                      [](const PendingJoin& p, int32_t s) { return p.stage < s; });
         const size_t at = static_cast<size_t>(first - pending.begin());
         if (first == pending.end() || first->stage != stage || decided[at]) return true;
         // The text as stored: only the groups' grade keys are read from it, which a repair of
         // the text could not change.
-        const bool open = page_kit::GroupListMeantForGrade(row.asStringView(1, scratch), c.grade_key);
+        const bool open = KeptGroupListMeantForGrade(row.asStringView(1, scratch), c.grade_key);
         for (size_t i = at; i < pending.size() && pending[i].stage == stage; ++i) {
           decided[i] = true;
           if (open) (pending[i].row->begin() + pending[i].cell)->second = 1;
@@ -120,61 +121,63 @@ void DecidePendingJoins(sql::Database* db, const ListContext& c, std::vector<Pen
       });
 }
 
-void AppendRows(sql::Database* db, ListContext& c, const std::string& where,
-                const std::string& order, tmpl::Loop* loop, int32_t* first_stage) {
+std::string ListedSelect(ContestTables tables, const std::string& where, const std::string& order) {
+  return kListedSelect + std::string(page_kit::ActivityTable(tables)) + " where " + where +
+         " order by " + order;
+}
+
+// The rows of the statements of `select` in turn.
+void AppendRows(sql::Database* db, ListContext& c, const std::string& select, tmpl::Loop* loop,
+                int32_t* first_stage) {
   const bool current = c.tables == ContestTables::kCurrent;
   RowTexts texts;
   DateTexts dates;
   std::vector<PendingJoin> pending;
   sql::RecordSet table(db->getHandle());
   // Each row goes into its template row as it is read; the join rule's reads run after.
-  table.queryRows(
-      kListedSelect + std::string(page_kit::ActivityTable(c.tables)) + " where " + where +
-          " order by " + order,
-      [&](const sql::Row& row) {
-        auto text = [&row, &texts](int column, std::string& out) {
-          AssignUtf8Repaired(out, row.asStringView(column, texts.scratch));
-        };
-        const int32_t activity = static_cast<int32_t>(row.asInteger(kActivityId));
-        const int32_t stage = static_cast<int32_t>(row.asInteger(kStageId));
-        const int32_t status = static_cast<int32_t>(row.asInteger(kStatus));
-        const bool joined = c.joined.count(ZavRunner::JoinedStageKey(activity, stage)) > 0;
-        loop->emplace_back();
-        tmpl::VarSet& cells = loop->back();
-        cells.reserve(kCellsPerRow);
-        cells.append("ACTIVITY_ID") = activity;
-        cells.append("STAGE_ID") = stage;
-        if (current) cells.append("STAGE_STATUS") = status;
-        text(kStatusDesc, cells.append("STAGE_STATUSDESC").text);
-        text(kName, cells.append("STAGE_NAME").text);
-        text(kOrganizer, cells.append("STAGE_ORGANIZER").text);
-        text(kStartTime, texts.start);
-        text(kEndTime, texts.end);
-        std::string& timeline = cells.append("STAGE_TIMELINE").text;
-        timeline = dates.Of(texts.start);
-        timeline += '-';
-        timeline += dates.Of(texts.end);
-        cells.append("STAGE_IS_HOT") = row.asBool(kIsHot);
-        text(kImg, texts.img);
-        page_kit::CachedPicture picture = c.pictures->Find(texts.img, c.server_url);
-        cells.append("STAGE_HAS_PIC") = picture.has_pic;
-        cells.append("STAGE_IMG_LOCAL") = std::move(picture.local);
-        cells.append("STAGE_IMG_WEB") = std::move(picture.web);
-        if (current) {
-          cells.append("IS_LOADED") = 1;
-          cells.append("STAGE_COULD_JOIN") = 0;
-          // Only a stage not joined yet may be joined, and only the terms' survivors need
-          // their group list read.
-          text(kCityId, texts.city);
-          const int32_t kind = static_cast<int32_t>(row.asInteger(kActivityType));
-          if (!joined &&
-              page_kit::StageTermsAllowUser(status, kind, texts.city, c.grade_key, c.city))
-            pending.push_back(PendingJoin{stage, &cells, cells.size() - 1});
-        }
-        cells.append("STAGE_IS_JOINED") = joined;
-        if (*first_stage < 0) *first_stage = stage;
-        return true;
-      });
+  table.queryRows(select, [&](const sql::Row& row) {
+    auto text = [&row, &texts](int column, std::string& out) {
+      AssignUtf8Repaired(out, row.asStringView(column, texts.scratch));
+    };
+    const int32_t activity = static_cast<int32_t>(row.asInteger(kActivityId));
+    const int32_t stage = static_cast<int32_t>(row.asInteger(kStageId));
+    const int32_t status = static_cast<int32_t>(row.asInteger(kStatus));
+    const bool joined = c.joined.count(ZavRunner::JoinedStageKey(activity, stage)) > 0;
+    loop->emplace_back();
+    tmpl::VarSet& cells = loop->back();
+    cells.reserve(kCellsPerRow);
+    cells.append("ACTIVITY_ID") = activity;
+    cells.append("STAGE_ID") = stage;
+    if (current) cells.append("STAGE_STATUS") = status;
+    text(kStatusDesc, cells.append("STAGE_STATUSDESC").text);
+    text(kName, cells.append("STAGE_NAME").text);
+    text(kOrganizer, cells.append("STAGE_ORGANIZER").text);
+    text(kStartTime, texts.start);
+    text(kEndTime, texts.end);
+    std::string& timeline = cells.append("STAGE_TIMELINE").text;
+    timeline = dates.Of(texts.start);
+    timeline += '-';
+    timeline += dates.Of(texts.end);
+    cells.append("STAGE_IS_HOT") = row.asBool(kIsHot);
+    text(kImg, texts.img);
+    page_kit::CachedPicture picture = c.pictures->Find(texts.img, c.server_url);
+    cells.append("STAGE_HAS_PIC") = picture.has_pic;
+    cells.append("STAGE_IMG_LOCAL") = std::move(picture.local);
+    cells.append("STAGE_IMG_WEB") = std::move(picture.web);
+    if (current) {
+      cells.append("IS_LOADED") = 1;
+      cells.append("STAGE_COULD_JOIN") = 0;
+      // Only a stage not joined yet may be joined, and only the terms' survivors need
+      // their group list read.
+      text(kCityId, texts.city);
+      const int32_t kind = static_cast<int32_t>(row.asInteger(kActivityType));
+      if (!joined && page_kit::StageTermsAllowUser(status, kind, texts.city, c.grade_key, c.city))
+        pending.push_back(PendingJoin{stage, &cells, cells.size() - 1});
+    }
+    cells.append("STAGE_IS_JOINED") = joined;
+    if (*first_stage < 0) *first_stage = stage;
+    return true;
+  });
   if (current) DecidePendingJoins(db, c, pending);
 }
 
@@ -234,10 +237,15 @@ std::string RenderStageList(const std::string& template_path, const std::string&
       order = "CAST(endTime AS INTEGER) DESC, _ID";
     }
     tmpl::Loop rows;
-    // The user's city first, then the others, each in the list's own order: one statement.
-    if (any_year)
-      AppendRows(db, c, common, "cityId IS NOT " + page_kit::SqlTextLiteral(c.city) + ", " + order,
+    // The user's city first, then the others, each in the list's own order: two statements of
+    // one text, so that the current list is read in its stored order without a sort.
+    if (any_year) {
+      const std::string city = page_kit::SqlTextLiteral(c.city);
+      AppendRows(db, c,
+                 ListedSelect(tables, common + " AND cityId IS " + city, order) + "; " +
+                     ListedSelect(tables, common + " AND cityId IS NOT " + city, order),
                  &rows, &first_stage);
+    }
     page["STAGE_INFO"] = std::move(rows);
     finish();
   });
