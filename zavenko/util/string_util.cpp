@@ -108,14 +108,15 @@ std::string utf16_to_utf8(const std::u16string& w) {
 // The length of the well-formed two- or three-byte character at `i` whose lead byte alone
 // rules out an overlong form or a surrogate (every Chinese character is one); 0 for any
 // other, which decode_utf8 then reads.
-size_t plain_multibyte_length(std::string_view s, size_t i) {
-  auto continues = [&s](size_t at) {
-    return at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80;
-  };
+inline size_t plain_multibyte_length(std::string_view s, size_t i) {
   const unsigned char lead = static_cast<unsigned char>(s[i]);
-  if (lead >= 0xC2 && lead <= 0xDF) return continues(i + 1) ? 2 : 0;
   if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED)
-    return continues(i + 1) && continues(i + 2) ? 3 : 0;
+    return i + 2 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 &&
+                   (static_cast<unsigned char>(s[i + 2]) & 0xC0) == 0x80
+               ? 3
+               : 0;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    return i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 ? 2 : 0;
   return 0;
 }
 
