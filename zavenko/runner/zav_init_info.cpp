@@ -76,12 +76,15 @@ void InitInfoWriteValue(sql::Database* db, const std::string& key, const std::st
 std::set<std::string> InitInfoKeysStartingWith(sql::Database* db, const std::string& prefix) {
   sql::TableHandle table(db->getHandle(), kTable, sql::zav_initializeInfo_def);
   table.create();
-  table.open("substr(initItem, 1, " + std::to_string(prefix.size()) + ") == '" +
-             sql::quoteText(prefix) + "'");
+  // Only the keys, each read as the statement holds it.
   std::set<std::string> keys;
-  for (int i = 0; i < table.recordCount(); ++i)
-    if (const sql::FieldValue* item = table.getRecord(i)->getValue("initItem"))
-      keys.insert(item->asString());
+  sql::RecordSet rows(db->getHandle());
+  rows.queryRows(std::string("select initItem from ") + kTable + " where substr(initItem, 1, " +
+                     std::to_string(prefix.size()) + ") == '" + sql::quoteText(prefix) + "'",
+                 [&keys](const sql::Row& row) {
+                   keys.insert(row.asString(0));
+                   return true;
+                 });
   return keys;
 }
 

@@ -39,7 +39,7 @@ struct ListContext {
   ContestTables tables;
   std::string app_dir, server_url, grade_key, city;
   // The joined stages, read once for the whole list.
-  std::set<std::string> joined;
+  std::set<std::pair<int32_t, int32_t>> joined;
   // The stages' cached pictures, their folder listed once for the whole list.
   page_kit::CachedPictureFolder* pictures = nullptr;
 };
@@ -142,7 +142,7 @@ void AppendRows(sql::Database* db, ListContext& c, const std::string& select, tm
     const int32_t activity = static_cast<int32_t>(row.asInteger(kActivityId));
     const int32_t stage = static_cast<int32_t>(row.asInteger(kStageId));
     const int32_t status = static_cast<int32_t>(row.asInteger(kStatus));
-    const bool joined = c.joined.count(ZavRunner::JoinedStageKey(activity, stage)) > 0;
+    const bool joined = c.joined.count({activity, stage}) > 0;
     loop->emplace_back();
     tmpl::VarSet& cells = loop->back();
     cells.reserve(kCellsPerRow);
@@ -222,7 +222,7 @@ std::string RenderStageList(const std::string& template_path, const std::string&
                   runner->GetServerUrl(),
                   page_kit::GradeKeyOf(runner->GetCurUserGradeName()),
                   runner->GetCurUserCityId(),
-                  runner->GetJoinedStageKeys()};
+                  runner->GetJoinedStages()};
     page_kit::CachedPictureFolder pictures(c.app_dir, page_kit::PictureFamily::kStage);
     c.pictures = &pictures;
     std::string common = "belongType == " + std::to_string(belong_type);
