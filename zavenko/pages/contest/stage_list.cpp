@@ -4,6 +4,7 @@
 #include "zavenko/pages/contest/stage_list.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
 #include <map>
 #include <set>
@@ -44,10 +45,11 @@ struct ListContext {
   page_kit::CachedPictureFolder* pictures = nullptr;
 };
 
-// The columns a list row shows, read alone: a list holds hundreds of stages.
+// The columns a list row shows, read alone: a list holds hundreds of stages. The last one,
+// whether the stage is of the user's city, is added where the city is known.
 const char kListedSelect[] =
     "select activityId, stageId, status, statusDesc, name, organizer, startTime, endTime, isHot, "
-    "img, cityId, activityType from ";
+    "img, cityId, activityType, ";
 enum ListedColumn {
   kActivityId,
   kStageId,
@@ -61,8 +63,17 @@ enum ListedColumn {
   kImg,
   kCityId,
   kActivityType,
+  kInUserCity,
 };
 constexpr size_t kCellsPerRow = 14;
+
+// A number's or a flag's cell, its digits written in place (as the cell's own setters write
+// them, without a text made first).
+void SetNumber(tmpl::Value& cell, int32_t number) {
+  char digits[16];
+  cell.text.assign(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+void SetFlag(tmpl::Value& cell, bool on) { cell.text.assign(1, on ? '1' : '0'); }
 
 // The texts of one row, reused from row to row so that a text the page only looks at (a date,
 // a picture address, the cities) is never copied into a text of its own.
@@ -115,26 +126,27 @@ void DecidePendingJoins(sql::Database* db, const ListContext& c,
         const bool open = KeptGroupListMeantForGrade(row.asStringView(1, scratch), c.grade_key);
         for (size_t i = at; i < pending.size() && pending[i].stage == stage; ++i) {
           decided[i] = true;
-          if (open) (pending[i].row->begin() + pending[i].cell)->second = 1;
+          if (open) SetFlag((pending[i].row->begin() + pending[i].cell)->second, true);
         }
         return true;
       });
 }
 
-std::string ListedSelect(ContestTables tables, const std::string& where, const std::string& order) {
-  return kListedSelect + std::string(page_kit::ActivityTable(tables)) + " where " + where +
-         " order by " + order;
-}
-
-// The rows of the statements of `select` in turn.
-void AppendRows(sql::Database* db, ListContext& c, const std::string& select, tmpl::Loop* loop,
-                int32_t* first_stage) {
+// The rows of the user's city first, then the others, each in the order `order`: one
+// statement in that order, whose rows go to the city's list or the others' as they come.
+void AppendRows(sql::Database* db, ListContext& c, const std::string& where,
+                const std::string& order, tmpl::Loop* loop, int32_t* first_stage) {
   const bool current = c.tables == ContestTables::kCurrent;
   RowTexts texts;
   DateTexts dates;
   std::vector<PendingJoin> pending;
+  tmpl::Loop others;
+  int32_t first_city_stage = -1, first_other_stage = -1;
   sql::RecordSet table(db->getHandle());
   // Each row goes into its template row as it is read; the join rule's reads run after.
+  const std::string select = kListedSelect + ("cityId IS " + page_kit::SqlTextLiteral(c.city)) +
+                             " from " + page_kit::ActivityTable(c.tables) + " where " + where +
+                             " order by " + order;
   table.queryRows(select, [&](const sql::Row& row) {
     auto text = [&row, &texts](int column, std::string& out) {
       AssignUtf8Repaired(out, row.asStringView(column, texts.scratch));
@@ -143,12 +155,16 @@ void AppendRows(sql::Database* db, ListContext& c, const std::string& select, tm
     const int32_t stage = static_cast<int32_t>(row.asInteger(kStageId));
     const int32_t status = static_cast<int32_t>(row.asInteger(kStatus));
     const bool joined = c.joined.count({activity, stage}) > 0;
-    loop->emplace_back();
-    tmpl::VarSet& cells = loop->back();
+    const bool in_city = row.asBool(kInUserCity);
+    tmpl::Loop& rows = in_city ? *loop : others;
+    int32_t& first = in_city ? first_city_stage : first_other_stage;
+    if (first < 0) first = stage;
+    rows.emplace_back();
+    tmpl::VarSet& cells = rows.back();
     cells.reserve(kCellsPerRow);
-    cells.append("ACTIVITY_ID") = activity;
-    cells.append("STAGE_ID") = stage;
-    if (current) cells.append("STAGE_STATUS") = status;
+    SetNumber(cells.append("ACTIVITY_ID"), activity);
+    SetNumber(cells.append("STAGE_ID"), stage);
+    if (current) SetNumber(cells.append("STAGE_STATUS"), status);
     text(kStatusDesc, cells.append("STAGE_STATUSDESC").text);
     text(kName, cells.append("STAGE_NAME").text);
     text(kOrganizer, cells.append("STAGE_ORGANIZER").text);
@@ -158,15 +174,15 @@ void AppendRows(sql::Database* db, ListContext& c, const std::string& select, tm
     timeline = dates.Of(texts.start);
     timeline += '-';
     timeline += dates.Of(texts.end);
-    cells.append("STAGE_IS_HOT") = row.asBool(kIsHot);
+    SetFlag(cells.append("STAGE_IS_HOT"), row.asBool(kIsHot));
     text(kImg, texts.img);
     page_kit::CachedPicture picture = c.pictures->Find(texts.img, c.server_url);
-    cells.append("STAGE_HAS_PIC") = picture.has_pic;
+    SetFlag(cells.append("STAGE_HAS_PIC"), picture.has_pic);
     cells.append("STAGE_IMG_LOCAL") = std::move(picture.local);
     cells.append("STAGE_IMG_WEB") = std::move(picture.web);
     if (current) {
-      cells.append("IS_LOADED") = 1;
-      cells.append("STAGE_COULD_JOIN") = 0;
+      SetFlag(cells.append("IS_LOADED"), true);
+      SetFlag(cells.append("STAGE_COULD_JOIN"), false);
       // Only a stage not joined yet may be joined, and only the terms' survivors need
       // their group list read.
       text(kCityId, texts.city);
@@ -174,10 +190,11 @@ void AppendRows(sql::Database* db, ListContext& c, const std::string& select, tm
       if (!joined && page_kit::StageTermsAllowUser(status, kind, texts.city, c.grade_key, c.city))
         pending.push_back(PendingJoin{stage, &cells, cells.size() - 1});
     }
-    cells.append("STAGE_IS_JOINED") = joined;
-    if (*first_stage < 0) *first_stage = stage;
+    SetFlag(cells.append("STAGE_IS_JOINED"), joined);
     return true;
   });
+  loop->splice(loop->end(), others);
+  *first_stage = first_city_stage >= 0 ? first_city_stage : first_other_stage;
   if (current) DecidePendingJoins(db, c, pending);
 }
 
@@ -237,15 +254,8 @@ std::string RenderStageList(const std::string& template_path, const std::string&
       order = "CAST(endTime AS INTEGER) DESC, _ID";
     }
     tmpl::Loop rows;
-    // The user's city first, then the others, each in the list's own order: two statements of
-    // one text, so that the current list is read in its stored order without a sort.
-    if (any_year) {
-      const std::string city = page_kit::SqlTextLiteral(c.city);
-      AppendRows(db, c,
-                 ListedSelect(tables, common + " AND cityId IS " + city, order) + "; " +
-                     ListedSelect(tables, common + " AND cityId IS NOT " + city, order),
-                 &rows, &first_stage);
-    }
+    // The user's city first, then the others, each in the list's own order.
+    if (any_year) AppendRows(db, c, common, order, &rows, &first_stage);
     page["STAGE_INFO"] = std::move(rows);
     finish();
   });
