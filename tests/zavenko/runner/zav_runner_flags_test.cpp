@@ -32,6 +32,10 @@ TEST_F(FlagTest, PrizeIconIsShownUntilSeenAndPerUser) {
 }
 
 TEST_F(FlagTest, JoinedStagesHaveKeysOfTheirOwn) {
+  // Before the flags' table exists nothing is joined, and reading makes the table.
+  ExecUser("drop table if exists zav_initializeInfo");
+  EXPECT_TRUE(runner_.GetJoinedStages().empty());
+  EXPECT_EQ(QueryUser("select count(*) from zav_initializeInfo"), "0");
   struct Case {
     int32_t activity, stage;
     const char* key;
