@@ -168,8 +168,9 @@ void AppendRows(sql::Database* db, ListContext& c, const std::string& where,
     text(kStatusDesc, cells.append("STAGE_STATUSDESC").text);
     text(kName, cells.append("STAGE_NAME").text);
     text(kOrganizer, cells.append("STAGE_ORGANIZER").text);
-    text(kStartTime, texts.start);
-    text(kEndTime, texts.end);
+    // A date reads only the text's leading number, which no repair of the text could change.
+    texts.start = row.asStringView(kStartTime, texts.scratch);
+    texts.end = row.asStringView(kEndTime, texts.scratch);
     std::string& timeline = cells.append("STAGE_TIMELINE").text;
     timeline = dates.Of(texts.start);
     timeline += '-';
