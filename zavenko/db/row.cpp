@@ -15,13 +15,16 @@ namespace sql {
 namespace {
 
 // A text or blob as a C string: up to its first NUL.
-std::string textOf(sqlite3_value* value) {
+std::string_view textViewOf(sqlite3_value* value) {
   const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
   if (text == nullptr) throw Exception("out of memory");
   const size_t size = static_cast<size_t>(sqlite3_value_bytes(value));
   const void* nul = std::memchr(text, '\0', size);
-  return std::string(text, nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : size);
+  return std::string_view(text,
+                          nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : size);
 }
+
+std::string textOf(sqlite3_value* value) { return std::string(textViewOf(value)); }
 
 }  // namespace
 
@@ -114,6 +117,16 @@ std::string Row::asString(int column) const {
     default:
       return textOf(value);
   }
+}
+
+std::string_view Row::asStringView(int column, std::string& scratch) const {
+  sqlite3_value* value = valueAt(column);
+  if (value != nullptr) {
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) return textViewOf(value);
+  }
+  scratch = asString(column);
+  return scratch;
 }
 
 }  // namespace sql

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct sqlite3_stmt;
 struct sqlite3_value;
@@ -36,6 +37,10 @@ class Row {
   // The stored text; an integer's digits; "" for NULL. (No column type is known here, so a
   // time stays its number of seconds.)
   std::string asString(int column) const;
+  // asString without a copy of a stored text: a view of the statement's own bytes up to their
+  // first NUL, valid until the statement moves on; any other value is written into
+  // `scratch` and the view shows that.
+  std::string_view asStringView(int column, std::string& scratch) const;
 
  private:
   sqlite3_value* valueAt(int column) const;  // null outside the row

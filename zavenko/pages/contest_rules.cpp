@@ -40,6 +40,20 @@ int32_t RecordInt32(sql::Record* row, const char* column) {
   return static_cast<int32_t>(RecordInt(row, column));
 }
 
+// Whether the comma-separated `list` holds `item` as one of its non-empty items; read in
+// place, as a list page asks this of every stage.
+bool CommaListHolds(std::string_view list, std::string_view item) {
+  if (item.empty()) return false;
+  size_t from = 0;
+  while (from <= list.size()) {
+    size_t comma = list.find(',', from);
+    if (comma == std::string_view::npos) comma = list.size();
+    if (list.substr(from, comma - from) == item) return true;
+    from = comma + 1;
+  }
+  return false;
+}
+
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
   for (size_t i = 0; prefix[i]; ++i)
     if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
@@ -64,10 +78,8 @@ class GradeListScan {
   bool RawNumber(const char*, rapidjson::SizeType, bool) { return Scalar(); }
   bool String(const char* s, rapidjson::SizeType n, bool) {
     if (std::memchr(s, '\0', n)) return false;
-    if (taking_ && depth_ == 2) {
-      for (const std::string& key : SplitString(std::string(s, n), ",", false))
-        if (key == grade_key_) matched_ = true;
-    }
+    if (taking_ && depth_ == 2 && CommaListHolds(std::string_view(s, n), grade_key_))
+      matched_ = true;
     return Scalar();
   }
   bool Key(const char* s, rapidjson::SizeType n, bool) {
@@ -122,13 +134,13 @@ class GradeListScan {
   bool matched_ = false;
 };
 
-// Whether a group of the resGroupList text is meant for `grade_key`; false for a text that
-// is no JSON array.
-bool GroupsMeantForGrade(const std::string& text, const std::string& grade_key) {
-  if (text.find('\0') != std::string::npos) return false;
+}  // namespace
+
+bool GroupListMeantForGrade(std::string_view text, const std::string& grade_key) {
+  if (grade_key.empty() || text.empty() || text.find('\0') != std::string_view::npos) return false;
   // Read in place from a copy: a list page asks this of every stage, and the texts need
   // not be copied once more, character by character, into the reader's own buffer.
-  std::string copy = text;
+  std::string copy(text);
   rapidjson::InsituStringStream in(&copy[0]);
   GradeListScan scan(grade_key);
   rapidjson::Reader reader;
@@ -137,8 +149,6 @@ bool GroupsMeantForGrade(const std::string& text, const std::string& grade_key) 
     return false;
   return scan.matched();
 }
-
-}  // namespace
 
 const char* ActivityTable(ContestTables tables) {
   return tables == ContestTables::kCurrent ? "zav_activitylist" : "zav_activityhistorylist";
@@ -197,19 +207,6 @@ bool FindStageRecord(sql::Database* db, ContestTables tables, int32_t stage_id, 
   return true;
 }
 
-std::map<int32_t, std::string> ReadStageGroupTexts(sql::Database* db, ContestTables tables) {
-  std::map<int32_t, std::string> texts;
-  if (!OpenOrNull(db)) return texts;
-  sql::RecordSet rows(db->getHandle());
-  rows.queryRows(
-      std::string("select stageId, resGroupList from ") + StageInfoTable(tables) + " order by _ID",
-      [&texts](const sql::Row& row) {
-        texts.emplace(static_cast<int32_t>(row.asInteger(0)), row.asString(1));
-        return true;
-      });
-  return texts;
-}
-
 std::vector<ContestGroup> ParseResGroups(const std::string& res_group_list) {
   std::vector<ContestGroup> groups;
   rapidjson::Document doc;
@@ -251,16 +248,16 @@ const ContestGroup* FindResGroup(const std::vector<ContestGroup>& groups, int32_
 bool StageOpenToUser(int32_t status, int32_t activity_type, const std::string& city_ids,
                      const std::string& res_group_list, const std::string& grade_key,
                      const std::string& user_city) {
-  if (activity_type != 0 || status != 1) return false;
-  if (!city_ids.empty() && city_ids != "all") {
-    bool listed = false;
-    for (const std::string& city : SplitString(city_ids, ",", false)) listed |= city == user_city;
-    if (!listed) return false;
-  }
-  if (grade_key.empty() || res_group_list.empty()) return false;
   // Only the groups' grade lists matter here, and a list page asks this of every stage: the
   // text is read without building its document.
-  return GroupsMeantForGrade(res_group_list, grade_key);
+  return StageTermsAllowUser(status, activity_type, city_ids, grade_key, user_city) &&
+         GroupListMeantForGrade(res_group_list, grade_key);
+}
+
+bool StageTermsAllowUser(int32_t status, int32_t activity_type, std::string_view city_ids,
+                         const std::string& grade_key, const std::string& user_city) {
+  if (activity_type != 0 || status != 1 || grade_key.empty()) return false;
+  return city_ids.empty() || city_ids == "all" || CommaListHolds(city_ids, user_city);
 }
 
 std::string ResourceFileId(const std::string& res_path) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zavenko/db/database.h"
@@ -42,11 +43,6 @@ bool FindActivityRecord(sql::Database* db, ContestTables tables, int32_t activit
                         int32_t stage_id, ActivityRecord* out);
 // The first stored stage-information row of `stage_id`; false when there is none.
 bool FindStageRecord(sql::Database* db, ContestTables tables, int32_t stage_id, StageRecord* out);
-// The resGroupList of every stage, the first stored row of each, read in one statement for a
-// page that looks up many stages. The texts stay as stored: the join rule reads only the
-// groups' grade keys from them, which the repair of the text could not change.
-std::map<int32_t, std::string> ReadStageGroupTexts(sql::Database* db, ContestTables tables);
-
 // A resource of a group, as the resGroupList names it.
 struct ContestResource {
   int32_t id = 0;         // 0 when absent or no integer
@@ -75,6 +71,13 @@ const ContestGroup* FindResGroup(const std::vector<ContestGroup>& groups, int32_
 bool StageOpenToUser(int32_t status, int32_t activity_type, const std::string& city_ids,
                      const std::string& res_group_list, const std::string& grade_key,
                      const std::string& user_city);
+// The two halves of StageOpenToUser, for a list that reads the groups only of the stages
+// whose terms let the user in: the kind, status, cities and a non-empty grade key, and a
+// group of the resGroupList text meant for `grade_key` (false for an empty text, one holding
+// a NUL, or no JSON array).
+bool StageTermsAllowUser(int32_t status, int32_t activity_type, std::string_view city_ids,
+                         const std::string& grade_key, const std::string& user_city);
+bool GroupListMeantForGrade(std::string_view res_group_list, const std::string& grade_key);
 
 // A stage's joined flag and whether the user may join it: only a stage not joined yet.
 struct StageJoinState {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
@@ -49,10 +51,17 @@ bool HasScheme(const std::string& address) {
 // A picture address of the service's own server: its base and the text with exactly one "/"
 // between them, whichever of the two already has one.
 std::string OnServer(const std::string& server_url, const std::string& text) {
-  size_t base_end = server_url.find_last_not_of('/');
-  size_t text_start = text.find_first_not_of('/');
-  std::string base = base_end == std::string::npos ? "" : server_url.substr(0, base_end + 1);
-  return base + "/" + (text_start == std::string::npos ? "" : text.substr(text_start));
+  const size_t base_end = server_url.find_last_not_of('/');
+  const size_t text_start = text.find_first_not_of('/');
+  const size_t base_size = base_end == std::string::npos ? 0 : base_end + 1;
+  const size_t rest_size = text_start == std::string::npos ? 0 : text.size() - text_start;
+  // Made in one piece: a list makes hundreds of these.
+  std::string address;
+  address.reserve(base_size + 1 + rest_size);
+  address.append(server_url, 0, base_size);
+  address += '/';
+  if (rest_size) address.append(text, text_start, rest_size);
+  return address;
 }
 
 // The program folder as the scheme handler serves it, from any page.
@@ -117,27 +126,32 @@ const char* PictureFolderOf(PictureFamily family) {
   return nullptr;
 }
 
-// FindCachedPicture, with `may_be_there` saying whether a name can be in the folder at all.
-template <class MayBeThere>
+// FindCachedPicture, with `is_there(name, file_of)` saying whether the family's folder holds
+// the picture `name`, whose path `file_of()` makes only when it is needed: a list asks for
+// hundreds of pictures, most of them not downloaded.
+template <class IsThere>
 CachedPicture FindPicture(const std::string& app_dir, PictureFamily family,
                           const std::string& picurl, const std::string& server_url,
-                          MayBeThere may_be_there) {
+                          IsThere is_there) {
   CachedPicture picture;
   const char* folder = PictureFolderOf(family);
   if (!folder || picurl.empty()) return picture;
   std::string address = HasScheme(picurl) ? picurl : OnServer(server_url, picurl);
-  std::string name = GetFileName(address);
+  std::string_view file_name(address);
+  const size_t separator = file_name.find_last_of("/\\");
+  if (separator != std::string_view::npos) file_name.remove_prefix(separator + 1);
   // A query or fragment is no part of the cached file's name.
-  name = name.substr(0, name.find_first_of("?#"));
+  const std::string name(file_name.substr(0, file_name.find_first_of("?#")));
   if (IsPlainFileName(name)) {
-    std::string file = JoinPath(JoinPath(app_dir, folder), name);
-    picture.local = std::string("../") + folder + "/" + name;
-    if (may_be_there(name, file) && IsKnownImageFile(file)) {
+    const size_t folder_size = std::strlen(folder);
+    picture.local.reserve(3 + folder_size + 1 + name.size());
+    picture.local.append("../").append(folder, folder_size).append("/").append(name);
+    if (is_there(name, [&] { return JoinPath(JoinPath(app_dir, folder), name); })) {
       picture.has_pic = true;
       return picture;
     }
   }
-  picture.web = address;
+  picture.web = std::move(address);
   return picture;
 }
 
@@ -145,19 +159,21 @@ CachedPicture FindPicture(const std::string& app_dir, PictureFamily family,
 
 CachedPicture FindCachedPicture(const std::string& app_dir, PictureFamily family,
                                 const std::string& picurl, const std::string& server_url) {
-  return FindPicture(app_dir, family, picurl, server_url,
-                     [](const std::string&, const std::string& file) { return PathExists(file); });
+  return FindPicture(app_dir, family, picurl, server_url, [](const std::string&, auto file_of) {
+    const std::string file = file_of();
+    return PathExists(file) && IsKnownImageFile(file);
+  });
 }
 
 CachedPicture CachedPictureFolder::Find(const std::string& picurl, const std::string& server_url) {
   return FindPicture(app_dir_, family_, picurl, server_url,
-                     [this](const std::string& name, const std::string&) {
+                     [this](const std::string& name, auto file_of) {
                        if (!listed_) {
                          if (const char* folder = PictureFolderOf(family_))
                            names_ = EntryNamesIn(JoinPath(app_dir_, folder));
                          listed_ = true;
                        }
-                       return names_.count(name) > 0;
+                       return names_.count(name) > 0 && IsKnownImageFile(file_of());
                      });
 }
 

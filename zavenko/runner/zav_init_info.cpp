@@ -74,14 +74,27 @@ void InitInfoWriteValue(sql::Database* db, const std::string& key, const std::st
 }
 
 std::set<std::string> InitInfoKeysStartingWith(sql::Database* db, const std::string& prefix) {
-  sql::TableHandle table(db->getHandle(), kTable, sql::zav_initializeInfo_def);
-  table.create();
-  table.open("substr(initItem, 1, " + std::to_string(prefix.size()) + ") == '" +
-             sql::quoteText(prefix) + "'");
+  // Only the keys, each read as the statement holds it.
+  const std::string select = std::string("select initItem from ") + kTable +
+                             " where substr(initItem, 1, " + std::to_string(prefix.size()) +
+                             ") == '" + sql::quoteText(prefix) + "'";
   std::set<std::string> keys;
-  for (int i = 0; i < table.recordCount(); ++i)
-    if (const sql::FieldValue* item = table.getRecord(i)->getValue("initItem"))
-      keys.insert(item->asString());
+  auto keep = [&keys](const sql::Row& row) {
+    keys.insert(row.asString(0));
+    return true;
+  };
+  sql::RecordSet rows(db->getHandle());
+  try {
+    rows.queryRows(select, keep);
+    return keys;
+  } catch (const sql::Exception&) {
+    // Most likely no table yet (a list page asks at every render, so the table is not looked
+    // for first): made as every reader here makes it, then read again, failing as it fails.
+    keys.clear();
+    sql::TableHandle table(db->getHandle(), kTable, sql::zav_initializeInfo_def);
+    table.create();
+  }
+  rows.queryRows(select, keep);
   return keys;
 }
 

@@ -403,6 +403,9 @@ class ZavRunner {
   // the set holds JoinedStageKey(a, s). Empty where IsUserJoined answers false.
   std::set<std::string> GetJoinedStageKeys();
   static std::string JoinedStageKey(int32_t activity_id, int32_t stage_id);
+  // The same set as (activity, stage) pairs, for a list that looks up hundreds of stages
+  // without a key made for each: IsUserJoined(a, s) is whether it holds (a, s).
+  std::set<std::pair<int32_t, int32_t>> GetJoinedStages();
   int32_t GetUnreadNoticeCount();
   bool SetReadNotice(int32_t msg_id);
 

@@ -1,6 +1,9 @@
 // One-time flags of the start page and the contests (the new-prize icon, joined stages) and
 // the user's notice list: the unread count and marking one notice read. Any thread; the
 // per-user database only.
+#include <charconv>
+#include <utility>
+
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
@@ -21,6 +24,22 @@ std::string JoinedKey(int32_t activity_id, int32_t stage_id) {
 
 std::string ZavRunner::JoinedStageKey(int32_t activity_id, int32_t stage_id) {
   return kJoinedPrefix + std::to_string(activity_id) + "," + std::to_string(stage_id);
+}
+
+std::set<std::pair<int32_t, int32_t>> ZavRunner::GetJoinedStages() {
+  std::set<std::pair<int32_t, int32_t>> stages;
+  for (const std::string& key : GetJoinedStageKeys()) {
+    // Only a key JoinedStageKey makes, to the character: "joinActivity07,1" names no stage.
+    const char* const end = key.data() + key.size();
+    int32_t activity = 0, stage = 0;
+    const auto first = std::from_chars(key.data() + sizeof kJoinedPrefix - 1, end, activity);
+    if (first.ec != std::errc() || first.ptr == end || *first.ptr != ',') continue;
+    const auto second = std::from_chars(first.ptr + 1, end, stage);
+    if (second.ec != std::errc() || second.ptr != end || JoinedStageKey(activity, stage) != key)
+      continue;
+    stages.emplace(activity, stage);
+  }
+  return stages;
 }
 
 std::set<std::string> ZavRunner::GetJoinedStageKeys() {

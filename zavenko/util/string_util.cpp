@@ -16,7 +16,7 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 // Decodes one UTF-8 character at `i` and moves `i` behind it. A malformed sequence yields
 // U+FFFD and consumes only its longest valid-looking prefix, so the next character survives.
-char32_t decode_utf8(const std::string& s, size_t& i) {
+char32_t decode_utf8(std::string_view s, size_t& i) {
   unsigned char lead = static_cast<unsigned char>(s[i++]);
   if (lead < 0x80) return lead;
   int extra;
@@ -105,6 +105,21 @@ std::string utf16_to_utf8(const std::u16string& w) {
   return out;
 }
 
+// The length of the well-formed two- or three-byte character at `i` whose lead byte alone
+// rules out an overlong form or a surrogate (every Chinese character is one); 0 for any
+// other, which decode_utf8 then reads.
+inline size_t plain_multibyte_length(std::string_view s, size_t i) {
+  const unsigned char lead = static_cast<unsigned char>(s[i]);
+  if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED)
+    return i + 2 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 &&
+                   (static_cast<unsigned char>(s[i + 2]) & 0xC0) == 0x80
+               ? 3
+               : 0;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    return i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 ? 2 : 0;
+  return 0;
+}
+
 // `s` up to `end` with every malformed sequence replaced. A well-formed sequence decodes and
 // encodes back to its own bytes, so valid stretches are copied whole and a valid text is
 // copied once.
@@ -114,6 +129,10 @@ std::string repair_utf8(const std::string& s, size_t end) {
   for (size_t i = 0; i < end;) {
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
+      continue;
+    }
+    if (const size_t plain = plain_multibyte_length(s, i)) {
+      i += plain;
       continue;
     }
     const size_t start = i;
@@ -242,6 +261,31 @@ std::string WideToAnsi(const std::u16string& wide) {
 }
 
 std::string Utf8ToAnsi(const std::string& utf8) { return repair_utf8_before_nul(utf8); }
+
+void AssignUtf8Repaired(std::string& out, std::string_view utf8) {
+  const size_t nul = utf8.find('\0');
+  if (nul != std::string_view::npos) utf8 = utf8.substr(0, nul);
+  out.clear();
+  size_t copied = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    if (const size_t plain = plain_multibyte_length(utf8, i)) {
+      i += plain;
+      continue;
+    }
+    const size_t start = i;
+    const char32_t cp = decode_utf8(utf8, i);
+    if (cp != kReplacement || (i - start == 3 && utf8.compare(start, 3, "\xEF\xBF\xBD") == 0))
+      continue;
+    out.append(utf8.data() + copied, start - copied);
+    append_utf8(out, kReplacement);
+    copied = i;
+  }
+  out.append(utf8.data() + copied, utf8.size() - copied);
+}
 
 std::string AnsiToUtf8(const std::string& ansi) { return repair_utf8_before_nul(ansi); }
 

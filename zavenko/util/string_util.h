@@ -3,11 +3,12 @@
 // UTF-8 on this system; wide text is UTF-16 in std::u16string. GBK (code page 936) is only
 // what the service speaks on the wire and what old zip entry names hold.
 // All functions are pure, keep no state and may be called from any thread. They return new
-// strings, except the trim functions, which change their argument in place.
+// strings, except the trim functions and AssignUtf8Repaired, which change their argument.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zavenko {
@@ -20,6 +21,9 @@ std::string WideToAnsi(const std::u16string& wide);
 // Narrow text is already UTF-8, so these two only repair invalid sequences.
 std::string Utf8ToAnsi(const std::string& utf8);
 std::string AnsiToUtf8(const std::string& ansi);
+// `out` becomes Utf8ToAnsi(utf8), keeping the room it had: a list reads hundreds of texts
+// straight from a statement's own bytes without a copy of each before its repair.
+void AssignUtf8Repaired(std::string& out, std::string_view utf8);
 
 // UTF-8 <-> GBK for the service's wire and zip entry names. A character GBK cannot hold
 // becomes "?"; an invalid GBK byte becomes U+FFFD.

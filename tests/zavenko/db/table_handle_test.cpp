@@ -363,6 +363,8 @@ TEST_F(TableHandleTest, TypedRowsReadEveryValueAsARecordReadsIt) {
       EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << a << " " << b;
       EXPECT_EQ(row.asBool(i), v->asBool());
       EXPECT_EQ(row.asString(i), v->asString());
+      std::string scratch = "left over";
+      EXPECT_EQ(row.asStringView(i, scratch), v->asString());
     }
     // A column the statement does not have reads as NULL, by position or by name.
     for (int missing : {-1, 2, row.columnIndex("V"), row.columnIndex("nowhere")}) {
@@ -371,6 +373,8 @@ TEST_F(TableHandleTest, TypedRowsReadEveryValueAsARecordReadsIt) {
       EXPECT_EQ(row.asDouble(missing), 0.0);
       EXPECT_FALSE(row.asBool(missing));
       EXPECT_EQ(row.asString(missing), "");
+      std::string scratch = "left over";
+      EXPECT_EQ(row.asStringView(missing, scratch), "");
     }
     EXPECT_EQ(row.columnIndex("r"), 1);
     // Read twice, a value reads the same.

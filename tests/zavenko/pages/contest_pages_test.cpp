@@ -12,6 +12,7 @@
 
 #include "tests/zavenko/pages/page_fixture.h"
 #include "zavenko/pages/contest/content_contestlist_controller.h"
+#include "zavenko/pages/contest/group_grade_answers.h"
 #include "zavenko/pages/contest/stage_list.h"
 #include "zavenko/pages/contest_rules.h"
 #include "zavenko/pages/page_kit.h"
@@ -209,6 +210,54 @@ TEST_F(ContestPages, ListSaysWhoMayJoinEachStage) {
   for (const char* grade : {"三年级 ", "学前班", ""}) {
     runner_.SetCurUserGradeName(grade);
     EXPECT_EQ(List("", kJoinTemplate).find(":1"), std::string::npos) << grade;
+  }
+}
+
+TEST_F(ContestPages, AChangedGroupListDecidesTheNextRender) {
+  Stage s;
+  s.stage = 31;
+  AddStage(s);
+  s.stage = 32;
+  AddStage(s);
+  AddStageInfo(31, kGradeThree);
+  AddStageInfo(32, kGradeThree);
+  EXPECT_EQ(List("", kJoinTemplate), "[31:10][32:10]");
+  // Each edit of one stage's text, even of a byte the grade test skips, is read anew.
+  const struct {
+    const char* groups;
+    const char* want;
+  } edits[] = {
+      {R"([{"gradeIds":"g4"}])", "[31:00][32:10]"},   {R"([{"gradeIds":"g3"}])", "[31:10][32:10]"},
+      {R"([{"gradeIds":"g3"}] x)", "[31:00][32:10]"}, {"", "[31:00][32:10]"},
+      {R"([{"gradeIds":"g3"}])", "[31:10][32:10]"},
+  };
+  for (const auto& e : edits) {
+    ExecUser("update zav_activitystageinfo set resGroupList = " + Quoted(e.groups) +
+             " where stageId = 31");
+    EXPECT_EQ(List("", kJoinTemplate), e.want) << e.groups;
+  }
+  // The same texts under another grade.
+  runner_.SetCurUserGradeName("四年级");
+  EXPECT_EQ(List("", kJoinTemplate), "[31:00][32:10]");
+}
+
+TEST(ContestRules, KeptGroupAnswersStayRightPastTheirBounds) {
+  using zavenko::contest::KeptGroupListMeantForGrade;
+  const std::string filler(4000, ' ');
+  const std::string big =
+      R"([{"gradeIds":"g3"}])" + std::string(zavenko::contest::kLargestKept, ' ');
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(KeptGroupListMeantForGrade(big, "g3"));
+    EXPECT_FALSE(KeptGroupListMeantForGrade(big, "g4"));
+    // Enough distinct texts to start the kept answers over more than once.
+    for (size_t i = 0; i < 3 * zavenko::contest::kKeptBytes / filler.size(); ++i) {
+      const std::string text = R"([{"n":)" + std::to_string(i) + R"(,"gradeIds":"g)" +
+                               std::to_string(i % 12 + 1) + R"("}])" + filler;
+      ASSERT_EQ(KeptGroupListMeantForGrade(text, "g3"), i % 12 == 2) << i;
+    }
+    EXPECT_FALSE(KeptGroupListMeantForGrade(std::string(R"([{"gradeIds":"g3"}])") + '\0', "g3"));
+    EXPECT_TRUE(KeptGroupListMeantForGrade(R"([{"gradeIds":"g3"}])", "g3"));
+    EXPECT_FALSE(KeptGroupListMeantForGrade(R"([{"gradeIds":"g3"}])", ""));
   }
 }
 
@@ -530,6 +579,12 @@ TEST_F(ContestPages, StageRecordLookupsTakeTheFirstStoredRow) {
   EXPECT_EQ(stage.actionOneTitle, "one");
   EXPECT_EQ(stage.resGroupList, kGradeThree);
   EXPECT_FALSE(FindStageRecord(runner_.GetUserDb(), ContestTables::kCurrent, 6, &stage));
+  // The list too: the first stored group list decides for every row of the stage, and only
+  // the row of the activity joined is no longer joinable.
+  s.activity = 7;
+  AddStage(s);
+  ASSERT_TRUE(runner_.SetUserJoined(7, 5));
+  EXPECT_EQ(List("", kJoinTemplate), "[5:10][5:10][5:01]");
 }
 
 }  // namespace

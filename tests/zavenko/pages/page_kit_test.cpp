@@ -147,6 +147,11 @@ TEST(PageKit, CachedPictures) {
   };
   EXPECT_EQ(FindCachedPicture(dir.path(), PictureFamily::kStage, "a/b.png", "http://s.example").web,
             "http://s.example/a/b.png");
+  // A backslash ends a folder too; a base and an address of slashes alone leave one "/".
+  const CachedPicture bare = FindCachedPicture(dir.path(), PictureFamily::kStage, "a\\b.png", "");
+  EXPECT_EQ(bare.local, "../activity_img_dl/b.png");
+  EXPECT_EQ(bare.web, "/a\\b.png");
+  EXPECT_EQ(FindCachedPicture(dir.path(), PictureFamily::kStage, "//", "///").web, "/");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.picurl);
     CachedPicture p = FindCachedPicture(dir.path(), c.family, c.picurl, server);

@@ -32,6 +32,10 @@ TEST_F(FlagTest, PrizeIconIsShownUntilSeenAndPerUser) {
 }
 
 TEST_F(FlagTest, JoinedStagesHaveKeysOfTheirOwn) {
+  // Before the flags' table exists nothing is joined, and reading makes the table.
+  ExecUser("drop table if exists zav_initializeInfo");
+  EXPECT_TRUE(runner_.GetJoinedStages().empty());
+  EXPECT_EQ(QueryUser("select count(*) from zav_initializeInfo"), "0");
   struct Case {
     int32_t activity, stage;
     const char* key;
@@ -50,14 +54,21 @@ TEST_F(FlagTest, JoinedStagesHaveKeysOfTheirOwn) {
   // Read at once, the joined stages answer as IsUserJoined does, whole keys and letter case.
   ExecUser(
       "insert into zav_initializeInfo (initItem, initValue) values ('JOINACTIVITY4,4', 'true'), "
-      "('joinActivity04,4', 'true'), ('xjoinActivity5,5', 'true')");
+      "('joinActivity04,4', 'true'), ('xjoinActivity5,5', 'true'), ('joinActivity4,4x', 'true'), "
+      "('joinActivity+4,4', 'true'), ('joinActivity4,,4', 'true'), ('joinActivity4', 'true'), "
+      "('joinActivity4294967300,4', 'true'), ('joinActivity4,-0', 'true')");
   const std::set<std::string> joined = runner_.GetJoinedStageKeys();
+  const std::set<std::pair<int32_t, int32_t>> stages = runner_.GetJoinedStages();
   for (int32_t activity : {3, 31, -1, 4, 5})
-    for (int32_t stage : {12, 2, 5, 4, 1})
+    for (int32_t stage : {12, 2, 5, 4, 1}) {
       EXPECT_EQ(joined.count(ZavRunner::JoinedStageKey(activity, stage)) > 0,
                 runner_.IsUserJoined(activity, stage))
           << activity << "," << stage;
-  EXPECT_EQ(joined.size(), 4u);  // the three set here and "joinActivity04,4"
+      EXPECT_EQ(stages.count({activity, stage}) > 0, runner_.IsUserJoined(activity, stage))
+          << activity << "," << stage;
+    }
+  EXPECT_EQ(joined.size(), 10u);  // the three set here and every other key of the prefix
+  EXPECT_EQ(stages.size(), 3u);   // only the three that JoinedStageKey makes
 }
 
 TEST_F(FlagTest, TipsShowUntilRecordedAndEachRecordAddsARow) {

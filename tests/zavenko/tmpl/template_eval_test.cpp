@@ -255,6 +255,23 @@ TEST(TemplateEscape, EscapesEachCharacterOnce) {
     EXPECT_EQ(Escape(c.text, c.mode), c.escaped) << c.text;
   }
   EXPECT_EQ(Escape(std::string("a\0<b", 4), EscapeModeHtml), std::string("a\0&lt;b", 7));
+  // Each markup character at each place of a text longer than a block of sixteen, beside
+  // bytes above 0x7F and the characters next to it in the code table; then with a second one.
+  auto one_by_one = [](const std::string& text) {
+    std::string out;
+    for (const char c : text) out += Escape(std::string(1, c), EscapeModeHtml);
+    return out;
+  };
+  const std::string base = "\xE4\xB8\xAD%=;?!#(" + std::string(30, '\x7F') + "\xFF";
+  for (const char markup : std::string("&\"'<>")) {
+    for (size_t at = 0; at <= base.size(); ++at) {
+      std::string text = base;
+      text.insert(at, 1, markup);
+      EXPECT_EQ(Escape(text, EscapeModeHtml), one_by_one(text)) << markup << " at " << at;
+      text.insert(text.size() - at, 1, '>');
+      EXPECT_EQ(Escape(text, EscapeModeHtml), one_by_one(text)) << markup << " and > at " << at;
+    }
+  }
 }
 
 TEST_F(TemplateEval, TagsApplyTheirEscape) {

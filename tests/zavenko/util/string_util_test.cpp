@@ -43,11 +43,19 @@ TEST(TextConversion, InvalidSequencesAreRepaired) {
       {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},  // surrogate
       {kReplacement + "a\xFF" + kZhong + "\xFF",
        kReplacement + "a" + kReplacement + kZhong + kReplacement},
-      {std::string("\xE4\xB8\0z", 4), kReplacement},  // cut short by a NUL
+      {std::string("\xE4\xB8\0z", 4), kReplacement},        // cut short by a NUL
+      {"\xC2\x80\xE0\xA0\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF",  // the ends of each length
+       "\xC2\x80\xE0\xA0\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF"},
+      {"\xE0\x9F\xBF", kReplacement + kReplacement + kReplacement},  // overlong three bytes
+      {"\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},
+      {"\xEF\xBF", kReplacement},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8ToAnsi(c.in), c.out) << c.in;
     EXPECT_EQ(AnsiToUtf8(c.in), c.out) << c.in;
+    std::string out = "left over";
+    AssignUtf8Repaired(out, c.in);
+    EXPECT_EQ(out, c.out) << c.in;
   }
   EXPECT_EQ(WideToAnsi(std::u16string{u'x', 0xD800}), "x" + kReplacement);
 }

@@ -1,15 +1,20 @@
 // The stage lists (stage_list.h). The joined stages and the stage information that the join
-// rule needs are each read in one statement for the whole list rather than once per stage.
+// rule needs are each read in one statement for the whole list rather than once per stage,
+// and a row's texts are read from the statement's own bytes into the template row.
 #include "zavenko/pages/contest/stage_list.h"
 
+#include <algorithm>
+#include <charconv>
 #include <ctime>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "zavenko/db/database.h"
 #include "zavenko/db/table_handle.h"
+#include "zavenko/pages/contest/group_grade_answers.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller.h"
@@ -35,18 +40,16 @@ struct ListContext {
   ContestTables tables;
   std::string app_dir, server_url, grade_key, city;
   // The joined stages, read once for the whole list.
-  std::set<std::string> joined;
-  // Current list: resGroupList by stage, read with the first stage.
-  bool groups_read = false;
-  std::map<int32_t, std::string> group_texts;
+  std::set<std::pair<int32_t, int32_t>> joined;
   // The stages' cached pictures, their folder listed once for the whole list.
   page_kit::CachedPictureFolder* pictures = nullptr;
 };
 
-// The columns a list row shows, read alone: a list holds hundreds of stages.
+// The columns a list row shows, read alone: a list holds hundreds of stages. The last one,
+// whether the stage is of the user's city, is added where the city is known.
 const char kListedSelect[] =
     "select activityId, stageId, status, statusDesc, name, organizer, startTime, endTime, isHot, "
-    "img, cityId, activityType from ";
+    "img, cityId, activityType, ";
 enum ListedColumn {
   kActivityId,
   kStageId,
@@ -60,73 +63,140 @@ enum ListedColumn {
   kImg,
   kCityId,
   kActivityType,
+  kInUserCity,
+};
+constexpr size_t kCellsPerRow = 14;
+
+// A number's or a flag's cell, its digits written in place (as the cell's own setters write
+// them, without a text made first).
+void SetNumber(tmpl::Value& cell, int32_t number) {
+  char digits[16];
+  cell.text.assign(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+void SetFlag(tmpl::Value& cell, bool on) { cell.text.assign(1, on ? '1' : '0'); }
+
+// The texts of one row, reused from row to row so that a text the page only looks at (a date,
+// a picture address, the cities) is never copied into a text of its own.
+struct RowTexts {
+  std::string scratch, img, city, start, end;
 };
 
-// One listed row as read, texts repaired as UTF-8.
-struct ListedStage {
-  int32_t activity = 0, stage = 0, status = 0, activityType = 0;
-  bool hot = false;
-  std::string statusDesc, name, organizer, startTime, endTime, img, cityId;
+// The list's dates: the stages of a contest share theirs, and a local-time conversion is
+// dearer than a look-up. Kept for one render only.
+class DateTexts {
+ public:
+  const std::string& Of(const std::string& millis) {
+    auto found = made_.find(millis);
+    if (found == made_.end()) found = made_.emplace(millis, FormatMillisDate(millis)).first;
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> made_;
 };
 
+// A listed stage whose terms let the user join: its group list decides.
+struct PendingJoin {
+  int32_t stage;
+  tmpl::VarSet* row;
+  size_t cell;  // STAGE_COULD_JOIN
+};
+
+// The stage information's first row of each pending stage decides whether the user may join
+// it; a stage without one stays closed.
+void DecidePendingJoins(sql::Database* db, const ListContext& c,
+                        std::vector<PendingJoin>& pending) {
+  if (pending.empty()) return;
+  std::stable_sort(pending.begin(), pending.end(),
+                   [](const PendingJoin& a, const PendingJoin& b) { return a.stage < b.stage; });
+  std::vector<bool> decided(pending.size(), false);
+  std::string scratch;
+  sql::RecordSet table(db->getHandle());
+  table.queryRows(
+      std::string("select stageId, resGroupList from ") + page_kit::StageInfoTable(c.tables) +
+          " order by _ID",
+      [&](const sql::Row& row) {
+        const int32_t stage = static_cast<int32_t>(row.asInteger(0));
+        auto first = std::lower_bound(pending.begin(), pending.end(), stage,
+                                      [](const PendingJoin& p, int32_t s) { return p.stage < s; });
+        const size_t at = static_cast<size_t>(first - pending.begin());
+        if (first == pending.end() || first->stage != stage || decided[at]) return true;
+        // The text as stored: only the groups' grade keys are read from it, which a repair of
+        // the text could not change.
+        const bool open = KeptGroupListMeantForGrade(row.asStringView(1, scratch), c.grade_key);
+        for (size_t i = at; i < pending.size() && pending[i].stage == stage; ++i) {
+          decided[i] = true;
+          if (open) SetFlag((pending[i].row->begin() + pending[i].cell)->second, true);
+        }
+        return true;
+      });
+}
+
+// The rows of the user's city first, then the others, each in the order `order`: one
+// statement in that order, whose rows go to the city's list or the others' as they come.
 void AppendRows(sql::Database* db, ListContext& c, const std::string& where,
                 const std::string& order, tmpl::Loop* loop, int32_t* first_stage) {
-  // Every row is read before any is listed, so the list's other reads run after this one.
-  std::vector<ListedStage> listed;
-  sql::RecordSet table(db->getHandle());
-  table.queryRows(kListedSelect + std::string(page_kit::ActivityTable(c.tables)) + " where " +
-                      where + " order by " + order,
-                  [&listed](const sql::Row& row) {
-                    auto text = [&row](int column) { return Utf8ToAnsi(row.asString(column)); };
-                    ListedStage s;
-                    s.activity = static_cast<int32_t>(row.asInteger(kActivityId));
-                    s.stage = static_cast<int32_t>(row.asInteger(kStageId));
-                    s.status = static_cast<int32_t>(row.asInteger(kStatus));
-                    s.activityType = static_cast<int32_t>(row.asInteger(kActivityType));
-                    s.hot = row.asBool(kIsHot);
-                    s.statusDesc = text(kStatusDesc);
-                    s.name = text(kName);
-                    s.organizer = text(kOrganizer);
-                    s.startTime = text(kStartTime);
-                    s.endTime = text(kEndTime);
-                    s.img = text(kImg);
-                    s.cityId = text(kCityId);
-                    listed.push_back(std::move(s));
-                    return true;
-                  });
   const bool current = c.tables == ContestTables::kCurrent;
-  for (ListedStage& s : listed) {
-    const int32_t stage = s.stage;
-    const bool joined = c.joined.count(ZavRunner::JoinedStageKey(s.activity, stage)) > 0;
-    tmpl::VarSet row;
-    row["ACTIVITY_ID"] = s.activity;
-    row["STAGE_ID"] = stage;
-    if (current) row["STAGE_STATUS"] = s.status;
-    row["STAGE_STATUSDESC"] = std::move(s.statusDesc);
-    row["STAGE_NAME"] = std::move(s.name);
-    row["STAGE_ORGANIZER"] = std::move(s.organizer);
-    row["STAGE_TIMELINE"] = FormatMillisDate(s.startTime) + "-" + FormatMillisDate(s.endTime);
-    row["STAGE_IS_HOT"] = s.hot;
-    const page_kit::CachedPicture picture = c.pictures->Find(s.img, c.server_url);
-    row["STAGE_HAS_PIC"] = picture.has_pic;
-    row["STAGE_IMG_LOCAL"] = picture.local;
-    row["STAGE_IMG_WEB"] = picture.web;
+  RowTexts texts;
+  DateTexts dates;
+  std::vector<PendingJoin> pending;
+  tmpl::Loop others;
+  int32_t first_city_stage = -1, first_other_stage = -1;
+  sql::RecordSet table(db->getHandle());
+  // Each row goes into its template row as it is read; the join rule's reads run after.
+  const std::string select = kListedSelect + ("cityId IS " + page_kit::SqlTextLiteral(c.city)) +
+                             " from " + page_kit::ActivityTable(c.tables) + " where " + where +
+                             " order by " + order;
+  table.queryRows(select, [&](const sql::Row& row) {
+    auto text = [&row, &texts](int column, std::string& out) {
+      AssignUtf8Repaired(out, row.asStringView(column, texts.scratch));
+    };
+    const int32_t activity = static_cast<int32_t>(row.asInteger(kActivityId));
+    const int32_t stage = static_cast<int32_t>(row.asInteger(kStageId));
+    const int32_t status = static_cast<int32_t>(row.asInteger(kStatus));
+    const bool joined = c.joined.count({activity, stage}) > 0;
+    const bool in_city = row.asBool(kInUserCity);
+    tmpl::Loop& rows = in_city ? *loop : others;
+    int32_t& first = in_city ? first_city_stage : first_other_stage;
+    if (first < 0) first = stage;
+    rows.emplace_back();
+    tmpl::VarSet& cells = rows.back();
+    cells.reserve(kCellsPerRow);
+    SetNumber(cells.append("ACTIVITY_ID"), activity);
+    SetNumber(cells.append("STAGE_ID"), stage);
+    if (current) SetNumber(cells.append("STAGE_STATUS"), status);
+    text(kStatusDesc, cells.append("STAGE_STATUSDESC").text);
+    text(kName, cells.append("STAGE_NAME").text);
+    text(kOrganizer, cells.append("STAGE_ORGANIZER").text);
+    // A date reads only the text's leading number, which no repair of the text could change.
+    texts.start = row.asStringView(kStartTime, texts.scratch);
+    texts.end = row.asStringView(kEndTime, texts.scratch);
+    std::string& timeline = cells.append("STAGE_TIMELINE").text;
+    timeline = dates.Of(texts.start);
+    timeline += '-';
+    timeline += dates.Of(texts.end);
+    SetFlag(cells.append("STAGE_IS_HOT"), row.asBool(kIsHot));
+    text(kImg, texts.img);
+    page_kit::CachedPicture picture = c.pictures->Find(texts.img, c.server_url);
+    SetFlag(cells.append("STAGE_HAS_PIC"), picture.has_pic);
+    cells.append("STAGE_IMG_LOCAL") = std::move(picture.local);
+    cells.append("STAGE_IMG_WEB") = std::move(picture.web);
     if (current) {
-      row["IS_LOADED"] = 1;
-      if (!c.groups_read) {
-        c.group_texts = page_kit::ReadStageGroupTexts(db, c.tables);
-        c.groups_read = true;
-      }
-      auto texts = c.group_texts.find(stage);
-      const bool open = page_kit::StageOpenToUser(
-          s.status, s.activityType, s.cityId,
-          texts == c.group_texts.end() ? std::string() : texts->second, c.grade_key, c.city);
-      row["STAGE_COULD_JOIN"] = page_kit::JoinStateOf(joined, open).mayJoin ? 1 : 0;
+      SetFlag(cells.append("IS_LOADED"), true);
+      SetFlag(cells.append("STAGE_COULD_JOIN"), false);
+      // Only a stage not joined yet may be joined, and only the terms' survivors need
+      // their group list read.
+      text(kCityId, texts.city);
+      const int32_t kind = static_cast<int32_t>(row.asInteger(kActivityType));
+      if (!joined && page_kit::StageTermsAllowUser(status, kind, texts.city, c.grade_key, c.city))
+        pending.push_back(PendingJoin{stage, &cells, cells.size() - 1});
     }
-    row["STAGE_IS_JOINED"] = joined;
-    if (*first_stage < 0) *first_stage = stage;
-    loop->push_back(std::move(row));
-  }
+    SetFlag(cells.append("STAGE_IS_JOINED"), joined);
+    return true;
+  });
+  loop->splice(loop->end(), others);
+  *first_stage = first_city_stage >= 0 ? first_city_stage : first_other_stage;
+  if (current) DecidePendingJoins(db, c, pending);
 }
 
 }  // namespace
@@ -170,9 +240,7 @@ std::string RenderStageList(const std::string& template_path, const std::string&
                   runner->GetServerUrl(),
                   page_kit::GradeKeyOf(runner->GetCurUserGradeName()),
                   runner->GetCurUserCityId(),
-                  runner->GetJoinedStageKeys(),
-                  false,
-                  {}};
+                  runner->GetJoinedStages()};
     page_kit::CachedPictureFolder pictures(c.app_dir, page_kit::PictureFamily::kStage);
     c.pictures = &pictures;
     std::string common = "belongType == " + std::to_string(belong_type);
@@ -187,10 +255,8 @@ std::string RenderStageList(const std::string& template_path, const std::string&
       order = "CAST(endTime AS INTEGER) DESC, _ID";
     }
     tmpl::Loop rows;
-    // The user's city first, then the others, each in the list's own order: one statement.
-    if (any_year)
-      AppendRows(db, c, common, "cityId IS NOT " + page_kit::SqlTextLiteral(c.city) + ", " + order,
-                 &rows, &first_stage);
+    // The user's city first, then the others, each in the list's own order.
+    if (any_year) AppendRows(db, c, common, order, &rows, &first_stage);
     page["STAGE_INFO"] = std::move(rows);
     finish();
   });
