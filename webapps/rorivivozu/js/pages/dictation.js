@@ -86,21 +86,14 @@
     var sent = checks;
     submitting = true;
     update();
-    setText('status', '正在提交…', 'muted');
-    kit.submit({
+    kit.submitShown({
       uuid: unit.resultUuid, objId: unit.objId, unitId: unit.unitId, unitType: unit.unitType,
       actionType: kDictation, score: score,
       onKept: function(uuid) {
         unit.resultUuid = uuid;
         unsubmitted = checks !== sent;
-        setText('status', '成绩已提交', 'success-text');
-        setText('upload-status', '正在上传…');
       }
-    }).then(function(upload) {
-      setText('upload-status', upload);
     }, function() {
-      setText('status', '成绩保存失败，请重试', 'error-text');
-    }).then(function() {
       submitting = false;
       update();
     });

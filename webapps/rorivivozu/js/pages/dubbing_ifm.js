@@ -274,21 +274,14 @@
     if (submitting || takeScore === null) return;
     submitting = true;
     updateButtons();
-    setText('status', '正在提交…', 'muted');
-    kit.submit({
+    kit.submitShown({
       uuid: unit.resultUuid, objId: resultKey.objId, unitId: resultKey.unitId,
       unitType: resultKey.unitType, actionType: actionType, score: takeScore,
       onKept: function(uuid) {
         unit.resultUuid = uuid;
         unsubmitted = false;
-        setText('status', '成绩已提交', 'success-text');
-        setText('upload-status', '正在上传…');
       }
-    }).then(function(upload) {
-      setText('upload-status', upload);
     }, function() {
-      setText('status', '成绩保存失败，请重试', 'error-text');
-    }).then(function() {
       submitting = false;
       updateButtons();
     });

@@ -1,10 +1,9 @@
 // Listen and say, for the words of one unit (and for the one word of level 2): "听" plays
 // the word, "说" records the learner, saves the recording and has it scored; once every
-// word has a score the unit's result is kept with "Score.SaveEvalScore", and
-// "JsExt.SyncResultList" sends it to the service (the request that uploads every result not
-// yet accepted). A word's recording has one name per unit and word, so a unit opened again
+// word has a score the unit's result is kept and sent to the service through the training
+// kit's submission. A word's recording has one name per unit and word, so a unit opened again
 // finds the takes still on disk; the unit frame asks before closing or leaving would drop
-// scores not yet submitted. Its sounds play through the training kit (training_kit.js).
+// scores not yet submitted. Its sounds play through the training kit (training_kit.js) too.
 (function() {
   'use strict';
   var $ = zav.$;
@@ -150,32 +149,19 @@
     if (!scored.length || scored.length < items.length || submitting) return;
     var score = scored.reduce(function(s, item) { return s + scores.get(item); }, 0) /
                 scored.length;
-    var uuid = unit.resultUuid || '';
-    try { if (!uuid) uuid = app.createUuid(); } catch (e) { uuid = ''; }
-    var failed = function() { setText('status', '成绩保存失败，请重试', 'error-text'); };
-    if (!uuid) return failed();
     var sent = takesScored;
     submitting = true;
     updateUnitScore();
-    setText('status', '正在提交…', 'muted');
     setText('upload-status', '');
     // The browser keeps the result: the page's own process holds no user database.
-    zav.query('Score.SaveEvalScore', {
-      resultUuid: uuid, objId: Number(unit.objId) || 0, unitId: Number(unit.unitId) || 0,
-      unitType: Number(unit.unitType) || 0, actionType: kListenAndSay,
-      score: Math.round(score * 10) / 10, state: 1, fileNo: 0
-    }).then(function(kept) {
-      if (!kept) throw {message: ''};
-      unit.resultUuid = uuid;
-      unsubmitted = takesScored !== sent;
-      setText('status', '成绩已提交', 'success-text');
-      // A homework task's results are sent with the task's submission, not before.
-      if ((Number(unit.objId) || 0) > 0) return setText('upload-status', '已保存，提交作业后上传');
-      setText('upload-status', '正在上传…');
-      return zav.request('SyncResultList', 0).then(function(reply) {
-        setText('upload-status', reply[0] === true ? '已上传' : '上传失败，稍后会再次上传');
-      }, function() { setText('upload-status', '网络连接失败，稍后会再次上传'); });
-    }).catch(failed).then(function() {
+    kit.submitShown({
+      uuid: unit.resultUuid, objId: unit.objId, unitId: unit.unitId, unitType: unit.unitType,
+      actionType: kListenAndSay, score: score,
+      onKept: function(uuid) {
+        unit.resultUuid = uuid;
+        unsubmitted = takesScored !== sent;
+      }
+    }, function() {
       submitting = false;
       updateUnitScore();
     });

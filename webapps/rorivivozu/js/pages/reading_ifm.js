@@ -142,22 +142,15 @@
     var sent = takesScored;
     submitting = true;
     updateUnitScore();
-    setText('status', '正在提交…', 'muted');
     setText('upload-status', '');
-    kit.submit({
+    kit.submitShown({
       uuid: unit.resultUuid, objId: resultKey.objId, unitId: resultKey.unitId,
       unitType: resultKey.unitType, actionType: actionType, score: score,
       onKept: function(uuid) {
         unit.resultUuid = uuid;
         unsubmitted = takesScored !== sent;
-        setText('status', '成绩已提交', 'success-text');
-        setText('upload-status', '正在上传…');
       }
-    }).then(function(upload) {
-      setText('upload-status', upload);
     }, function() {
-      setText('status', '成绩保存失败，请重试', 'error-text');
-    }).then(function() {
       submitting = false;
       updateUnitScore();
     });

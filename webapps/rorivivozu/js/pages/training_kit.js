@@ -1,7 +1,8 @@
-// What the reading, dictation and phonetic training pages share: one sound at a time read
-// from the program's folders, a take recorded, saved and scored by the local engine, the
-// unit's result kept and sent to the service, and the question asked before leaving scores
-// that were not submitted. Each page script takes it as `zav.training`.
+// What the training pages share (reading, listen-and-say, dictation, phonetic, phonics and
+// dubbing, and the timed tests): one sound at a time read from the program's folders, a take
+// recorded, saved and scored by the local engine, the unit's result kept and sent to the
+// service with its course shown, and the question asked before leaving scores that were not
+// submitted. Each page script takes it as `zav.training`.
 (function() {
   'use strict';
   var kit = {};
@@ -186,6 +187,31 @@
         return reply[0] === true ? '已上传' : '上传失败，稍后会再次上传';
       }, function() { return '网络连接失败，稍后会再次上传'; });
     });
+  };
+
+  function setText(id, text, className) {
+    var node = zav.$(id);
+    if (!node) return;
+    node.textContent = text;
+    if (className !== undefined) node.className = className;
+  }
+
+  // `kit.submit` with its course shown in #status and #upload-status: `o.onKept(uuid)` runs
+  // once the result is kept, before the status says so; `done()` once it is over, kept or not.
+  kit.submitShown = function(o, done) {
+    setText('status', '正在提交…', 'muted');
+    var onKept = o.onKept;
+    return kit.submit(Object.assign({}, o, {
+      onKept: function(uuid) {
+        onKept(uuid);
+        setText('status', '成绩已提交', 'success-text');
+        setText('upload-status', '正在上传…');
+      }
+    })).then(function(upload) {
+      setText('upload-status', upload);
+    }, function() {
+      setText('status', '成绩保存失败，请重试', 'error-text');
+    }).then(done);
   };
 
   // The MP3 files of the recordings `list` of the kept result `uuid`, for the upload queue.
