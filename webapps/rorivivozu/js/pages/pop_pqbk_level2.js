@@ -199,12 +199,7 @@
     document.documentElement.dataset.ready = '1';
     return;
   }
-  T.buildTree(t, '模拟考试', {
-    recording: T.scheduledRecording
-  });
-  T.buildSchedule(t);
-  T.buildProposals(t);
-  run.showClock();
+  run.build('模拟考试');
   $('mic-test').addEventListener('click', function() {
     $('start').disabled = true;
     T.checkMicrophone($('mic-test'), $('mic-level'), $('mic-status'), function(heard) {

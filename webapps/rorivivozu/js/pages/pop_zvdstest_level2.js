@@ -144,12 +144,7 @@
     document.documentElement.dataset.ready = '1';
     return;
   }
-  T.buildTree(t, '大赛测试', {
-    recording: T.scheduledRecording
-  });
-  T.buildSchedule(t);
-  T.buildProposals(t);
-  run.showClock();
+  run.build('大赛测试');
   var last = Number.parseFloat(test.resultScore);
   if (test.resultUuid && isFinite(last)) {
     setText('score-label', showScores ? '上次的成绩' : '已有成绩');

@@ -297,6 +297,15 @@
       });
     };
 
+    // The page of the run: the tree of its scheduled recordings, the schedule, the graded
+    // proposals and the clock.
+    run.build = function(title) {
+      T.buildTree(t, title, {recording: T.scheduledRecording});
+      T.buildSchedule(t);
+      T.buildProposals(t);
+      run.showClock();
+    };
+
     // Ends the run where it is: no take more, the sound silent.
     run.stop = function() {
       clearInterval(timer);
