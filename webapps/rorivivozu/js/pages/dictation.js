@@ -21,12 +21,7 @@
   var marks = new Map();  // word id -> 100 when right, 0 when wrong
   var unsubmitted = false, submitting = false, checks = 0;
 
-  function setText(id, text, className) {
-    var node = $(id);
-    if (!node) return;
-    node.textContent = text;
-    if (className !== undefined) node.className = className;
-  }
+  var setText = kit.setText;
 
   // Spellings compare without case and outer or doubled blanks.
   function normal(text) {

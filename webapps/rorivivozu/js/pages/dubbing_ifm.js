@@ -30,12 +30,7 @@
   var takeScore = null;  // the score of the take of this visit
   var lines = [];
 
-  function setText(id, text, className) {
-    var node = $(id);
-    if (!node) return;
-    node.textContent = text;
-    if (className !== undefined) node.className = className;
-  }
+  var setText = kit.setText;
 
   // The words of a line as the engine counts them: runs holding a letter or a digit.
   function wordCount(text) {

@@ -20,12 +20,7 @@
   var takesScored = 0;  // counts the scores, so a submission knows whether one came since
   var submitting = false;
 
-  function setText(id, text, className) {
-    var node = $(id);
-    if (!node) return;
-    node.textContent = text;
-    if (className !== undefined) node.className = className;
-  }
+  var setText = kit.setText;
 
   var playable = kit.playable, play = kit.play;
 

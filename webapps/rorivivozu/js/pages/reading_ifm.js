@@ -29,12 +29,7 @@
   var scores = new Map();  // clause id -> its score in this visit
   var unsubmitted = false, submitting = false, takesScored = 0;
 
-  function setText(id, text, className) {
-    var node = $(id);
-    if (!node) return;
-    node.textContent = text;
-    if (className !== undefined) node.className = className;
-  }
+  var setText = kit.setText;
 
   function itemOf(clause) {
     var id = Number(clause.dataset.clauseId);

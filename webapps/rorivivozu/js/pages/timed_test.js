@@ -17,12 +17,7 @@
     if (text !== undefined) node.textContent = text;
     return node;
   };
-  T.setText = function(id, text, className) {
-    var node = $(id);
-    if (!node) return;
-    node.textContent = text;
-    if (className !== undefined) node.className = className;
-  };
+  T.setText = kit.setText;
   T.clock = function(seconds) {
     seconds = Number(seconds);
     if (!Number.isFinite(seconds) || seconds < 0) return '—';

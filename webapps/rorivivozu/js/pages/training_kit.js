@@ -18,6 +18,15 @@
     return address;
   };
 
+  // The text of the node `id`, when the page has it, and its class when one is given.
+  kit.setText = function(id, text, className) {
+    var node = zav.$(id);
+    if (!node) return;
+    node.textContent = text;
+    if (className !== undefined) node.className = className;
+  };
+  var setText = kit.setText;
+
   kit.readSound = function(address) {
     return fetch(address).then(function(response) {
       if (!response.ok) throw {message: ''};
@@ -189,12 +198,6 @@
     });
   };
 
-  function setText(id, text, className) {
-    var node = zav.$(id);
-    if (!node) return;
-    node.textContent = text;
-    if (className !== undefined) node.className = className;
-  }
 
   // `kit.submit` with its course shown in #status and #upload-status: `o.onKept(uuid)` runs
   // once the result is kept, before the status says so; `done()` once it is over, kept or not.
