@@ -154,13 +154,7 @@
   $('submit').addEventListener('click', submit);
   update();
   // In a task the unit's last kept result shows until this visit checks a word.
-  if (unit.resultUuid) {
-    var last = Number.parseFloat(unit.resultScore);
-    if (isFinite(last)) {
-      kit.showScore($('unit-score'), last);
-      setText('score-label', '上次提交的成绩');
-    }
-  }
+  kit.showLastResult(unit);
   // The first word plays as the page opens.
   var first = words()[0];
   if (first) {

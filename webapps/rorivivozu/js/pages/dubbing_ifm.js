@@ -385,13 +385,7 @@
   if (contest && unit.showScore === '0') $('unit').classList.add('scores-hidden');
 
   // On reopening: the kept score, and the take of an earlier visit when it is still there.
-  if (unit.resultUuid) {
-    var last = Number.parseFloat(unit.resultScore);
-    if (isFinite(last)) {
-      kit.showScore($('unit-score'), last);
-      setText('score-label', '上次提交的成绩');
-    }
-  }
+  kit.showLastResult(unit);
   var earlier = kit.readSound(takeAddress).then(function() { hasTake = true; }, function() {});
   var loaded = loadVideo(video.dataset.src).then(function() {}, function() {});
   Promise.all([earlier, loaded]).then(function() {

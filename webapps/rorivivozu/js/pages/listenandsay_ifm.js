@@ -219,13 +219,7 @@
   $('submit').addEventListener('click', submit);
   updateUnitScore();
   // In a task the unit's last kept result shows until this visit scores a word.
-  if (unit.resultUuid) {
-    var last = Number.parseFloat(unit.resultScore);
-    if (isFinite(last)) {
-      showScore($('unit-score'), last);
-      setText('score-label', '上次提交的成绩');
-    }
-  }
+  kit.showLastResult(unit);
   Promise.all(takes).then(function() { document.documentElement.dataset.ready = '1'; });
 
   // The first word plays as the page opens.

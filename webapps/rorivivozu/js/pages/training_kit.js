@@ -167,6 +167,15 @@
     });
   };
 
+  // The unit's last kept result (`unit` the dataset naming it), shown until this visit scores.
+  kit.showLastResult = function(unit) {
+    if (!unit.resultUuid) return;
+    var last = Number.parseFloat(unit.resultScore);
+    if (!isFinite(last)) return;
+    kit.showScore(zav.$('unit-score'), last);
+    setText('score-label', '上次提交的成绩');
+  };
+
   kit.kTaskWaits = '已保存，提交作业后上传';
 
   // Keeps the unit's result under `actionType`, then has every pending result sent. With
