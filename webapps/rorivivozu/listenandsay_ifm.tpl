@@ -62,6 +62,7 @@
 </div>
 <script type="application/json" id="unit-data"><TMPL_VAR LIST_XMLDATA></script>
 <script src="js/zav.js"></script>
+<script src="js/pages/training_kit.js"></script>
 <script src="js/pages/listenandsay_ifm.js"></script>
 <script src="js/pages/listenandsay_keys.js"></script>
 </body>

@@ -34,6 +34,7 @@
   </TMPL_IF>
 </div>
 <script src="js/zav.js"></script>
+<script src="js/pages/training_kit.js"></script>
 <script src="js/pages/listenandsay_ifm.js"></script>
 <script src="js/pages/listenandsay_keys.js"></script>
 <script>

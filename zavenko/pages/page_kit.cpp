@@ -115,6 +115,14 @@ void SetUnitQueryCells(tmpl::Template& page, std::map<std::string, std::string>&
   page["INTEGRAL_TYPE"] = ReadDecimal(params["integralType"]);
 }
 
+void SetNeighbourCells(tmpl::Template& page, const std::string& id_cell, int32_t previous,
+                       int32_t next, int32_t lowest_id) {
+  page["PRE_GO_HIDDEN"] = previous >= lowest_id ? "" : kGoHidden;
+  page["PRE_GO_" + id_cell] = previous;
+  page["NEXT_GO_HIDDEN"] = next >= lowest_id ? "" : kGoHidden;
+  page["NEXT_GO_" + id_cell] = next;
+}
+
 sql::Database* OpenOrNull(sql::Database* db) { return db && db->isOpen() ? db : nullptr; }
 
 namespace {

@@ -107,6 +107,12 @@ int EvalStateOf(bool real_time, const std::string& query_eval_state = "");
 void SetUnitQueryCells(tmpl::Template& page, std::map<std::string, std::string>& params,
                        ZavRunner* runner);
 
+// The links to the neighbours of a page's unit or item: `PRE_GO_HIDDEN`, `PRE_GO_<id_cell>`,
+// `NEXT_GO_HIDDEN` and `NEXT_GO_<id_cell>`. A side whose id is below `lowest_id` (1 for
+// units, whose 0 is none; 0 for items, whose -1 is none) is hidden; its id is written as given.
+void SetNeighbourCells(tmpl::Template& page, const std::string& id_cell, int32_t previous,
+                       int32_t next, int32_t lowest_id);
+
 // Picture families of "activity_img_dl".
 enum class PictureFamily { kNone, kBook, kBookExt, kPhonics, kTopic, kDubbing, kStage };
 

@@ -1,10 +1,13 @@
 // The book pages' shared readers (book_lessons.h).
 #include "zavenko/pages/catalog/book_lessons.h"
 
+#include <map>
+
 #include "zavenko/pages/catalog/lesson_lookup.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/record_cells.h"
 #include "zavenko/runner/zav_runner.h"
+#include "zavenko/tmpl/page_controller.h"
 #include "zavenko/util/json_text.h"
 
 namespace zavenko {
@@ -79,6 +82,38 @@ tmpl::VarSet LessonUnitCells(const rapidjson::Value& unit, const std::string& re
   cells["UNIT_ZIPFILE"] = resource_base + JsonText(unit, "zipFile");
   cells["UNIT_ZIP_STATUS"] = UnitZipState(runner->IsUnitZipFileReady(unit_type, unit_id));
   return cells;
+}
+
+std::string RenderLessonUnitsFrame(
+    const std::string& template_path, const std::string& query, const char* table,
+    const sql::FieldDef* defs, int32_t unit_type,
+    const std::function<void(const rapidjson::Value& unit, tmpl::VarSet& cells)>& more) {
+  std::map<std::string, std::string> params = PageController::parseQueryString(query);
+  const int32_t book_id = ReadDecimal(params["bookId"]);
+  const int32_t lesson_id = ReadDecimal(params["lessonId"]);
+  ZavRunner* runner = ZavRunner::Get();
+  std::string base = runner ? runner->GetResourceUrl() : "";
+  if (!base.empty()) base.pop_back();
+  tmpl::Template page(template_path);
+  const bool real_time = runner && runner->IsRealTimeEvalMode();
+  page["EVAL_STATE"] = lesson_id == 0 ? 0 : EvalStateOf(real_time);
+  return RenderOrEmptyPage(page, [&] {
+    sql::Database* db = runner ? OpenOrNull(runner->GetUserDb()) : nullptr;
+    if (!db) return;
+    page["BOOK_ID"] = book_id;
+    page["LESSON_ID"] = lesson_id;
+    tmpl::Loop units;
+    ForEachUnitOfLesson(db, table, defs, book_id, lesson_id, page,
+                        [&](const rapidjson::Value& unit) {
+                          if (JsonInt(unit, "unitType") != unit_type) return;
+                          tmpl::VarSet cells = LessonUnitCells(unit, base, runner);
+                          more(unit, cells);
+                          units.push_back(std::move(cells));
+                        });
+    const bool found = !units.empty();
+    page["UNIT_INFO"] = std::move(units);
+    page["INFOA_NORESULT"] = found ? "" : kNoResult;
+  });
 }
 
 }  // namespace page_kit

@@ -1,5 +1,6 @@
 // What the topic, phonics and phonetic pages share: the first book row of a catalogue, the
-// lessons of its lesson list three to a row, and the units of one of its lessons. IO thread;
+// lessons of its lesson list three to a row, the units of one of its lessons, and the frame
+// that lists them. IO thread;
 // only reads.
 #pragma once
 
@@ -54,6 +55,16 @@ tmpl::VarSet LessonUnitCells(const rapidjson::Value& unit, const std::string& re
 void ForEachUnitOfLesson(sql::Database* db, const char* table, const sql::FieldDef* defs,
                          int32_t book_id, int32_t lesson_id, tmpl::Template& page,
                          const std::function<void(const rapidjson::Value& unit)>& visit);
+
+// The frame of one lesson's units of one unit type (the topic and phonetic frames):
+// `EVAL_STATE` (0 for lesson 0, the first), `BOOK_ID`, `LESSON_ID`, the lesson's cells, one
+// `UNIT_INFO` row per unit of `unit_type` (its `LessonUnitCells` and what `more(unit, cells)`
+// adds), and `INFOA_NORESULT` when there is none. Without a user it shows its template; a
+// database error leaves an empty page.
+std::string RenderLessonUnitsFrame(
+    const std::string& template_path, const std::string& query, const char* table,
+    const sql::FieldDef* defs, int32_t unit_type,
+    const std::function<void(const rapidjson::Value& unit, tmpl::VarSet& cells)>& more);
 
 }  // namespace page_kit
 }  // namespace zavenko

@@ -55,41 +55,19 @@ std::string MainTopicController::render(const std::string&) {
 }
 
 std::string MainTopicIfmController::render(const std::string& query) {
-  std::map<std::string, std::string> params = parseQueryString(query);
-  const int32_t book_id = page_kit::ReadDecimal(params["bookId"]);
-  const int32_t lesson_id = page_kit::ReadDecimal(params["lessonId"]);
   ZavRunner* runner = ZavRunner::Get();
-  std::string base = runner ? runner->GetResourceUrl() : "";
-  if (!base.empty()) base.pop_back();
-  tmpl::Template page(templatePath);
-  const bool real_time = runner && runner->IsRealTimeEvalMode();
-  page["EVAL_STATE"] = lesson_id == 0 ? 0 : page_kit::EvalStateOf(real_time);
-  return page_kit::RenderOrEmptyPage(page, [&] {
-    sql::Database* db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
-    if (!db) return;
-    page["BOOK_ID"] = book_id;
-    page["LESSON_ID"] = lesson_id;
-    const std::string app_dir = runner->GetAppDir();
-    const std::string server_url = runner->GetServerUrl();
-    tmpl::Loop units;
-    page_kit::ForEachUnitOfLesson(db, "zav_bookextcatalog", sql::zav_bookextcatalog_def, book_id,
-                                  lesson_id, page, [&](const rapidjson::Value& unit) {
-                                    const int32_t unit_type = page_kit::JsonInt(unit, "unitType");
-                                    if (unit_type != kTopicUnitType) return;
-                                    tmpl::VarSet cells =
-                                        page_kit::LessonUnitCells(unit, base, runner);
-                                    page_kit::CachedPicture picture = page_kit::FindCachedPicture(
-                                        app_dir, page_kit::PictureFamily::kTopic,
+  const std::string app_dir = runner ? runner->GetAppDir() : "";
+  const std::string server_url = runner ? runner->GetServerUrl() : "";
+  return page_kit::RenderLessonUnitsFrame(
+      templatePath, query, "zav_bookextcatalog", sql::zav_bookextcatalog_def, kTopicUnitType,
+      [&](const rapidjson::Value& unit, tmpl::VarSet& cells) {
+        page_kit::CachedPicture picture =
+            page_kit::FindCachedPicture(app_dir, page_kit::PictureFamily::kTopic,
                                         page_kit::JsonText(unit, "picurl"), server_url);
-                                    cells["UNIT_HAS_PIC"] = picture.has_pic;
-                                    cells["UNIT_IMG_LOCAL"] = picture.local;
-                                    cells["UNIT_IMG_WEB"] = picture.web;
-                                    units.push_back(std::move(cells));
-                                  });
-    const bool found = !units.empty();
-    page["UNIT_INFO"] = std::move(units);
-    page["INFOA_NORESULT"] = found ? "" : page_kit::kNoResult;
-  });
+        cells["UNIT_HAS_PIC"] = picture.has_pic;
+        cells["UNIT_IMG_LOCAL"] = picture.local;
+        cells["UNIT_IMG_WEB"] = picture.web;
+      });
 }
 
 }  // namespace zavenko

@@ -5,6 +5,7 @@
 
 #include "zavenko/pages/contest/contest_reading.h"
 #include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/training/level_two_frame.h"
 #include "zavenko/pages/training/reading_clauses.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
@@ -16,9 +17,6 @@ ZAV_REGISTER_PAGE_CONTROLLER(ZvdsreadingLevel2Controller);
 ZAV_REGISTER_PAGE_CONTROLLER(ZvdsreadingLevel2IfmController);
 
 namespace {
-
-// The clause id that stands for no clause.
-constexpr int32_t kNoClause = -1;
 
 void SetTaskTexts(tmpl::Template& page, std::map<std::string, std::string>& params) {
   page["STAGE_ID"] = params["stageId"];
@@ -56,10 +54,7 @@ std::string ZvdsreadingLevel2IfmController::render(const std::string& query) {
     resource = contest::FindReadingResource(runner ? runner->GetUserDb() : nullptr, stage_id,
                                             group_id, res_id);
   });
-  page["PRE_GO_HIDDEN"] = page_kit::kGoHidden;
-  page["PRE_GO_CLAUSEID"] = kNoClause;
-  page["NEXT_GO_HIDDEN"] = page_kit::kGoHidden;
-  page["NEXT_GO_CLAUSEID"] = kNoClause;
+  page_kit::SetNeighbourCells(page, "CLAUSEID", -1, -1, 0);
   page["RECORD_TIME"] = 3;
   page["DISP_TITLE"] = "";
 
@@ -72,19 +67,8 @@ std::string ZvdsreadingLevel2IfmController::render(const std::string& query) {
   page["DISP_TITLE"] = resource.groupName + " [" + resource.resName + "]";
   // The clause before is the last other item ahead of it; the one after is the next item,
   // never the closing one.
-  int32_t previous = kNoClause, next = kNoClause;
-  const UnitListItem* found = nullptr;
-  for (size_t i = 0; i < list.items.size(); ++i) {
-    const UnitListItem& item = list.items[i];
-    if (!found && item.item_id != clause_id) previous = item.item_id;
-    const bool has_next = i + 1 < list.items.size();
-    if (found && has_next) {
-      next = item.item_id;
-      break;
-    }
-    if (!found && item.item_id == clause_id) found = &item;
-  }
-  if (found) {
+  const ItemNeighbours around = FindItemNeighbours(list.items, clause_id, false);
+  if (const UnitListItem* found = around.found) {
     const ClauseText text = FormatClauses(folder, list.data, {found}).front();
     page["CLAUSE_ID"] = found->item_id;
     page["CLAUSE_CONTENT"] = text.content;
@@ -96,14 +80,7 @@ std::string ZvdsreadingLevel2IfmController::render(const std::string& query) {
                               ? found->eval_second
                               : contest::ItemRecordSeconds(folder, found->play_url);
   }
-  if (previous >= 0) {
-    page["PRE_GO_HIDDEN"] = "";
-    page["PRE_GO_CLAUSEID"] = previous;
-  }
-  if (next >= 0) {
-    page["NEXT_GO_HIDDEN"] = "";
-    page["NEXT_GO_CLAUSEID"] = next;
-  }
+  page_kit::SetNeighbourCells(page, "CLAUSEID", around.previous, around.next, 0);
   return page.process();
 }
 

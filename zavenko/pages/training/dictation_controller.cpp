@@ -10,6 +10,7 @@
 
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/training/training_lookups.h"
+#include "zavenko/pages/training/unit_frame.h"
 #include "zavenko/pages/training/unit_list_xml.h"
 #include "zavenko/pages/training/word_rows.h"
 #include "zavenko/runner/zav_runner.h"
@@ -86,10 +87,7 @@ std::string DictationIfmController::render(const std::string& query) {
         neighbours = BookUnitNeighbours(runner, *book, book_id, lesson_id, unit_id, kWordUnit);
       });
   }
-  page["PRE_GO_HIDDEN"] = neighbours.previous > 0 ? "" : page_kit::kGoHidden;
-  page["PRE_GO_UNITID"] = neighbours.previous;
-  page["NEXT_GO_HIDDEN"] = neighbours.next > 0 ? "" : page_kit::kGoHidden;
-  page["NEXT_GO_UNITID"] = neighbours.next;
+  page_kit::SetNeighbourCells(page, "UNITID", neighbours.previous, neighbours.next, 1);
   page["RESULT_SCORE"] = result.score;
   page["RESULT_UUID"] = result.uuid;
 
@@ -99,9 +97,7 @@ std::string DictationIfmController::render(const std::string& query) {
   page["LIST_XMLDATA"] = "{}";
   UnitList list;
   if (runner && LoadUnitList(runner->GetAppDir(), unit_type, unit_id, &list)) {
-    page["LESSON_NO"] = list.lesson_no;
-    page["UNIT_NAME"] = list.unit_name;
-    page["DISP_TITLE"] = list.lesson_no + " [" + list.unit_name + "]";
+    SetUnitTitleCells(page, list.lesson_no, list.unit_name);
     WordRowsForm form;
     form.wav_url = false;
     SetWordRows(page, list, unit_type, unit_id, form);

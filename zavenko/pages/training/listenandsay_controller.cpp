@@ -1,13 +1,8 @@
 // The listen-and-say outer page (listenandsay_controller.h).
 #include "zavenko/pages/training/listenandsay_controller.h"
 
-#include <map>
-
-#include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/training/right_playlist_controller.h"
-#include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
-#include "zavenko/tmpl/template.h"
 
 namespace zavenko {
 namespace {
@@ -17,11 +12,7 @@ ZAV_REGISTER_PAGE_CONTROLLER(ListenandsayController);
 }  // namespace
 
 std::string ListenandsayController::render(const std::string& query) {
-  std::map<std::string, std::string> params = parseQueryString(query);
-  tmpl::Template page(templatePath);
-  page_kit::SetUnitQueryCells(page, params, ZavRunner::Get());
-  page_kit::ReadPartially([&] { SetPlayListRows(page); });
-  return page.process();
+  return RenderOuterPageWithPlayLists(templatePath, query);
 }
 
 }  // namespace zavenko

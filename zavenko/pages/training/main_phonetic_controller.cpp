@@ -66,35 +66,12 @@ std::string MainPhoneticController::render(const std::string&) {
 }
 
 std::string MainPhoneticIfmController::render(const std::string& query) {
-  std::map<std::string, std::string> params = parseQueryString(query);
-  const int32_t book_id = page_kit::ReadDecimal(params["bookId"]);
-  const int32_t lesson_id = page_kit::ReadDecimal(params["lessonId"]);
-  ZavRunner* runner = ZavRunner::Get();
-  std::string base = runner ? runner->GetResourceUrl() : "";
-  if (!base.empty()) base.pop_back();
-  tmpl::Template page(templatePath);
-  const bool real_time = runner && runner->IsRealTimeEvalMode();
-  page["EVAL_STATE"] = lesson_id == 0 ? 0 : page_kit::EvalStateOf(real_time);
-  return page_kit::RenderOrEmptyPage(page, [&] {
-    sql::Database* db = runner ? page_kit::OpenOrNull(runner->GetUserDb()) : nullptr;
-    if (!db) return;
-    page["BOOK_ID"] = book_id;
-    page["LESSON_ID"] = lesson_id;
-    tmpl::Loop units;
-    page_kit::ForEachUnitOfLesson(
-        db, "zav_phoneticcatalog", sql::zav_phoneticcatalog_def, book_id, lesson_id, page,
-        [&](const rapidjson::Value& unit) {
-          const int32_t unit_type = page_kit::JsonInt(unit, "unitType");
-          if (unit_type != kPhoneticUnitType) return;
-          tmpl::VarSet cells = page_kit::LessonUnitCells(unit, base, runner);
-          const std::string picture = page_kit::JsonText(unit, "picurl");
-          cells["UNIT_PIC"] = picture.empty() ? std::string(kUnitPicture) : picture;
-          units.push_back(std::move(cells));
-        });
-    const bool found = !units.empty();
-    page["UNIT_INFO"] = std::move(units);
-    page["INFOA_NORESULT"] = found ? "" : page_kit::kNoResult;
-  });
+  return page_kit::RenderLessonUnitsFrame(
+      templatePath, query, "zav_phoneticcatalog", sql::zav_phoneticcatalog_def, kPhoneticUnitType,
+      [](const rapidjson::Value& unit, tmpl::VarSet& cells) {
+        const std::string picture = page_kit::JsonText(unit, "picurl");
+        cells["UNIT_PIC"] = picture.empty() ? std::string(kUnitPicture) : picture;
+      });
 }
 
 }  // namespace zavenko

@@ -73,10 +73,7 @@ std::string PopPhoneticIfmController::render(const std::string& query) {
   const int32_t book_id = page_kit::ReadDecimal(params["bookId"]);
   const int32_t lesson_id = page_kit::ReadDecimal(params["lessonId"]);
   const bool task_mode = obj_id > 0;
-  page["PRE_GO_HIDDEN"] = page_kit::kGoHidden;
-  page["PRE_GO_UNITID"] = 0;
-  page["NEXT_GO_HIDDEN"] = page_kit::kGoHidden;
-  page["NEXT_GO_UNITID"] = 0;
+  page_kit::SetNeighbourCells(page, "UNITID", 0, 0, 1);
 
   std::string send_dat;
   page_kit::LastResult result;
@@ -94,10 +91,7 @@ std::string PopPhoneticIfmController::render(const std::string& query) {
               BookUnitNeighbours(runner, kPhoneticBooks, book_id, lesson_id, unit_id, kWordUnit);
         }))
       return "";
-    page["PRE_GO_HIDDEN"] = neighbours.previous > 0 ? "" : page_kit::kGoHidden;
-    page["PRE_GO_UNITID"] = neighbours.previous;
-    page["NEXT_GO_HIDDEN"] = neighbours.next > 0 ? "" : page_kit::kGoHidden;
-    page["NEXT_GO_UNITID"] = neighbours.next;
+    page_kit::SetNeighbourCells(page, "UNITID", neighbours.previous, neighbours.next, 1);
   }
   page["RESULT_SCORE"] = result.score;
   page["RESULT_UUID"] = result.uuid;

@@ -1,6 +1,8 @@
 // The play-list panel (right_playlist_controller.h).
 #include "zavenko/pages/training/right_playlist_controller.h"
 
+#include <map>
+
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
@@ -41,6 +43,15 @@ std::string RightPlaylistController::render(const std::string& query) {
   // The panel lists every play list whatever the query holds.
   (void)query;
   tmpl::Template page(templatePath);
+  page_kit::ReadPartially([&] { SetPlayListRows(page); });
+  return page.process();
+}
+
+std::string RenderOuterPageWithPlayLists(const std::string& template_path,
+                                         const std::string& query) {
+  std::map<std::string, std::string> params = PageController::parseQueryString(query);
+  tmpl::Template page(template_path);
+  page_kit::SetUnitQueryCells(page, params, ZavRunner::Get());
   page_kit::ReadPartially([&] { SetPlayListRows(page); });
   return page.process();
 }

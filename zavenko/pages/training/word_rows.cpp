@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 
 #include "zavenko/pages/page_kit.h"
+#include "zavenko/pages/training/level_two_frame.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
@@ -51,32 +52,22 @@ void SetWordRows(tmpl::Template& page, const UnitList& list, int32_t unit_type, 
 
 void SetLevelTwoWord(tmpl::Template& page, const UnitList& list, int32_t unit_type, int32_t unit_id,
                      int32_t word_id) {
-  int32_t previous = -1, next = -1;
-  bool found = false;
-  for (const UnitListItem& item : list.items) {
-    if (found) {
-      next = item.item_id;
-      break;
-    }
-    if (item.item_id != word_id) {
-      previous = item.item_id;
-      continue;
-    }
-    found = true;
-    page["WORD_ID"] = item.item_id;
-    page["WORD_CONTENT"] = item.content;
-    page["WORD_PHONOGRAM"] = ShownPhonogram(item.phonogram);
-    page["WORD_ANNOTATE"] = item.annotate;
-    page["WORD_PLAYURL"] = ItemPlayAddress(unit_type, unit_id, item.play_url);
+  const ItemNeighbours around = FindItemNeighbours(list.items, word_id);
+  if (const UnitListItem* item = around.found) {
+    page["WORD_ID"] = item->item_id;
+    page["WORD_CONTENT"] = item->content;
+    page["WORD_PHONOGRAM"] = ShownPhonogram(item->phonogram);
+    page["WORD_ANNOTATE"] = item->annotate;
+    page["WORD_PLAYURL"] = ItemPlayAddress(unit_type, unit_id, item->play_url);
     page["XML_DATA"] = list.data;
   }
-  if (previous >= 0) {
+  if (around.previous >= 0) {
     page["PRE_GO_HIDDEN"] = "";
-    page["PRE_GO_WORDID"] = previous;
+    page["PRE_GO_WORDID"] = around.previous;
   }
-  if (next >= 0) {
+  if (around.next >= 0) {
     page["NEXT_GO_HIDDEN"] = "";
-    page["NEXT_GO_WORDID"] = next;
+    page["NEXT_GO_WORDID"] = around.next;
   }
 }
 

@@ -1,7 +1,6 @@
-// The words of a unit as the word frames of the dictation and phonetic trainings show them:
-// one `WORD_INFO` row per item and the unit's play data (`LIST_XMLDATA`), as the
-// listen-and-say frame writes them; and one word with its neighbours, as the level-2 word
-// frames show it. IO thread; writes only the page's variables.
+// The words of a unit as the word frames of the listen-and-say, dictation and phonetic
+// trainings show them: one `WORD_INFO` row per item and the unit's play data
+// (`LIST_XMLDATA`); and one word with its neighbours, as the level-2 word frames show it. IO thread; writes only the page's variables.
 #pragma once
 
 #include <cstdint>

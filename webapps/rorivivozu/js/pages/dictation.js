@@ -21,12 +21,7 @@
   var marks = new Map();  // word id -> 100 when right, 0 when wrong
   var unsubmitted = false, submitting = false, checks = 0;
 
-  function setText(id, text, className) {
-    var node = $(id);
-    if (!node) return;
-    node.textContent = text;
-    if (className !== undefined) node.className = className;
-  }
+  var setText = kit.setText;
 
   // Spellings compare without case and outer or doubled blanks.
   function normal(text) {
@@ -86,21 +81,14 @@
     var sent = checks;
     submitting = true;
     update();
-    setText('status', '正在提交…', 'muted');
-    kit.submit({
+    kit.submitShown({
       uuid: unit.resultUuid, objId: unit.objId, unitId: unit.unitId, unitType: unit.unitType,
       actionType: kDictation, score: score,
       onKept: function(uuid) {
         unit.resultUuid = uuid;
         unsubmitted = checks !== sent;
-        setText('status', '成绩已提交', 'success-text');
-        setText('upload-status', '正在上传…');
       }
-    }).then(function(upload) {
-      setText('upload-status', upload);
     }, function() {
-      setText('status', '成绩保存失败，请重试', 'error-text');
-    }).then(function() {
       submitting = false;
       update();
     });
@@ -166,13 +154,7 @@
   $('submit').addEventListener('click', submit);
   update();
   // In a task the unit's last kept result shows until this visit checks a word.
-  if (unit.resultUuid) {
-    var last = Number.parseFloat(unit.resultScore);
-    if (isFinite(last)) {
-      kit.showScore($('unit-score'), last);
-      setText('score-label', '上次提交的成绩');
-    }
-  }
+  kit.showLastResult(unit);
   // The first word plays as the page opens.
   var first = words()[0];
   if (first) {

@@ -30,12 +30,7 @@
   var takeScore = null;  // the score of the take of this visit
   var lines = [];
 
-  function setText(id, text, className) {
-    var node = $(id);
-    if (!node) return;
-    node.textContent = text;
-    if (className !== undefined) node.className = className;
-  }
+  var setText = kit.setText;
 
   // The words of a line as the engine counts them: runs holding a letter or a digit.
   function wordCount(text) {
@@ -274,21 +269,14 @@
     if (submitting || takeScore === null) return;
     submitting = true;
     updateButtons();
-    setText('status', '正在提交…', 'muted');
-    kit.submit({
+    kit.submitShown({
       uuid: unit.resultUuid, objId: resultKey.objId, unitId: resultKey.unitId,
       unitType: resultKey.unitType, actionType: actionType, score: takeScore,
       onKept: function(uuid) {
         unit.resultUuid = uuid;
         unsubmitted = false;
-        setText('status', '成绩已提交', 'success-text');
-        setText('upload-status', '正在上传…');
       }
-    }).then(function(upload) {
-      setText('upload-status', upload);
     }, function() {
-      setText('status', '成绩保存失败，请重试', 'error-text');
-    }).then(function() {
       submitting = false;
       updateButtons();
     });
@@ -397,13 +385,7 @@
   if (contest && unit.showScore === '0') $('unit').classList.add('scores-hidden');
 
   // On reopening: the kept score, and the take of an earlier visit when it is still there.
-  if (unit.resultUuid) {
-    var last = Number.parseFloat(unit.resultScore);
-    if (isFinite(last)) {
-      kit.showScore($('unit-score'), last);
-      setText('score-label', '上次提交的成绩');
-    }
-  }
+  kit.showLastResult(unit);
   var earlier = kit.readSound(takeAddress).then(function() { hasTake = true; }, function() {});
   var loaded = loadVideo(video.dataset.src).then(function() {}, function() {});
   Promise.all([earlier, loaded]).then(function() {

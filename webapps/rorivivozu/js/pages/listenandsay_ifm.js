@@ -1,13 +1,13 @@
 // Listen and say, for the words of one unit (and for the one word of level 2): "听" plays
 // the word, "说" records the learner, saves the recording and has it scored; once every
-// word has a score the unit's result is kept with "Score.SaveEvalScore", and
-// "JsExt.SyncResultList" sends it to the service (the request that uploads every result not
-// yet accepted). A word's recording has one name per unit and word, so a unit opened again
+// word has a score the unit's result is kept and sent to the service through the training
+// kit's submission. A word's recording has one name per unit and word, so a unit opened again
 // finds the takes still on disk; the unit frame asks before closing or leaving would drop
-// scores not yet submitted.
+// scores not yet submitted. Its sounds play through the training kit (training_kit.js) too.
 (function() {
   'use strict';
   var $ = zav.$;
+  var kit = zav.training;
   var unit = $('unit').dataset;
   var data = zav.data('unit-data') || {};
   var items = (data.xml && Array.isArray(data.xml.items)) ? data.xml.items : [];
@@ -20,23 +20,9 @@
   var takesScored = 0;  // counts the scores, so a submission knows whether one came since
   var submitting = false;
 
-  function setText(id, text, className) {
-    var node = $(id);
-    if (!node) return;
-    node.textContent = text;
-    if (className !== undefined) node.className = className;
-  }
+  var setText = kit.setText;
 
-  // The download keeps every MP3 of a unit as a WAV beside it: the last four characters of a
-  // name holding ".mp3" become ".wav". An address without a file name names nothing.
-  function playable(address) {
-    address = String(address || '');
-    var name = address.slice(address.lastIndexOf('/') + 1);
-    if (!name) return '';
-    if (name.length > 4 && (name.indexOf('.mp3') >= 0 || name.indexOf('.MP3') >= 0))
-      return address.slice(0, address.length - 4) + '.wav';
-    return address;
-  }
+  var playable = kit.playable, play = kit.play;
 
   function itemOf(word) {
     var id = Number(word.dataset.wordId);
@@ -59,78 +45,12 @@
             part(item ? item.itemId : word.dataset.wordId)].join('_');
   }
 
-  // One sound at a time; the button that started it shows that it plays until the sound
-  // ends or fails. WebKit's media player takes no address of the program's own scheme (and
-  // one fed from memory can hang the page when its frame closes mid-start), so a sound is
-  // read whole, decoded and played through the frame's audio context; a missing file fails
-  // the read, a file that is no sound fails the decoding.
-  var audio = null;  // made with the first sound
-  var source = null;  // the sound now playing
-  var playing = null;  // {button, error, label} of that sound
-  function stopPlaying() {
-    var p = playing;
-    if (source) {
-      source.onended = null;
-      try { source.stop(); } catch (e) {}
-      source.disconnect();
-      source = null;
-    }
-    if (!p) return;
-    playing = null;
-    p.button.classList.remove('playing');
-    p.button.setAttribute('aria-pressed', 'false');
-    p.button.textContent = p.label;
-  }
-  function playFailed(p) {
-    if (playing !== p) return;
-    stopPlaying();
-    if (p.error) zav.showError(p.error, '没有可播放的声音');
-  }
-
-  function readSound(address) {
-    return fetch(address).then(function(response) {
-      if (!response.ok) throw {message: ''};
-      return response.arrayBuffer();
-    });
-  }
-
-  function play(address, button, error) {
-    stopPlaying();
-    if (!address) {
-      if (error) zav.showError(error, '没有可播放的声音');
-      return;
-    }
-    var p = {button: button, error: error, label: button.textContent};
-    playing = p;
-    button.classList.add('playing');
-    button.setAttribute('aria-pressed', 'true');
-    button.textContent = '播放中';
-    if (error) zav.showError(error, '');
-    readSound(address).then(function(bytes) {
-      if (playing !== p) return null;
-      if (!audio) audio = new AudioContext();
-      return audio.decodeAudioData(bytes);
-    }).then(function(sound) {
-      if (!sound || playing !== p) return;
-      var node = audio.createBufferSource();
-      node.buffer = sound;
-      node.connect(audio.destination);
-      node.onended = function() { if (source === node) stopPlaying(); };
-      source = node;
-      node.start();
-      if (audio.state === 'suspended') return audio.resume();
-    }).catch(function() { playFailed(p); });
-  }
-
   // The seconds a learner gets to say a text: more for longer texts.
   function recordSeconds(text) {
     return Math.min(20, 3 + Math.ceil(String(text).length / 6));
   }
 
-  function showScore(node, score) {
-    node.textContent = String(Math.round(score));
-    node.className = 'score ' + zav.scoreClass(score);
-  }
+  var showScore = kit.showScore;
 
   // An evaluation reply is [score, detail, error]: the score a text with one decimal, the
   // error empty on success (a silent recording names its reason there).
@@ -161,7 +81,7 @@
     var fill = level.firstElementChild;
     var name = recordingName(word, item);
     // The learner's voice, not the word's sound, goes into the take.
-    stopPlaying();
+    kit.stop();
     busy = true;
     zav.showError(error, '');
     level.hidden = false;
@@ -224,81 +144,26 @@
     if (!scored.length || scored.length < items.length || submitting) return;
     var score = scored.reduce(function(s, item) { return s + scores.get(item); }, 0) /
                 scored.length;
-    var uuid = unit.resultUuid || '';
-    try { if (!uuid) uuid = app.createUuid(); } catch (e) { uuid = ''; }
-    var failed = function() { setText('status', '成绩保存失败，请重试', 'error-text'); };
-    if (!uuid) return failed();
     var sent = takesScored;
     submitting = true;
     updateUnitScore();
-    setText('status', '正在提交…', 'muted');
     setText('upload-status', '');
     // The browser keeps the result: the page's own process holds no user database.
-    zav.query('Score.SaveEvalScore', {
-      resultUuid: uuid, objId: Number(unit.objId) || 0, unitId: Number(unit.unitId) || 0,
-      unitType: Number(unit.unitType) || 0, actionType: kListenAndSay,
-      score: Math.round(score * 10) / 10, state: 1, fileNo: 0
-    }).then(function(kept) {
-      if (!kept) throw {message: ''};
-      unit.resultUuid = uuid;
-      unsubmitted = takesScored !== sent;
-      setText('status', '成绩已提交', 'success-text');
-      // A homework task's results are sent with the task's submission, not before.
-      if ((Number(unit.objId) || 0) > 0) return setText('upload-status', '已保存，提交作业后上传');
-      setText('upload-status', '正在上传…');
-      return zav.request('SyncResultList', 0).then(function(reply) {
-        setText('upload-status', reply[0] === true ? '已上传' : '上传失败，稍后会再次上传');
-      }, function() { setText('upload-status', '网络连接失败，稍后会再次上传'); });
-    }).catch(failed).then(function() {
+    kit.submitShown({
+      uuid: unit.resultUuid, objId: unit.objId, unitId: unit.unitId, unitType: unit.unitType,
+      actionType: kListenAndSay, score: score,
+      onKept: function(uuid) {
+        unit.resultUuid = uuid;
+        unsubmitted = takesScored !== sent;
+      }
+    }, function() {
       submitting = false;
       updateUnitScore();
     });
   }
 
   // Closing or leaving drops this visit's scores: with some not submitted, the user decides.
-  var dialog = $('leave-dialog');
-  var proceed = null, focusBefore = null;
-  function hideDialog() {
-    proceed = null;
-    dialog.hidden = true;
-    // Focus goes back where it was, not to a hidden button.
-    if (focusBefore && focusBefore.isConnected && focusBefore.focus) focusBefore.focus();
-    else document.activeElement.blur();
-    focusBefore = null;
-  }
-  function confirmLeave(question, action, then) {
-    if (!unsubmitted || !dialog) return then();
-    if (!dialog.hidden) return;
-    setText('leave-text', question);
-    setText('leave-ok', action);
-    proceed = then;
-    focusBefore = document.activeElement;
-    dialog.hidden = false;
-    $('leave-cancel').focus();
-  }
-  if (dialog) {
-    $('leave-ok').addEventListener('click', function() {
-      var then = proceed;
-      hideDialog();
-      if (then) then();
-    });
-    $('leave-cancel').addEventListener('click', hideDialog);
-    dialog.addEventListener('keydown', function(e) {
-      if (e.key !== 'Escape' || dialog.hidden) return;
-      e.preventDefault();
-      hideDialog();
-    });
-  }
-  if (submits) {
-    // The shell asks before it closes its popup: true while the question is shown, and
-    // `close` runs once the user agrees.
-    window.zavConfirmClose = function(close) {
-      if (!unsubmitted || !dialog) return false;
-      confirmLeave('还有未提交的成绩，关闭后将丢失。确定关闭吗？', '关闭', close);
-      return true;
-    };
-  }
-  function leave(go) { confirmLeave('还有未提交的成绩，离开后将丢失。确定离开吗？', '离开', go); }
+  var leave = kit.leaveGuard(function() { return unsubmitted; });
 
   function goUnit(link) {
     var id = Number(link.dataset.unit);
@@ -312,7 +177,7 @@
   function findEarlierTake(word, item) {
     if (!item) return Promise.resolve();
     var address = '../temp/' + recordingName(word, item) + '.wav';
-    return readSound(address).then(function() {
+    return kit.readSound(address).then(function() {
       if (item.itemWavUrl) return;
       item.itemWavUrl = address;
       word.querySelector('.mine').disabled = false;
@@ -354,13 +219,7 @@
   $('submit').addEventListener('click', submit);
   updateUnitScore();
   // In a task the unit's last kept result shows until this visit scores a word.
-  if (unit.resultUuid) {
-    var last = Number.parseFloat(unit.resultScore);
-    if (isFinite(last)) {
-      showScore($('unit-score'), last);
-      setText('score-label', '上次提交的成绩');
-    }
-  }
+  kit.showLastResult(unit);
   Promise.all(takes).then(function() { document.documentElement.dataset.ready = '1'; });
 
   // The first word plays as the page opens.

@@ -14,11 +14,8 @@
       .sort(function(a, b) { return Number(a.stime) - Number(b.stime); });
   var running = false, startedAt = 0, ticker = 0;
 
-  function clock(seconds) {
-    seconds = Math.max(0, Math.floor(seconds));
-    var m = Math.floor(seconds / 60), s = seconds % 60;
-    return m + ':' + (s < 10 ? '0' : '') + s;
-  }
+  // The times it shows are never negative: the clock's from its start, the slots' filtered.
+  var clock = zav.timedTest.clock;
   function elapsed() { return (performance.now() - startedAt) / 1000; }
   function status(text) { $('run-status').textContent = text; }
 

@@ -24,113 +24,26 @@
   var exitRule = trial ? 'none' : paper.onceExit === '1' ? 'once' : 'used';
   var showResult = String(trial ? trial.showResult : paper.showResult) === '1';
 
-  var state = 'check';  // check, running, done
   var sound = T.sound(paper.videoUrl);
-  var queue = t.scored.slice().sort(function(a, b) {
-    return (Number(a.stime) >= 0 ? Number(a.stime) : Infinity) -
-           (Number(b.stime) >= 0 ? Number(b.stime) : Infinity);
+  // The paper's clock: its time when it has one, else its schedule's.
+  var run = T.scheduleRun(t, {
+    idle: 'check', noun: '考试', sound: sound, limit: testLong > 0 ? testLong * 60 : 0,
+    beep: paper.playBeep === '1', recordingName: recordingName, unitType: paper.unitType,
+    unitId: paper.testId, finish: finish,
+    showScore: function(rec, score) { T.showTakeScore(t, rec, score); }
   });
-  var limit = testLong > 0 ? testLong * 60 : 0;
-  var end = Math.max(t.lastSecond(), 1);
-  var started = 0, timer = 0, next = 0, capturing = null, scoring = 0, lastEnd = 0;
-
-  function setState(value) {
-    state = value;
-    document.documentElement.dataset.state = value;
-  }
-  function elapsed() { return started ? (performance.now() - started) / 1000 : 0; }
-  function showClock() {
-    var e = elapsed(), total = limit || end;
-    if (state === 'check') {
-      setText('clock-label', '考试时长');
-      setText('clock', T.clock(total));
-    } else if (state === 'running') {
-      setText('clock-label', '剩余时间');
-      setText('clock', T.clock(Math.max(0, Math.ceil(total - e))));
-    }
-    $('progress').firstElementChild.style.width =
-        (state === 'done' ? 100 : zav.percent(e / end * 100)) + '%';
-  }
 
   // One name per test, paper and recording: a new sitting replaces the last one's takes.
   function recordingName(rec) {
     return kit.recordingName('pq', [paper.testId, paper.paperId, rec.index]);
   }
 
-  // When a recording is due: its time in the schedule, never before the last take ended.
-  function dueAt(rec) {
-    var at = Number(rec.stime);
-    return Math.max(Number.isFinite(at) && at >= 0 ? at : 0, lastEnd);
-  }
-
-  function take(rec) {
-    capturing = rec;
-    rec.state.textContent = '录音中';
-    rec.line.classList.add('current');
-    zav.showError(rec.error, '');
-    sound.beep(paper.playBeep === '1').then(function() {
-      return kit.recordAndScore({
-        name: recordingName(rec), seconds: T.recordSeconds(rec), refText: rec.item.name || '',
-        unitType: paper.unitType, unitId: paper.testId, level: rec.level,
-        onRecorded: function() {
-          capturing = null;
-          scoring++;
-          lastEnd = elapsed();
-          rec.state.textContent = '评分中';
-          rec.line.classList.remove('current');
-        }
-      });
-    }).then(function(r) {
-      rec.wav = r.wav;
-      t.scores.set(rec.index, r.score);
-      rec.state.textContent = '';
-      kit.showScore(rec.scoreNode, r.score);
-      rec.scoreNode.title = '得 ' + points(t.earned(rec)) + ' 分，满分 ' + points(t.shareOf(rec));
-      kit.showScore(rec.scheduleScore, r.score);
-      T.showItemPoints(t, rec.item);
-    }, function(e) {
-      // A take that failed earns nothing; the paper goes on.
-      rec.state.textContent = '未录到';
-      zav.showError(rec.error, e.message);
-    }).then(function() {
-      if (capturing === rec) {
-        capturing = null;
-        lastEnd = elapsed();
-      } else {
-        scoring--;
-      }
-      rec.line.classList.remove('current');
-      tick();
-    });
-  }
-
-  function tick() {
-    if (state !== 'running') return;
-    var e = elapsed();
-    showClock();
-    var timeUp = limit > 0 && e >= limit;
-    if (!timeUp && !capturing && next < queue.length && e >= dueAt(queue[next])) take(queue[next++]);
-    var scheduleOver = next >= queue.length && e >= end;
-    if ((timeUp || scheduleOver) && !capturing && scoring === 0) finish(timeUp && !scheduleOver);
-  }
-
   function start() {
-    if (state !== 'check' || $('start').disabled) return;
+    if (run.state() !== 'check' || $('start').disabled) return;
     $('start').disabled = true;
     $('mic-test').disabled = true;
     $('mic-check').hidden = true;
-    setText('status', '考试进行中');
-    var begin = function() {
-      setState('running');
-      started = performance.now();
-      timer = setInterval(tick, 100);
-      tick();
-    };
-    if (!sound.available) return begin();
-    sound.play(0).then(begin, function() {
-      setText('status', '考试进行中（没有可播放的声音）');
-      begin();
-    });
+    run.start();
   }
 
   // What a report shows and the records keep.
@@ -207,13 +120,7 @@
     });
   }
 
-  function finish(timeUp) {
-    clearInterval(timer);
-    sound.stop();
-    setState('done');
-    showClock();
-    setText('clock-label', timeUp ? '考试时间到' : '考试结束');
-    setText('clock', '');
+  function finish() {
     var s = summary();
     window.zavPqbkReport = s;
     if (showResult) {
@@ -238,7 +145,7 @@
     leaveThen = null;
   }
   window.zavConfirmClose = function(close) {
-    if (state !== 'running') return false;
+    if (run.state() !== 'running') return false;
     if (!leave.hidden) return true;
     $('leave-ok').hidden = exitRule === 'used';
     setText('leave-text', exitRule === 'once'
@@ -246,9 +153,7 @@
         : exitRule === 'used' ? '本场考试已经退出过一次，不能再次退出，请完成考试。'
                               : '退出后本次作答不会保存。确定退出吗？');
     leaveThen = function() {
-      clearInterval(timer);
-      sound.stop();
-      setState('done');
+      run.stop();
       if (exitRule !== 'once') return close();
       zav.query('Exam.AlreadyOnceExitTest', {
         testId: Number(paper.testId) || 0, paperId: Number(paper.paperId) || 0
@@ -290,17 +195,11 @@
     if (shell) shell.close();
   });
 
-  setState('check');
   if ($('test-error')) {
     document.documentElement.dataset.ready = '1';
     return;
   }
-  T.buildTree(t, '模拟考试', {
-    recording: T.scheduledRecording
-  });
-  T.buildSchedule(t);
-  T.buildProposals(t);
-  showClock();
+  run.build('模拟考试');
   $('mic-test').addEventListener('click', function() {
     $('start').disabled = true;
     T.checkMicrophone($('mic-test'), $('mic-level'), $('mic-status'), function(heard) {

@@ -111,22 +111,15 @@
     var sent = takesScored;
     submitting = true;
     updateScore();
-    setText('status', '正在提交…', 'muted');
     setText('upload-status', '');
-    kit.submit({
+    kit.submitShown({
       uuid: test.resultUuid, objId: test.objId, unitId: test.unitId, unitType: test.unitType,
       actionType: 0, score: t.score(),
       onKept: function(uuid) {
         test.resultUuid = uuid;
         unsubmitted = takesScored !== sent;
-        setText('status', '成绩已提交', 'success-text');
-        setText('upload-status', '正在上传…');
       }
-    }).then(function(upload) {
-      setText('upload-status', upload);
     }, function() {
-      setText('status', '成绩保存失败，请重试', 'error-text');
-    }).then(function() {
       submitting = false;
       updateScore();
     });

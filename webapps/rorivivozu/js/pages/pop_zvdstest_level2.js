@@ -15,43 +15,17 @@
   var test = t.data, setText = T.setText, points = T.points;
   var showScores = test.showScore !== '0';
 
-  var state = 'ready';  // ready, running, done
   var sound = T.sound(test.videoUrl);
-  var queue = t.scored.slice().sort(function(a, b) {
-    return (Number(a.stime) >= 0 ? Number(a.stime) : Infinity) -
-           (Number(b.stime) >= 0 ? Number(b.stime) : Infinity);
+  var run = T.scheduleRun(t, {
+    idle: 'ready', noun: '测试', sound: sound, limit: 0, beep: test.playBeep === '1',
+    recordingName: recordingName, unitType: test.resGroupId, unitId: test.activityId,
+    showScore: showTakeScore, finish: finish
   });
-  var end = Math.max(t.lastSecond(), 1);
-  var started = 0, timer = 0, next = 0, capturing = null, scoring = 0, lastEnd = 0;
   var kept = false, keeping = false;
-
-  function setState(value) {
-    state = value;
-    document.documentElement.dataset.state = value;
-  }
-  function elapsed() { return started ? (performance.now() - started) / 1000 : 0; }
-  function showClock() {
-    var e = elapsed();
-    if (state === 'ready') {
-      setText('clock-label', '测试时长');
-      setText('clock', T.clock(end));
-    } else if (state === 'running') {
-      setText('clock-label', '剩余时间');
-      setText('clock', T.clock(Math.max(0, Math.ceil(end - e))));
-    }
-    $('progress').firstElementChild.style.width =
-        (state === 'done' ? 100 : zav.percent(e / end * 100)) + '%';
-  }
 
   // One name per stage, group, resource and recording: a new sitting replaces the last one's.
   function recordingName(rec) {
     return kit.recordingName('zt', [test.stageId, test.resGroupId, test.resId, rec.index]);
-  }
-
-  // When a recording is due: its time in the schedule, never before the last take ended.
-  function dueAt(rec) {
-    var at = Number(rec.stime);
-    return Math.max(Number.isFinite(at) && at >= 0 ? at : 0, lastEnd);
   }
 
   function showTakeScore(rec, score) {
@@ -60,76 +34,16 @@
       rec.scheduleScore.textContent = '已评分';
       return;
     }
-    kit.showScore(rec.scoreNode, score);
-    rec.scoreNode.title = '得 ' + points(t.earned(rec)) + ' 分，满分 ' + points(t.shareOf(rec));
-    kit.showScore(rec.scheduleScore, score);
-    T.showItemPoints(t, rec.item);
-  }
-
-  function take(rec) {
-    capturing = rec;
-    rec.state.textContent = '录音中';
-    rec.line.classList.add('current');
-    zav.showError(rec.error, '');
-    sound.beep(test.playBeep === '1').then(function() {
-      return kit.recordAndScore({
-        name: recordingName(rec), seconds: T.recordSeconds(rec), refText: rec.item.name || '',
-        unitType: test.resGroupId, unitId: test.activityId, level: rec.level,
-        onRecorded: function() {
-          capturing = null;
-          scoring++;
-          lastEnd = elapsed();
-          rec.state.textContent = '评分中';
-          rec.line.classList.remove('current');
-        }
-      });
-    }).then(function(r) {
-      rec.wav = r.wav;
-      t.scores.set(rec.index, r.score);
-      rec.state.textContent = '';
-      showTakeScore(rec, r.score);
-    }, function(e) {
-      // A take that failed earns nothing; the test goes on.
-      rec.state.textContent = '未录到';
-      zav.showError(rec.error, e.message);
-    }).then(function() {
-      if (capturing === rec) {
-        capturing = null;
-        lastEnd = elapsed();
-      } else {
-        scoring--;
-      }
-      rec.line.classList.remove('current');
-      tick();
-    });
-  }
-
-  function tick() {
-    if (state !== 'running') return;
-    var e = elapsed();
-    showClock();
-    if (!capturing && next < queue.length && e >= dueAt(queue[next])) take(queue[next++]);
-    if (next >= queue.length && e >= end && !capturing && scoring === 0) finish();
+    T.showTakeScore(t, rec, score);
   }
 
   function start() {
-    if (state !== 'ready') return;
+    if (run.state() !== 'ready') return;
     $('start').disabled = true;
     $('start').hidden = true;
     // The answers wait until the test is over.
     answerButtons(true);
-    setText('status', '测试进行中');
-    var begin = function() {
-      setState('running');
-      started = performance.now();
-      timer = setInterval(tick, 100);
-      tick();
-    };
-    if (!sound.available) return begin();
-    sound.play(0).then(begin, function() {
-      setText('status', '测试进行中（没有可播放的声音）');
-      begin();
-    });
+    run.start();
   }
 
   // The takes to send, one item each of five fields, the second the recording's name; the
@@ -179,12 +93,6 @@
   }
 
   function finish() {
-    clearInterval(timer);
-    sound.stop();
-    setState('done');
-    showClock();
-    setText('clock-label', '测试结束');
-    setText('clock', '');
     if (showScores) {
       setText('score-label', '本次得分');
       // As it is kept (to one decimal), so that reopening the test shows the same number.
@@ -202,12 +110,14 @@
     ['show-answer', 'show-report'].forEach(function(id) { if ($(id)) $(id).disabled = disabled; });
   }
 
-  kit.leaveGuard(function() { return state === 'running' || (state === 'done' && !kept); });
+  kit.leaveGuard(function() {
+    return run.state() === 'running' || (run.state() === 'done' && !kept);
+  });
 
   // The answer and report pages beside the test; they show this sitting's score only on a
   // stage that shows scores.
   var answers = T.answerDialog(function(address) {
-    var result = !showScores ? '' : state === 'done' ? points(t.score()) :
+    var result = !showScores ? '' : run.state() === 'done' ? points(t.score()) :
         (test.resultUuid ? points(Number.parseFloat(test.resultScore) || 0) : '');
     return 'pop_zvdstest_answer.tpl?caller=zvdstest&stageId=' + encodeURIComponent(test.stageId) +
         '&activityId=' + encodeURIComponent(test.activityId) + '&resGroupId=' +
@@ -230,17 +140,11 @@
     if (shell) shell.close();
   });
 
-  setState('ready');
   if ($('test-error')) {
     document.documentElement.dataset.ready = '1';
     return;
   }
-  T.buildTree(t, '大赛测试', {
-    recording: T.scheduledRecording
-  });
-  T.buildSchedule(t);
-  T.buildProposals(t);
-  showClock();
+  run.build('大赛测试');
   var last = Number.parseFloat(test.resultScore);
   if (test.resultUuid && isFinite(last)) {
     setText('score-label', showScores ? '上次的成绩' : '已有成绩');

@@ -29,12 +29,7 @@
   var scores = new Map();  // clause id -> its score in this visit
   var unsubmitted = false, submitting = false, takesScored = 0;
 
-  function setText(id, text, className) {
-    var node = $(id);
-    if (!node) return;
-    node.textContent = text;
-    if (className !== undefined) node.className = className;
-  }
+  var setText = kit.setText;
 
   function itemOf(clause) {
     var id = Number(clause.dataset.clauseId);
@@ -142,22 +137,15 @@
     var sent = takesScored;
     submitting = true;
     updateUnitScore();
-    setText('status', '正在提交…', 'muted');
     setText('upload-status', '');
-    kit.submit({
+    kit.submitShown({
       uuid: unit.resultUuid, objId: resultKey.objId, unitId: resultKey.unitId,
       unitType: resultKey.unitType, actionType: actionType, score: score,
       onKept: function(uuid) {
         unit.resultUuid = uuid;
         unsubmitted = takesScored !== sent;
-        setText('status', '成绩已提交', 'success-text');
-        setText('upload-status', '正在上传…');
       }
-    }).then(function(upload) {
-      setText('upload-status', upload);
     }, function() {
-      setText('status', '成绩保存失败，请重试', 'error-text');
-    }).then(function() {
       submitting = false;
       updateUnitScore();
     });
@@ -279,13 +267,7 @@
     $('submit').addEventListener('click', submit);
     updateUnitScore();
     // In a task the unit's last kept result shows until this visit scores a clause.
-    if (unit.resultUuid) {
-      var last = Number.parseFloat(unit.resultScore);
-      if (isFinite(last)) {
-        kit.showScore($('unit-score'), last);
-        setText('score-label', '上次提交的成绩');
-      }
-    }
+    kit.showLastResult(unit);
   }
   Promise.all(takes).then(function() { document.documentElement.dataset.ready = '1'; });
 })();

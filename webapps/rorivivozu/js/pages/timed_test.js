@@ -1,9 +1,10 @@
-// What the timed tests share (the homework test and the exam paper): the test's data blocks
-// read into sections, items and their recordings; a recording's share of its item's points
-// and the test's score from the takes scored so far; the test's one sound, read once, played
-// whole or an item's span of it; the beep before a take; the tree of sections and items, the
-// recording schedule and the graded proposals built from the data; and the answer and report
-// pages opened beside the test in a dialog. Each page script takes it as `zav.timedTest`.
+// What the timed tests share (the homework test, the exam paper and the contest test): the
+// test's data blocks read into sections, items and their recordings; a recording's share of
+// its item's points and the test's score from the takes scored so far; the test's one sound,
+// read once, played whole or an item's span of it; the beep before a take; the run of the
+// recording schedule on the test's clock; the tree of sections and items, the recording
+// schedule and the graded proposals built from the data; and the answer and report pages
+// opened beside the test in a dialog. Each page script takes it as `zav.timedTest`.
 (function() {
   'use strict';
   var $ = zav.$;
@@ -16,12 +17,7 @@
     if (text !== undefined) node.textContent = text;
     return node;
   };
-  T.setText = function(id, text, className) {
-    var node = $(id);
-    if (!node) return;
-    node.textContent = text;
-    if (className !== undefined) node.className = className;
-  };
+  T.setText = kit.setText;
   T.clock = function(seconds) {
     seconds = Number(seconds);
     if (!Number.isFinite(seconds) || seconds < 0) return '—';
@@ -177,6 +173,151 @@
       });
     };
     return s;
+  };
+
+  // A take's score on its lines (its recording's and the schedule's), with the points it
+  // earned, and its item's points so far.
+  T.showTakeScore = function(t, rec, score) {
+    kit.showScore(rec.scoreNode, score);
+    rec.scoreNode.title =
+        '得 ' + T.points(t.earned(rec)) + ' 分，满分 ' + T.points(t.shareOf(rec));
+    kit.showScore(rec.scheduleScore, score);
+    T.showItemPoints(t, rec.item);
+  };
+
+  // The clock-driven run of a test's recording schedule (the exam paper and the contest
+  // test): `start()` plays the test's sound from its start and runs the clock; each
+  // recording is taken at its time in the schedule, never before the last take ended, for
+  // its length (after a beep when `o.beep`), saved under `o.recordingName(rec)` and scored by
+  // the local engine as `o.unitType`/`o.unitId`; `o.showScore(rec, score)` shows a scored
+  // take. The run ends when the schedule has run out, or at `o.limit` seconds when it is not
+  // 0, once no take is still being taken or scored; then `o.finish(timeUp)` runs. Its
+  // state, also the page's `data-state`, is `o.idle` before the start, then running, done;
+  // `o.noun` (考试, 测试) names the test on the clock and in the status.
+  T.scheduleRun = function(t, o) {
+    var state = o.idle, sound = o.sound;
+    var queue = t.scored.slice().sort(function(a, b) {
+      return (Number(a.stime) >= 0 ? Number(a.stime) : Infinity) -
+             (Number(b.stime) >= 0 ? Number(b.stime) : Infinity);
+    });
+    var end = Math.max(t.lastSecond(), 1);
+    var started = 0, timer = 0, next = 0, capturing = null, scoring = 0, lastEnd = 0;
+    var run = {};
+
+    function setState(value) {
+      state = value;
+      document.documentElement.dataset.state = value;
+    }
+    function elapsed() { return started ? (performance.now() - started) / 1000 : 0; }
+    run.state = function() { return state; };
+    run.showClock = function() {
+      var e = elapsed(), total = o.limit || end;
+      if (state === o.idle) {
+        T.setText('clock-label', o.noun + '时长');
+        T.setText('clock', T.clock(total));
+      } else if (state === 'running') {
+        T.setText('clock-label', '剩余时间');
+        T.setText('clock', T.clock(Math.max(0, Math.ceil(total - e))));
+      }
+      $('progress').firstElementChild.style.width =
+          (state === 'done' ? 100 : zav.percent(e / end * 100)) + '%';
+    };
+
+    // When a recording is due: its time in the schedule, never before the last take ended.
+    function dueAt(rec) {
+      var at = Number(rec.stime);
+      return Math.max(Number.isFinite(at) && at >= 0 ? at : 0, lastEnd);
+    }
+
+    function take(rec) {
+      capturing = rec;
+      rec.state.textContent = '录音中';
+      rec.line.classList.add('current');
+      zav.showError(rec.error, '');
+      sound.beep(o.beep).then(function() {
+        return kit.recordAndScore({
+          name: o.recordingName(rec), seconds: T.recordSeconds(rec), refText: rec.item.name || '',
+          unitType: o.unitType, unitId: o.unitId, level: rec.level,
+          onRecorded: function() {
+            capturing = null;
+            scoring++;
+            lastEnd = elapsed();
+            rec.state.textContent = '评分中';
+            rec.line.classList.remove('current');
+          }
+        });
+      }).then(function(r) {
+        rec.wav = r.wav;
+        t.scores.set(rec.index, r.score);
+        rec.state.textContent = '';
+        o.showScore(rec, r.score);
+      }, function(e) {
+        // A take that failed earns nothing; the test goes on.
+        rec.state.textContent = '未录到';
+        zav.showError(rec.error, e.message);
+      }).then(function() {
+        if (capturing === rec) {
+          capturing = null;
+          lastEnd = elapsed();
+        } else {
+          scoring--;
+        }
+        rec.line.classList.remove('current');
+        tick();
+      });
+    }
+
+    function tick() {
+      if (state !== 'running') return;
+      var e = elapsed();
+      run.showClock();
+      var timeUp = o.limit > 0 && e >= o.limit;
+      if (!timeUp && !capturing && next < queue.length && e >= dueAt(queue[next])) take(queue[next++]);
+      var scheduleOver = next >= queue.length && e >= end;
+      if ((timeUp || scheduleOver) && !capturing && scoring === 0) finish(timeUp && !scheduleOver);
+    }
+
+    run.start = function() {
+      T.setText('status', o.noun + '进行中');
+      var begin = function() {
+        setState('running');
+        started = performance.now();
+        timer = setInterval(tick, 100);
+        tick();
+      };
+      if (!sound.available) return begin();
+      sound.play(0).then(begin, function() {
+        T.setText('status', o.noun + '进行中（没有可播放的声音）');
+        begin();
+      });
+    };
+
+    // The page of the run: the tree of its scheduled recordings, the schedule, the graded
+    // proposals and the clock.
+    run.build = function(title) {
+      T.buildTree(t, title, {recording: T.scheduledRecording});
+      T.buildSchedule(t);
+      T.buildProposals(t);
+      run.showClock();
+    };
+
+    // Ends the run where it is: no take more, the sound silent.
+    run.stop = function() {
+      clearInterval(timer);
+      sound.stop();
+      setState('done');
+    };
+
+    function finish(timeUp) {
+      run.stop();
+      run.showClock();
+      T.setText('clock-label', o.noun + (timeUp ? '时间到' : '结束'));
+      T.setText('clock', '');
+      o.finish(timeUp);
+    }
+
+    setState(o.idle);
+    return run;
   };
 
   // The tree: a card part per section, its items below it, each with its recordings. Per

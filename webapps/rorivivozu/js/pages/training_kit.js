@@ -1,7 +1,8 @@
-// What the reading, dictation and phonetic training pages share: one sound at a time read
-// from the program's folders, a take recorded, saved and scored by the local engine, the
-// unit's result kept and sent to the service, and the question asked before leaving scores
-// that were not submitted. Each page script takes it as `zav.training`.
+// What the training pages share (reading, listen-and-say, dictation, phonetic, phonics and
+// dubbing, and the timed tests): one sound at a time read from the program's folders, a take
+// recorded, saved and scored by the local engine, the unit's result kept and sent to the
+// service with its course shown, and the question asked before leaving scores that were not
+// submitted. Each page script takes it as `zav.training`.
 (function() {
   'use strict';
   var kit = {};
@@ -16,6 +17,15 @@
       return address.slice(0, address.length - 4) + '.wav';
     return address;
   };
+
+  // The text of the node `id`, when the page has it, and its class when one is given.
+  kit.setText = function(id, text, className) {
+    var node = zav.$(id);
+    if (!node) return;
+    node.textContent = text;
+    if (className !== undefined) node.className = className;
+  };
+  var setText = kit.setText;
 
   kit.readSound = function(address) {
     return fetch(address).then(function(response) {
@@ -157,6 +167,15 @@
     });
   };
 
+  // The unit's last kept result (`unit` the dataset naming it), shown until this visit scores.
+  kit.showLastResult = function(unit) {
+    if (!unit.resultUuid) return;
+    var last = Number.parseFloat(unit.resultScore);
+    if (!isFinite(last)) return;
+    kit.showScore(zav.$('unit-score'), last);
+    setText('score-label', '上次提交的成绩');
+  };
+
   kit.kTaskWaits = '已保存，提交作业后上传';
 
   // Keeps the unit's result under `actionType`, then has every pending result sent. With
@@ -186,6 +205,25 @@
         return reply[0] === true ? '已上传' : '上传失败，稍后会再次上传';
       }, function() { return '网络连接失败，稍后会再次上传'; });
     });
+  };
+
+
+  // `kit.submit` with its course shown in #status and #upload-status: `o.onKept(uuid)` runs
+  // once the result is kept, before the status says so; `done()` once it is over, kept or not.
+  kit.submitShown = function(o, done) {
+    setText('status', '正在提交…', 'muted');
+    var onKept = o.onKept;
+    return kit.submit(Object.assign({}, o, {
+      onKept: function(uuid) {
+        onKept(uuid);
+        setText('status', '成绩已提交', 'success-text');
+        setText('upload-status', '正在上传…');
+      }
+    })).then(function(upload) {
+      setText('upload-status', upload);
+    }, function() {
+      setText('status', '成绩保存失败，请重试', 'error-text');
+    }).then(done);
   };
 
   // The MP3 files of the recordings `list` of the kept result `uuid`, for the upload queue.
