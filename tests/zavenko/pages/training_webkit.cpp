@@ -245,8 +245,12 @@ class TrainingWebkit : public zavtest::PageWindowFixture<TrainingClient> {
   std::vector<std::string> Run(const std::string& shot, const std::string& page,
                                const std::string& checks) {
     client_ = new TrainingClient(dir_->path());
+    if (!scores_.empty()) client_->scores = scores_;
     return OpenHarness(shot, Harness(page, checks), client_, 1280, 800, true);
   }
+
+  // The stand-in scorer's answers for the next Run, when a test sets them.
+  std::map<std::string, std::deque<Scored>> scores_;
 
   RefPtr<TrainingClient> client_;
 };
@@ -302,6 +306,30 @@ when(function() { return settled(frame()); }, function() {
   EXPECT_EQ(Query("select objId, unitId, type, actionType, fraction from zav_resultlist"),
             "0|21|1|1|90.0;");
   EXPECT_EQ(client_->uploads, 1);
+}
+
+// The unit's score shows as it is kept, to one decimal: clauses of 84.25, 84.5 and 84.65 make
+// 84.47, kept as 84.5, which the unit opened again shows as 85; so must this visit.
+TEST_F(TrainingWebkit, UnitScoreShowsWhatIsKept) {
+  scores_ = {{"HELLO WORLD", {{"84.25", {84, 84}}}},
+             {"GOOD MORNING", {{"84.5", {84, 85}}}},
+             {"HOW ARE YOU", {{"84.65", {84, 85, 85}}}}};
+  const std::vector<std::string> report =
+      Run("reading_kept_score", "reading_ifm.tpl?unitId=21&unitType=1", R"(
+when(function() { return settled(win()); }, function() {
+  var w = win(), got = [];
+  say(w, '.clause', [0, 1, 2], function() {
+    got.push(q(w, '#unit-score').textContent);
+    q(w, '#submit').click();
+    when(function() { return q(w, '#upload-status').textContent === '已上传'; }, function() {
+      got.push(q(w, '#unit-score').textContent);
+      done(got);
+    });
+  });
+});
+)");
+  EXPECT_EQ(report, (std::vector<std::string>{"85", "85"}));
+  EXPECT_EQ(Query("select fraction from zav_resultlist"), "84.5;");
 }
 
 // A task's unit opened again shows the result kept last; recitation hides each clause until

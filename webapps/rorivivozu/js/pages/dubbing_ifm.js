@@ -252,7 +252,7 @@
       video.pause();
       scoreLines(r);
       takeScore = lines.reduce(function(s, line) { return s + line.score; }, 0) / lines.length;
-      kit.showScore($('unit-score'), takeScore);
+      kit.showScore($('unit-score'), kit.keptScore(takeScore));
       setText('score-label', '本次配音得分');
       setText('record-status', '配音完成', 'success-text');
       unsubmitted = true;
@@ -332,7 +332,7 @@
     zav.query('Score.PublishDubbingData', {
       unitId: Number(unit.unitId) || 0, publicName: name,
       publicType: $('public-share').checked ? 0 : 1, mp3File: item,
-      fraction: Math.round(score * 10) / 10
+      fraction: kit.keptScore(score)
     }).then(function() {
       dialog.hidden = true;
       setText('status', '配音已发布', 'success-text');

@@ -134,7 +134,7 @@
             '还有 ' + missing + ' 个单词未评分，全部评分后可提交');
     if (!scored.length) return;
     var sum = scored.reduce(function(s, item) { return s + scores.get(item); }, 0);
-    showScore($('unit-score'), sum / scored.length);
+    showScore($('unit-score'), kit.keptScore(sum / scored.length));
     setText('score-label', '本单元得分');
   }
 

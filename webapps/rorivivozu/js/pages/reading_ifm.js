@@ -126,7 +126,7 @@
             '还有 ' + missing + ' 句未评分，全部评分后可提交');
     if (!scored.length) return;
     var sum = scored.reduce(function(s, id) { return s + scores.get(id); }, 0);
-    kit.showScore($('unit-score'), sum / scored.length);
+    kit.showScore($('unit-score'), kit.keptScore(sum / scored.length));
     setText('score-label', contest ? '本篇得分' : '本单元得分');
   }
 

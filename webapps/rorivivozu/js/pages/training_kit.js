@@ -182,6 +182,10 @@
   // `sendData` (its recordings, items of five "@" fields, the second a recording's name) the
   // list is kept with the result and each recording made into the MP3 file the upload queue
   // sends; a failure there rejects with {recordings: true}, the result itself kept.
+  // A unit's score as its result keeps it, to one decimal: what a page shows of the score
+  // must be this, or a unit opened again could show one more.
+  kit.keptScore = function(score) { return Math.round(score * 10) / 10; };
+
   // Resolves with the upload's text; rejects when the result could not be kept.
   kit.submit = function(o) {
     var uuid = o.uuid || '';
@@ -191,7 +195,7 @@
     var row = {
       resultUuid: uuid, objId: Number(o.objId) || 0, unitId: Number(o.unitId) || 0,
       unitType: Number(o.unitType) || 0, actionType: o.actionType,
-      score: Math.round(o.score * 10) / 10, state: 1, fileNo: 0
+      score: kit.keptScore(o.score), state: 1, fileNo: 0
     };
     if (withList) row.sendData = o.sendData;
     return zav.query(withList ? 'Score.SaveEvalScoreEx' : 'Score.SaveEvalScore', row).then(function(kept) {
