@@ -1,6 +1,7 @@
-// The libmpg123 functions the learning records' MP3 decoder calls, each opening the installed
-// libmpg123 on its first use. When it cannot be opened no decoder is made (mpg123_new answers
-// nullptr with MPG123_ERR), and every other call answers MPG123_ERR. Any thread.
+// The libmpg123 functions that the learning records' MP3 decoder and the dubbing pages' playing
+// time call, each opening the installed libmpg123 on its first use. When it cannot be opened no
+// decoder is made (mpg123_new answers nullptr with MPG123_ERR), and every other call answers
+// MPG123_ERR. Any thread.
 #include <mpg123.h>
 
 #include <mutex>
@@ -18,6 +19,8 @@ constexpr char kLibrary[] = "libmpg123.so.0";
   X(int, mpg123_param2, (mpg123_handle * mh, int type, long value, double fvalue),                \
     (mh, type, value, fvalue), MPG123_ERR)                                                        \
   X(int, mpg123_open, (mpg123_handle * mh, const char* path), (mh, path), MPG123_ERR)             \
+  X(int, mpg123_open_fd, (mpg123_handle * mh, int fd), (mh, fd), MPG123_ERR)                      \
+  X(off_t, mpg123_length, (mpg123_handle * mh), (mh), MPG123_ERR)                                 \
   X(int, mpg123_close, (mpg123_handle * mh), (mh), MPG123_ERR)                                    \
   X(int, mpg123_getformat, (mpg123_handle * mh, long* rate, int* channels, int* encoding),        \
     (mh, rate, channels, encoding), MPG123_ERR)                                                   \

@@ -27,7 +27,7 @@ TEST(StartLibraries, SpeechAndAudioLibrariesWaitForFirstUse) {
       "libportaudio.so", "libjack.so",  "libpocketsphinx.so", "libsphinxbase.so",
       "liblapack.so",    "libblas.so",  "libgfortran.so",     "libespeak-ng.so",
       "libpcaudio.so",   "libpulse.so", "libmuparser.so",     "libgomp.so",
-      "libmp3lame.so",   "libmpg123.so"};
+      "libmp3lame.so",   "libmpg123.so", "libtag.so"};
   for (const char* file : kFiles) {
     const std::string loaded = LoadedAtStart(file);
     ASSERT_NE(std::string::npos, loaded.find("libc.so.6")) << file << ":\n" << loaded;
