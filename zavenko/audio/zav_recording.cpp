@@ -164,7 +164,7 @@ ZavRecording* ZavRecording::Get() { return g_recorder.load(); }
 
 void ZavRecording::Initialize() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!settings_loaded_) LoadSettings();
+  EnsureSettings();
   // The audio back end starts on the first call that needs a device, not while the web
   // process starts and the first page waits for it.
 }
@@ -226,6 +226,10 @@ void ZavRecording::RefreshDevices() {
                         info->defaultSampleRate, info->defaultLowInputLatency,
                         info->defaultHighInputLatency, paALSA});
   }
+}
+
+void ZavRecording::EnsureSettings() {
+  if (!settings_loaded_) LoadSettings();
 }
 
 void ZavRecording::LoadSettings() {
@@ -319,6 +323,7 @@ bool ZavRecording::StartRecord(double seconds, const std::string& raw_path, std:
   } end_recording{this};
 
   std::unique_lock<std::recursive_mutex> lock(mutex_);
+  EnsureSettings();
   if (devices_.empty()) RefreshDevices();
   const Device* device = ResolveDevice();
   if (device == nullptr) {
@@ -498,6 +503,7 @@ bool ZavRecording::StopRecord() {
 bool ZavRecording::ChangeMicrophone(bool is_default_device, int device_index,
                                     const std::string& name) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  EnsureSettings();  // the stored row must not later overwrite this choice
   if (devices_.empty()) RefreshDevices();
   settings_.isDefaultDevice = is_default_device;
   settings_.deviceId = device_index;
@@ -524,7 +530,7 @@ void ZavRecording::GetInputLatency(int& low, int& high) {
 
 bool ZavRecording::IsNeedSettingMicrophone() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!settings_loaded_) LoadSettings();
+  EnsureSettings();
   RefreshDevices();
   if (!settings_stored_ || settings_.deviceCount != static_cast<int>(devices_.size())) {
     return true;
@@ -540,7 +546,7 @@ bool ZavRecording::IsNeedSettingMicrophone() {
 
 std::string ZavRecording::LoadMicrophoneInfo() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!settings_loaded_) LoadSettings();
+  EnsureSettings();
   RefreshDevices();
   rapidjson::StringBuffer text;
   rapidjson::Writer<rapidjson::StringBuffer> w(text);
@@ -590,7 +596,7 @@ std::string ZavRecording::LoadMicrophoneInfo() {
 
 bool ZavRecording::SaveMicrophoneInfo() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (!settings_loaded_) LoadSettings();
+  EnsureSettings();
   if (devices_.empty()) RefreshDevices();
   sql::Database& db = OpenDatabase();
   if (!db.isOpen()) return false;
@@ -623,6 +629,7 @@ bool ZavRecording::SaveMicrophoneInfo() {
 bool ZavRecording::SetMicrophoneProcess(bool use_mme, bool process_agc, bool process_echo,
                                         bool process_ns) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  EnsureSettings();
   settings_.isUseMME = use_mme;
   settings_.isProcessAGC = process_agc;
   settings_.isProcessEcho = process_echo;
@@ -633,6 +640,7 @@ bool ZavRecording::SetMicrophoneProcess(bool use_mme, bool process_agc, bool pro
 
 bool ZavRecording::SetMicrophoneVolume(int level) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  EnsureSettings();
   settings_.deviceVolume = std::clamp(level, 0, 100);
   if (devices_.empty()) RefreshDevices();
   const Device* d = ResolveDevice();
@@ -640,8 +648,9 @@ bool ZavRecording::SetMicrophoneVolume(int level) {
   return ZavMicSetting::SetCaptureVolume(mixer, settings_.deviceVolume);
 }
 
-MicrophoneSettings ZavRecording::GetSettings() const {
+MicrophoneSettings ZavRecording::GetSettings() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  EnsureSettings();
   return settings_;
 }
 

@@ -76,7 +76,8 @@ class ZavRecording {
   // The registered recorder, or null.
   static ZavRecording* Get();
 
-  // Loads the stored settings when not loaded yet; the device list is made on first use.
+  // Loads the stored settings when not loaded yet; the device list is made on first use. A
+  // recorder that is not initialised reads them on its first call that uses or changes them.
   void Initialize();
   // The settings database, opened (and its table created) when it is not open yet; a
   // failure leaves it closed and is not thrown.
@@ -112,7 +113,7 @@ class ZavRecording {
   // false when no mixer control took it.
   bool SetMicrophoneVolume(int level);
 
-  MicrophoneSettings GetSettings() const;
+  MicrophoneSettings GetSettings();
 
  private:
   struct Device {
@@ -129,6 +130,8 @@ class ZavRecording {
   // All of these expect `mutex_` held.
   void EnsurePortAudio();
   void RefreshDevices();
+  // The stored settings, read on the first call that uses or changes them.
+  void EnsureSettings();
   void LoadSettings();
   // The stored choice among the present devices, or null.
   const Device* FindChoice() const;

@@ -113,8 +113,9 @@ void ZavRunner::InitializeRenderer(const std::string& token) {
     CreateDirectoryTree(unit_folder);
   }
 
+  // The recorder reads its stored settings (SQLite, "setting.db") on its first use, not while
+  // the web process shows its first page.
   CreateJobPools();
-  if (ZavRecording* recorder = ZavRecording::Get()) recorder->Initialize();
 }
 
 void ZavRunner::StopJobPools() {

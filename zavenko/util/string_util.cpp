@@ -168,6 +168,8 @@ using IconvHandle = std::unique_ptr<void, IconvCloser>;
 template <typename Skip>
 std::string convert(const std::string& in, const char* to, const char* from,
                     const std::string& substitute, Skip skip) {
+  // Nothing to convert: the converter's module (GBK's tables) is not even loaded.
+  if (in.empty()) return "";
   iconv_t raw = iconv_open(to, from);
   if (raw == reinterpret_cast<iconv_t>(-1)) return "";
   IconvHandle cd(raw);

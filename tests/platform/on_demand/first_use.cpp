@@ -15,12 +15,15 @@
 #include "platform/portaudio_on_demand/portaudio_on_demand.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
+#include "zavenko/audio/mp3_encoder.h"
 #include "zavenko/eval/score_formula.h"
 #include "zavenko/eval/speech_audio.h"
+#include "zavenko/runner/zav_runner.h"
 
 namespace {
 
-// libsndfile is not among them: the tests' WAV maker links it.
+// libsndfile is not among them, nor LAME and libmpg123, which it needs: the tests' WAV maker
+// links it. Their shims are called all the same.
 const char* const kOpenedOnDemand[] = {"libmuparser.so.2", "libportaudio.so.2",
                                        "libpocketsphinx.so.3"};
 
@@ -35,6 +38,8 @@ TEST(FirstUse, ManyThreadsCallingFirstAllReachTheLibraries) {
   zavtest::TempDir dir;
   const std::string wav = dir.Join("tone.wav");
   zavtest::MakeWav(wav, 16000, 8000);
+  zavenko::ZavRunner runner;
+  runner.SetAppDir(dir.path());
 
   constexpr int kThreads = 8;
   std::mutex mutex;
@@ -46,6 +51,8 @@ TEST(FirstUse, ManyThreadsCallingFirstAllReachTheLibraries) {
     size_t samples = 0;
     void* port_audio = nullptr;
     double beam = 0;
+    int encoded = -1;
+    int decoded = -1;
   } results[kThreads];
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
@@ -67,6 +74,12 @@ TEST(FirstUse, ManyThreadsCallingFirstAllReachTheLibraries) {
         r.beam = cmd_ln_float_r(config, "-beam");
         cmd_ln_free_r(config);
       }
+      // A take made into an MP3 and back, as an upload and a playback do.
+      const std::string mp3 = dir.Join("take" + std::to_string(i) + ".mp3");
+      zavenko::Mp3EncodeSettings settings;
+      settings.inSampleRate = settings.outSampleRate = 16000;
+      r.encoded = zavenko::Mp3Encoder().EncodeFile(wav, mp3, settings);
+      r.decoded = runner.DecodeMp3ToWav(mp3, dir.Join("back" + std::to_string(i) + ".wav"));
     });
   }
   {
@@ -83,6 +96,8 @@ TEST(FirstUse, ManyThreadsCallingFirstAllReachTheLibraries) {
     EXPECT_EQ(8000u, r.samples) << "thread " << i;
     EXPECT_NE(nullptr, r.port_audio) << "thread " << i;
     EXPECT_DOUBLE_EQ(std::stod("1e-" + std::to_string(40 + i)), r.beam) << "thread " << i;
+    EXPECT_EQ(zavenko::Mp3Encoder::kOk, r.encoded) << "thread " << i;
+    EXPECT_EQ(0, r.decoded) << "thread " << i;
   }
   for (const char* soname : kOpenedOnDemand) EXPECT_TRUE(Mapped(soname)) << soname;
   // The recorder silences JACK through the functions PortAudio brought with it.

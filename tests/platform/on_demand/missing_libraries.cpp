@@ -1,10 +1,13 @@
 // The program's speech and audio calls when their libraries cannot be used: this program runs
-// with a library path whose libsndfile and eSpeak NG are not libraries at all and whose
+// with a library path whose libsndfile, eSpeak NG, LAME and libmpg123 are not libraries at all
+// and whose
 // PortAudio, PocketSphinx and muParser are libraries without a function. Every call answers as
 // the library answers a failure, through the program's own functions where it has them.
 #include <espeak-ng/speak_lib.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <lame/lame.h>
+#include <mpg123.h>
 #include <pocketsphinx.h>
 #include <portaudio.h>
 #include <sndfile.h>
@@ -21,6 +24,7 @@
 #include "zavenko/eval/score_formula.h"
 #include "zavenko/eval/speech_audio.h"
 #include "zavenko/eval/speech_engine.h"
+#include "zavenko/runner/zav_runner.h"
 
 namespace {
 
@@ -95,6 +99,30 @@ TEST(MissingLibraries, SoundFilesDoNotOpen) {
   EXPECT_FALSE(zavenko::ReadSpeechSamples(wav, &samples, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(samples.empty());
+}
+
+TEST(MissingLibraries, Mp3FilesNeitherEncodeNorDecode) {
+  EXPECT_EQ(nullptr, lame_init());
+  EXPECT_EQ(-1, lame_close(nullptr));
+  EXPECT_EQ(MPG123_ERR, mpg123_init());
+  int error = MPG123_OK;
+  EXPECT_EQ(nullptr, mpg123_new(nullptr, &error));
+  EXPECT_EQ(MPG123_ERR, error);
+  EXPECT_EQ(nullptr, mpg123_new(nullptr, nullptr));
+
+  // The decoder's answer is a failure, with no WAV (nor part of one) left behind.
+  Folder folder;
+  const std::string mp3 = folder.path() + "/take.mp3", wav = folder.path() + "/take.wav";
+  FILE* f = std::fopen(mp3.c_str(), "wb");
+  ASSERT_NE(nullptr, f);
+  const unsigned char frame_header[] = {0xFF, 0xFB, 0x90, 0x64, 0, 0, 0, 0};
+  std::fwrite(frame_header, 1, sizeof frame_header, f);
+  std::fclose(f);
+  zavenko::ZavRunner runner;
+  runner.SetAppDir(folder.path());
+  EXPECT_EQ(-1, runner.DecodeMp3ToWav(mp3, wav));
+  EXPECT_NE(0, access(wav.c_str(), F_OK));
+  EXPECT_NE(0, access((wav + ".part").c_str(), F_OK));
 }
 
 TEST(MissingLibraries, RecorderFindsNoDevice) {

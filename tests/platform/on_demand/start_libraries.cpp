@@ -26,7 +26,8 @@ TEST(StartLibraries, SpeechAndAudioLibrariesWaitForFirstUse) {
       "libsndfile.so",   "libFLAC.so",  "libvorbis.so",       "libopus.so",
       "libportaudio.so", "libjack.so",  "libpocketsphinx.so", "libsphinxbase.so",
       "liblapack.so",    "libblas.so",  "libgfortran.so",     "libespeak-ng.so",
-      "libpcaudio.so",   "libpulse.so", "libmuparser.so",     "libgomp.so"};
+      "libpcaudio.so",   "libpulse.so", "libmuparser.so",     "libgomp.so",
+      "libmp3lame.so",   "libmpg123.so", "libtag.so"};
   for (const char* file : kFiles) {
     const std::string loaded = LoadedAtStart(file);
     ASSERT_NE(std::string::npos, loaded.find("libc.so.6")) << file << ":\n" << loaded;

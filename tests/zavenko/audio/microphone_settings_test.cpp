@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -142,6 +143,57 @@ TEST_F(MicrophoneSettingsTest, SavedSettingsComeBackAfterARestart) {
                          "file \"/dev/null\" infile \"" +
                              dir_.Join("mic.fifo") + "\" format \"raw\" }\n");
   EXPECT_TRUE(recorder.IsNeedSettingMicrophone());
+}
+
+// A recorder that nothing initialised (as in the browser, and in a web process until a page
+// records) reads the stored row before its first change: saving keeps the rest of the row.
+TEST_F(MicrophoneSettingsTest, AChangeBeforeAnyReadKeepsTheRestOfTheStoredRow) {
+  zavtest::FifoMicrophone mic(dir_.path(), 1000);
+  int mic_id = -1;
+  {
+    ZavRecording recorder(dir_.path());
+    mic_id = DeviceId(recorder, "zavtest_mic");
+    ASSERT_TRUE(recorder.ChangeMicrophone(false, mic_id, "zavtest_mic"));
+    recorder.SetMicrophoneVolume(35);
+    ASSERT_TRUE(recorder.SetMicrophoneProcess(true, true, false, true));
+    ASSERT_TRUE(recorder.SaveMicrophoneInfo());
+    recorder.CloseDatabase();
+  }
+  const std::string stored =
+      "userId=0,deviceCount=2,isDefaultDevice=0,deviceId=" + std::to_string(mic_id) +
+      ",deviceName=zavtest_mic,deviceVolume=35,isUseMME=1,isProcessAGC=1,isProcessEcho=0,"
+      "isProcessNoise=1";
+  ASSERT_EQ(std::vector<std::string>{stored}, StoredRows(dir_.Join("setting.db")));
+
+  // Each change in a recorder of its own, one after another, each row keeping the earlier ones.
+  const struct {
+    const char* change;
+    std::function<void(ZavRecording&)> make;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"volume", [](ZavRecording& r) { r.SetMicrophoneVolume(60); },
+       {"deviceVolume=60", "deviceName=zavtest_mic", "isUseMME=1,isProcessAGC=1"}},
+      {"switches", [](ZavRecording& r) { r.SetMicrophoneProcess(false, false, true, false); },
+       {"isUseMME=0,isProcessAGC=0,isProcessEcho=1,isProcessNoise=0", "deviceVolume=60",
+        "deviceName=zavtest_mic"}},
+      {"default device", [](ZavRecording& r) { r.ChangeMicrophone(true, -1, ""); },
+       {"isDefaultDevice=1", "deviceVolume=60", "isUseMME=0"}},
+  };
+  for (const auto& c : cases) {
+    {
+      ZavRecording reader(dir_.path());
+      EXPECT_EQ("zavtest_mic", reader.GetSettings().deviceName) << c.change;
+      reader.CloseDatabase();
+    }
+    ZavRecording recorder(dir_.path());
+    c.make(recorder);
+    ASSERT_TRUE(recorder.SaveMicrophoneInfo()) << c.change;
+    recorder.CloseDatabase();
+    const std::vector<std::string> rows = StoredRows(dir_.Join("setting.db"));
+    ASSERT_EQ(1u, rows.size()) << c.change;
+    for (const std::string& part : c.kept)
+      EXPECT_NE(std::string::npos, rows[0].find(part)) << c.change << ": " << rows[0];
+  }
 }
 
 TEST_F(MicrophoneSettingsTest, MicrophonePluggedInAfterTheStartIsFoundByTheFirstChoice) {

@@ -33,6 +33,32 @@ TEST(DubbingMusic, OnlyTheWavIsThereSoTheMp3IsMadeOnceFromItsOwnFormat) {
   EXPECT_EQ(ChangeTime(dir.Join("mp3_bg.mp3")), made) << "a second render encoded again";
 }
 
+TEST(DubbingMusic, PlayingTimeOfTracksThatAreNoMp3) {
+  zavtest::TempDir dir;
+  zavtest::MakeWav(dir.Join("tone.wav"), 16000, 16000 * 3);
+  const std::string wav_bytes = dir.ReadFile("tone.wav");
+  const struct {
+    const char* name;
+    std::string bytes;
+    int seconds;
+  } cases[] = {
+      {"empty.mp3", "", -1},
+      {"text.mp3", "not really an mp3", -1},
+      {"nul.mp3", std::string(100000, '\0'), -1},
+      {"header_only.mp3", std::string("\xFF\xFB\x90\x64", 4), -1},
+      {"tag_only.mp3", std::string("ID3\x04\0\0\0\0\0\0", 10), -1},
+  };
+  for (const auto& c : cases) {
+    dir.WriteFile(c.name, c.bytes);
+    EXPECT_EQ(PlayingSeconds(dir.Join(c.name)), c.seconds) << c.name;
+  }
+  // An MP3 that is a link is not read, as a WAV link is not.
+  ASSERT_TRUE(EnsureBackgroundMusic(dir.path(), "tone.mp3"));
+  ASSERT_EQ(PlayingSeconds(dir.Join("tone.mp3")), 3);
+  ASSERT_EQ(symlink(dir.Join("tone.mp3").c_str(), dir.Join("linked.mp3").c_str()), 0);
+  EXPECT_EQ(PlayingSeconds(dir.Join("linked.mp3")), -1);
+}
+
 TEST(DubbingMusic, ATrackThatIsThereIsNeverEncodedOver) {
   zavtest::TempDir dir;
   dir.WriteFile("bg.mp3", "not really an mp3");

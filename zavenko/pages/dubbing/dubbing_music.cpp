@@ -2,10 +2,13 @@
 #include "zavenko/pages/dubbing/dubbing_music.h"
 
 #include <fcntl.h>
+#include <mpg123.h>
 #include <sndfile.h>
 #include <sys/stat.h>
-#include <taglib/mpegfile.h>
 #include <unistd.h>
+
+#include <memory>
+#include <mutex>
 
 #include "platform/unique_fd.h"
 #include "zavenko/audio/mp3_encoder.h"
@@ -39,6 +42,34 @@ Mp3EncodeSettings MusicSettings() {
   return settings;
 }
 
+struct Mpg123Deleter {
+  void operator()(mpg123_handle* handle) const {
+    mpg123_close(handle);
+    mpg123_delete(handle);
+  }
+};
+
+// Whole frames, as players count them (no encoder delay taken off): from the frame count of a
+// Xing or Info header, which LAME writes, else estimated from the file's size and bit rate.
+int Mp3Seconds(const std::string& path) {
+  static std::once_flag init_once;
+  std::call_once(init_once, [] { mpg123_init(); });
+  platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.valid()) return -1;
+  int error = MPG123_OK;
+  std::unique_ptr<mpg123_handle, Mpg123Deleter> mh(mpg123_new(nullptr, &error));
+  if (!mh) return -1;
+  mpg123_param(mh.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  mpg123_param(mh.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
+  if (mpg123_open_fd(mh.get(), fd.get()) != MPG123_OK) return -1;
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  if (mpg123_getformat(mh.get(), &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
+    return -1;
+  const off_t samples = mpg123_length(mh.get());
+  return samples < 0 ? -1 : static_cast<int>(samples / rate);
+}
+
 int WavSeconds(const std::string& path) {
   platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.valid()) return -1;
@@ -65,9 +96,8 @@ bool EnsureBackgroundMusic(const std::string& folder, const std::string& name) {
 int PlayingSeconds(const std::string& path) {
   if (!IsUnitFile(path)) return -1;
   if (EndsWith(path, ".wav")) return WavSeconds(path);
-  TagLib::MPEG::File file(path.c_str(), true, TagLib::AudioProperties::Average);
-  if (!file.isValid() || !file.audioProperties()) return WavSeconds(path);
-  return file.audioProperties()->lengthInSeconds();
+  const int seconds = Mp3Seconds(path);
+  return seconds >= 0 ? seconds : WavSeconds(path);
 }
 
 }  // namespace dubbing

@@ -16,7 +16,7 @@ namespace dubbing {
 // ".wav" (letter case counts). An empty name names no track and is true.
 bool EnsureBackgroundMusic(const std::string& folder, const std::string& name);
 
-// The playing time of the sound file at `path` in whole seconds: an MP3 read with TagLib,
+// The playing time of the sound file at `path` in whole seconds: an MP3 read with libmpg123,
 // a WAV (or another sound file libsndfile knows) from its own header; -1 when it cannot be
 // read.
 int PlayingSeconds(const std::string& path);

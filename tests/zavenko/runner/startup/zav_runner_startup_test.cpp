@@ -24,6 +24,7 @@
 #include "tests/fake_service/fake_service.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
+#include "zavenko/audio/zav_recording.h"
 #include "zavenko/db/database.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/runner/zav_runner_browser_start.h"
@@ -434,10 +435,15 @@ TEST_F(StartupTest, RendererStartOpensNoDatabaseAsksNothingAndLeavesTempAlone) {
 }
 
 // The recorder is made with the core, before the program folder is set, and still keeps its
-// microphone settings in that folder.
-TEST_F(StartupTest, RendererStartOpensTheMicrophoneSettingsInTheProgramFolder) {
+// microphone settings in that folder; the renderer's start leaves them unread until a first
+// use asks for them.
+TEST_F(StartupTest, RendererOpensTheMicrophoneSettingsInTheProgramFolderOnFirstUse) {
   UseTestAudioDevices(dir_);
   runner_->InitializeRenderer("");
+  EXPECT_FALSE(FileIsOpen(dir_.Join("setting.db")));
+  ZavRecording* recorder = ZavRecording::Get();
+  ASSERT_NE(nullptr, recorder);
+  recorder->GetSettings();
   EXPECT_TRUE(FileIsOpen(dir_.Join("setting.db")));
   runner_->ShutdownRenderer();
 }
