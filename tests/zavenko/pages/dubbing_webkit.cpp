@@ -169,22 +169,6 @@ class DubbingWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
     unlink(dir_->Join("temp/db_5_131_9901.wav").c_str());
     unlink(dir_->Join("temp/db_0_131_9801.wav").c_str());
   }
-  std::string Query(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    sqlite3_stmt* statement = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(raw.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-      return "<bad query>";
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const unsigned char* t = sqlite3_column_text(statement, i);
-        out += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
-      }
-      out += ";";
-    }
-    sqlite3_finalize(statement);
-    return out;
-  }
 };
 
 // The harness's helpers: the dubbing frame inside the outer page.

@@ -80,12 +80,6 @@ class ExamPaperWebkit : public zavtest::PageWindowFixture<ShellClient> {
                     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
                     "<p>听到提示音后开始作答</p></body></html>");
   }
-  void Exec(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(raw.get(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "") << " in " << sql;
-  }
   int Count(const std::string& sql) {
     zavtest::RawSqlite raw(dir_->Join("7.db"));
     sqlite3_stmt* statement = nullptr;

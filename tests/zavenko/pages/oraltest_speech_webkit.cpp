@@ -19,7 +19,7 @@
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "tests/zavenko/pages/shell_client.h"
+#include "tests/zavenko/pages/speaking_client.h"
 #include "zavenko/eval/speech_audio.h"
 #include "zavenko/runner/zav_runner.h"
 
@@ -68,21 +68,11 @@ class OraltestSpeechWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
   static void SetUpTestSuite() {
     setenv("JACK_NO_START_SERVER", "1", 1);
     StartSuite([](zavtest::TempDir& dir) {
-      // The first answer is the item's sentence, the second another one; a little quiet
-      // before each, as a learner draws breath.
-      g_answers = new std::vector<std::vector<int16_t>>();
-      for (const char* text :
-           {"Good morning, my name is Li Ming.", "The weather is nice, let us go to the park."}) {
-        const std::string wav = dir.Join("answer.wav");
-        std::vector<int16_t> samples(zavtest::FifoMicrophone::kRate * 3 / 10, 0), spoken;
-        std::string error;
-        if (!zavtest::MakeSpeech(wav, text) || !ReadSpeechSamples(wav, &spoken, &error)) {
-          g_answers->clear();
-          break;
-        }
-        samples.insert(samples.end(), spoken.begin(), spoken.end());
-        g_answers->push_back(samples);
-      }
+      // The first answer is the item's sentence, the second another one.
+      g_answers = new std::vector<std::vector<int16_t>>(2);
+      if (!zavtest::SpeakClip(dir, "Good morning, my name is Li Ming.", &(*g_answers)[0]) ||
+          !zavtest::SpeakClip(dir, "The weather is nice, let us go to the park.", &(*g_answers)[1]))
+        g_answers->clear();
       // Before the web process starts, so that it reads the same ALSA configuration.
       g_mic = new zavtest::FifoMicrophone(dir.path(), 0);
       dir.WriteFile("temp/.made", "");

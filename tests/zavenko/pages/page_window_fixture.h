@@ -5,10 +5,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/window.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/page_engine.h"
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/db/sql.h"
 #include "zavenko/runner/zav_runner.h"
@@ -126,6 +129,27 @@ class PageWindowFixture : public ::testing::Test {
     runner_.SetAppDir(dir_->path());
     runner_.SetServerUrl("http://127.0.0.1:1/");
     runner_.SetCurUserId(user_id);
+  }
+
+  // Runs `sql` on the user's database (7.db).
+  void Exec(const std::string& sql) { ExecSql(dir_->Join("7.db"), sql); }
+  // Every row of `sql` on the user's database, each row's values joined by "|" (NULL as "")
+  // and ended by ";"; "<bad query>" when SQLite refuses it.
+  std::string Query(const std::string& sql) {
+    RawSqlite raw(dir_->Join("7.db"));
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(raw.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+      return "<bad query>";
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(statement, sqlite3_finalize);
+    std::string out;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const unsigned char* text = sqlite3_column_text(statement, i);
+        out += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
+      }
+      out += ";";
+    }
+    return out;
   }
 
   // OpenHarnessWindow in the suite's folder.

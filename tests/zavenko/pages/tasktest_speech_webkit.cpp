@@ -18,7 +18,7 @@
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "tests/zavenko/pages/shell_client.h"
+#include "tests/zavenko/pages/speaking_client.h"
 #include "zavenko/eval/speech_audio.h"
 #include "zavenko/runner/zav_runner.h"
 
@@ -64,21 +64,11 @@ class TasktestSpeechWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
   static void SetUpTestSuite() {
     setenv("JACK_NO_START_SERVER", "1", 1);
     StartSuite([](zavtest::TempDir& dir) {
-      // The first answer is the item's sentence, the second another one; a little quiet
-      // before each, as a learner draws breath.
-      g_answers = new std::vector<std::vector<int16_t>>();
-      for (const char* text :
-           {"Good morning, my name is Li Ming.", "The weather is nice, let us go to the park."}) {
-        const std::string wav = dir.Join("answer.wav");
-        std::vector<int16_t> samples(zavtest::FifoMicrophone::kRate * 3 / 10, 0), spoken;
-        std::string error;
-        if (!zavtest::MakeSpeech(wav, text) || !ReadSpeechSamples(wav, &spoken, &error)) {
-          g_answers->clear();
-          break;
-        }
-        samples.insert(samples.end(), spoken.begin(), spoken.end());
-        g_answers->push_back(samples);
-      }
+      // The first answer is the item's sentence, the second another one.
+      g_answers = new std::vector<std::vector<int16_t>>(2);
+      if (!zavtest::SpeakClip(dir, "Good morning, my name is Li Ming.", &(*g_answers)[0]) ||
+          !zavtest::SpeakClip(dir, "The weather is nice, let us go to the park.", &(*g_answers)[1]))
+        g_answers->clear();
       // Before the web process starts, so that it reads the same ALSA configuration.
       g_mic = new zavtest::FifoMicrophone(dir.path(), 0);
       dir.WriteFile("temp/.made", "");
@@ -94,22 +84,6 @@ class TasktestSpeechWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
     ResetFolder(7);
     runner_.CreateJobPools();
     dir_->WriteFile("unit_zip_dl/11/21/list.xml", kTest);
-  }
-  std::string Query(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    sqlite3_stmt* statement = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(raw.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-      return "<bad query>";
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const unsigned char* t = sqlite3_column_text(statement, i);
-        out += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
-      }
-      out += ";";
-    }
-    sqlite3_finalize(statement);
-    return out;
   }
 };
 
