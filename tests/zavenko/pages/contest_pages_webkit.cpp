@@ -103,14 +103,6 @@ class ContestPagesWebkit : public zavtest::ServicePageFixture {
     AddInfo("zav_activityhistorystageinfo", 9802, "https://contest.example.com/results",
             "vidavo://webapps/unit_zip_dl/53/x/index.html");
   }
-
-  // Opens `page` in a harness that waits for the page's script and reports what `script`
-  // gathers from it (done(list)); keeps the screenshot as page-shots/<shot>.png.
-  std::vector<std::string> Run(const std::string& shot, const std::string& page,
-                               const std::string& script) {
-    const std::string html(zavtest::HarnessPage(page, zavtest::kReadyPageHelpers + script));
-    return OpenHarness(shot, html);
-  }
 };
 
 // Both lists: the user's city first, the join state of each stage, the tab, the whole of a

@@ -100,14 +100,6 @@ class ExamPagesWebkit : public zavtest::ServicePageFixture {
     AddExam(32, 302, "第一次听说测试 <b>x</b>", "", now - 9 * 86400, now - 8 * 86400);
     AddScore(32, 302, 55, "", "20260909100000");
   }
-
-  // Opens `page` in a harness that waits for the page's script and reports what `script`
-  // gathers from it (done(list)); keeps the screenshot as page-shots/<shot>.png.
-  std::vector<std::string> Run(const std::string& shot, const std::string& page,
-                               const std::string& script) {
-    const std::string html(zavtest::HarnessPage(page, zavtest::kReadyPageHelpers + script));
-    return OpenHarness(shot, html);
-  }
 };
 
 // What each list shows: its rows, the first row's name, its coloured score, which buttons a

@@ -16,7 +16,7 @@
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "tests/zavenko/pages/speaking_client.h"
+#include "tests/zavenko/pages/speaking_page_fixture.h"
 #include "zavenko/eval/speech_audio.h"
 #include "zavenko/runner/zav_runner.h"
 
@@ -28,7 +28,6 @@ using engine::RefPtr;
 using zavtest::SayingClient;
 using zavtest::SpeakClip;
 
-zavtest::FifoMicrophone* g_mic = nullptr;
 // Spoken clips by name, made once for the suite.
 std::vector<int16_t>* g_check = nullptr;
 std::vector<int16_t>* g_read = nullptr;
@@ -48,11 +47,10 @@ const char kPaper[] =
 
 const char kPage[] = "pop_pqbk_level2.tpl?caller=pqbk&paperId=9601&unitType=8&mode=0&testId=9501";
 
-class ExamPaperSpeechWebkit : public zavtest::PageWindowFixture<SayingClient> {
+class ExamPaperSpeechWebkit : public zavtest::SpeakingPageFixture<SayingClient> {
  protected:
   static void SetUpTestSuite() {
-    setenv("JACK_NO_START_SERVER", "1", 1);
-    StartSuite([](zavtest::TempDir& dir) {
+    StartSpeakingSuite([](zavtest::TempDir& dir) {
       g_check = new std::vector<int16_t>();
       g_read = new std::vector<int16_t>();
       g_answer = new std::vector<int16_t>();
@@ -60,15 +58,10 @@ class ExamPaperSpeechWebkit : public zavtest::PageWindowFixture<SayingClient> {
           !SpeakClip(dir, "Good morning, my name is Li Ming.", g_read) ||
           !SpeakClip(dir, "The weather is nice, let us go to the park.", g_answer))
         g_check->clear();
-      // Before the web process starts, so that it reads the same ALSA configuration; the
-      // microphone hears silence between the clips.
-      g_mic = new zavtest::FifoMicrophone(dir.path(), 0);
-      dir.WriteFile("temp/.made", "");
     });
   }
   static void TearDownTestSuite() {
-    PageWindowFixture<SayingClient>::TearDownTestSuite();
-    delete g_mic;
+    SpeakingPageFixture<SayingClient>::TearDownTestSuite();
     delete g_check;
     delete g_read;
     delete g_answer;
@@ -107,7 +100,7 @@ function check(w, then) {
 // paper's points are kept with the takes through the exam records, and the report shows them.
 TEST_F(ExamPaperSpeechWebkit, SilenceIsRefusedThenEachSlotIsRecordedScoredAndKept) {
   RefPtr<SayingClient> client =
-      new SayingClient(dir_->path(), g_mic, {std::vector<int16_t>(), *g_check, *g_read, *g_answer});
+      new SayingClient(dir_->path(), mic_, {std::vector<int16_t>(), *g_check, *g_read, *g_answer});
   const std::vector<std::string> report = Run("pop_pqbk_level2_spoken", client, R"(
 when(function() { return win().document.documentElement.dataset.ready === '1'; }, function() {
   var w = win(), got = [];
@@ -203,7 +196,7 @@ when(function() { return win().document.documentElement.dataset.ready === '1'; }
 });
 )";
   EXPECT_EQ(
-      Run("pop_pqbk_level2_leave", new SayingClient(dir_->path(), g_mic, {*g_check}), leave),
+      Run("pop_pqbk_level2_leave", new SayingClient(dir_->path(), mic_, {*g_check}), leave),
       (std::vector<std::string>{
           "true",
           "考试中途只允许退出一次。退出后本次作答不会保存，再次进入后将不能再退出。确定退出吗？",
@@ -212,7 +205,7 @@ when(function() { return win().document.documentElement.dataset.ready === '1'; }
                   "'testOnceExit9501paperId9601'"),
             "true;");
   EXPECT_EQ(
-      Run("pop_pqbk_level2_leave_again", new SayingClient(dir_->path(), g_mic, {*g_check}), leave),
+      Run("pop_pqbk_level2_leave_again", new SayingClient(dir_->path(), mic_, {*g_check}), leave),
       (std::vector<std::string>{"true", "本场考试已经退出过一次，不能再次退出，请完成考试。",
                                 "true", "false"}));
 }

@@ -57,13 +57,7 @@ function shown(w, sel) { var n = q(w, sel); return !!n && !n.hidden && n.getClie
 
 class ExamPaperWebkit : public zavtest::PageWindowFixture<ShellClient> {
  protected:
-  static void SetUpTestSuite() {
-    StartSuite([](zavtest::TempDir& dir) {
-      if (getenv("NOALSA") == nullptr)
-        zavtest::UseAlsaConfig(dir.Join("asound.conf"),
-                               "pcm.!default { type plug slave.pcm { type null } }\n");
-    });
-  }
+  static void SetUpTestSuite() { StartSilentSuite(); }
   void SetUp() override {
     std::filesystem::remove_all(dir_->Join("unit_zip_dl"));
     ResetFolder(7);

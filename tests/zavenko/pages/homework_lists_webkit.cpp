@@ -81,14 +81,6 @@ class HomeworkListsWebkit : public zavtest::ServicePageFixture {
         "insert into zav_taskremark (taskId, content, createTime) values "
         "(21, '<i>读得很好</i>，注意语调。', '20260901080000')");
   }
-
-  // Opens `page` in a harness that waits for the page's script and reports what `script`
-  // gathers from it (done(list)); keeps the screenshot as page-shots/<shot>.png.
-  std::vector<std::string> Run(const std::string& shot, const std::string& page,
-                               const std::string& script) {
-    const std::string html(zavtest::HarnessPage(page, zavtest::kReadyPageHelpers + script));
-    return OpenHarness(shot, html);
-  }
 };
 
 // What each list shows: its task rows, unit rows, the first task row's text, a score, and its

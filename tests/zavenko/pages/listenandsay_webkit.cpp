@@ -111,14 +111,7 @@ const char kUnit[] =
 
 class ListenAndSayWebkit : public zavtest::PageWindowFixture<TrainingClient> {
  protected:
-  static void SetUpTestSuite() {
-    // Sound goes to a device of the test's own that plays nothing, so that a sound ends.
-    StartSuite([](zavtest::TempDir& dir) {
-      if (getenv("NOALSA") == nullptr)
-        zavtest::UseAlsaConfig(dir.Join("asound.conf"),
-                               "pcm.!default { type plug slave.pcm { type null } }\n");
-    });
-  }
+  static void SetUpTestSuite() { StartSilentSuite(); }
   void SetUp() override {
     std::filesystem::remove_all(dir_->Join("temp"));
     ResetFolder(7);

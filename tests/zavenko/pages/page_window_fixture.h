@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "engine/app.h"
 #include "engine/window.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/fifo_microphone.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
@@ -107,6 +109,15 @@ class PageWindowFixture : public ::testing::Test {
     std::filesystem::create_directories(ZAV_PAGE_SHOTS_DIR);
     if (prepare) prepare(*dir_);
     ok_ = StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
+  }
+  // StartSuite with the sound going to a device of the test's own that plays nothing, so
+  // that a sound ends under the display (NOALSA set: the machine's own device).
+  static void StartSilentSuite() {
+    StartSuite([](TempDir& dir) {
+      if (getenv("NOALSA") == nullptr)
+        UseAlsaConfig(dir.Join("asound.conf"),
+                      "pcm.!default { type plug slave.pcm { type null } }\n");
+    });
   }
   static void SetUpTestSuite() { StartSuite(); }
   static void TearDownTestSuite() {

@@ -122,6 +122,14 @@ class ServicePageFixture : public ::testing::Test {
     return OpenHarnessWindow(*dir_, shot, html, client, width, height, true, nullptr, 60000);
   }
 
+  // Opens `page` in a harness that waits for the page's script and reports what `script`
+  // gathers from it with kReadyPageHelpers (done(list)); keeps the screenshot as
+  // page-shots/<shot>.png. A suite whose pages want other helpers has its own Run.
+  static std::vector<std::string> Run(const std::string& shot, const std::string& page,
+                                      const std::string& script) {
+    return OpenHarness(shot, HarnessPage(page, kReadyPageHelpers + script));
+  }
+
   static inline TempDir* dir_ = nullptr;
   static inline FakeService* fake_ = nullptr;
   static inline FakeStore* store_ = nullptr;  // only after AnswerFromStore

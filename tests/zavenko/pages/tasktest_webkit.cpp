@@ -84,14 +84,7 @@ const char kTestPage[] =
 
 class TasktestWebkit : public zavtest::PageWindowFixture<TestClient> {
  protected:
-  static void SetUpTestSuite() {
-    // Sound goes to a device of the test's own that plays nothing.
-    StartSuite([](zavtest::TempDir& dir) {
-      if (getenv("NOALSA") == nullptr)
-        zavtest::UseAlsaConfig(dir.Join("asound.conf"),
-                               "pcm.!default { type plug slave.pcm { type null } }\n");
-    });
-  }
+  static void SetUpTestSuite() { StartSilentSuite(); }
   void SetUp() override {
     std::filesystem::remove_all(dir_->Join("temp"));
     std::filesystem::remove_all(dir_->Join("unit_zip_dl"));

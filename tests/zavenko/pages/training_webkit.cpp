@@ -128,13 +128,7 @@ const char kWordList[] =
 
 class TrainingWebkit : public zavtest::PageWindowFixture<TrainingClient> {
  protected:
-  static void SetUpTestSuite() {
-    StartSuite([](zavtest::TempDir& dir) {
-      if (getenv("NOALSA") == nullptr)
-        zavtest::UseAlsaConfig(dir.Join("asound.conf"),
-                               "pcm.!default { type plug slave.pcm { type null } }\n");
-    });
-  }
+  static void SetUpTestSuite() { StartSilentSuite(); }
   void SetUp() override {
     std::filesystem::remove_all(dir_->Join("temp"));
     ResetFolder(7);

@@ -20,7 +20,7 @@
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "tests/zavenko/pages/speaking_client.h"
+#include "tests/zavenko/pages/speaking_page_fixture.h"
 #include "zavenko/bridge/zav_login_info.h"
 #include "zavenko/eval/speech_audio.h"
 #include "zavenko/runner/zav_runner.h"
@@ -36,7 +36,6 @@ using zavtest::SpeakClip;
 
 constexpr uint64_t kSessionKey = 700007;
 
-zavtest::FifoMicrophone* g_mic = nullptr;
 zavtest::FakeService* g_fake = nullptr;
 zavtest::FakeStore* g_store = nullptr;
 // The demo's two sentences, spoken once for the suite.
@@ -48,10 +47,9 @@ const char kDemoPage[] =
     "pop_zvdstest_level2.tpl?caller=zvds&stageId=9802&activityId=9801&resGroupId=9805&"
     "resId=9812&fileId=9812&uploadAudio=1&showScore=1";
 
-class ZvdstestWebkit : public zavtest::PageWindowFixture<SayingClient> {
+class ZvdstestWebkit : public zavtest::SpeakingPageFixture<SayingClient> {
  protected:
   static void SetUpTestSuite() {
-    setenv("JACK_NO_START_SERVER", "1", 1);
     g_fake = new zavtest::FakeService();
     g_store = new zavtest::FakeStore();
     g_store->Attach(*g_fake);
@@ -62,23 +60,19 @@ class ZvdstestWebkit : public zavtest::PageWindowFixture<SayingClient> {
     account.sessionKey = kSessionKey;
     g_fake->AddAccount(account);
     fake_ok_ = g_fake->Start();
-    StartSuite([](zavtest::TempDir& dir) {
+    StartSpeakingSuite([](zavtest::TempDir& dir) {
       g_first = new std::vector<int16_t>();
       g_second = new std::vector<int16_t>();
       if (!SpeakClip(dir, "Hello, my name is Amy.", g_first) ||
           !SpeakClip(dir, "Goodbye, see you tomorrow.", g_second))
         g_first->clear();
-      // Before the web process starts, so that it reads the same ALSA configuration.
-      g_mic = new zavtest::FifoMicrophone(dir.path(), 0);
-      dir.WriteFile("temp/.made", "");
     });
   }
   static void TearDownTestSuite() {
-    PageWindowFixture<SayingClient>::TearDownTestSuite();
+    SpeakingPageFixture<SayingClient>::TearDownTestSuite();
     g_fake->Stop();
     delete g_store;
     delete g_fake;
-    delete g_mic;
     delete g_first;
     delete g_second;
   }
@@ -128,7 +122,7 @@ bool ZvdstestWebkit::fake_ok_ = false;
 TEST_F(ZvdstestWebkit, TestShowsItsScheduleItsAnswerPageAndWhatIsMissing) {
   UnpackDemoResource();
   const std::vector<std::string> shown =
-      Run("pop_zvdstest_level2", kDemoPage, new SayingClient(dir_->path(), g_mic, {}), R"(
+      Run("pop_zvdstest_level2", kDemoPage, new SayingClient(dir_->path(), mic_, {}), R"(
 when(function() { return ready(win()); }, function() {
   var w = win();
   var got = [text(w, '#title'), all(w, '.test-item').length, all(w, '#schedule tbody tr').length,
@@ -162,7 +156,7 @@ when(function() { return ready(win()); }, function() {
       Run("pop_zvdstest_level2_missing",
           "pop_zvdstest_level2.tpl?stageId=9802&activityId=9801&resGroupId=9805&resId=9813&"
           "fileId=..",
-          new SayingClient(dir_->path(), g_mic, {}), R"(
+          new SayingClient(dir_->path(), mic_, {}), R"(
 when(function() { return ready(win()); }, function() {
   var w = win();
   report([text(w, '#test-error'), !!q(w, '#start'), all(w, '.test-item').length]);
@@ -176,7 +170,7 @@ when(function() { return ready(win()); }, function() {
       Run("pop_zvdstest_answer_refused",
           "pop_zvdstest_answer.tpl?stageId=9802&activityId=9801&url=http://evil.example/a.html&"
           "result=%3C/script%3E",
-          new SayingClient(dir_->path(), g_mic, {}), R"(
+          new SayingClient(dir_->path(), mic_, {}), R"(
 when(function() { return q(win(), '#back') && win().document.readyState === 'complete'; }, function() {
   var w = win();
   report([text(w, '#no-page').trim(), text(w, '#result'), !!q(w, '#page')]);
@@ -202,12 +196,12 @@ when(function() { return ready(win()); }, function() {
   report([text(w, '#score-label'), text(w, '#test-score')]);
 });
 )";
-  EXPECT_EQ(Run("pop_zvdstest_level2_earlier", kDemoPage, new SayingClient(dir_->path(), g_mic, {}),
+  EXPECT_EQ(Run("pop_zvdstest_level2_earlier", kDemoPage, new SayingClient(dir_->path(), mic_, {}),
                 script),
             (std::vector<std::string>{"上次的成绩", "88"}));
   std::string hidden = kDemoPage;
   hidden.replace(hidden.find("showScore=1"), 11, "showScore=0");
-  EXPECT_EQ(Run("pop_zvdstest_level2_no_scores", hidden, new SayingClient(dir_->path(), g_mic, {}),
+  EXPECT_EQ(Run("pop_zvdstest_level2_no_scores", hidden, new SayingClient(dir_->path(), mic_, {}),
                 script),
             (std::vector<std::string>{"已有成绩", ""}));
 }
@@ -221,7 +215,7 @@ TEST_F(ZvdstestWebkit, DemoTestRunsItsScheduleAndKeepsItsResultUnderTheContest) 
   ASSERT_FALSE(g_first->empty()) << "flite or espeak-ng could not speak";
   UnpackDemoResource();
   const size_t sent_before = g_store->Submissions().size();
-  RefPtr<SayingClient> client = new SayingClient(dir_->path(), g_mic, {*g_first, *g_second});
+  RefPtr<SayingClient> client = new SayingClient(dir_->path(), mic_, {*g_first, *g_second});
   const std::vector<std::string> report = Run("pop_zvdstest_level2_spoken", kDemoPage, client, R"(
 when(function() { return ready(win()); }, function() {
   var w = win();
@@ -285,7 +279,7 @@ TEST_F(ZvdstestWebkit, TakesThatCannotBeKeptAreNotSentAndOfferASecondSave) {
   const size_t sent_before = g_store->Submissions().size();
   const std::vector<std::string> report =
       Run("pop_zvdstest_level2_takes_refused", kDemoPage,
-          new SayingClient(dir_->path(), g_mic, {*g_first, *g_second}), R"(
+          new SayingClient(dir_->path(), mic_, {*g_first, *g_second}), R"(
 when(function() { return ready(win()); }, function() {
   var w = win();
   q(w, '#start').click();
@@ -308,7 +302,7 @@ when(function() { return ready(win()); }, function() {
 TEST_F(ZvdstestWebkit, ClosingARunningTestAsksFirst) {
   UnpackDemoResource();
   EXPECT_EQ(
-      Run("pop_zvdstest_level2_leave", kDemoPage, new SayingClient(dir_->path(), g_mic, {}), R"(
+      Run("pop_zvdstest_level2_leave", kDemoPage, new SayingClient(dir_->path(), mic_, {}), R"(
 when(function() { return ready(win()); }, function() {
   var w = win(), before = w.zavConfirmClose(function() {});
   q(w, '#start').click();
