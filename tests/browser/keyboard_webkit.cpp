@@ -27,10 +27,9 @@
 // Last: Xlib's macros would clash with the names above.
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
-#include <cairo.h>
 
 #include "tests/browser/program_process.h"
+#include "tests/browser/screen_shot.h"
 
 namespace {
 
@@ -76,23 +75,8 @@ class Keyboard {
     }
     Tap(key.sym, key.modifier);
   }
-  unsigned long Pixel(Window w, int x, int y) const {
-    XImage* image = XGetImage(d_, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0;
-    unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-  }
-  void Shot(const std::string& name) const {
-    fs::create_directories(ZAV_PAGE_SHOTS_DIR);
-    const int screen = DefaultScreen(d_);
-    cairo_surface_t* s =
-        cairo_xlib_surface_create(d_, DefaultRootWindow(d_), DefaultVisual(d_, screen),
-                                  DisplayWidth(d_, screen), DisplayHeight(d_, screen));
-    const std::string path = std::string(ZAV_PAGE_SHOTS_DIR) + "/keys_" + name + ".png";
-    cairo_surface_write_to_png(s, path.c_str());
-    cairo_surface_destroy(s);
-  }
+  unsigned long Pixel(Window w, int x, int y) const { return zavtest::PixelAt(d_, w, x, y); }
+  void Shot(const std::string& name) const { zavtest::KeepScreen(d_, "keys_" + name); }
 
  private:
   void Tap(KeySym sym, unsigned modifier) const {

@@ -41,10 +41,9 @@
 // Last: Xlib's macros would clash with the names above.
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
-#include <cairo.h>
 
 #include "tests/browser/program_process.h"
+#include "tests/browser/screen_shot.h"
 
 namespace {
 
@@ -142,13 +141,7 @@ class Screen {
   }
   Display* display() const { return d_; }
 
-  unsigned long Pixel(Window w, int x, int y) const {
-    XImage* image = XGetImage(d_, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0;
-    unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-  }
+  unsigned long Pixel(Window w, int x, int y) const { return zavtest::PixelAt(d_, w, x, y); }
   // How many pixels of the screen's rectangle have exactly the colour `rgb`.
   int CountColour(int x, int y, int width, int height, unsigned long rgb) const {
     XImage* image = XGetImage(d_, DefaultRootWindow(d_), x, y, width, height, AllPlanes, ZPixmap);
@@ -160,16 +153,7 @@ class Screen {
     return n;
   }
   // Keeps the whole screen as page-shots/e2e_<step>.png.
-  void Shot(const std::string& step) const {
-    fs::create_directories(ZAV_PAGE_SHOTS_DIR);
-    const int screen = DefaultScreen(d_);
-    cairo_surface_t* s =
-        cairo_xlib_surface_create(d_, DefaultRootWindow(d_), DefaultVisual(d_, screen),
-                                  DisplayWidth(d_, screen), DisplayHeight(d_, screen));
-    const std::string path = std::string(ZAV_PAGE_SHOTS_DIR) + "/e2e_" + step + ".png";
-    cairo_surface_write_to_png(s, path.c_str());
-    cairo_surface_destroy(s);
-  }
+  void Shot(const std::string& step) const { zavtest::KeepScreen(d_, "e2e_" + step); }
 
   void Key(KeySym sym) const {
     const KeyCode code = XKeysymToKeycode(d_, sym);

@@ -8,13 +8,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
-#include <cairo.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/app.h"
+#include "tests/browser/screen_shot.h"
 
 namespace zavtest {
 
@@ -79,15 +77,7 @@ class RealInput {
     return n;
   }
   // The screen, kept as page-shots/<name>.png.
-  void Shot(const std::string& name) const {
-    std::filesystem::create_directories(ZAV_PAGE_SHOTS_DIR);
-    const int screen = DefaultScreen(d_);
-    cairo_surface_t* s =
-        cairo_xlib_surface_create(d_, DefaultRootWindow(d_), DefaultVisual(d_, screen),
-                                  DisplayWidth(d_, screen), DisplayHeight(d_, screen));
-    cairo_surface_write_to_png(s, (std::string(ZAV_PAGE_SHOTS_DIR) + "/" + name + ".png").c_str());
-    cairo_surface_destroy(s);
-  }
+  void Shot(const std::string& name) const { KeepScreen(d_, name); }
 
  private:
   Display* d_;

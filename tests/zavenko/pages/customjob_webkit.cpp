@@ -40,12 +40,8 @@ std::string Base64(const std::string& text) {
 std::string Harness(int unit_id, const std::string& checks) {
   return zavtest::HarnessPage("pop_customjob.tpl?caller=detail&unitId=" + std::to_string(unit_id) +
                                   "&unitType=10&objId=4711&bookId=0&lessonId=0",
-                              R"(
-function report(values) { app.sendMessage('Test.Done', values.map(String)); }
+                              std::string(zavtest::kReportWhenDrawn) + R"(
 setTimeout(function() { report(['stopped']); }, 20000);
-function done(values) {
-  requestAnimationFrame(function() { requestAnimationFrame(function() { report(values); }); });
-}
 function inner() { var f = doc().getElementById('frame'); return f && f.contentDocument; }
 function ready() {
   return doc().documentElement.dataset.ready === '1' && !!inner() &&

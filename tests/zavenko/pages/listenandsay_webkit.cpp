@@ -52,18 +52,13 @@ class TrainingClient : public TrainingStandInClient {
 
 // The harness around a page: `checks` is script that may use the helpers below.
 std::string Harness(const std::string& page, const std::string& checks) {
-  return zavtest::HarnessPage(page, R"(
-function report(values) { app.sendMessage('Test.Done', values.map(String)); }
+  return zavtest::HarnessPage(page, std::string(zavtest::kReportWhenDrawn) + R"(
 // A run that stops short says where it stood rather than running out of time unheard.
 setTimeout(function() {
   var where = [];
   try { where = [popupPage().location.href, trainingFrame().location.href]; } catch (e) {}
   report(['stopped'].concat(where));
 }, 20000);
-// Reports once the page and its frames have drawn what they show, for the screenshot.
-function done(values) {
-  requestAnimationFrame(function() { requestAnimationFrame(function() { report(values); }); });
-}
 // The window of the frame `id` inside the window `w`, or null.
 function inner(w, id) {
   var node = w && w.document.getElementById(id);

@@ -47,6 +47,15 @@ function when(test, then) {
          "\n</script></body></html>";
 }
 
+// Script for a harness whose report waits for the page to be drawn: report(list) sends it at
+// once, done(list) once the page and its frames have drawn what they show, for the screenshot.
+inline constexpr char kReportWhenDrawn[] = R"(
+function report(values) { app.sendMessage('Test.Done', values.map(String)); }
+function done(values) {
+  requestAnimationFrame(function() { requestAnimationFrame(function() { report(values); }); });
+}
+)";
+
 // Holds a parameter out of template deduction, so that nullptr may stand for it.
 template <class T>
 struct Undeduced {

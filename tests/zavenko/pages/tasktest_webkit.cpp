@@ -59,12 +59,8 @@ class TestClient : public TrainingStandInClient {
 };
 
 std::string Harness(const std::string& page, const std::string& checks) {
-  return zavtest::HarnessPage(page, R"(
-function report(values) { app.sendMessage('Test.Done', values.map(String)); }
+  return zavtest::HarnessPage(page, std::string(zavtest::kReportWhenDrawn) + R"(
 setTimeout(function() { report(['stopped', win().location.href]); }, 20000);
-function done(values) {
-  requestAnimationFrame(function() { requestAnimationFrame(function() { report(values); }); });
-}
 function settled(w) { return !!w && w.document.documentElement.dataset.ready === '1'; }
 function q(w, sel) { return w.document.querySelector(sel); }
 function all(w, sel) { return w.document.querySelectorAll(sel); }
