@@ -28,11 +28,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/process_runner.h"
 #include "platform/unique_fd.h"
-#include "tests/fake_service/fake_seed.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
+#include "tests/support/demo_service.h"
 #include "tests/support/fifo_microphone.h"
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
@@ -185,16 +184,10 @@ class MainRoad : public ::testing::Test {
 
     store_.Attach(service_);
     ASSERT_TRUE(service_.Start());
-    const std::string demo = work_.Join("demo");
-    platform::ProcessResult made = platform::RunProcess(
-        {ZAV_DEMO_DATA_PATH, "--out", demo, "--resource-url", service_.BaseUrl()}, "", 120000);
-    ASSERT_EQ(made.outcome, platform::ProcessResult::Outcome::kExited);
-    ASSERT_EQ(made.exit_code, 0);
-    std::vector<zavtest::FakeAccount> accounts;
     std::string error;
-    ASSERT_TRUE(zavtest::LoadFakeSeed(demo + "/seed.json", store_, &accounts, &error)) << error;
-    for (const auto& a : accounts) service_.AddAccount(a);
-    service_.SetStaticRoot(demo + "/resources");
+    ASSERT_TRUE(
+        zavtest::ServeDemoData(ZAV_DEMO_DATA_PATH, work_.Join("demo"), service_, store_, &error))
+        << error;
 
     // Before the program starts, so that it reads the test's ALSA configuration.
     mic_ = std::make_unique<zavtest::FifoMicrophone>(work_.path(), 0);

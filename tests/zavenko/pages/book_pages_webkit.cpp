@@ -19,8 +19,6 @@
 namespace zavenko {
 namespace {
 
-using engine::Browser;
-using engine::ProcessMessage;
 using engine::RefPtr;
 
 // The harness's helpers: text(), count() and names() read the framed page, frameDoc() the

@@ -5,11 +5,9 @@
 // screenshot in build/page-shots/contest_<page>[_empty].png. Joining from the list keeps the
 // join in the user's database.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,10 +25,6 @@
 
 namespace zavenko {
 namespace {
-
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
 
 constexpr uint64_t kSessionKey = 900007;
 

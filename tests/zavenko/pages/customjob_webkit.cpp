@@ -4,7 +4,6 @@
 // harness, works it through its DOM and reports back; the screenshot stays in
 // build/page-shots/<shot>.png.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -25,8 +24,6 @@
 namespace zavenko {
 namespace {
 
-using engine::Browser;
-using engine::ProcessMessage;
 using engine::RefPtr;
 
 std::string Base64(const std::string& text) {

@@ -5,11 +5,9 @@
 // database; a paper is downloaded from its row; an exam's detail and the trial are checked
 // through script. Screenshots stay in build/page-shots/exam_*.png.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,10 +27,6 @@
 
 namespace zavenko {
 namespace {
-
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
 
 constexpr uint64_t kSessionKey = 900007;
 

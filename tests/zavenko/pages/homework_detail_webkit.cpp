@@ -5,10 +5,8 @@
 // fake's store and the task gone from the to-do count; another task cannot be submitted yet
 // and shows hostile names as text. Screenshots stay in build/page-shots/.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,10 +25,6 @@
 
 namespace zavenko {
 namespace {
-
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
 
 constexpr uint64_t kSessionKey = 700007;
 

@@ -4,11 +4,9 @@
 // hostile names and over an empty database, checks the page through script and keeps its
 // screenshot in build/page-shots/homework_<list>[_empty].png.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,10 +24,6 @@
 
 namespace zavenko {
 namespace {
-
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
 
 constexpr uint64_t kSessionKey = 900007;
 

@@ -5,9 +5,7 @@
 // play) and answers; a table of the three libraries shows each list and test over
 // downloaded fixture data with hostile texts. Screenshots stay in build/page-shots/.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,10 +25,6 @@
 
 namespace zavenko {
 namespace {
-
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
 
 const char kPicture[] =
     "data:image/"

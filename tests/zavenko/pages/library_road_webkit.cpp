@@ -15,10 +15,9 @@
 #include "engine/app.h"
 #include "engine/renderer_start.h"
 #include "engine/window.h"
-#include "platform/process_runner.h"
-#include "tests/fake_service/fake_seed.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
+#include "tests/support/demo_service.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
@@ -53,16 +52,10 @@ class LibraryRoadWebkit : public ::testing::Test {
     ASSERT_TRUE(ok_) << "no display: run under scripts/with-display.sh";
     store_.Attach(service_);
     ASSERT_TRUE(service_.Start());
-    const std::string demo = work_.Join("demo");
-    platform::ProcessResult made = platform::RunProcess(
-        {ZAV_DEMO_DATA_PATH, "--out", demo, "--resource-url", service_.BaseUrl()}, "", 120000);
-    ASSERT_EQ(made.outcome, platform::ProcessResult::Outcome::kExited);
-    ASSERT_EQ(made.exit_code, 0);
-    std::vector<zavtest::FakeAccount> accounts;
     std::string error;
-    ASSERT_TRUE(zavtest::LoadFakeSeed(demo + "/seed.json", store_, &accounts, &error)) << error;
-    for (const auto& a : accounts) service_.AddAccount(a);
-    service_.SetStaticRoot(demo + "/resources");
+    ASSERT_TRUE(
+        zavtest::ServeDemoData(ZAV_DEMO_DATA_PATH, work_.Join("demo"), service_, store_, &error))
+        << error;
     runner_ = zavtest::MakeTestCore(*dir_, service_.BaseUrl());
   }
   void TearDown() override {

@@ -6,8 +6,6 @@
 // test opens a small harness page that frames the real page, works it through its DOM and
 // reports back; the screenshot stays in build/page-shots/<shot>.png.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -28,9 +26,7 @@
 namespace zavenko {
 namespace {
 
-using engine::Browser;
 using engine::ListValue;
-using engine::ProcessMessage;
 using engine::RefPtr;
 
 // The training's stand-ins: each take is named raw-<n>, a word is scored from `scores` by

@@ -5,9 +5,7 @@
 // and content allow, and the mock-exam list that fetches an exam's missing parts. Each page
 // is checked through script; screenshots stay in build/page-shots/oral_*.png.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,10 +23,6 @@
 
 namespace zavenko {
 namespace {
-
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
 
 std::string ExamUnit(int id, int type) {
   return "{\"unitId\":" + std::to_string(id) + ",\"unitType\":" + std::to_string(type) +

@@ -6,11 +6,9 @@
 // with the unit's tree and schedule and opens the answer page only under the download's own
 // origin. Screenshots stay in build/page-shots/.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,10 +30,6 @@
 
 namespace zavenko {
 namespace {
-
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
 
 constexpr uint64_t kSessionKey = 700017;
 

@@ -6,8 +6,6 @@
 // checks it through its DOM and reports; the screenshot stays in
 // build/page-shots/<shot>.png.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -33,9 +31,7 @@
 namespace zavenko {
 namespace {
 
-using engine::Browser;
 using engine::ListValue;
-using engine::ProcessMessage;
 using engine::RefPtr;
 
 // The test's stand-ins: each take's length is kept and the take named raw-<n>, a reference

@@ -6,8 +6,6 @@
 // own roads run whole. Each test opens a small harness page that frames the real page, works
 // it through its DOM and reports back; the screenshot stays in build/page-shots/<shot>.png.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <deque>
@@ -30,9 +28,7 @@
 namespace zavenko {
 namespace {
 
-using engine::Browser;
 using engine::ListValue;
-using engine::ProcessMessage;
 using engine::RefPtr;
 
 // A scoring the stand-in gives: the overall score and one score per reference word.
