@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/process_runner.h"
 #include "tests/browser/program_shell_fixture.h"
-#include "tests/fake_service/fake_seed.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
+#include "tests/support/demo_service.h"
 #include "zavenko/util/file_util.h"
 
 namespace zavenko {
@@ -31,15 +30,9 @@ class DemoShellTest : public ProgramShellTest {
     service_ = new zavtest::FakeService();
     store_->Attach(*service_);
     if (!service_->Start()) return;
-    const std::string demo = dir_->Join("demo");
-    platform::ProcessResult made = platform::RunProcess(
-        {ZAV_DEMO_DATA_PATH, "--out", demo, "--resource-url", service_->BaseUrl()}, "", 120000);
-    std::vector<zavtest::FakeAccount> accounts;
     std::string error;
-    seeded_ = made.outcome == platform::ProcessResult::Outcome::kExited && made.exit_code == 0 &&
-              zavtest::LoadFakeSeed(demo + "/seed.json", *store_, &accounts, &error);
-    for (const auto& a : accounts) service_->AddAccount(a);
-    service_->SetStaticRoot(demo + "/resources");
+    seeded_ =
+        zavtest::ServeDemoData(ZAV_DEMO_DATA_PATH, dir_->Join("demo"), *service_, *store_, &error);
     runner_->SetServerUrl(service_->BaseUrl());
     runner_->SetApiUrl(service_->BaseUrl());
     // The exchanges with the service take their handles from the core's pools.

@@ -14,91 +14,23 @@
 #include "tests/browser/demo_shell_fixture.h"
 
 // After the program's headers: Xlib's macros take names they use.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#include <cairo-xlib.h>
-#include <cairo.h>
+#include "tests/browser/real_input.h"
 
 namespace zavenko {
 namespace {
 
 using engine::RefPtr;
+using zavtest::Pump;
+using zavtest::RealInput;
 
-void Pump(int ms) {
-  engine::RunMessageLoopUntil([] { return false; }, ms);
-}
-
-class RealInput {
- public:
-  RealInput() : d_(XOpenDisplay(nullptr)) {}
-  ~RealInput() {
-    if (d_) XCloseDisplay(d_);
-  }
-  bool ok() const { return d_ != nullptr; }
-  void Click(int x, int y) {
-    XTestFakeMotionEvent(d_, -1, x, y, 0);
-    XFlush(d_);
-    Pump(60);
-    XTestFakeButtonEvent(d_, 1, True, 0);
-    XFlush(d_);
-    Pump(40);
-    XTestFakeButtonEvent(d_, 1, False, 0);
-    XFlush(d_);
-    Pump(60);
-  }
-  void Key(KeySym sym) {
-    const KeyCode code = XKeysymToKeycode(d_, sym);
-    XTestFakeKeyEvent(d_, code, True, 0);
-    XTestFakeKeyEvent(d_, code, False, 0);
-    XFlush(d_);
-  }
-  // How many pixels of the screen are of a saturated yellow (the test video's bar).
-  int CountYellow() const {
-    const int screen = DefaultScreen(d_);
-    XImage* image = XGetImage(d_, DefaultRootWindow(d_), 0, 0, DisplayWidth(d_, screen),
-                              DisplayHeight(d_, screen), AllPlanes, ZPixmap);
-    if (!image) return 0;
-    int n = 0;
-    for (int y = 0; y < image->height; ++y)
-      for (int x = 0; x < image->width; ++x) {
-        const unsigned long p = XGetPixel(image, x, y);
-        n += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) < 80;
-      }
-    XDestroyImage(image);
-    return n;
-  }
-  // The screen as the user sees it: a full-screen page is drawn by the window, not in the
-  // page's own snapshot.
-  void Shot(const std::string& name) const {
-    std::filesystem::create_directories(ZAV_PAGE_SHOTS_DIR);
-    const int screen = DefaultScreen(d_);
-    cairo_surface_t* s =
-        cairo_xlib_surface_create(d_, DefaultRootWindow(d_), DefaultVisual(d_, screen),
-                                  DisplayWidth(d_, screen), DisplayHeight(d_, screen));
-    cairo_surface_write_to_png(s, (std::string(ZAV_PAGE_SHOTS_DIR) + "/" + name + ".png").c_str());
-    cairo_surface_destroy(s);
-  }
-
- private:
-  Display* d_;
-};
-
-// The popup's document and its video, a row of a shared list by its shown name, and an
-// element's centre in the shell's coordinates.
-const char kDubbing[] =
-    "function popup() { var o = document.getElementById('popup'); return o && o.contentDocument; }"
-    "function video() { var p = popup(); return p && p.getElementById('video'); }"
+// A row of a shared list by its shown name; with the popup's document, its video and an
+// element's centre from zavtest::kPopupVideoScript.
+const char kRowOf[] =
     "function rowOf(name) { var c = content(); if (!c) return null;"
     "  var rows = c.querySelectorAll('.dubshare-row');"
     "  for (var i = 0; i < rows.length; i++)"
     "    if (rows[i].querySelector('.public-name').textContent === name) return rows[i];"
-    "  return null; }"
-    "function centre(e) { var o = document.getElementById('popup').getBoundingClientRect(),"
-    "  r = e.getBoundingClientRect();"
-    "  return Math.round(o.left + r.left + r.width / 2) + ',' + Math.round(o.top + r.top + "
-    "r.height / 2); }";
+    "  return null; }";
 
 const char kHostileName[] = "<img src=x onerror=alert(1)></script>";
 
@@ -106,7 +38,9 @@ class DubbingWindow : public DemoShellTest {
  protected:
   static std::string AskDub(const RefPtr<engine::Browser>& b, const std::string& tag,
                             const std::string& expression, int timeout_ms = 30000) {
-    return Ask(b, tag, "(function() {" + std::string(kDubbing) + " return " + expression + "; })()",
+    return Ask(b, tag,
+               "(function() {" + std::string(zavtest::kPopupVideoScript) + kRowOf + " return " +
+                   expression + "; })()",
                timeout_ms);
   }
   // Signs in and waits for the dubbing catalogue and the shared dubbings to come down.
@@ -260,7 +194,7 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
   ASSERT_TRUE(b);
   Run(b, "window.zavShell.show('dubshare_list.tpl');");
   ASSERT_EQ(AskDub(b, "row", "rowOf('李小明') ? 'row' : null"), "row") << Console();
-  Run(b, "(function() {" + std::string(kDubbing) +
+  Run(b, "(function() {" + std::string(zavtest::kPopupVideoScript) + kRowOf +
              " rowOf('李小明').querySelector('.play').click(); })()");
   EXPECT_EQ(AskDub(b, "loaded",
                    "video() && video().readyState >= 1 ?"
@@ -305,8 +239,8 @@ TEST_F(DubbingWindow, SharedDubbingPlaysFullScreenAndComesBack) {
 
   // The hostile publisher's dubbing: its title is text.
   Run(b, "window.zavShell.close();");
-  Run(b, "(function() {" + std::string(kDubbing) + " rowOf('" + kHostileName +
-             "').querySelector('.play').click(); })()");
+  Run(b, "(function() {" + std::string(zavtest::kPopupVideoScript) + kRowOf + " rowOf('" +
+             kHostileName + "').querySelector('.play').click(); })()");
   EXPECT_EQ(AskDub(b, "hostile",
                    "video() && video().readyState >= 1 &&"
                    " popup().getElementById('title').textContent.indexOf('李小明') < 0 ?"

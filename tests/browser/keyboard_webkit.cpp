@@ -27,10 +27,9 @@
 // Last: Xlib's macros would clash with the names above.
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
-#include <cairo.h>
 
 #include "tests/browser/program_process.h"
+#include "tests/browser/screen_shot.h"
 
 namespace {
 
@@ -49,36 +48,6 @@ constexpr int kFieldX = 450, kNameBorderY = 195, kPasswordBorderY = 275;
 constexpr int kFirstEntryY = 75, kSecondEntryY = 115, kSecondRingY = 94;
 constexpr unsigned long kFocusRing = 0xA1C4F1, kCard = 0xFFFFFF;
 
-void CopyProgram(const std::string& to) {
-  const fs::path from = fs::path(ZAV_PROGRAM_PATH).parent_path();
-  fs::copy_file(from / "zavclient", fs::path(to) / "zavclient");
-  for (const char* folder : {"webext", "rorivivozu"})
-    fs::copy(from / folder, fs::path(to) / folder, fs::copy_options::recursive);
-}
-
-pid_t Start(const std::string& program_folder) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(program_folder.c_str()) != 0) _exit(127);
-    std::string program = program_folder + "zavclient";
-    char* argv[] = {&program[0], nullptr};
-    execv(program.c_str(), argv);
-    _exit(127);
-  }
-  return pid;
-}
-
-bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = Clock::now() + timeout;
-  while (Clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
-
 // One key of a case: a key symbol, pressed with Shift or Control when asked, or a text of
 // ASCII letters and digits typed key by key.
 struct Key {
@@ -92,7 +61,7 @@ Key Typed(const char* text) { return {0, 0, text}; }
 class Keyboard {
  public:
   Keyboard() : d_(XOpenDisplay(nullptr)) {
-    if (d_) XSetErrorHandler(IgnoreXErrors);
+    if (d_) XSetErrorHandler(zavtest::IgnoreXErrors);
   }
   ~Keyboard() {
     if (d_) XCloseDisplay(d_);
@@ -106,23 +75,8 @@ class Keyboard {
     }
     Tap(key.sym, key.modifier);
   }
-  unsigned long Pixel(Window w, int x, int y) const {
-    XImage* image = XGetImage(d_, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0;
-    unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-  }
-  void Shot(const std::string& name) const {
-    fs::create_directories(ZAV_PAGE_SHOTS_DIR);
-    const int screen = DefaultScreen(d_);
-    cairo_surface_t* s =
-        cairo_xlib_surface_create(d_, DefaultRootWindow(d_), DefaultVisual(d_, screen),
-                                  DisplayWidth(d_, screen), DisplayHeight(d_, screen));
-    const std::string path = std::string(ZAV_PAGE_SHOTS_DIR) + "/keys_" + name + ".png";
-    cairo_surface_write_to_png(s, path.c_str());
-    cairo_surface_destroy(s);
-  }
+  unsigned long Pixel(Window w, int x, int y) const { return zavtest::PixelAt(d_, w, x, y); }
+  void Shot(const std::string& name) const { zavtest::KeepScreen(d_, "keys_" + name); }
 
  private:
   void Tap(KeySym sym, unsigned modifier) const {
@@ -205,7 +159,7 @@ class RealKeys : public ::testing::Test {
       service_.AddAccount(a);
     }
     ASSERT_TRUE(service_.Start());
-    CopyProgram(program_.path());
+    zavtest::CopyProgram(ZAV_PROGRAM_PATH, program_.path());
     const std::string url = service_.BaseUrl();
     program_.WriteFile("zavclient.ini", "[zavclient]\nserverBase=" + url + "\ninterfaceBase=" +
                                             url + "\nwebSite=" + url + "\nresourceServer=" + url +
@@ -236,14 +190,14 @@ class RealKeys : public ::testing::Test {
   // filled in and its password field has the focus.
   void StartSignIn() {
     Display* d = keys_.display();
-    pid_ = Start(program_.path());
-    ASSERT_TRUE(Eventually(
+    pid_ = zavtest::StartProgram(program_.path());
+    ASSERT_TRUE(zavtest::Eventually(
         [&] {
           return (window_ = zavtest::FindWindowTitled(d, DefaultRootWindow(d), kWindowTitle));
         },
         seconds(60)))
         << "no main window";
-    ASSERT_TRUE(Eventually(
+    ASSERT_TRUE(zavtest::Eventually(
         [&] { return keys_.Pixel(window_, kFieldX, kPasswordBorderY) == kPrimary; }, seconds(30)))
         << "the password field never had the focus";
     EXPECT_NE(keys_.Pixel(window_, kFieldX, kNameBorderY), kPrimary);
@@ -275,7 +229,8 @@ TEST_P(SignInKeys, SendsWhatWasTyped) {
   const Case& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(StartSignIn());
   for (const Key& key : c.keys) keys_.Send(key);
-  ASSERT_TRUE(Eventually([&] { return !service_.RequestsFor(kSignInRoute).empty(); }, seconds(30)))
+  ASSERT_TRUE(
+      zavtest::Eventually([&] { return !service_.RequestsFor(kSignInRoute).empty(); }, seconds(30)))
       << "nothing was signed in";
   // The window as the sign-in goes out, for anyone to look at.
   keys_.Shot(c.name);
@@ -294,7 +249,7 @@ class ShellKeys : public RealKeys {
 TEST_F(ShellKeys, TabReachesTheNavigationWithARingAndEnterOpensTheEntry) {
   ASSERT_NO_FATAL_FAILURE(StartSignIn());
   keys_.Send(Press(XK_Return));
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         XWindowAttributes a{};
         XGetWindowAttributes(keys_.display(), window_, &a);
@@ -305,14 +260,14 @@ TEST_F(ShellKeys, TabReachesTheNavigationWithARingAndEnterOpensTheEntry) {
   // The top bar's five controls (消息, 退出登录 and the window's three), then the entries:
   // the seventh Tab is on the second entry, 同步训练, and draws its ring.
   for (int i = 0; i < 7; ++i) keys_.Send(Press(XK_Tab));
-  EXPECT_TRUE(Eventually([&] { return keys_.Pixel(window_, 100, kSecondRingY) == kFocusRing; },
-                         seconds(10)))
+  EXPECT_TRUE(zavtest::Eventually(
+      [&] { return keys_.Pixel(window_, 100, kSecondRingY) == kFocusRing; }, seconds(10)))
       << "no ring on the second entry";
   keys_.Shot("shell_focus");
   keys_.Send(Press(XK_Return));
   // Its page opens: the entry is highlighted in its stead of the home entry, and the ring
   // stays visible around it, with a line of the card's colour inside the fill.
-  EXPECT_TRUE(Eventually(
+  EXPECT_TRUE(zavtest::Eventually(
       [&] {
         return keys_.Pixel(window_, 100, kSecondEntryY) == kPrimary &&
                keys_.Pixel(window_, 100, kFirstEntryY) != kPrimary;

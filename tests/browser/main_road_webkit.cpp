@@ -28,11 +28,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/process_runner.h"
 #include "platform/unique_fd.h"
-#include "tests/fake_service/fake_seed.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
+#include "tests/support/demo_service.h"
 #include "tests/support/fifo_microphone.h"
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
@@ -41,10 +40,9 @@
 // Last: Xlib's macros would clash with the names above.
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
-#include <cairo.h>
 
 #include "tests/browser/program_process.h"
+#include "tests/browser/screen_shot.h"
 
 namespace {
 
@@ -65,35 +63,6 @@ constexpr int kLevel2CloseX = 1273, kLevel2CloseY = 255;  // level 2 关闭
 // The service files a word unit's dictation under a result type of its own.
 constexpr int kDictationWireType = 8;
 constexpr int kDictationInputX = 332, kDictationInputY = 350;  // the first word's field
-
-void CopyProgram(const std::string& to) {
-  const fs::path from = fs::path(ZAV_PROGRAM_PATH).parent_path();
-  fs::copy_file(from / "zavclient", fs::path(to) / "zavclient");
-  for (const char* folder : {"webext", "rorivivozu"})
-    fs::copy(from / folder, fs::path(to) / folder, fs::copy_options::recursive);
-}
-
-pid_t Start(const std::string& program_folder) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(program_folder.c_str()) != 0) _exit(127);
-    std::string program = program_folder + "zavclient";
-    char* argv[] = {&program[0], nullptr};
-    execv(program.c_str(), argv);
-    _exit(127);
-  }
-  return pid;
-}
-
-// True once `done` holds, asked every 50 ms until `timeout`.
-bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = Clock::now() + timeout;
-  while (Clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
 
 // The first number of an SQL query's first row in a database the program writes; -1 when the
 // file, the table or the row is not there (yet).
@@ -163,23 +132,15 @@ class FileOpenWatch {
 
 // A window being mapped, framed or resized can refuse a read of its pixels (BadMatch); the
 // read then finds nothing and the waits look again, instead of Xlib ending the test.
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
-
 class Screen {
  public:
-  Screen() : d_(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreXErrors); }
+  Screen() : d_(XOpenDisplay(nullptr)) { XSetErrorHandler(zavtest::IgnoreXErrors); }
   ~Screen() {
     if (d_) XCloseDisplay(d_);
   }
   Display* display() const { return d_; }
 
-  unsigned long Pixel(Window w, int x, int y) const {
-    XImage* image = XGetImage(d_, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0;
-    unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-  }
+  unsigned long Pixel(Window w, int x, int y) const { return zavtest::PixelAt(d_, w, x, y); }
   // How many pixels of the screen's rectangle have exactly the colour `rgb`.
   int CountColour(int x, int y, int width, int height, unsigned long rgb) const {
     XImage* image = XGetImage(d_, DefaultRootWindow(d_), x, y, width, height, AllPlanes, ZPixmap);
@@ -191,16 +152,7 @@ class Screen {
     return n;
   }
   // Keeps the whole screen as page-shots/e2e_<step>.png.
-  void Shot(const std::string& step) const {
-    fs::create_directories(ZAV_PAGE_SHOTS_DIR);
-    const int screen = DefaultScreen(d_);
-    cairo_surface_t* s =
-        cairo_xlib_surface_create(d_, DefaultRootWindow(d_), DefaultVisual(d_, screen),
-                                  DisplayWidth(d_, screen), DisplayHeight(d_, screen));
-    const std::string path = std::string(ZAV_PAGE_SHOTS_DIR) + "/e2e_" + step + ".png";
-    cairo_surface_write_to_png(s, path.c_str());
-    cairo_surface_destroy(s);
-  }
+  void Shot(const std::string& step) const { zavtest::KeepScreen(d_, "e2e_" + step); }
 
   void Key(KeySym sym) const {
     const KeyCode code = XKeysymToKeycode(d_, sym);
@@ -232,21 +184,15 @@ class MainRoad : public ::testing::Test {
 
     store_.Attach(service_);
     ASSERT_TRUE(service_.Start());
-    const std::string demo = work_.Join("demo");
-    platform::ProcessResult made = platform::RunProcess(
-        {ZAV_DEMO_DATA_PATH, "--out", demo, "--resource-url", service_.BaseUrl()}, "", 120000);
-    ASSERT_EQ(made.outcome, platform::ProcessResult::Outcome::kExited);
-    ASSERT_EQ(made.exit_code, 0);
-    std::vector<zavtest::FakeAccount> accounts;
     std::string error;
-    ASSERT_TRUE(zavtest::LoadFakeSeed(demo + "/seed.json", store_, &accounts, &error)) << error;
-    for (const auto& a : accounts) service_.AddAccount(a);
-    service_.SetStaticRoot(demo + "/resources");
+    ASSERT_TRUE(
+        zavtest::ServeDemoData(ZAV_DEMO_DATA_PATH, work_.Join("demo"), service_, store_, &error))
+        << error;
 
     // Before the program starts, so that it reads the test's ALSA configuration.
     mic_ = std::make_unique<zavtest::FifoMicrophone>(work_.path(), 0);
 
-    CopyProgram(program_.path());
+    zavtest::CopyProgram(ZAV_PROGRAM_PATH, program_.path());
     const std::string url = service_.BaseUrl();
     program_.WriteFile("zavclient.ini", "[zavclient]\nserverBase=" + url + "\ninterfaceBase=" +
                                             url + "\nwebSite=" + url + "\nresourceServer=" + url +
@@ -269,12 +215,12 @@ class MainRoad : public ::testing::Test {
   }
   size_t Logged(const std::string& route) const { return service_.RequestsFor(route).size(); }
   bool WaitLogged(const std::string& route, size_t more_than, seconds timeout) {
-    return Eventually([&] { return Logged(route) > more_than; }, timeout);
+    return zavtest::Eventually([&] { return Logged(route) > more_than; }, timeout);
   }
   // The navigation's 选择教材, clicked again until the selection asks for its first cover:
   // a start-up sync that answers late may draw the navigation again under the first click.
   bool OpenBookSelection() {
-    return Eventually(
+    return zavtest::Eventually(
         [&] {
           screen_.Click(52, 114);
           return WaitLogged("pic/books/3001.png", 0, seconds(3));
@@ -295,14 +241,15 @@ class MainRoad : public ::testing::Test {
 
 TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheService) {
   Display* d = screen_.display();
-  pid_ = Start(program_.path());
+  pid_ = zavtest::StartProgram(program_.path());
 
   // --- Sign-in window: its page is ready once the user name field has the focus ring.
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] { return (window_ = zavtest::FindWindowTitled(d, DefaultRootWindow(d), kWindowTitle)); },
       seconds(60)))
       << "no main window";
-  ASSERT_TRUE(Eventually([&] { return screen_.Pixel(window_, 450, 195) == kPrimary; }, seconds(30)))
+  ASSERT_TRUE(zavtest::Eventually([&] { return screen_.Pixel(window_, 450, 195) == kPrimary; },
+                                  seconds(30)))
       << "the user name field never had the focus";
   screen_.Shot("signin");
   screen_.Type("demo");
@@ -312,7 +259,7 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
   ASSERT_TRUE(WaitLogged("index.do?action=checkTeacherLogin", 0, seconds(30)));
   EXPECT_EQ(service_.RequestsFor("index.do?action=checkTeacherLogin").front().Param("userName"),
             "demo");
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         return QueryNumber(SysDb(), "select userId from zav_user where username = 'demo'") ==
                kDemoUserId;
@@ -321,7 +268,7 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
       << "the signed-in user has no row in sys.db";
 
   // --- The shell: maximised, the menu asked for, the textbooks brought down.
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         XWindowAttributes a{};
         XGetWindowAttributes(d, window_, &a);
@@ -331,7 +278,7 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
       << "the shell did not fill the screen";
   ASSERT_TRUE(WaitLogged("zavInterface/teacherAction/getPCMenu.do", 0, seconds(30)));
   ASSERT_TRUE(WaitLogged("index.do?action=booklist_teacher", 0, seconds(30))) << Routes();
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         return QueryNumber(UserDb(), "select count(*) from zav_bookcatalog where bookId = 3001") ==
                1;
@@ -340,16 +287,16 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
       << "the demo textbooks did not reach the user's database";
   // The shell's navigation is drawn, its current entry in the primary colour; the demo
   // menu's second entry is the textbook selection (what the next step clicks).
-  ASSERT_TRUE(Eventually([&] { return screen_.CountColour(0, 60, 180, 200, kPrimary) > 500; },
-                         seconds(10)));
+  ASSERT_TRUE(zavtest::Eventually(
+      [&] { return screen_.CountColour(0, 60, 180, 200, kPrimary) > 500; }, seconds(10)));
   screen_.Shot("shell");
 
   // --- Choose a book: the selection page shows the grade's covers, fetched from the service.
   ASSERT_TRUE(OpenBookSelection()) << "no textbook selection";
-  ASSERT_TRUE(Eventually([&] { return Logged("pic/books/3002.png") > 0; }, seconds(10)));
+  ASSERT_TRUE(zavtest::Eventually([&] { return Logged("pic/books/3002.png") > 0; }, seconds(10)));
   screen_.Shot("selectbook");
   screen_.Click(300, 311);  // the first cover: 快乐英语 三年级上册
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         return QueryNumber(SysDb(), "select curBookId from zav_user where userId = 1001") == 3001;
       },
@@ -359,11 +306,11 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
   // --- Open a lesson: the training home lists the book's lessons; the first opens its units.
   const size_t unit_pictures = Logged("pic/units/300111.png");
   screen_.Shot("training");
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         screen_.Click(553, 408);  // Lesson 1 Hello (again until the training home is there)
-        return Eventually([&] { return Logged("pic/units/300111.png") > unit_pictures; },
-                          seconds(2));
+        return zavtest::Eventually([&] { return Logged("pic/units/300111.png") > unit_pictures; },
+                                   seconds(2));
       },
       seconds(20)))
       << "the lesson's units did not show";
@@ -390,13 +337,14 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
   const int track_before = track();
   screen_.Click(624, 245);  // 下载
   ASSERT_TRUE(WaitLogged("zip/0/300111.zip", 0, seconds(20))) << "the download did not start";
-  EXPECT_TRUE(Eventually([&] { return track() > track_before + 300; }, seconds(3)))
+  EXPECT_TRUE(zavtest::Eventually([&] { return track() > track_before + 300; }, seconds(3)))
       << "no progress bar while the unit came down";
   screen_.Shot("downloading");
-  ASSERT_TRUE(Eventually([&] { return fs::exists(unit_folder + "/list.xml"); }, seconds(60)))
+  ASSERT_TRUE(
+      zavtest::Eventually([&] { return fs::exists(unit_folder + "/list.xml"); }, seconds(60)))
       << "the unit was not unpacked";
   // Ready: the unit's button turns into the filled primary 练习.
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         return screen_.CountColour(592, 227, 64, 36, 0x1F5FB8) +
                    screen_.CountColour(592, 227, 64, 36, kPrimary) >
@@ -408,8 +356,8 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
 
   // --- Listen and say: the training opens in the popup over the shell.
   screen_.Click(624, 245);  // 练习
-  ASSERT_TRUE(Eventually([&] { return screen_.CountColour(250, 440, 120, 50, kPrimary) > 300; },
-                         seconds(30)))
+  ASSERT_TRUE(zavtest::Eventually(
+      [&] { return screen_.CountColour(250, 440, 120, 50, kPrimary) > 300; }, seconds(30)))
       << "the listen-and-say page did not open";
   screen_.Shot("listenandsay");
   // Listen to the second word (the first one plays as the page opens): the program reads
@@ -447,18 +395,18 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
     const size_t before = recordings();
     mic_->Play(said);
     screen_.Click(w.say_x, 463);  // 说
-    ASSERT_TRUE(Eventually([&] { return mic_->Played(); }, seconds(20)))
+    ASSERT_TRUE(zavtest::Eventually([&] { return mic_->Played(); }, seconds(20)))
         << w.text << ": nobody recorded";
-    ASSERT_TRUE(Eventually([&] { return recordings() > before; }, seconds(40)))
+    ASSERT_TRUE(zavtest::Eventually([&] { return recordings() > before; }, seconds(40)))
         << w.text << ": the recording was not saved";
-    ASSERT_TRUE(Eventually([&] { return scored(w.card_x); }, seconds(60)))
+    ASSERT_TRUE(zavtest::Eventually([&] { return scored(w.card_x); }, seconds(60)))
         << w.text << ": no score on the word";
     if (w.card_x == words[0].card_x) screen_.Shot("scored");
   }
 
   // --- Submit: the result reaches the service.
   screen_.Click(1354, 279);  // 提交成绩
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         for (const auto& r : store_.Results())
           if (r.unitId == 300111) return true;
@@ -482,51 +430,52 @@ TEST_F(MainRoad, SignInChooseABookDownloadAUnitTrainItAndTheResultReachesTheServ
 // lesson's words in a drawn order, opened twice, and one spelling typed into every word.
 TEST_F(MainRoad, ReadATextUnitClauseByClauseAndTakeADictationInADrawnOrder) {
   Display* d = screen_.display();
-  pid_ = Start(program_.path());
-  ASSERT_TRUE(Eventually(
+  pid_ = zavtest::StartProgram(program_.path());
+  ASSERT_TRUE(zavtest::Eventually(
       [&] { return (window_ = zavtest::FindWindowTitled(d, DefaultRootWindow(d), kWindowTitle)); },
       seconds(60)));
-  ASSERT_TRUE(
-      Eventually([&] { return screen_.Pixel(window_, 450, 195) == kPrimary; }, seconds(30)));
+  ASSERT_TRUE(zavtest::Eventually([&] { return screen_.Pixel(window_, 450, 195) == kPrimary; },
+                                  seconds(30)));
   screen_.Type("demo");
   screen_.Key(XK_Tab);
   screen_.Type("demo");
   screen_.Key(XK_Return);
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         return QueryNumber(UserDb(), "select count(*) from zav_bookcatalog where bookId = 3001") ==
                1;
       },
       seconds(60)));
-  ASSERT_TRUE(Eventually([&] { return screen_.CountColour(0, 60, 180, 200, kPrimary) > 500; },
-                         seconds(20)));
+  ASSERT_TRUE(zavtest::Eventually(
+      [&] { return screen_.CountColour(0, 60, 180, 200, kPrimary) > 500; }, seconds(20)));
   ASSERT_TRUE(OpenBookSelection()) << "no textbook selection";
   screen_.Click(300, 311);  // 快乐英语 三年级上册
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         return QueryNumber(SysDb(), "select curBookId from zav_user where userId = 1001") == 3001;
       },
       seconds(20)));
   const size_t unit_pictures = Logged("pic/units/300132.png");
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         screen_.Click(553, 484);  // Lesson 3 Numbers
-        return Eventually([&] { return Logged("pic/units/300132.png") > unit_pictures; },
-                          seconds(2));
+        return zavtest::Eventually([&] { return Logged("pic/units/300132.png") > unit_pictures; },
+                                   seconds(2));
       },
       seconds(20)))
       << "the lesson's units did not show";
 
   // --- The text unit comes down; 练习 opens its reading over the shell.
   const std::string text_folder = program_.Join("unit_zip_dl/1/300132");
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         screen_.Click(611, kTextUnitY);  // 下载 (again until the page has its handlers)
-        return Eventually([&] { return fs::exists(text_folder + "/list.xml"); }, seconds(5));
+        return zavtest::Eventually([&] { return fs::exists(text_folder + "/list.xml"); },
+                                   seconds(5));
       },
       seconds(60)))
       << "the text unit was not unpacked";
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         return screen_.CountColour(579, kTextUnitY - 18, 64, 36, 0x1F5FB8) +
                    screen_.CountColour(579, kTextUnitY - 18, 64, 36, kPrimary) >
@@ -535,8 +484,8 @@ TEST_F(MainRoad, ReadATextUnitClauseByClauseAndTakeADictationInADrawnOrder) {
       seconds(30)))
       << "the text unit did not become ready";
   screen_.Click(611, kTextUnitY);  // 练习
-  ASSERT_TRUE(Eventually([&] { return screen_.CountColour(256, 432, 48, 34, kPrimary) > 600; },
-                         seconds(30)))
+  ASSERT_TRUE(zavtest::Eventually(
+      [&] { return screen_.CountColour(256, 432, 48, 34, kPrimary) > 600; }, seconds(30)))
       << "the reading page did not open";
   screen_.Shot("reading");
 
@@ -563,14 +512,14 @@ TEST_F(MainRoad, ReadATextUnitClauseByClauseAndTakeADictationInADrawnOrder) {
     mic_->Play(said);
     // 说, again while no recording takes the sound (a click can land as the last take's
     // device is still closing; one during a take is not heard).
-    ASSERT_TRUE(Eventually(
+    ASSERT_TRUE(zavtest::Eventually(
         [&] {
           screen_.Click(280, c.y);
-          return Eventually([&] { return mic_->Played(); }, seconds(6));
+          return zavtest::Eventually([&] { return mic_->Played(); }, seconds(6));
         },
         seconds(30)))
         << c.said;
-    ASSERT_TRUE(Eventually([&] { return score_colour(c.y) != 0; }, seconds(60)))
+    ASSERT_TRUE(zavtest::Eventually([&] { return score_colour(c.y) != 0; }, seconds(60)))
         << c.said << ": no score on the clause";
   }
   screen_.Shot("reading_scored");
@@ -584,7 +533,7 @@ TEST_F(MainRoad, ReadATextUnitClauseByClauseAndTakeADictationInADrawnOrder) {
 
   // --- Level 2 of the low clause, over the page: said right this time, it counts.
   screen_.Click(455, clauses[1].y);  // 逐句练习
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] { return colour_in(kLevel2SayX - 20, kLevel2SayY - 15, 40, 30, kPrimary) > 400; },
       seconds(30)))
       << "level 2 did not open";
@@ -593,16 +542,17 @@ TEST_F(MainRoad, ReadATextUnitClauseByClauseAndTakeADictationInADrawnOrder) {
   ASSERT_FALSE(said.empty());
   mic_->Play(said);
   screen_.Click(kLevel2SayX, kLevel2SayY);  // 说 of level 2
-  ASSERT_TRUE(Eventually([&] { return mic_->Played(); }, seconds(20)));
+  ASSERT_TRUE(zavtest::Eventually([&] { return mic_->Played(); }, seconds(20)));
   // Level 2's own card shows the score, then the clause below the dialog takes it.
-  ASSERT_TRUE(Eventually([&] { return colour_in(312, 366, 980, 190, kHigh) > 200; }, seconds(60)))
+  ASSERT_TRUE(
+      zavtest::Eventually([&] { return colour_in(312, 366, 980, 190, kHigh) > 200; }, seconds(60)))
       << "no score on level 2";
   screen_.Shot("reading_level2_scored");
   screen_.Click(kLevel2CloseX, kLevel2CloseY);  // 关闭
-  ASSERT_TRUE(Eventually([&] { return score_colour(clauses[1].y) == kHigh; }, seconds(10)))
+  ASSERT_TRUE(zavtest::Eventually([&] { return score_colour(clauses[1].y) == kHigh; }, seconds(10)))
       << "the clause did not take level 2's score";
   screen_.Click(1355, 284);  // 提交成绩
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         for (const auto& r : store_.Results())
           if (r.unitId == 300132) return true;
@@ -621,23 +571,24 @@ TEST_F(MainRoad, ReadATextUnitClauseByClauseAndTakeADictationInADrawnOrder) {
   // --- Dictation of the words unit, in a drawn order, twice.
   // Esc closes the popup: nothing is left unsubmitted, so it asks nothing. Closed, the
   // shell's veil is gone from its top bar.
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         screen_.Key(XK_Escape);
-        return Eventually([&] { return screen_.Pixel(DefaultRootWindow(d), 800, 20) == kPrimary; },
-                          seconds(2));
+        return zavtest::Eventually(
+            [&] { return screen_.Pixel(DefaultRootWindow(d), 800, 20) == kPrimary; }, seconds(2));
       },
       seconds(20)))
       << "the reading popup did not close";
   const std::string words_folder = program_.Join("unit_zip_dl/0/300131");
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         screen_.Click(611, kWordsUnitY);  // 下载
-        return Eventually([&] { return fs::exists(words_folder + "/list.xml"); }, seconds(5));
+        return zavtest::Eventually([&] { return fs::exists(words_folder + "/list.xml"); },
+                                   seconds(5));
       },
       seconds(60)))
       << "the words unit was not unpacked";
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         return screen_.CountColour(579, kWordsUnitY - 18, 64, 36, 0x1F5FB8) +
                    screen_.CountColour(579, kWordsUnitY - 18, 64, 36, kPrimary) >
@@ -645,10 +596,11 @@ TEST_F(MainRoad, ReadATextUnitClauseByClauseAndTakeADictationInADrawnOrder) {
       },
       seconds(30)));
   screen_.Click(611, kWordsUnitY);  // 练习: listen-and-say
-  ASSERT_TRUE(Eventually([&] { return screen_.CountColour(250, 440, 120, 50, kPrimary) > 300; },
-                         seconds(30)));
+  ASSERT_TRUE(zavtest::Eventually(
+      [&] { return screen_.CountColour(250, 440, 120, 50, kPrimary) > 300; }, seconds(30)));
   screen_.Click(311, 127);  // 听写
-  ASSERT_TRUE(Eventually([&] { return colour_in(240, 110, 170, 34, kLine) > 100; }, seconds(30)))
+  ASSERT_TRUE(
+      zavtest::Eventually([&] { return colour_in(240, 110, 170, 34, kLine) > 100; }, seconds(30)))
       << "the dictation did not open";
   // The words' notes in the order drawn, as the screen shows them.
   auto notes = [&] {
@@ -661,13 +613,16 @@ TEST_F(MainRoad, ReadATextUnitClauseByClauseAndTakeADictationInADrawnOrder) {
     return pixels;
   };
   screen_.Click(325, 126);  // 乱序听写
-  ASSERT_TRUE(Eventually([&] { return colour_in(184, 296, 1240, 48, kLine) > 300; }, seconds(30)));
+  ASSERT_TRUE(
+      zavtest::Eventually([&] { return colour_in(184, 296, 1240, 48, kLine) > 300; }, seconds(30)));
   screen_.Shot("dictation_level2_first");
   const std::vector<unsigned long> first = notes();
   screen_.Click(215, 142);  // 返回
-  ASSERT_TRUE(Eventually([&] { return colour_in(240, 110, 170, 34, kLine) > 100; }, seconds(30)));
+  ASSERT_TRUE(
+      zavtest::Eventually([&] { return colour_in(240, 110, 170, 34, kLine) > 100; }, seconds(30)));
   screen_.Click(325, 126);  // 乱序听写 again
-  ASSERT_TRUE(Eventually([&] { return colour_in(184, 296, 1240, 48, kLine) > 300; }, seconds(30)));
+  ASSERT_TRUE(
+      zavtest::Eventually([&] { return colour_in(184, 296, 1240, 48, kLine) > 300; }, seconds(30)));
   screen_.Shot("dictation_level2_second");
   EXPECT_NE(notes(), first) << "the same order twice";
 
@@ -677,17 +632,17 @@ TEST_F(MainRoad, ReadATextUnitClauseByClauseAndTakeADictationInADrawnOrder) {
   for (int i = 0; i < 8; ++i) {
     const int x = kDictationInputX + (i % 4) * 312, y = kDictationInputY + (i / 4) * 199;
     const int card_x = x - 148, card_y = y - 68;
-    ASSERT_TRUE(Eventually(
+    ASSERT_TRUE(zavtest::Eventually(
         [&] {
           screen_.Click(x, y);
-          return Eventually([&] { return colour_in(x - 140, y - 22, 280, 44, kPrimary) > 200; },
-                            seconds(2));
+          return zavtest::Eventually(
+              [&] { return colour_in(x - 140, y - 22, 280, 44, kPrimary) > 200; }, seconds(2));
         },
         seconds(10)))
         << "word " << i + 1 << " took no focus";
     screen_.Type("one");
     screen_.Key(XK_Return);
-    ASSERT_TRUE(Eventually(
+    ASSERT_TRUE(zavtest::Eventually(
         [&] {
           return colour_in(card_x + 180, card_y + 10, 115, 36, kLow) +
                      colour_in(card_x + 180, card_y + 10, 115, 36, kHigh) >
@@ -699,7 +654,7 @@ TEST_F(MainRoad, ReadATextUnitClauseByClauseAndTakeADictationInADrawnOrder) {
   screen_.Shot("dictation_checked");
   EXPECT_GT(colour_in(160, 280, 1280, 420, kHigh), 30);
   screen_.Click(1355, 226);  // 提交成绩
-  ASSERT_TRUE(Eventually(
+  ASSERT_TRUE(zavtest::Eventually(
       [&] {
         for (const auto& r : store_.Results())
           if (r.unitId == 300131 && r.type == kDictationWireType) return true;

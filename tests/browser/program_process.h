@@ -8,12 +8,53 @@
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
 namespace zavtest {
+
+// The program at `program` (the build's zavclient), its web-process extension and its pages,
+// copied into the folder `to` (links would lead the program back to the build's own folder
+// and its settings).
+inline void CopyProgram(const std::string& program, const std::string& to) {
+  const std::filesystem::path from = std::filesystem::path(program).parent_path();
+  std::filesystem::copy_file(from / "zavclient", std::filesystem::path(to) / "zavclient");
+  for (const char* folder : {"webext", "rorivivozu"})
+    std::filesystem::copy(from / folder, std::filesystem::path(to) / folder,
+                          std::filesystem::copy_options::recursive);
+}
+
+// Starts the zavclient of `program_folder` (which ends in "/") from inside that folder; its
+// process id.
+inline pid_t StartProgram(const std::string& program_folder) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(program_folder.c_str()) != 0) _exit(127);
+    std::string program = program_folder + "zavclient";
+    char* argv[] = {&program[0], nullptr};
+    execv(program.c_str(), argv);
+    _exit(127);
+  }
+  return pid;
+}
+
+// True once `done` holds, asked every 50 ms until `timeout`.
+inline bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+// An X error handler that lets a window that went away between two calls pass.
+inline int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 // The exit code, or -1000 when the program did not end in time (it is killed then).
 inline int WaitExit(pid_t pid, std::chrono::milliseconds timeout) {

@@ -23,41 +23,20 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The program's executable, its web-process extension and its pages, copied (links would
-// lead the program back to the build's own folder and its settings).
-void CopyProgram(const std::string& to) {
-  const fs::path from = fs::path(ZAV_PROGRAM_PATH).parent_path();
-  fs::copy_file(from / "zavclient", fs::path(to) / "zavclient");
-  for (const char* folder : {"webext", "rorivivozu"})
-    fs::copy(from / folder, fs::path(to) / folder, fs::copy_options::recursive);
-}
-
-pid_t Start(const std::string& program_folder) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(program_folder.c_str()) != 0) _exit(127);
-    std::string program = program_folder + "zavclient";
-    char* argv[] = {&program[0], nullptr};
-    execv(program.c_str(), argv);
-    _exit(127);
-  }
-  return pid;
-}
-
 TEST(ZavclientStartup, ASilentServiceDoesNotHoldTheMainWindowBack) {
   Display* d = XOpenDisplay(nullptr);
   ASSERT_TRUE(d) << "no display: run under xvfb-run with openbox";
   zavtest::TempDir runtime, program;
   setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
   setenv("XDG_CONFIG_HOME", runtime.Join("config").c_str(), 1);
-  CopyProgram(program.path());
+  zavtest::CopyProgram(ZAV_PROGRAM_PATH, program.path());
   zavtest::LoopbackServer silent({}, /*silent=*/true);
   program.WriteFile("zavclient.ini",
                     "[zavclient]\nserverBase=" + silent.Url() + "\ninterfaceBase=" + silent.Url() +
                         "\ntimeServer=127.0.0.1\ntimePort=" + std::to_string(silent.port()) + "\n");
 
   const auto started = Clock::now();
-  pid_t pid = Start(program.path());
+  pid_t pid = zavtest::StartProgram(program.path());
   Window w = 0;
   while (!w && Clock::now() - started < std::chrono::seconds(30)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,7 +1,8 @@
 // Looks at a database file with SQLite's own calls, past the layer under test, so that the
-// tests check what SQLite really stored.
+// tests check what SQLite really stored; and writes a test's rows the same way.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <memory>
@@ -72,5 +73,28 @@ class RawSqlite {
   };
   std::unique_ptr<sqlite3, Closer> db_;
 };
+
+// Runs `sql` (one statement or several) on the database file `file`; a failure fails the
+// test with SQLite's message and the statement.
+inline void ExecSql(const std::string& file, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error ? error : "";
+  sqlite3_free(error);
+  ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
+}
+
+// `text` as an SQL string literal, its quotes doubled.
+inline std::string SqlQuoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
 
 }  // namespace zavtest

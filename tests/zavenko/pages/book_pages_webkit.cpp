@@ -13,51 +13,13 @@
 #include "engine/app.h"
 #include "tests/support/raw_sqlite.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
+#include "tests/zavenko/pages/router_client.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace {
 
-using engine::Browser;
-using engine::ProcessMessage;
 using engine::RefPtr;
-
-// The query dispatcher behind the router, as the shell wires it; the harness's report is
-// kept in `done`.
-class BooksClient : public engine::ClientHandler {
- public:
-  explicit BooksClient(const std::string& app_dir)
-      : router(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        manager_(new engine::ResourceManager()) {
-    CreateQueryMessageHandlers(&handlers_, [](RefPtr<Browser>, engine::ShowState) {});
-    for (auto& h : handlers_) router->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~BooksClient() override {
-    for (auto& h : handlers_) router->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router->OnProcessMessageReceived(browser, m)) return true;
-    if (m->GetName() == "Test.Done") done = m;
-    return true;
-  }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
-
-  RefPtr<MessageRouterBrowserSide> router;
-  RefPtr<ProcessMessage> done;
-
- private:
-  QueryHandlerSet handlers_;
-  RefPtr<engine::ResourceManager> manager_;
-};
 
 // The harness's helpers: text(), count() and names() read the framed page, frameDoc() the
 // document of a frame inside it, done() reports.
@@ -92,7 +54,7 @@ std::string LessonList(int lessons, const std::string& name, std::vector<int> ty
   return out + "]";
 }
 
-class BookPagesWebkit : public zavtest::PageWindowFixture<BooksClient> {
+class BookPagesWebkit : public zavtest::PageWindowFixture<FixedWindowClient> {
  protected:
   void SetUp() override {
     ResetFolder(7);
@@ -134,9 +96,10 @@ class BookPagesWebkit : public zavtest::PageWindowFixture<BooksClient> {
   }
   std::vector<std::string> Run(const std::string& shot, const std::string& page,
                                const std::string& checks, std::function<bool()> stored = nullptr) {
-    RefPtr<BooksClient> client(new BooksClient(dir_->path()));
-    return OpenHarness(shot, Harness(page, checks), client, 1024, 640, true,
-                       [stored](const BooksClient& c) { return c.done && (!stored || stored()); });
+    RefPtr<FixedWindowClient> client(new FixedWindowClient(dir_->path()));
+    return OpenHarness(
+        shot, Harness(page, checks), client, 1024, 640, true,
+        [stored](const FixedWindowClient& c) { return c.done && (!stored || stored()); });
   }
 };
 

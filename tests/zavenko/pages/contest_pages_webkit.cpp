@@ -5,11 +5,9 @@
 // screenshot in build/page-shots/contest_<page>[_empty].png. Joining from the list keeps the
 // join in the user's database.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +17,7 @@
 #include "tests/fake_service/fake_store.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zavenko/pages/page_window_fixture.h"
+#include "tests/zavenko/pages/service_page_fixture.h"
 #include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/eval/form_file.h"
 #include "zavenko/runner/zav_runner.h"
@@ -28,99 +26,55 @@
 namespace zavenko {
 namespace {
 
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
-
-constexpr int kUserId = 7;
 constexpr uint64_t kSessionKey = 900007;
-
-void Exec(const std::string& file, const std::string& sql) {
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
 
 const char kGroups[] = R"([{"id":1,"name":"G","gradeIds":"g3","resList":[]}])";
 
-class ContestPagesWebkit : public ::testing::Test {
+class ContestPagesWebkit : public zavtest::ServicePageFixture {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new zavtest::TempDir();
-    fake_ = new zavtest::FakeService();
-    store_ = new zavtest::FakeStore();
-    store_->Attach(*fake_);
-    runner_ = new ZavRunner();
-    runner_->SetAppDir(dir_->path());
-    dir_->WriteFile("temp/.made", "");
-    runner_->CreateJobPools();
-    ASSERT_TRUE(CopyDirectoryTree(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu")));
-    // The stages' picture, already in the picture cache.
-    std::string picture;
-    ASSERT_TRUE(ReadFileToString(std::string(ZAV_WEBAPPS_DIR) + "/images/jiaocai1.jpg", picture));
-    dir_->WriteFile("activity_img_dl/stage.jpg", picture);
-    CreateDirectoryTree(ZAV_PAGE_SHOTS_DIR);
-    ok_ = fake_->Start() && zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
+    StartSuite([] {
+      // The stages' picture, already in the picture cache.
+      std::string picture;
+      ASSERT_TRUE(ReadFileToString(std::string(ZAV_WEBAPPS_DIR) + "/images/jiaocai1.jpg", picture));
+      dir_->WriteFile("activity_img_dl/stage.jpg", picture);
+    });
     if (!ok_) return;
-    runner_->SetServerUrl(fake_->BaseUrl());
-    runner_->SetCurUserId(kUserId);
+    AnswerFromStore();
     runner_->SetSessionKey(kSessionKey);
     runner_->SetCurUserCityId("1");
     runner_->SetCurUserGradeName("三年级");
-    ASSERT_TRUE(runner_->GetUserDb()->isOpen());
-  }
-  static void TearDownTestSuite() {
-    if (ok_) engine::Shutdown();
-    delete runner_;
-    fake_->Stop();
-    delete store_;
-    delete fake_;
-    delete dir_;
   }
   void SetUp() override {
-    ASSERT_TRUE(ok_) << "no display: run under scripts/with-display.sh";
+    ServicePageFixture::SetUp();
+    if (!ok_) return;
     User(
         "delete from zav_activitylist; delete from zav_activityhistorylist; "
         "delete from zav_activitystageinfo; delete from zav_activityhistorystageinfo; "
         "delete from zav_initializeInfo;");
   }
 
-  static void User(const std::string& sql) { Exec(dir_->Join("7.db"), sql); }
-
   static void AddStage(const char* table, int activity, int stage, const std::string& city,
                        const std::string& name, int64_t end_ms, bool hot) {
-    User(
-        std::string("insert into ") + table +
-        " (stageId, activityId, cityId, name, description, img, startTime, endTime, "
-        "activityType, status, statusDesc, isHome, isHot, url, organizer, belongType) values (" +
-        std::to_string(stage) + ", " + std::to_string(activity) + ", " + Quoted(city) + ", " +
-        Quoted(name) + ", " +
-        Quoted("朗读一篇短文，再完成一次口语测试。</script><img src=x onerror=window.injected=1>") +
-        ", 'pic/stage.jpg', '" + std::to_string(end_ms - 20LL * 86400000) + "', '" +
-        std::to_string(end_ms) + "', 0, 1, " + Quoted("报名中<b>!</b>") + ", 0, " +
-        (hot ? "1" : "0") + ", '', '演示市教研室', 0)");
+    User(std::string("insert into ") + table +
+         " (stageId, activityId, cityId, name, description, img, startTime, endTime, "
+         "activityType, status, statusDesc, isHome, isHot, url, organizer, belongType) values (" +
+         std::to_string(stage) + ", " + std::to_string(activity) + ", " + zavtest::SqlQuoted(city) +
+         ", " + zavtest::SqlQuoted(name) + ", " +
+         zavtest::SqlQuoted(
+             "朗读一篇短文，再完成一次口语测试。</script><img src=x onerror=window.injected=1>") +
+         ", 'pic/stage.jpg', '" + std::to_string(end_ms - 20LL * 86400000) + "', '" +
+         std::to_string(end_ms) + "', 0, 1, " + zavtest::SqlQuoted("报名中<b>!</b>") + ", 0, " +
+         (hot ? "1" : "0") + ", '', '演示市教研室', 0)");
   }
   static void AddInfo(const char* table, int stage, const std::string& one_url,
                       const std::string& two_url) {
     User(std::string("insert into ") + table +
          " (stageId, name, actionOneTitle, actionOneUrl, actionTwoTitle, actionTwoUrl, "
          "resGroupList, showScore, trainingType) values (" +
-         std::to_string(stage) + ", 'n', '进入训练', " + Quoted(one_url) + ", '大赛介绍', " +
-         Quoted(two_url) + ", " + Quoted(kGroups) + ", 1, 0)");
+         std::to_string(stage) + ", 'n', '进入训练', " + zavtest::SqlQuoted(one_url) +
+         ", '大赛介绍', " + zavtest::SqlQuoted(two_url) + ", " + zavtest::SqlQuoted(kGroups) +
+         ", 1, 0)");
   }
 
   // Stages of the user's city and others, current and past, with names that try to leave
@@ -143,34 +97,7 @@ class ContestPagesWebkit : public ::testing::Test {
     AddInfo("zav_activityhistorystageinfo", 9802, "https://contest.example.com/results",
             "vidavo://webapps/unit_zip_dl/53/x/index.html");
   }
-
-  // Opens `page` in a harness that waits for the page's script and reports what `script`
-  // gathers from it (done(list)); keeps the screenshot as page-shots/<shot>.png.
-  std::vector<std::string> Run(const std::string& shot, const std::string& page,
-                               const std::string& script) {
-    const std::string html(zavtest::HarnessPage(page, R"(
-function done(values) { app.sendMessage('Test.Done', values.map(String)); }
-function ready(d) { return !!d && d.documentElement.dataset.ready === '1'; }
-function count(sel) { return doc().querySelectorAll(sel).length; }
-function text(sel) { var n = doc().querySelector(sel); return n ? n.textContent.trim() : '<none>'; }
-function shown(sel) { var n = doc().querySelector(sel); return !!n && !n.hidden && n.offsetHeight > 0; }
-function fits() { var d = doc().documentElement; return d.scrollWidth <= d.clientWidth; }
-)" + script));
-    RefPtr<ShellClient> client(new ShellClient(dir_->path()));
-    return zavtest::OpenHarnessWindow(*dir_, shot, html, client, 1024, 640, true, nullptr, 60000);
-  }
-
-  static zavtest::TempDir* dir_;
-  static zavtest::FakeService* fake_;
-  static zavtest::FakeStore* store_;
-  static ZavRunner* runner_;
-  static bool ok_;
 };
-zavtest::TempDir* ContestPagesWebkit::dir_ = nullptr;
-zavtest::FakeService* ContestPagesWebkit::fake_ = nullptr;
-zavtest::FakeStore* ContestPagesWebkit::store_ = nullptr;
-ZavRunner* ContestPagesWebkit::runner_ = nullptr;
-bool ContestPagesWebkit::ok_ = false;
 
 // Both lists: the user's city first, the join state of each stage, the tab, the whole of a
 // long name in its tooltip, and the empty state.
@@ -332,18 +259,19 @@ void FillTraining(zavtest::TempDir* dir) {
   ASSERT_TRUE(WriteFormFile(
       dir->Join(folder + "r.form"),
       {{"GOOD MORNING", {"GOOD", "MORNING"}}, {"X", {"X"}}, {"HELLO WORLD", {"HELLO", "WORLD"}}}));
-  Exec(dir->Join("7.db"),
-       "insert into zav_activitylist (stageId, activityId, cityId, name, description, img, "
-       "startTime, endTime, activityType, status, statusDesc, isHome, isHot, url, organizer, "
-       "belongType, isJoined) values (9802, 9801, 'all', 'S', '', '', '', '', 0, 1, '', 0, 0, '', "
-       "'', 0, 1);"
-       "insert into zav_activitystageinfo (stageId, name, resGroupList, areaTips, noneAreaTips, "
-       "showScore, trainingType) values (9802, 'n', " +
-           Quoted(groups) + ", " + Quoted("本市学生<b>可参加</b>") +
-           ", '外地', 1, 0);"
-           "insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, fraction, "
-           "taskTime, isLocalOnly, isReady, state, fileNo) values ('u1', -9802, 9801, 7, 41, 86.5, "
-           "'', 0, 0, 1, 0)");
+  zavtest::ExecSql(
+      dir->Join("7.db"),
+      "insert into zav_activitylist (stageId, activityId, cityId, name, description, img, "
+      "startTime, endTime, activityType, status, statusDesc, isHome, isHot, url, organizer, "
+      "belongType, isJoined) values (9802, 9801, 'all', 'S', '', '', '', '', 0, 1, '', 0, 0, '', "
+      "'', 0, 1);"
+      "insert into zav_activitystageinfo (stageId, name, resGroupList, areaTips, noneAreaTips, "
+      "showScore, trainingType) values (9802, 'n', " +
+          zavtest::SqlQuoted(groups) + ", " + zavtest::SqlQuoted("本市学生<b>可参加</b>") +
+          ", '外地', 1, 0);"
+          "insert into zav_resultlist (resultUuid, objId, unitId, type, actionType, fraction, "
+          "taskTime, isLocalOnly, isReady, state, fileNo) values ('u1', -9802, 9801, 7, 41, 86.5, "
+          "'', 0, 0, 1, 0)");
 }
 
 // The training home and its group frame, filled and for a stage without a group of the user's

@@ -4,7 +4,6 @@
 // harness, works it through its DOM and reports back; the screenshot stays in
 // build/page-shots/<shot>.png.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -17,9 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
+#include "tests/zavenko/pages/router_client.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/base64.h"
 #include "zavenko/util/unzip.h"
@@ -27,42 +24,7 @@
 namespace zavenko {
 namespace {
 
-using engine::Browser;
-using engine::ProcessMessage;
 using engine::RefPtr;
-
-// The shell's wiring of the router and the dispatcher; the page's report is kept.
-class CustomjobClient : public engine::ClientHandler {
- public:
-  explicit CustomjobClient(const std::string& app_dir)
-      : router_(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        manager_(new engine::ResourceManager()) {
-    CreateQueryMessageHandlers(&handlers_, [](RefPtr<Browser>, engine::ShowState) {});
-    for (auto& h : handlers_) router_->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~CustomjobClient() override {
-    for (auto& h : handlers_) router_->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router_->OnProcessMessageReceived(browser, m)) return true;
-    if (m->GetName() == "Test.Done") done = m;
-    return true;
-  }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router_->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
-
-  RefPtr<ProcessMessage> done;
-
- private:
-  RefPtr<MessageRouterBrowserSide> router_;
-  QueryHandlerSet handlers_;
-  RefPtr<engine::ResourceManager> manager_;
-};
 
 std::string Base64(const std::string& text) {
   std::string out(Base64encodeLength(static_cast<int>(text.size())), '\0');
@@ -75,12 +37,8 @@ std::string Base64(const std::string& text) {
 std::string Harness(int unit_id, const std::string& checks) {
   return zavtest::HarnessPage("pop_customjob.tpl?caller=detail&unitId=" + std::to_string(unit_id) +
                                   "&unitType=10&objId=4711&bookId=0&lessonId=0",
-                              R"(
-function report(values) { app.sendMessage('Test.Done', values.map(String)); }
+                              std::string(zavtest::kReportWhenDrawn) + R"(
 setTimeout(function() { report(['stopped']); }, 20000);
-function done(values) {
-  requestAnimationFrame(function() { requestAnimationFrame(function() { report(values); }); });
-}
 function inner() { var f = doc().getElementById('frame'); return f && f.contentDocument; }
 function ready() {
   return doc().documentElement.dataset.ready === '1' && !!inner() &&
@@ -101,7 +59,7 @@ function type(input, text) {
 
 const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-class CustomjobWebkit : public zavtest::PageWindowFixture<CustomjobClient> {
+class CustomjobWebkit : public zavtest::PageWindowFixture<FixedWindowClient> {
  public:
   // Public: the rows of the table set themselves up through these.
   void SetUp() override {
@@ -111,28 +69,8 @@ class CustomjobWebkit : public zavtest::PageWindowFixture<CustomjobClient> {
   }
   zavtest::TempDir& Folder() { return *dir_; }
   static std::string Unit(const std::string& relative) { return "unit_zip_dl/10/300/" + relative; }
-  void Exec(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(raw.get(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "") << " in " << sql;
-  }
-  std::string Query(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    sqlite3_stmt* statement = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(raw.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-      return "<bad query>";
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const unsigned char* text = sqlite3_column_text(statement, i);
-        out += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
-      }
-      out += ";";
-    }
-    sqlite3_finalize(statement);
-    return out;
-  }
+  using PageWindowFixture::Exec;
+  using PageWindowFixture::Query;
   void AddTask(bool submitted) {
     Exec(
         "insert into zav_tasklist (taskId, ftime, etime, isSubmit) values (4711, "
@@ -184,7 +122,7 @@ class CustomjobWebkit : public zavtest::PageWindowFixture<CustomjobClient> {
   }
 
   std::vector<std::string> Run(const std::string& shot, int unit_id, const std::string& checks) {
-    RefPtr<CustomjobClient> client(new CustomjobClient(dir_->path()));
+    RefPtr<FixedWindowClient> client(new FixedWindowClient(dir_->path()));
     return OpenHarness(shot, Harness(unit_id, checks), client, 1280, 800, true);
   }
   // The demo data set's custom unit, unpacked as the client's download does: into its type

@@ -25,6 +25,7 @@
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
 #include "tests/zavenko/pages/shell_client.h"
+#include "tests/zavenko/pages/speaking_page_fixture.h"
 #include "tools/demo_data/demo_content.h"
 #include "zavenko/eval/speech_audio.h"
 #include "zavenko/runner/zav_runner.h"
@@ -48,22 +49,25 @@ constexpr int kClipSeconds = 8;
 constexpr int kClipUnit = 9801;
 
 std::vector<int16_t>* g_take = nullptr;
-zavtest::FifoMicrophone* g_mic = nullptr;
 bool g_has_video = false;
 
 // A recording request has the speaker start the take: every line on its cue.
 class SpeakingClient : public ShellClient {
  public:
-  using ShellClient::ShellClient;
+  SpeakingClient(const std::string& dir, zavtest::FifoMicrophone* mic)
+      : ShellClient(dir), mic_(mic) {}
   int recordings = 0;
 
  protected:
   void Saw(const ProcessMessage& m) override {
     if (m.GetName() == "JsExt.Recording" && g_take && !g_take->empty()) {
       ++recordings;
-      g_mic->Play(*g_take);
+      mic_->Play(*g_take);
     }
   }
+
+ private:
+  zavtest::FifoMicrophone* mic_;
 };
 
 std::string Time(double seconds) {
@@ -144,22 +148,17 @@ bool MakeTake(zavtest::TempDir& dir) {
 
 bool g_demo_unpacked = false;
 
-class DubbingWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
+class DubbingWebkit : public zavtest::SpeakingPageFixture<SpeakingClient> {
  protected:
   static void SetUpTestSuite() {
-    setenv("JACK_NO_START_SERVER", "1", 1);
-    StartSuite([](zavtest::TempDir& dir) {
+    StartSpeakingSuite([](zavtest::TempDir& dir) {
       WriteClip(dir);
       g_demo_unpacked = UnpackDemoClips(dir);
       if (!MakeTake(dir)) g_take = nullptr;
-      // Before the web process starts, so that it reads the same ALSA configuration.
-      g_mic = new zavtest::FifoMicrophone(dir.path(), 0);
-      dir.WriteFile("temp/.made", "");
     });
   }
   static void TearDownTestSuite() {
-    PageWindowFixture<SpeakingClient>::TearDownTestSuite();
-    delete g_mic;
+    SpeakingPageFixture<SpeakingClient>::TearDownTestSuite();
     delete g_take;
   }
   void SetUp() override {
@@ -168,22 +167,6 @@ class DubbingWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
     // Each test starts without a take of an earlier one.
     unlink(dir_->Join("temp/db_5_131_9901.wav").c_str());
     unlink(dir_->Join("temp/db_0_131_9801.wav").c_str());
-  }
-  std::string Query(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    sqlite3_stmt* statement = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(raw.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-      return "<bad query>";
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const unsigned char* t = sqlite3_column_text(statement, i);
-        out += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
-      }
-      out += ";";
-    }
-    sqlite3_finalize(statement);
-    return out;
   }
 };
 
@@ -206,7 +189,7 @@ TEST_F(DubbingWebkit, EveryNameShowsTheClipAndItsLines) {
   if (!g_has_video) GTEST_SKIP() << "no ffmpeg to make the clip";
   for (const char* page : {"pop_dubbing.tpl", "dub_detail.tpl", "pop_zydubbing.tpl"}) {
     const std::string name = page;
-    RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path());
+    RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path(), mic_);
     const std::vector<std::string> got = OpenHarness(
         "dubbing_" + name.substr(0, name.size() - 4),
         zavtest::HarnessPage(name + "?caller=list&unitId=" + std::to_string(kClipUnit) +
@@ -234,7 +217,7 @@ when(function() { return ready() && idoc().getElementById('video').readyState >=
   EXPECT_EQ(access(dir_->Join("unit_zip_dl/131/9801/bg.mp3").c_str(), F_OK), 0);
 
   // A unit not downloaded says so in place.
-  RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path());
+  RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path(), mic_);
   EXPECT_EQ(OpenHarness("dubbing_dub_detail_missing",
                         zavtest::HarnessPage("dub_detail.tpl?unitId=404&unitType=131",
                                              std::string(kCommon) + R"(
@@ -251,7 +234,7 @@ when(ready, function() {
 // that shows no scores hides them.
 TEST_F(DubbingWebkit, AContestResourceShowsItsClipWithoutPublication) {
   if (!g_has_video) GTEST_SKIP() << "no ffmpeg to make the clip";
-  RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path());
+  RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path(), mic_);
   const std::vector<std::string> got = OpenHarness(
       "dubbing_pop_zvdsdubbing",
       zavtest::HarnessPage("pop_zvdsdubbing.tpl?caller=stage&stageId=3&activityId=4&resGroupId=5&"
@@ -279,7 +262,7 @@ TEST_F(DubbingWebkit, TheDemoClipsLinesSpokenOnTheirCuesAreScoredAndKept) {
   ASSERT_TRUE(g_demo_unpacked) << "no demo data set in " << ZAV_DEMO_DIR;
   ASSERT_NE(g_take, nullptr) << "espeak-ng or flite could not speak the lines";
   const std::string page = "pop_dubbing.tpl?caller=task&unitId=9901&unitType=131&objId=5";
-  RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path());
+  RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path(), mic_);
   const std::vector<std::string> got = OpenHarness(
       "dubbing_recorded", zavtest::HarnessPage(page, std::string(kCommon) + R"(
 when(ready, function() {
@@ -326,7 +309,7 @@ when(ready, function() {
   EXPECT_NEAR(std::stod(kept), std::stoi(got[1]), 1.0);
   EXPECT_EQ(access(dir_->Join("temp/db_5_131_9901.wav").c_str(), F_OK), 0);
 
-  RefPtr<SpeakingClient> again = new SpeakingClient(dir_->path());
+  RefPtr<SpeakingClient> again = new SpeakingClient(dir_->path(), mic_);
   const std::vector<std::string> reopened = OpenHarness(
       "dubbing_reopened", zavtest::HarnessPage(page, std::string(kCommon) + R"(
 when(ready, function() {
@@ -344,7 +327,7 @@ when(ready, function() {
 
   // The take mixed with the background into a video that plays in place, then published
   // under a name of the user's own, shared.
-  RefPtr<SpeakingClient> publisher = new SpeakingClient(dir_->path());
+  RefPtr<SpeakingClient> publisher = new SpeakingClient(dir_->path(), mic_);
   const std::vector<std::string> published = OpenHarness(
       "dubbing_published", zavtest::HarnessPage(page, std::string(kCommon) + R"(
 when(ready, function() {

@@ -5,11 +5,9 @@
 // database; a paper is downloaded from its row; an exam's detail and the trial are checked
 // through script. Screenshots stay in build/page-shots/exam_*.png.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +18,7 @@
 #include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_maker.h"
-#include "tests/zavenko/pages/page_window_fixture.h"
+#include "tests/zavenko/pages/service_page_fixture.h"
 #include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/pages/exam/exam_testing_media.h"
 #include "zavenko/runner/zav_runner.h"
@@ -30,39 +28,7 @@
 namespace zavenko {
 namespace {
 
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
-
-constexpr int kUserId = 7;
 constexpr uint64_t kSessionKey = 900007;
-
-void Exec(const std::string& file, const std::string& sql) {
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
-
-std::string Stamp(int64_t t) {
-  std::tm local{};
-  ToLocalTime(local, t);
-  return FormatTimestamp14(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                           local.tm_min, local.tm_sec);
-}
 
 const char kPaper[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <xml><unitName>听说测试</unitName><answerUrl>answer.html</answerUrl><reportUrl>report.html</reportUrl>
@@ -77,48 +43,16 @@ const char kPaper[] = R"(<?xml version="1.0" encoding="UTF-8"?>
  <item><level>优秀</level><proposals><proposal>&lt;b&gt;继续保持&lt;/b&gt;</proposal></proposals></item>
 </evaluation></xml>)";
 
-class ExamPagesWebkit : public ::testing::Test {
+class ExamPagesWebkit : public zavtest::ServicePageFixture {
  protected:
   static void SetUpTestSuite() {
-    setenv("TZ", "Asia/Shanghai", 1);
-    tzset();
-    dir_ = new zavtest::TempDir();
-    fake_ = new zavtest::FakeService();
-    store_ = new zavtest::FakeStore();
-    store_->Attach(*fake_);
-    zavtest::FakeAccount a;
-    a.userName = "t";
-    a.password = "p";
-    a.userId = kUserId;
-    a.sessionKey = kSessionKey;
-    fake_->AddAccount(a);
-    runner_ = new ZavRunner();
-    runner_->SetAppDir(dir_->path());
-    dir_->WriteFile("temp/.made", "");
-    runner_->CreateJobPools();
-    ASSERT_TRUE(CopyDirectoryTree(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu")));
-    CreateDirectoryTree(ZAV_PAGE_SHOTS_DIR);
-    ok_ = fake_->Start() && zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
+    StartSuite();
     if (!ok_) return;
-    fake_->SetStaticRoot(dir_->Join("res"));
-    runner_->SetServerUrl(fake_->BaseUrl());
-    runner_->SetCurUserId(kUserId);
-    runner_->SetSessionKey(kSessionKey);
-    ASSERT_TRUE(runner_->GetUserDb()->isOpen());
-    ASSERT_TRUE(runner_->GetSysDb()->isOpen());
-    Exec(dir_->Join("sys.db"), "insert into zav_user (userId, username) values (7, 't')");
+    AnswerFromStore();
+    SignIn(kSessionKey);
+    Sys("insert into zav_user (userId, username) values (7, 't')");
   }
-  static void TearDownTestSuite() {
-    if (ok_) engine::Shutdown();
-    delete runner_;
-    fake_->Stop();
-    delete store_;
-    delete fake_;
-    delete dir_;
-  }
-  void SetUp() override { ASSERT_TRUE(ok_) << "no display: run under scripts/with-display.sh"; }
 
-  static void User(const std::string& sql) { Exec(dir_->Join("7.db"), sql); }
   static void Clear() {
     User(
         "delete from zav_evaluation; delete from zav_testTimeInfo; "
@@ -129,13 +63,13 @@ class ExamPagesWebkit : public ::testing::Test {
     User(
         "insert into zav_testTimeInfo (testId, ftime, etime, remark, sendDat, testLong, "
         "testType, showResult, isDel) values (" +
-        std::to_string(test) + ", " + Quoted(Stamp(from)) + ", " + Quoted(Stamp(to)) + ", " +
-        Quoted(remark) + ", 'Y', 30, 0, 1, 0)");
+        std::to_string(test) + ", " + zavtest::SqlQuoted(Stamp(from)) + ", " +
+        zavtest::SqlQuoted(Stamp(to)) + ", " + zavtest::SqlQuoted(remark) + ", 'Y', 30, 0, 1, 0)");
     User(
         "insert into zav_evaluation (paperId, unitType, paperName, zipFile, isDel, testId) "
         "values (" +
-        std::to_string(paper) + ", 8, " + Quoted(name) + ", '/zip/8/" + std::to_string(test) +
-        ".zip', 0, " + std::to_string(test) + ")");
+        std::to_string(paper) + ", 8, " + zavtest::SqlQuoted(name) + ", '/zip/8/" +
+        std::to_string(test) + ".zip', 0, " + std::to_string(test) + ")");
   }
   static void AddScore(int test, int paper, double score, const std::string& report = "",
                        const std::string& time = "20260910100000", int paper_score = 100) {
@@ -143,8 +77,8 @@ class ExamPagesWebkit : public ::testing::Test {
         "insert into zav_evaluationScore (testId, paperId, paperScore, evalScore, evalTime, "
         "reportContent, resultContent, isDel) values (" +
         std::to_string(test) + ", " + std::to_string(paper) + ", " +
-        std::to_string(paper_score) + ", " + std::to_string(score) +
-        ", " + Quoted(time) + ", " + Quoted(report) + ", 'r', 0)");
+        std::to_string(paper_score) + ", " + std::to_string(score) + ", " +
+        zavtest::SqlQuoted(time) + ", " + zavtest::SqlQuoted(report) + ", 'r', 0)");
   }
 
   // Open exams, one of them already downloaded, and scored ones, with names that try to leave
@@ -164,34 +98,7 @@ class ExamPagesWebkit : public ::testing::Test {
     AddExam(33, 303, "单元小测", "", now - 10 * 86400, now - 9 * 86400);
     AddScore(33, 303, 14.2, "", "20260908100000", 20);
   }
-
-  // Opens `page` in a harness that waits for the page's script and reports what `script`
-  // gathers from it (done(list)); keeps the screenshot as page-shots/<shot>.png.
-  std::vector<std::string> Run(const std::string& shot, const std::string& page,
-                               const std::string& script) {
-    const std::string html(zavtest::HarnessPage(page, R"(
-function done(values) { app.sendMessage('Test.Done', values.map(String)); }
-function ready(d) { return !!d && d.documentElement.dataset.ready === '1'; }
-function count(sel) { return doc().querySelectorAll(sel).length; }
-function text(sel) { var n = doc().querySelector(sel); return n ? n.textContent.trim() : '<none>'; }
-function shown(sel) { var n = doc().querySelector(sel); return !!n && !n.hidden && n.offsetHeight > 0; }
-function fits() { var d = doc().documentElement; return d.scrollWidth <= d.clientWidth; }
-)" + script));
-    RefPtr<ShellClient> client(new ShellClient(dir_->path()));
-    return zavtest::OpenHarnessWindow(*dir_, shot, html, client, 1024, 640, true, nullptr, 60000);
-  }
-
-  static zavtest::TempDir* dir_;
-  static zavtest::FakeService* fake_;
-  static zavtest::FakeStore* store_;
-  static ZavRunner* runner_;
-  static bool ok_;
 };
-zavtest::TempDir* ExamPagesWebkit::dir_ = nullptr;
-zavtest::FakeService* ExamPagesWebkit::fake_ = nullptr;
-zavtest::FakeStore* ExamPagesWebkit::store_ = nullptr;
-ZavRunner* ExamPagesWebkit::runner_ = nullptr;
-bool ExamPagesWebkit::ok_ = false;
 
 // What each list shows: its rows, the first row's name, its coloured score, which buttons a
 // downloaded and a not downloaded paper offer, and its empty state.

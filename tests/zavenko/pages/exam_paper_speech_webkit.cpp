@@ -16,7 +16,7 @@
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "tests/zavenko/pages/shell_client.h"
+#include "tests/zavenko/pages/speaking_page_fixture.h"
 #include "zavenko/eval/speech_audio.h"
 #include "zavenko/runner/zav_runner.h"
 
@@ -25,31 +25,13 @@ namespace {
 
 using engine::ProcessMessage;
 using engine::RefPtr;
+using zavtest::SayingClient;
+using zavtest::SpeakClip;
 
-zavtest::FifoMicrophone* g_mic = nullptr;
 // Spoken clips by name, made once for the suite.
 std::vector<int16_t>* g_check = nullptr;
 std::vector<int16_t>* g_read = nullptr;
 std::vector<int16_t>* g_answer = nullptr;
-
-// The browser side as the program wires it; each recording request first has the speaker
-// say the next of `says` (an empty one: the speaker keeps quiet).
-class SpeakingClient : public ShellClient {
- public:
-  SpeakingClient(const std::string& dir, std::vector<std::vector<int16_t>> says)
-      : ShellClient(dir), says_(std::move(says)) {}
-  size_t recordings = 0;
-
- protected:
-  void Saw(const ProcessMessage& m) override {
-    if (m.GetName() != "JsExt.Recording") return;
-    if (recordings < says_.size() && !says_[recordings].empty()) g_mic->Play(says_[recordings]);
-    ++recordings;
-  }
-
- private:
-  std::vector<std::vector<int16_t>> says_;
-};
 
 // A read-aloud item and a question, one recording each, eleven seconds in all.
 const char kPaper[] =
@@ -65,38 +47,21 @@ const char kPaper[] =
 
 const char kPage[] = "pop_pqbk_level2.tpl?caller=pqbk&paperId=9601&unitType=8&mode=0&testId=9501";
 
-bool Speak(const zavtest::TempDir& dir, const char* text, std::vector<int16_t>* out) {
-  const std::string wav = dir.Join("spoken.wav");
-  std::vector<int16_t> spoken;
-  std::string error;
-  if (!zavtest::MakeSpeech(wav, text) || !ReadSpeechSamples(wav, &spoken, &error)) return false;
-  // A little quiet before, as a speaker draws breath.
-  out->assign(zavtest::FifoMicrophone::kRate * 3 / 10, 0);
-  out->insert(out->end(), spoken.begin(), spoken.end());
-  return true;
-}
-
-class ExamPaperSpeechWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
+class ExamPaperSpeechWebkit : public zavtest::SpeakingPageFixture<SayingClient> {
  protected:
   static void SetUpTestSuite() {
-    setenv("JACK_NO_START_SERVER", "1", 1);
-    StartSuite([](zavtest::TempDir& dir) {
+    StartSpeakingSuite([](zavtest::TempDir& dir) {
       g_check = new std::vector<int16_t>();
       g_read = new std::vector<int16_t>();
       g_answer = new std::vector<int16_t>();
-      if (!Speak(dir, "Testing, one, two, three.", g_check) ||
-          !Speak(dir, "Good morning, my name is Li Ming.", g_read) ||
-          !Speak(dir, "The weather is nice, let us go to the park.", g_answer))
+      if (!SpeakClip(dir, "Testing, one, two, three.", g_check) ||
+          !SpeakClip(dir, "Good morning, my name is Li Ming.", g_read) ||
+          !SpeakClip(dir, "The weather is nice, let us go to the park.", g_answer))
         g_check->clear();
-      // Before the web process starts, so that it reads the same ALSA configuration; the
-      // microphone hears silence between the clips.
-      g_mic = new zavtest::FifoMicrophone(dir.path(), 0);
-      dir.WriteFile("temp/.made", "");
     });
   }
   static void TearDownTestSuite() {
-    PageWindowFixture<SpeakingClient>::TearDownTestSuite();
-    delete g_mic;
+    SpeakingPageFixture<SayingClient>::TearDownTestSuite();
     delete g_check;
     delete g_read;
     delete g_answer;
@@ -111,29 +76,7 @@ class ExamPaperSpeechWebkit : public zavtest::PageWindowFixture<SpeakingClient> 
         "insert into zav_testTimeInfo (testId, ftime, etime, sendDat, testLong, isDel, "
         "testType, showResult) values (9501, '', '', 'Y', 1, 0, 1, 1)");
   }
-  void Exec(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(raw.get(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "") << " in " << sql;
-  }
-  std::string Query(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    sqlite3_stmt* statement = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(raw.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-      return "<bad query>";
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const unsigned char* t = sqlite3_column_text(statement, i);
-        out += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
-      }
-      out += ";";
-    }
-    sqlite3_finalize(statement);
-    return out;
-  }
-  std::vector<std::string> Run(const std::string& shot, RefPtr<SpeakingClient> client,
+  std::vector<std::string> Run(const std::string& shot, RefPtr<SayingClient> client,
                                const std::string& script) {
     return OpenHarness(shot, zavtest::HarnessPage(kPage, R"(
 function report(values) { app.sendMessage('Test.Done', values.map(String)); }
@@ -156,8 +99,8 @@ function check(w, then) {
 // recorded at its time and scored (the right sentence well, another sentence poorly), the
 // paper's points are kept with the takes through the exam records, and the report shows them.
 TEST_F(ExamPaperSpeechWebkit, SilenceIsRefusedThenEachSlotIsRecordedScoredAndKept) {
-  RefPtr<SpeakingClient> client =
-      new SpeakingClient(dir_->path(), {std::vector<int16_t>(), *g_check, *g_read, *g_answer});
+  RefPtr<SayingClient> client =
+      new SayingClient(dir_->path(), mic_, {std::vector<int16_t>(), *g_check, *g_read, *g_answer});
   const std::vector<std::string> report = Run("pop_pqbk_level2_spoken", client, R"(
 when(function() { return win().document.documentElement.dataset.ready === '1'; }, function() {
   var w = win(), got = [];
@@ -253,7 +196,7 @@ when(function() { return win().document.documentElement.dataset.ready === '1'; }
 });
 )";
   EXPECT_EQ(
-      Run("pop_pqbk_level2_leave", new SpeakingClient(dir_->path(), {*g_check}), leave),
+      Run("pop_pqbk_level2_leave", new SayingClient(dir_->path(), mic_, {*g_check}), leave),
       (std::vector<std::string>{
           "true",
           "考试中途只允许退出一次。退出后本次作答不会保存，再次进入后将不能再退出。确定退出吗？",
@@ -261,9 +204,10 @@ when(function() { return win().document.documentElement.dataset.ready === '1'; }
   EXPECT_EQ(Query("select initValue from zav_initializeInfo where initItem = "
                   "'testOnceExit9501paperId9601'"),
             "true;");
-  EXPECT_EQ(Run("pop_pqbk_level2_leave_again", new SpeakingClient(dir_->path(), {*g_check}), leave),
-            (std::vector<std::string>{"true", "本场考试已经退出过一次，不能再次退出，请完成考试。",
-                                      "true", "false"}));
+  EXPECT_EQ(
+      Run("pop_pqbk_level2_leave_again", new SayingClient(dir_->path(), mic_, {*g_check}), leave),
+      (std::vector<std::string>{"true", "本场考试已经退出过一次，不能再次退出，请完成考试。",
+                                "true", "false"}));
 }
 
 }  // namespace

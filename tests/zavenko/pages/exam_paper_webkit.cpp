@@ -41,12 +41,8 @@ const char kPaper[] =
     "</item></evaluation></xml>";
 
 std::string Harness(const std::string& page, const std::string& checks) {
-  return zavtest::HarnessPage(page, R"(
-function report(values) { app.sendMessage('Test.Done', values.map(String)); }
+  return zavtest::HarnessPage(page, std::string(zavtest::kReportWhenDrawn) + R"(
 setTimeout(function() { report(['stopped', win().location.href]); }, 20000);
-function done(values) {
-  requestAnimationFrame(function() { requestAnimationFrame(function() { report(values); }); });
-}
 function settled(w) { return !!w && w.document.documentElement.dataset.ready === '1'; }
 function q(w, sel) { return w.document.querySelector(sel); }
 function all(w, sel) { return w.document.querySelectorAll(sel); }
@@ -57,13 +53,7 @@ function shown(w, sel) { var n = q(w, sel); return !!n && !n.hidden && n.getClie
 
 class ExamPaperWebkit : public zavtest::PageWindowFixture<ShellClient> {
  protected:
-  static void SetUpTestSuite() {
-    StartSuite([](zavtest::TempDir& dir) {
-      if (getenv("NOALSA") == nullptr)
-        zavtest::UseAlsaConfig(dir.Join("asound.conf"),
-                               "pcm.!default { type plug slave.pcm { type null } }\n");
-    });
-  }
+  static void SetUpTestSuite() { StartSilentSuite(); }
   void SetUp() override {
     std::filesystem::remove_all(dir_->Join("unit_zip_dl"));
     ResetFolder(7);
@@ -79,12 +69,6 @@ class ExamPaperWebkit : public zavtest::PageWindowFixture<ShellClient> {
     dir_->WriteFile(folder + "o.html",
                     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
                     "<p>听到提示音后开始作答</p></body></html>");
-  }
-  void Exec(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(raw.get(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "") << " in " << sql;
   }
   int Count(const std::string& sql) {
     zavtest::RawSqlite raw(dir_->Join("7.db"));

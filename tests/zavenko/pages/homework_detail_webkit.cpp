@@ -5,10 +5,8 @@
 // fake's store and the task gone from the to-do count; another task cannot be submitted yet
 // and shows hostile names as text. Screenshots stay in build/page-shots/.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +18,7 @@
 #include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_maker.h"
-#include "tests/zavenko/pages/page_window_fixture.h"
+#include "tests/zavenko/pages/service_page_fixture.h"
 #include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
@@ -28,28 +26,7 @@
 namespace zavenko {
 namespace {
 
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
-
 constexpr uint64_t kSessionKey = 700007;
-
-void Exec(const std::string& file, const std::string& sql) {
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
-}
 
 // The two pages of a task, as rows of the tests' tables.
 struct DetailPage {
@@ -59,54 +36,21 @@ struct DetailPage {
 const DetailPage kPages[] = {{"homework_detail.tpl", "homework_detail"},
                              {"homework_detail_buz.tpl", "homework_detail_buz"}};
 
-class HomeworkDetailWebkit : public ::testing::Test {
+class HomeworkDetailWebkit : public zavtest::ServicePageFixture {
  protected:
   static void SetUpTestSuite() {
-    setenv("TZ", "Asia/Shanghai", 1);
-    tzset();
-    dir_ = new zavtest::TempDir();
-    fake_ = new zavtest::FakeService();
-    store_ = new zavtest::FakeStore();
-    store_->Attach(*fake_);
-    zavtest::FakeAccount account;
-    account.userName = "t";
-    account.password = "p";
-    account.userId = 7;
-    account.sessionKey = kSessionKey;
-    fake_->AddAccount(account);
-    runner_ = new ZavRunner();
-    runner_->SetAppDir(dir_->path());
-    dir_->WriteFile("temp/.made", "");
-    runner_->CreateJobPools();
-    ASSERT_TRUE(CopyDirectoryTree(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu")));
-    CreateDirectoryTree(ZAV_PAGE_SHOTS_DIR);
-    ok_ = fake_->Start() && zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
+    StartSuite();
     if (!ok_) return;
-    fake_->SetStaticRoot(dir_->Join("res"));
-    runner_->SetServerUrl(fake_->BaseUrl());
-    runner_->SetCurUserId(7);
-    runner_->SetSessionKey(kSessionKey);
-    ASSERT_TRUE(runner_->GetUserDb()->isOpen());
-    ASSERT_TRUE(runner_->GetSysDb()->isOpen());
+    AnswerFromStore();
+    SignIn(kSessionKey);
   }
-  static void TearDownTestSuite() {
-    if (ok_) engine::Shutdown();
-    delete runner_;
-    fake_->Stop();
-    delete store_;
-    delete fake_;
-    delete dir_;
-  }
-  void SetUp() override { ASSERT_TRUE(ok_) << "no display: run under scripts/with-display.sh"; }
-
-  static void User(const std::string& sql) { Exec(dir_->Join("7.db"), sql); }
 
   static void AddTask(int task_id, const std::string& remark, const std::string& units) {
     User(
         "insert into zav_tasklist (taskId, ftime, etime, remark, sendDat, unitList, isSubmit) "
         "values (" +
-        std::to_string(task_id) + ", '20261229080000', '20991231235900', " + Quoted(remark) +
-        ", 'N', " + Quoted(units) + ", 0)");
+        std::to_string(task_id) + ", '20261229080000', '20991231235900', " +
+        zavtest::SqlQuoted(remark) + ", 'N', " + zavtest::SqlQuoted(units) + ", 0)");
   }
   static std::string Unit(int id, int type, int action, const std::string& name) {
     return "{\"unitId\":" + std::to_string(id) + ",\"unitType\":" + std::to_string(type) +
@@ -124,9 +68,6 @@ class HomeworkDetailWebkit : public ::testing::Test {
         std::to_string(type) + ", " + std::to_string(action) + ", " + std::to_string(score) +
         ", '20261229100000', 1, 0, '', 1, 0)");
   }
-  static std::string UserOne(const std::string& sql) {
-    return zavtest::RawSqlite(dir_->Join("7.db")).One(sql);
-  }
 
   // Opens a harness around `page` running `script` (zavtest::HarnessPage, with done(list)
   // and page() for the page once its script has run); answers the report and keeps the
@@ -143,21 +84,9 @@ function texts(d, selector) {
   return [].map.call(d.querySelectorAll(selector), function(n) { return n.textContent; }).join('/');
 }
 )" + script));
-    RefPtr<ShellClient> client(new ShellClient(dir_->path()));
-    return zavtest::OpenHarnessWindow(*dir_, shot, html, client, 1024, 640, true, nullptr, 60000);
+    return OpenHarness(shot, html);
   }
-
-  static zavtest::TempDir* dir_;
-  static zavtest::FakeService* fake_;
-  static zavtest::FakeStore* store_;
-  static ZavRunner* runner_;
-  static bool ok_;
 };
-zavtest::TempDir* HomeworkDetailWebkit::dir_ = nullptr;
-zavtest::FakeService* HomeworkDetailWebkit::fake_ = nullptr;
-zavtest::FakeStore* HomeworkDetailWebkit::store_ = nullptr;
-ZavRunner* HomeworkDetailWebkit::runner_ = nullptr;
-bool HomeworkDetailWebkit::ok_ = false;
 
 // A task due today with a words unit still to fetch and a text already here, both practised:
 // the words come down with their progress, the task is submitted, its two results reach the

@@ -4,11 +4,9 @@
 // hostile names and over an empty database, checks the page through script and keeps its
 // screenshot in build/page-shots/homework_<list>[_empty].png.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +16,7 @@
 #include "tests/fake_service/fake_store.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
-#include "tests/zavenko/pages/page_window_fixture.h"
+#include "tests/zavenko/pages/service_page_fixture.h"
 #include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
@@ -27,87 +25,24 @@
 namespace zavenko {
 namespace {
 
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
-
-constexpr int kUserId = 7;
 constexpr uint64_t kSessionKey = 900007;
 
-void Exec(const std::string& file, const std::string& sql) {
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
-
-std::string Stamp(int64_t t) {
-  std::tm local{};
-  ToLocalTime(local, t);
-  return FormatTimestamp14(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                           local.tm_min, local.tm_sec);
-}
-
-class HomeworkListsWebkit : public ::testing::Test {
+class HomeworkListsWebkit : public zavtest::ServicePageFixture {
  protected:
   static void SetUpTestSuite() {
-    setenv("TZ", "Asia/Shanghai", 1);
-    tzset();
-    dir_ = new zavtest::TempDir();
-    fake_ = new zavtest::FakeService();
-    store_ = new zavtest::FakeStore();
-    store_->Attach(*fake_);
-    zavtest::FakeAccount a;
-    a.userName = "t";
-    a.password = "p";
-    a.userId = kUserId;
-    a.sessionKey = kSessionKey;
-    fake_->AddAccount(a);
-    runner_ = new ZavRunner();
-    runner_->SetAppDir(dir_->path());
-    dir_->WriteFile("temp/.made", "");
-    runner_->CreateJobPools();
-    ASSERT_TRUE(CopyDirectoryTree(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu")));
-    CreateDirectoryTree(ZAV_PAGE_SHOTS_DIR);
-    ok_ = fake_->Start() && zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
+    StartSuite();
     if (!ok_) return;
-    runner_->SetServerUrl(fake_->BaseUrl());
-    runner_->SetCurUserId(kUserId);
-    runner_->SetSessionKey(kSessionKey);
+    AnswerFromStore();
+    SignIn(kSessionKey);
     runner_->SetUserModuleList({"M_02@1"});
-    ASSERT_TRUE(runner_->GetUserDb()->isOpen());
-    ASSERT_TRUE(runner_->GetSysDb()->isOpen());
-    Exec(dir_->Join("sys.db"), "insert into zav_user (userId, username) values (7, 't')");
+    Sys("insert into zav_user (userId, username) values (7, 't')");
   }
-  static void TearDownTestSuite() {
-    if (ok_) engine::Shutdown();
-    delete runner_;
-    fake_->Stop();
-    delete store_;
-    delete fake_;
-    delete dir_;
-  }
-  void SetUp() override { ASSERT_TRUE(ok_) << "no display: run under scripts/with-display.sh"; }
-
-  static void User(const std::string& sql) { Exec(dir_->Join("7.db"), sql); }
 
   static void AddTask(int id, int64_t end, bool submitted, const std::string& units) {
     User("insert into zav_tasklist (taskId, ftime, etime, unitList, isSubmit) values (" +
-         std::to_string(id) + ", " + Quoted(Stamp(end - 5 * 86400)) + ", " + Quoted(Stamp(end)) +
-         ", " + Quoted(units) + ", " + (submitted ? "1" : "0") + ")");
+         std::to_string(id) + ", " + zavtest::SqlQuoted(Stamp(end - 5 * 86400)) + ", " +
+         zavtest::SqlQuoted(Stamp(end)) + ", " + zavtest::SqlQuoted(units) + ", " +
+         (submitted ? "1" : "0") + ")");
   }
   static std::string Unit(int id, int type, int action, const std::string& name,
                           const std::string& content) {
@@ -140,34 +75,7 @@ class HomeworkListsWebkit : public ::testing::Test {
         "insert into zav_taskremark (taskId, content, createTime) values "
         "(21, '<i>读得很好</i>，注意语调。', '20260901080000')");
   }
-
-  // Opens `page` in a harness that waits for the page's script and reports what `script`
-  // gathers from it (done(list)); keeps the screenshot as page-shots/<shot>.png.
-  std::vector<std::string> Run(const std::string& shot, const std::string& page,
-                               const std::string& script) {
-    const std::string html(zavtest::HarnessPage(page, R"(
-function done(values) { app.sendMessage('Test.Done', values.map(String)); }
-function ready(d) { return !!d && d.documentElement.dataset.ready === '1'; }
-function count(sel) { return doc().querySelectorAll(sel).length; }
-function text(sel) { var n = doc().querySelector(sel); return n ? n.textContent.trim() : '<none>'; }
-function shown(sel) { var n = doc().querySelector(sel); return !!n && !n.hidden && n.offsetHeight > 0; }
-function fits() { var d = doc().documentElement; return d.scrollWidth <= d.clientWidth; }
-)" + script));
-    RefPtr<ShellClient> client(new ShellClient(dir_->path()));
-    return zavtest::OpenHarnessWindow(*dir_, shot, html, client, 1024, 640, true, nullptr, 60000);
-  }
-
-  static zavtest::TempDir* dir_;
-  static zavtest::FakeService* fake_;
-  static zavtest::FakeStore* store_;
-  static ZavRunner* runner_;
-  static bool ok_;
 };
-zavtest::TempDir* HomeworkListsWebkit::dir_ = nullptr;
-zavtest::FakeService* HomeworkListsWebkit::fake_ = nullptr;
-zavtest::FakeStore* HomeworkListsWebkit::store_ = nullptr;
-ZavRunner* HomeworkListsWebkit::runner_ = nullptr;
-bool HomeworkListsWebkit::ok_ = false;
 
 // What each list shows: its task rows, unit rows, the first task row's text, a score, and its
 // empty state's text; checked over the tasks and over an empty database.

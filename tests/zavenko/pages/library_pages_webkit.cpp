@@ -5,9 +5,7 @@
 // play) and answers; a table of the three libraries shows each list and test over
 // downloaded fixture data with hostile texts. Screenshots stay in build/page-shots/.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,37 +17,19 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/support/zip_maker.h"
-#include "tests/zavenko/pages/page_window_fixture.h"
+#include "tests/zavenko/pages/service_page_fixture.h"
+#include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/audio/mp3_encoder.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
 
 namespace zavenko {
 namespace {
 
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
-
 const char kPicture[] =
     "data:image/"
     "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+"
     "M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
-
-void Exec(const std::string& file, const std::string& sql) {
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
-}
 
 std::string ItemXml(const std::string& content, const std::string& answer,
                     const std::vector<std::string>& options) {
@@ -63,71 +43,12 @@ std::string ItemXml(const std::string& content, const std::string& answer,
   return xml + "</options></xml>";
 }
 
-// The browser side as the program wires it: the query dispatcher behind the router, then
-// the handlers' delegate set (downloads, checks); the pages' "Test." reports are kept.
-class LibraryClient : public engine::ClientHandler {
- public:
-  explicit LibraryClient(const std::string& app_dir)
-      : router_(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        manager_(new engine::ResourceManager()) {
-    CreateQueryMessageHandlers(&handlers_);
-    for (auto& h : handlers_) router_->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~LibraryClient() override {
-    for (auto& h : handlers_) router_->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router_->OnProcessMessageReceived(browser, m)) return true;
-    if (set_.OnProcessMessageReceived(browser, m)) return true;
-    if (m->GetName() == "Test.Done") done = m;
-    return true;
-  }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router_->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
-
-  RefPtr<ProcessMessage> done;
-
- private:
-  RefPtr<MessageRouterBrowserSide> router_;
-  QueryHandlerSet handlers_;
-  MessageDelegateSet set_;
-  RefPtr<engine::ResourceManager> manager_;
-};
-
-class LibraryPagesWebkit : public ::testing::Test {
+class LibraryPagesWebkit : public zavtest::ServicePageFixture {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new zavtest::TempDir();
-    fake_ = new zavtest::FakeService();
-    runner_ = new ZavRunner();
-    runner_->SetAppDir(dir_->path());
-    dir_->WriteFile("temp/.made", "");
-    runner_->CreateJobPools();
-    ASSERT_TRUE(CopyDirectoryTree(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu")));
-    CreateDirectoryTree(ZAV_PAGE_SHOTS_DIR);
-    ok_ = fake_->Start() && zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
-    if (!ok_) return;
-    fake_->SetStaticRoot(dir_->Join("res"));
-    runner_->SetServerUrl(fake_->BaseUrl());
-    runner_->SetCurUserId(7);
-    runner_->SetCurUserGradeName("七年级");
-    ASSERT_TRUE(runner_->GetSysDb()->isOpen());
+    StartSuite();
+    if (ok_) runner_->SetCurUserGradeName("七年级");
   }
-  static void TearDownTestSuite() {
-    if (ok_) engine::Shutdown();
-    delete runner_;
-    fake_->Stop();
-    delete fake_;
-    delete dir_;
-  }
-  void SetUp() override { ASSERT_TRUE(ok_) << "no display: run under scripts/with-display.sh"; }
-
-  static void Sys(const std::string& sql) { Exec(dir_->Join("sys.db"), sql); }
 
   // Opens a harness around `page` running `script` (zavtest::HarnessPage, with done(list));
   // answers the report and keeps the screenshot as page-shots/<shot>.png.
@@ -138,19 +59,9 @@ function done(values) { app.sendMessage('Test.Done', values.map(String)); }
 function ready(d) { return !!d && d.documentElement.dataset.ready === '1'; }
 function frameDoc() { var f = doc().getElementById('items-frame'); return f && f.contentDocument; }
 )" + script));
-    RefPtr<LibraryClient> client(new LibraryClient(dir_->path()));
-    return zavtest::OpenHarnessWindow(*dir_, shot, html, client, 1024, 640, true, nullptr, 60000);
+    return OpenHarness(shot, html);
   }
-
-  static zavtest::TempDir* dir_;
-  static zavtest::FakeService* fake_;
-  static ZavRunner* runner_;
-  static bool ok_;
 };
-zavtest::TempDir* LibraryPagesWebkit::dir_ = nullptr;
-zavtest::FakeService* LibraryPagesWebkit::fake_ = nullptr;
-ZavRunner* LibraryPagesWebkit::runner_ = nullptr;
-bool LibraryPagesWebkit::ok_ = false;
 
 TEST_F(LibraryPagesWebkit, DownloadFilterOpenAnItemHearItAndAnswer) {
   // The resource server's library: its package and the first item's recording.

@@ -15,19 +15,15 @@
 #include "engine/app.h"
 #include "engine/renderer_start.h"
 #include "engine/window.h"
-#include "platform/process_runner.h"
-#include "tests/fake_service/fake_seed.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
+#include "tests/support/demo_service.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_core.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "zavenko/bridge/zav_message_delegate_set.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
+#include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
 
@@ -37,42 +33,6 @@ namespace {
 using engine::Browser;
 using engine::ProcessMessage;
 using engine::RefPtr;
-
-// The browser side as the program wires it: the router with the dispatcher first, then every
-// handler file's delegate; the harness's report is kept.
-class ShellClient : public engine::ClientHandler {
- public:
-  explicit ShellClient(const std::string& app_dir)
-      : router_(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        manager_(new engine::ResourceManager()) {
-    CreateQueryMessageHandlers(&handlers_);
-    for (auto& h : handlers_) router_->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~ShellClient() override {
-    for (auto& h : handlers_) router_->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router_->OnProcessMessageReceived(browser, m)) return true;
-    if (set_.OnProcessMessageReceived(browser, m)) return true;
-    if (m->GetName() == "Test.Done") done = m;
-    return true;
-  }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router_->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
-
-  RefPtr<ProcessMessage> done;
-
- private:
-  RefPtr<MessageRouterBrowserSide> router_;
-  QueryHandlerSet handlers_;
-  MessageDelegateSet set_;
-  RefPtr<engine::ResourceManager> manager_;
-};
 
 class LibraryRoadWebkit : public ::testing::Test {
  protected:
@@ -92,16 +52,10 @@ class LibraryRoadWebkit : public ::testing::Test {
     ASSERT_TRUE(ok_) << "no display: run under scripts/with-display.sh";
     store_.Attach(service_);
     ASSERT_TRUE(service_.Start());
-    const std::string demo = work_.Join("demo");
-    platform::ProcessResult made = platform::RunProcess(
-        {ZAV_DEMO_DATA_PATH, "--out", demo, "--resource-url", service_.BaseUrl()}, "", 120000);
-    ASSERT_EQ(made.outcome, platform::ProcessResult::Outcome::kExited);
-    ASSERT_EQ(made.exit_code, 0);
-    std::vector<zavtest::FakeAccount> accounts;
     std::string error;
-    ASSERT_TRUE(zavtest::LoadFakeSeed(demo + "/seed.json", store_, &accounts, &error)) << error;
-    for (const auto& a : accounts) service_.AddAccount(a);
-    service_.SetStaticRoot(demo + "/resources");
+    ASSERT_TRUE(
+        zavtest::ServeDemoData(ZAV_DEMO_DATA_PATH, work_.Join("demo"), service_, store_, &error))
+        << error;
     runner_ = zavtest::MakeTestCore(*dir_, service_.BaseUrl());
   }
   void TearDown() override {

@@ -6,8 +6,6 @@
 // test opens a small harness page that frames the real page, works it through its DOM and
 // reports back; the screenshot stays in build/page-shots/<shot>.png.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -22,124 +20,41 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
+#include "tests/zavenko/pages/training_stand_in_client.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace {
 
-using engine::Browser;
 using engine::ListValue;
-using engine::ProcessMessage;
 using engine::RefPtr;
 
-bool Starts(const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; }
-
-// The shell's wiring of the router and the dispatcher, and stand-ins for the handlers a
-// training needs: a recording is ready at once, its save writes temp/<name>.wav, a word is
-// scored from `scores` by its text, and the upload succeeds.
-class TrainingClient : public engine::ClientHandler {
+// The training's stand-ins: each take is named raw-<n>, a word is scored from `scores` by
+// its text.
+class TrainingClient : public TrainingStandInClient {
  public:
-  explicit TrainingClient(const std::string& app_dir)
-      : router(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        app_dir_(app_dir),
-        manager_(new engine::ResourceManager()) {
-    CreateQueryMessageHandlers(&handlers_, [](RefPtr<Browser>, engine::ShowState) {});
-    for (auto& h : handlers_) router->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~TrainingClient() override {
-    for (auto& h : handlers_) router->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router->OnProcessMessageReceived(browser, m)) return true;
-    const std::string name = m->GetName();
-    const ListValue& args = m->args();
-    ListValue reply;
-    if (name == "Test.Done") {
-      done = m;
-      return true;
-    } else if (name == "JsExt.Recording") {
-      // [seconds, key]: the take is over at once.
-      const std::string key = args.GetString(1);
-      reply.SetString(0, "ZAV_OK");
-      reply.SetString(1, key);
-      reply.SetInt(2, 0);
-      reply.SetInt(3, 0);
-      reply.SetString(4, "raw-" + std::to_string(++takes));
-      reply.SetString(5, "");
-      reply.SetInt(6, 16000);
-      return Send(browser, key, reply);
-    } else if (Starts(name, "JsExt.RecordSave#")) {
-      const std::string wav = args.GetString(2);
-      saved.push_back(wav);
-      std::filesystem::create_directories(app_dir_ + "/temp");
-      zavtest::MakeWav(app_dir_ + "/temp/" + wav + ".wav", 16000, 4000);
-      reply.SetString(0, "ZAV_OK");
-      reply.SetString(1, wav);
-      reply.SetInt(2, 250);
-      return Send(browser, name, reply);
-    } else if (Starts(name, "JsExt.SpeechEval#")) {
-      rapidjson::Document request;
-      request.Parse(args.GetString(0).c_str());
-      const std::string text =
-          request.IsObject() && request.HasMember("refText") && request["refText"].IsString()
-              ? request["refText"].GetString()
-              : "";
-      reply.SetString(0, scores.count(text) ? scores[text] : "50.0");
-      reply.SetString(1, "{}");
-      reply.SetString(2, "");
-      return Send(browser, name, reply);
-    } else if (Starts(name, "JsExt.SyncResultList#")) {
-      ++uploads;
-      reply.SetBool(0, true);
-      return Send(browser, name, reply);
-    }
-    return true;  // the shell's other requests stay unanswered
-  }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
+  using TrainingStandInClient::TrainingStandInClient;
 
-  RefPtr<MessageRouterBrowserSide> router;
-  RefPtr<ProcessMessage> done;
   std::map<std::string, std::string> scores = {
       {"apple", "92.0"}, {"banana", "71.0"}, {"cherry", "80.0"}, {"date", "77.0"}};
-  std::vector<std::string> saved;  // the names recordings were saved under
   int takes = 0;
-  int uploads = 0;
 
  private:
-  static bool Send(RefPtr<Browser> browser, const std::string& name, const ListValue& args) {
-    RefPtr<ProcessMessage> reply = ProcessMessage::Create(name);
-    *reply->GetArgumentList() = args;
-    browser->SendProcessMessage(reply);
-    return true;
+  std::string Take(const ListValue&) override { return "raw-" + std::to_string(++takes); }
+  Scoring Score(const std::string& reference) override {
+    return {scores.count(reference) ? scores[reference] : "50.0", "{}"};
   }
-  QueryHandlerSet handlers_;
-  std::string app_dir_;
-  RefPtr<engine::ResourceManager> manager_;
 };
 
 // The harness around a page: `checks` is script that may use the helpers below.
 std::string Harness(const std::string& page, const std::string& checks) {
-  return zavtest::HarnessPage(page, R"(
-function report(values) { app.sendMessage('Test.Done', values.map(String)); }
+  return zavtest::HarnessPage(page, std::string(zavtest::kReportWhenDrawn) + R"(
 // A run that stops short says where it stood rather than running out of time unheard.
 setTimeout(function() {
   var where = [];
   try { where = [popupPage().location.href, trainingFrame().location.href]; } catch (e) {}
   report(['stopped'].concat(where));
 }, 20000);
-// Reports once the page and its frames have drawn what they show, for the screenshot.
-function done(values) {
-  requestAnimationFrame(function() { requestAnimationFrame(function() { report(values); }); });
-}
 // The window of the frame `id` inside the window `w`, or null.
 function inner(w, id) {
   var node = w && w.document.getElementById(id);
@@ -187,42 +102,13 @@ const char kUnit[] =
 
 class ListenAndSayWebkit : public zavtest::PageWindowFixture<TrainingClient> {
  protected:
-  static void SetUpTestSuite() {
-    // Sound goes to a device of the test's own that plays nothing, so that a sound ends.
-    StartSuite([](zavtest::TempDir& dir) {
-      if (getenv("NOALSA") == nullptr)
-        zavtest::UseAlsaConfig(dir.Join("asound.conf"),
-                               "pcm.!default { type plug slave.pcm { type null } }\n");
-    });
-  }
+  static void SetUpTestSuite() { StartSilentSuite(); }
   void SetUp() override {
     std::filesystem::remove_all(dir_->Join("temp"));
     ResetFolder(7);
     dir_->WriteFile("unit_zip_dl/0/11/list.xml", kUnit);
     zavtest::MakeWav(dir_->Join("unit_zip_dl/0/11/a1.wav"), 16000, 4000);
     zavtest::MakeWav(dir_->Join("unit_zip_dl/0/11/a2.wav"), 16000, 4000);
-  }
-  void Exec(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(raw.get(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "") << " in " << sql;
-  }
-  std::string Query(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    sqlite3_stmt* statement = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(raw.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-      return "<bad query>";
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const unsigned char* text = sqlite3_column_text(statement, i);
-        out += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
-      }
-      out += ";";
-    }
-    sqlite3_finalize(statement);
-    return out;
   }
 
   // Opens the harness of `page`, waits for its report and keeps the screenshot as

@@ -5,9 +5,7 @@
 // and content allow, and the mock-exam list that fetches an exam's missing parts. Each page
 // is checked through script; screenshots stay in build/page-shots/oral_*.png.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,36 +16,13 @@
 #include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_maker.h"
-#include "tests/zavenko/pages/page_window_fixture.h"
+#include "tests/zavenko/pages/service_page_fixture.h"
 #include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
 
 namespace zavenko {
 namespace {
-
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
-
-constexpr int kUserId = 7;
-
-void Exec(const std::string& file, const std::string& sql) {
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
-}
 
 std::string ExamUnit(int id, int type) {
   return "{\"unitId\":" + std::to_string(id) + ",\"unitType\":" + std::to_string(type) +
@@ -77,50 +52,26 @@ function framed(d) {
 }
 )";
 
-class OralPracticeWebkit : public ::testing::Test {
+class OralPracticeWebkit : public zavtest::ServicePageFixture {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new zavtest::TempDir();
-    fake_ = new zavtest::FakeService();
-    runner_ = new ZavRunner();
-    runner_->SetAppDir(dir_->path());
-    dir_->WriteFile("temp/.made", "");
-    runner_->CreateJobPools();
-    ASSERT_TRUE(CopyDirectoryTree(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu")));
-    CreateDirectoryTree(ZAV_PAGE_SHOTS_DIR);
-    ok_ = fake_->Start() && zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
-    if (!ok_) return;
-    fake_->SetStaticRoot(dir_->Join("res"));
-    runner_->SetServerUrl(fake_->BaseUrl());
-    runner_->SetCurUserId(kUserId);
-    ASSERT_TRUE(runner_->GetUserDb()->isOpen());
-    ASSERT_TRUE(runner_->GetSysDb()->isOpen());
-  }
-  static void TearDownTestSuite() {
-    if (ok_) engine::Shutdown();
-    delete runner_;
-    fake_->Stop();
-    delete fake_;
-    delete dir_;
-  }
   void SetUp() override {
-    ASSERT_TRUE(ok_) << "no display: run under scripts/with-display.sh";
-    User("delete from zav_partabccatalog; delete from zav_testcatalog");
+    ServicePageFixture::SetUp();
+    if (ok_) User("delete from zav_partabccatalog; delete from zav_testcatalog");
   }
 
-  static void User(const std::string& sql) { Exec(dir_->Join("7.db"), sql); }
   static void AddPartUnit(int id, int type, const std::string& grade) {
     User(
         "insert into zav_partabccatalog (unitId, unitName, unitType, gradeName, zipFile, isDel) "
         "values (" +
-        std::to_string(id) + ", 'u', " + std::to_string(type) + ", " + Quoted(grade) +
+        std::to_string(id) + ", 'u', " + std::to_string(type) + ", " + zavtest::SqlQuoted(grade) +
         ", '/zip/u.zip', 0)");
   }
   static void AddExam(int id, const std::string& name, const std::string& units) {
     User(
         "insert into zav_testcatalog (testId, testName, picurl, gradeName, unitList, isDel) "
         "values (" +
-        std::to_string(id) + ", " + Quoted(name) + ", '', '高一', " + Quoted(units) + ", 0)");
+        std::to_string(id) + ", " + zavtest::SqlQuoted(name) + ", '', '高一', " +
+        zavtest::SqlQuoted(units) + ", 0)");
   }
   // A part unit's package on the fake resource server.
   static void ServePackage(int type, int id) {
@@ -135,19 +86,9 @@ class OralPracticeWebkit : public ::testing::Test {
   std::vector<std::string> Run(const std::string& shot, const std::string& page,
                                const std::string& script) {
     const std::string html(zavtest::HarnessPage(page, kHelpers + script));
-    RefPtr<ShellClient> client(new ShellClient(dir_->path()));
-    return zavtest::OpenHarnessWindow(*dir_, shot, html, client, 1024, 640, true, nullptr, 60000);
+    return OpenHarness(shot, html);
   }
-
-  static zavtest::TempDir* dir_;
-  static zavtest::FakeService* fake_;
-  static ZavRunner* runner_;
-  static bool ok_;
 };
-zavtest::TempDir* OralPracticeWebkit::dir_ = nullptr;
-zavtest::FakeService* OralPracticeWebkit::fake_ = nullptr;
-ZavRunner* OralPracticeWebkit::runner_ = nullptr;
-bool OralPracticeWebkit::ok_ = false;
 
 // Each part menu shows the grades that hold its units, the first selected with its unit
 // list below (or the list's not-yet state), another grade on a click; without the part's

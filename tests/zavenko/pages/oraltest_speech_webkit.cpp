@@ -19,7 +19,7 @@
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "tests/zavenko/pages/shell_client.h"
+#include "tests/zavenko/pages/speaking_page_fixture.h"
 #include "zavenko/eval/speech_audio.h"
 #include "zavenko/runner/zav_runner.h"
 
@@ -32,13 +32,13 @@ using engine::RefPtr;
 
 // The sentences spoken, one per recording in the order the recordings are taken.
 std::vector<std::vector<int16_t>>* g_answers = nullptr;
-zavtest::FifoMicrophone* g_mic = nullptr;
 
 // The browser side as the program wires it; a recording request first has the speaker start
 // the next answer. The time each recording was asked for is kept, from the first.
 class SpeakingClient : public ShellClient {
  public:
-  using ShellClient::ShellClient;
+  SpeakingClient(const std::string& dir, zavtest::FifoMicrophone* mic)
+      : ShellClient(dir), mic_(mic) {}
   size_t spoken = 0;
   std::vector<std::chrono::steady_clock::time_point> asked;
 
@@ -46,8 +46,11 @@ class SpeakingClient : public ShellClient {
   void Saw(const ProcessMessage& m) override {
     if (m.GetName() != "JsExt.Recording") return;
     asked.push_back(std::chrono::steady_clock::now());
-    if (spoken < g_answers->size()) g_mic->Play((*g_answers)[spoken++]);
+    if (spoken < g_answers->size()) mic_->Play((*g_answers)[spoken++]);
   }
+
+ private:
+  zavtest::FifoMicrophone* mic_;
 };
 
 // Two items of one slot each, timed to the millisecond: the first at 1.5 s, the second at
@@ -63,34 +66,19 @@ const char kUnit[] =
     "<etime>0:0:11.25</etime></mp3Rec></mp3Recs></item>"
     "</items></section></sections></xml>";
 
-class OraltestSpeechWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
+class OraltestSpeechWebkit : public zavtest::SpeakingPageFixture<SpeakingClient> {
  protected:
   static void SetUpTestSuite() {
-    setenv("JACK_NO_START_SERVER", "1", 1);
-    StartSuite([](zavtest::TempDir& dir) {
-      // The first answer is the item's sentence, the second another one; a little quiet
-      // before each, as a learner draws breath.
-      g_answers = new std::vector<std::vector<int16_t>>();
-      for (const char* text :
-           {"Good morning, my name is Li Ming.", "The weather is nice, let us go to the park."}) {
-        const std::string wav = dir.Join("answer.wav");
-        std::vector<int16_t> samples(zavtest::FifoMicrophone::kRate * 3 / 10, 0), spoken;
-        std::string error;
-        if (!zavtest::MakeSpeech(wav, text) || !ReadSpeechSamples(wav, &spoken, &error)) {
-          g_answers->clear();
-          break;
-        }
-        samples.insert(samples.end(), spoken.begin(), spoken.end());
-        g_answers->push_back(samples);
-      }
-      // Before the web process starts, so that it reads the same ALSA configuration.
-      g_mic = new zavtest::FifoMicrophone(dir.path(), 0);
-      dir.WriteFile("temp/.made", "");
+    StartSpeakingSuite([](zavtest::TempDir& dir) {
+      // The first answer is the item's sentence, the second another one.
+      g_answers = new std::vector<std::vector<int16_t>>(2);
+      if (!zavtest::SpeakClip(dir, "Good morning, my name is Li Ming.", &(*g_answers)[0]) ||
+          !zavtest::SpeakClip(dir, "The weather is nice, let us go to the park.", &(*g_answers)[1]))
+        g_answers->clear();
     });
   }
   static void TearDownTestSuite() {
-    PageWindowFixture<SpeakingClient>::TearDownTestSuite();
-    delete g_mic;
+    SpeakingPageFixture<SpeakingClient>::TearDownTestSuite();
     delete g_answers;
   }
   void SetUp() override {
@@ -108,7 +96,7 @@ class OraltestSpeechWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
 // "开始测试" runs the schedule: each slot is recorded when the clock reaches it, the right
 // sentence scores well and another sentence poorly, and the test's score is shown and kept.
 TEST_F(OraltestSpeechWebkit, ScheduleRecordsEachSlotOnTimeAndScoresIt) {
-  RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path());
+  RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path(), mic_);
   const std::vector<std::string> report = OpenHarness(
       "pop_oraltest_level2_run",
       zavtest::HarnessPage("pop_oraltest_level2.tpl?caller=partA&unitId=9701&unitType=4",

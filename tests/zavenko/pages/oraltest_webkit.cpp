@@ -6,25 +6,23 @@
 // with the unit's tree and schedule and opens the answer page only under the download's own
 // origin. Screenshots stay in build/page-shots/.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app.h"
 #include "engine/window.h"
+#include "platform/process_runner.h"
 #include "tests/fake_service/fake_service.h"
 #include "tests/fake_service/fake_store.h"
-#include "platform/process_runner.h"
 #include "tests/support/fifo_microphone.h"
 #include "tests/support/page_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/support/zip_maker.h"
-#include "tests/zavenko/pages/page_window_fixture.h"
+#include "tests/zavenko/pages/service_page_fixture.h"
 #include "tests/zavenko/pages/shell_client.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/file_util.h"
@@ -33,28 +31,7 @@
 namespace zavenko {
 namespace {
 
-using engine::Browser;
-using engine::ProcessMessage;
-using engine::RefPtr;
-
 constexpr uint64_t kSessionKey = 700017;
-
-void Exec(const std::string& file, const std::string& sql) {
-  sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
-}
 
 const char kHostileName[] = "<img src=x onerror=parent.hostile=1></script>'\"名称";
 
@@ -75,53 +52,23 @@ const char kUnitList[] =
     "<item><itemId>1</itemId><itemName>" "&lt;/script&gt;&lt;b&gt;x" "</itemName>"
     "<itemScore>2.5</itemScore></item></items></section></sections></xml>";
 
-class OraltestWebkit : public ::testing::Test {
+class OraltestWebkit : public zavtest::ServicePageFixture {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new zavtest::TempDir();
-    fake_ = new zavtest::FakeService();
-    store_ = new zavtest::FakeStore();
-    store_->Attach(*fake_);
-    zavtest::FakeAccount account;
-    account.userName = "t";
-    account.password = "p";
-    account.userId = 7;
-    account.sessionKey = kSessionKey;
-    fake_->AddAccount(account);
-    runner_ = new ZavRunner();
-    runner_->SetAppDir(dir_->path());
-    dir_->WriteFile("temp/.made", "");
-    runner_->CreateJobPools();
-    ASSERT_TRUE(CopyDirectoryTree(ZAV_WEBAPPS_DIR, dir_->Join("rorivivozu")));
-    CreateDirectoryTree(ZAV_PAGE_SHOTS_DIR);
     // A sound device of the test's own for the videos' sound (the display has none), in
     // place before the web process starts.
-    zavtest::UseAlsaConfig(dir_->Join("asound.conf"), "pcm.!default { type null }\n");
-    ok_ = fake_->Start() && zavtest::StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
+    StartSuite(
+        [] { zavtest::UseAlsaConfig(dir_->Join("asound.conf"), "pcm.!default { type null }\n"); });
     if (!ok_) return;
-    fake_->SetStaticRoot(dir_->Join("res"));
-    runner_->SetServerUrl(fake_->BaseUrl());
-    runner_->SetCurUserId(7);
-    runner_->SetSessionKey(kSessionKey);
-    ASSERT_TRUE(runner_->GetUserDb()->isOpen());
-    ASSERT_TRUE(runner_->GetSysDb()->isOpen());
+    AnswerFromStore();
+    SignIn(kSessionKey);
   }
-  static void TearDownTestSuite() {
-    if (ok_) engine::Shutdown();
-    delete runner_;
-    fake_->Stop();
-    delete store_;
-    delete fake_;
-    delete dir_;
-  }
-  void SetUp() override { ASSERT_TRUE(ok_) << "no display: run under scripts/with-display.sh"; }
 
-  static void User(const std::string& sql) { Exec(dir_->Join("7.db"), sql); }
   static void Unit(int id, int type, const std::string& name, int open = 1) {
     User(
         "insert into zav_partabccatalog (unitId, unitName, unitType, picurl, content, gradeName, "
         "zipFile, isDel, isFilter) values (" +
-        std::to_string(id) + ", " + Quoted(name) + ", " + std::to_string(type) +
+        std::to_string(id) + ", " + zavtest::SqlQuoted(name) + ", " + std::to_string(type) +
         ", '', '演示区', '高一', '/zip/" + std::to_string(type) + "/" + std::to_string(id) +
         ".zip', 0, " + std::to_string(open) + ")");
   }
@@ -165,22 +112,9 @@ function texts(d, selector) {
 }
 setTimeout(function() { done(['stopped', win().location.href]); }, 40000);
 )" + script));
-    RefPtr<ShellClient> client(new ShellClient(dir_->path()));
-    return zavtest::OpenHarnessWindow(*dir_, shot, html, client, width, height, true, nullptr,
-                                      60000);
+    return OpenHarness(shot, html, width, height);
   }
-
-  static zavtest::TempDir* dir_;
-  static zavtest::FakeService* fake_;
-  static zavtest::FakeStore* store_;
-  static ZavRunner* runner_;
-  static bool ok_;
 };
-zavtest::TempDir* OraltestWebkit::dir_ = nullptr;
-zavtest::FakeService* OraltestWebkit::fake_ = nullptr;
-zavtest::FakeStore* OraltestWebkit::store_ = nullptr;
-ZavRunner* OraltestWebkit::runner_ = nullptr;
-bool OraltestWebkit::ok_ = false;
 
 // Each list brings the catalogue down from the service as it opens and shows its own units:
 // names as text in full in their tooltips, the unit that is here ready to start, the others

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <memory>
 #include <string>
 
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/db/database.h"
 #include "zavenko/runner/zav_runner.h"
@@ -55,26 +55,10 @@ class PageFixture : public ::testing::Test {
   zavenko::ZavRunner runner_;
 
  private:
-  void Exec(const std::string& file, const std::string& sql) {
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(dir_.Join(file).c_str(), &raw), SQLITE_OK);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    char* error = nullptr;
-    int rc = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
-    std::string message = error ? error : "";
-    sqlite3_free(error);
-    ASSERT_EQ(rc, SQLITE_OK) << message << "\n" << sql;
-  }
+  void Exec(const std::string& file, const std::string& sql) { ExecSql(dir_.Join(file), sql); }
 };
 
 // "'" + text + "'" with quotes doubled, for the fixtures' own statements.
-inline std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
+inline std::string Quoted(const std::string& text) { return SqlQuoted(text); }
 
 }  // namespace zavtest

@@ -5,17 +5,22 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app.h"
 #include "engine/window.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/fifo_microphone.h"
 #include "tests/support/page_engine.h"
+#include "tests/support/raw_sqlite.h"
 #include "tests/support/temp_dir.h"
 #include "zavenko/db/sql.h"
 #include "zavenko/runner/zav_runner.h"
@@ -41,6 +46,15 @@ function when(test, then) {
 )" + script +
          "\n</script></body></html>";
 }
+
+// Script for a harness whose report waits for the page to be drawn: report(list) sends it at
+// once, done(list) once the page and its frames have drawn what they show, for the screenshot.
+inline constexpr char kReportWhenDrawn[] = R"(
+function report(values) { app.sendMessage('Test.Done', values.map(String)); }
+function done(values) {
+  requestAnimationFrame(function() { requestAnimationFrame(function() { report(values); }); });
+}
+)";
 
 // Holds a parameter out of template deduction, so that nullptr may stand for it.
 template <class T>
@@ -105,6 +119,15 @@ class PageWindowFixture : public ::testing::Test {
     if (prepare) prepare(*dir_);
     ok_ = StartPageEngine(ZAV_TEST_WEBEXT_DIR, dir_->path());
   }
+  // StartSuite with the sound going to a device of the test's own that plays nothing, so
+  // that a sound ends under the display (NOALSA set: the machine's own device).
+  static void StartSilentSuite() {
+    StartSuite([](TempDir& dir) {
+      if (getenv("NOALSA") == nullptr)
+        UseAlsaConfig(dir.Join("asound.conf"),
+                      "pcm.!default { type plug slave.pcm { type null } }\n");
+    });
+  }
   static void SetUpTestSuite() { StartSuite(); }
   static void TearDownTestSuite() {
     if (ok_) zavenko::engine::Shutdown();
@@ -126,6 +149,27 @@ class PageWindowFixture : public ::testing::Test {
     runner_.SetAppDir(dir_->path());
     runner_.SetServerUrl("http://127.0.0.1:1/");
     runner_.SetCurUserId(user_id);
+  }
+
+  // Runs `sql` on the user's database (7.db).
+  void Exec(const std::string& sql) { ExecSql(dir_->Join("7.db"), sql); }
+  // Every row of `sql` on the user's database, each row's values joined by "|" (NULL as "")
+  // and ended by ";"; "<bad query>" when SQLite refuses it.
+  std::string Query(const std::string& sql) {
+    RawSqlite raw(dir_->Join("7.db"));
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(raw.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+      return "<bad query>";
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(statement, sqlite3_finalize);
+    std::string out;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const unsigned char* text = sqlite3_column_text(statement, i);
+        out += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
+      }
+      out += ";";
+    }
+    return out;
   }
 
   // OpenHarnessWindow in the suite's folder.

@@ -17,9 +17,7 @@
 #include "tests/support/raw_sqlite.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
 #include "tests/zavenko/pages/result_fixture.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
+#include "tests/zavenko/pages/router_client.h"
 #include "zavenko/runner/zav_password_store.h"
 #include "zavenko/runner/zav_runner.h"
 
@@ -43,25 +41,25 @@ const char kMenu[] =
 // the real handler does, a held hand-over token, else a sign-on token, wins over the typed
 // name and password and is forgotten, used or refused; a token starting "bad" is refused.
 // "Test.HandOver" hands `hand_over` to the runner, as a second start of the program does.
-class PagesClient : public engine::ClientHandler {
+class PagesClient : public RouterClient {
  public:
   PagesClient(const std::string& app_dir, ZavRunner* runner)
-      : router(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        manager_(new engine::ResourceManager()),
-        runner_(runner) {
-    CreateQueryMessageHandlers(&handlers_, [this](RefPtr<Browser>, engine::ShowState state) {
-      window_states.push_back(static_cast<int>(state));
-    });
-    for (auto& h : handlers_) router->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~PagesClient() override {
-    for (auto& h : handlers_) router->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router->OnProcessMessageReceived(browser, m)) return true;
+      : RouterClient(app_dir,
+                     [this](RefPtr<Browser>, engine::ShowState state) {
+                       window_states.push_back(static_cast<int>(state));
+                     }),
+        runner_(runner) {}
+
+  std::vector<ListValue> logins;
+  std::vector<std::string> tokens;  // the token each sign-in used ("" for a typed one)
+  std::vector<int> window_states;
+  std::string remembered;
+  std::string hand_over;
+  int menu_requests = 0;  // the shell asks once it shows
+
+ private:
+  void OnMessage(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
     const std::string name = m->GetName();
-    if (name == "Test.Done") done = m;
     if (name.rfind("JsExt.NetLoginTeacher#", 0) == 0) {
       logins.push_back(m->args());
       const std::string arg_token = runner_->GetArgToken();
@@ -79,43 +77,19 @@ class PagesClient : public engine::ClientHandler {
       reply.SetBool(0, ok);
       reply.SetString(1, ok ? "" : token.empty() ? "用户名或密码错误" : "登录凭证已失效");
       if (ok) runner_->SetCurUserId(7);
-      Send(browser, name, reply);
+      Reply(browser, name, reply);
     } else if (name.rfind("Test.HandOver#", 0) == 0) {
       runner_->SetArgToken(hand_over);
-      Send(browser, name, ListValue());
+      Reply(browser, name, ListValue());
     } else if (name.rfind("JsExt.GetMenu#", 0) == 0) {
       ++menu_requests;
       ListValue reply;
       reply.SetBool(0, true);
       reply.SetString(1, kMenu);
-      Send(browser, name, reply);
+      Reply(browser, name, reply);
     }
-    return true;
   }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
 
-  RefPtr<MessageRouterBrowserSide> router;
-  RefPtr<ProcessMessage> done;
-  std::vector<ListValue> logins;
-  std::vector<std::string> tokens;  // the token each sign-in used ("" for a typed one)
-  std::vector<int> window_states;
-  std::string remembered;
-  std::string hand_over;
-  int menu_requests = 0;  // the shell asks once it shows
-
- private:
-  static void Send(RefPtr<Browser> browser, const std::string& name, const ListValue& args) {
-    RefPtr<ProcessMessage> reply = ProcessMessage::Create(name);
-    *reply->GetArgumentList() = args;
-    browser->SendProcessMessage(reply);
-  }
-  QueryHandlerSet handlers_;
-  RefPtr<engine::ResourceManager> manager_;
   ZavRunner* runner_;
 };
 

@@ -15,9 +15,7 @@
 #include "engine/window.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
+#include "tests/zavenko/pages/router_client.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
@@ -39,39 +37,29 @@ const char kMenu[] =
 // a "Release" comes (the oldest first), "NetLoginTeacher" fails as a silent network does,
 // "GetMenu" gives kMenu (held like "Hold" when `hold_menu`), "Never" is never answered, every
 // other one fails at once.
-class ShellClient : public engine::ClientHandler {
+class ShellClient : public RouterClient {
  public:
-  explicit ShellClient(const std::string& app_dir)
-      : router(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        manager_(new engine::ResourceManager()) {
-    CreateQueryMessageHandlers(&handlers_);
-    for (auto& h : handlers_) router->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~ShellClient() override {
-    for (auto& h : handlers_) router->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router->OnProcessMessageReceived(browser, m)) return true;
+  explicit ShellClient(const std::string& app_dir) : RouterClient(app_dir) {}
+
+  bool hold_menu = false;
+
+ private:
+  void OnMessage(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
     const std::string name = m->GetName();
-    if (name == "Test.Done") {
-      done = m;
-      return true;
-    }
     auto is = [&](const char* request) { return name.rfind(request, 0) == 0; };
     ListValue reply;
     if (is("JsExt.Hold#") || (hold_menu && is("JsExt.GetMenu#"))) {
       held_.push_back(name);
-      return true;
+      return;
     }
-    if (is("JsExt.Never#")) return true;
+    if (is("JsExt.Never#")) return;
     if (is("JsExt.Release#") && !held_.empty()) {
       ListValue held;
       if (held_.front().rfind("JsExt.GetMenu#", 0) == 0) {
         held.SetBool(0, true);
         held.SetString(1, kMenu);
       }
-      Send(browser, held_.front(), held);
+      Reply(browser, held_.front(), held);
       held_.pop_front();
     }
     if (is("JsExt.GetMenu#")) {
@@ -83,28 +71,9 @@ class ShellClient : public engine::ClientHandler {
     } else {
       reply.SetBool(0, false);
     }
-    if (is("JsExt.")) Send(browser, name, reply);
-    return true;
+    if (is("JsExt.")) Reply(browser, name, reply);
   }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
 
-  RefPtr<MessageRouterBrowserSide> router;
-  RefPtr<ProcessMessage> done;
-  bool hold_menu = false;
-
- private:
-  static void Send(RefPtr<Browser> browser, const std::string& name, const ListValue& args) {
-    RefPtr<ProcessMessage> reply = ProcessMessage::Create(name);
-    *reply->GetArgumentList() = args;
-    browser->SendProcessMessage(reply);
-  }
-  QueryHandlerSet handlers_;
-  RefPtr<engine::ResourceManager> manager_;
   std::deque<std::string> held_;
 };
 

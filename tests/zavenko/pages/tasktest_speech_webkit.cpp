@@ -18,7 +18,7 @@
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "tests/zavenko/pages/shell_client.h"
+#include "tests/zavenko/pages/speaking_page_fixture.h"
 #include "zavenko/eval/speech_audio.h"
 #include "zavenko/runner/zav_runner.h"
 
@@ -31,20 +31,23 @@ using engine::RefPtr;
 
 // The sentences spoken, one per recording in the order the recordings are taken.
 std::vector<std::vector<int16_t>>* g_answers = nullptr;
-zavtest::FifoMicrophone* g_mic = nullptr;
 
 // The browser side as the program wires it; a recording request first has the speaker start
 // the next answer.
 class SpeakingClient : public ShellClient {
  public:
-  using ShellClient::ShellClient;
+  SpeakingClient(const std::string& dir, zavtest::FifoMicrophone* mic)
+      : ShellClient(dir), mic_(mic) {}
   size_t spoken = 0;
 
  protected:
   void Saw(const ProcessMessage& m) override {
     if (m.GetName() == "JsExt.Recording" && spoken < g_answers->size())
-      g_mic->Play((*g_answers)[spoken++]);
+      mic_->Play((*g_answers)[spoken++]);
   }
+
+ private:
+  zavtest::FifoMicrophone* mic_;
 };
 
 // Two items of one recording each, four seconds long.
@@ -59,34 +62,19 @@ const char kTest[] =
     "<etime>0:0:10</etime><evalType>read</evalType></mp3Rec></mp3Recs></item>"
     "</items></section></sections></xml>";
 
-class TasktestSpeechWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
+class TasktestSpeechWebkit : public zavtest::SpeakingPageFixture<SpeakingClient> {
  protected:
   static void SetUpTestSuite() {
-    setenv("JACK_NO_START_SERVER", "1", 1);
-    StartSuite([](zavtest::TempDir& dir) {
-      // The first answer is the item's sentence, the second another one; a little quiet
-      // before each, as a learner draws breath.
-      g_answers = new std::vector<std::vector<int16_t>>();
-      for (const char* text :
-           {"Good morning, my name is Li Ming.", "The weather is nice, let us go to the park."}) {
-        const std::string wav = dir.Join("answer.wav");
-        std::vector<int16_t> samples(zavtest::FifoMicrophone::kRate * 3 / 10, 0), spoken;
-        std::string error;
-        if (!zavtest::MakeSpeech(wav, text) || !ReadSpeechSamples(wav, &spoken, &error)) {
-          g_answers->clear();
-          break;
-        }
-        samples.insert(samples.end(), spoken.begin(), spoken.end());
-        g_answers->push_back(samples);
-      }
-      // Before the web process starts, so that it reads the same ALSA configuration.
-      g_mic = new zavtest::FifoMicrophone(dir.path(), 0);
-      dir.WriteFile("temp/.made", "");
+    StartSpeakingSuite([](zavtest::TempDir& dir) {
+      // The first answer is the item's sentence, the second another one.
+      g_answers = new std::vector<std::vector<int16_t>>(2);
+      if (!zavtest::SpeakClip(dir, "Good morning, my name is Li Ming.", &(*g_answers)[0]) ||
+          !zavtest::SpeakClip(dir, "The weather is nice, let us go to the park.", &(*g_answers)[1]))
+        g_answers->clear();
     });
   }
   static void TearDownTestSuite() {
-    PageWindowFixture<SpeakingClient>::TearDownTestSuite();
-    delete g_mic;
+    SpeakingPageFixture<SpeakingClient>::TearDownTestSuite();
     delete g_answers;
   }
   void SetUp() override {
@@ -95,28 +83,12 @@ class TasktestSpeechWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
     runner_.CreateJobPools();
     dir_->WriteFile("unit_zip_dl/11/21/list.xml", kTest);
   }
-  std::string Query(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    sqlite3_stmt* statement = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(raw.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-      return "<bad query>";
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const unsigned char* t = sqlite3_column_text(statement, i);
-        out += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
-      }
-      out += ";";
-    }
-    sqlite3_finalize(statement);
-    return out;
-  }
 };
 
 // The right sentence scores well, another sentence poorly; the test's result is the mean
 // of the two (both items carry ten points), kept under action type 0.
 TEST_F(TasktestSpeechWebkit, SpokenAnswersAreRecordedScoredAndKept) {
-  RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path());
+  RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path(), mic_);
   const std::vector<std::string> report = OpenHarness(
       "pop_tasktest_level2_spoken",
       zavtest::HarnessPage("pop_tasktest_level2.tpl?caller=homework&unitId=21&unitType=11&objId=0",

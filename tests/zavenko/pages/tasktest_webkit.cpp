@@ -6,8 +6,6 @@
 // checks it through its DOM and reports; the screenshot stays in
 // build/page-shots/<shot>.png.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -25,9 +23,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
+#include "tests/zavenko/pages/training_stand_in_client.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/util/downloaded_pages.h"
 #include "zavenko/util/unzip.h"
@@ -35,109 +31,32 @@
 namespace zavenko {
 namespace {
 
-using engine::Browser;
 using engine::ListValue;
-using engine::ProcessMessage;
 using engine::RefPtr;
 
-bool Starts(const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; }
-
-// The shell's wiring of the router and the dispatcher, and stand-ins for the recorder (a take
-// is ready at once), the save (writes temp/<name>.wav), the scorer (by the reference text,
-// from `scores`) and the upload (succeeds).
-class TestClient : public engine::ClientHandler {
+// The test's stand-ins: each take's length is kept and the take named raw-<n>, a reference
+// text is scored from `scores`.
+class TestClient : public TrainingStandInClient {
  public:
-  explicit TestClient(const std::string& app_dir)
-      : router(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        app_dir_(app_dir),
-        manager_(new engine::ResourceManager()) {
-    CreateQueryMessageHandlers(&handlers_, [](RefPtr<Browser>, engine::ShowState) {});
-    for (auto& h : handlers_) router->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~TestClient() override {
-    for (auto& h : handlers_) router->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router->OnProcessMessageReceived(browser, m)) return true;
-    const std::string name = m->GetName();
-    const ListValue& args = m->args();
-    ListValue reply;
-    if (name == "Test.Done") {
-      done = m;
-      return true;
-    } else if (name == "JsExt.Recording") {
-      const std::string key = args.GetString(1);
-      seconds.push_back(std::to_string(static_cast<int>(args.GetDouble(0))));
-      reply.SetString(0, "ZAV_OK");
-      reply.SetString(1, key);
-      reply.SetInt(2, 0);
-      reply.SetInt(3, 0);
-      reply.SetString(4, "raw-" + std::to_string(seconds.size()));
-      reply.SetString(5, "");
-      reply.SetInt(6, 16000);
-      return Send(browser, key, reply);
-    } else if (Starts(name, "JsExt.RecordSave#")) {
-      const std::string wav = args.GetString(2);
-      saved.push_back(wav);
-      std::filesystem::create_directories(app_dir_ + "/temp");
-      zavtest::MakeWav(app_dir_ + "/temp/" + wav + ".wav", 16000, 4000);
-      reply.SetString(0, "ZAV_OK");
-      reply.SetString(1, wav);
-      reply.SetInt(2, 250);
-      return Send(browser, name, reply);
-    } else if (Starts(name, "JsExt.SpeechEval#")) {
-      rapidjson::Document request;
-      request.Parse(args.GetString(0).c_str());
-      const std::string text =
-          request.IsObject() && request.HasMember("refText") && request["refText"].IsString()
-              ? request["refText"].GetString()
-              : "";
-      ref_texts.push_back(text);
-      reply.SetString(0, scores.count(text) ? scores[text] : "50.0");
-      reply.SetString(1, "{}");
-      reply.SetString(2, "");
-      return Send(browser, name, reply);
-    } else if (Starts(name, "JsExt.SyncResultList#")) {
-      ++uploads;
-      reply.SetBool(0, true);
-      return Send(browser, name, reply);
-    }
-    return true;
-  }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
+  using TrainingStandInClient::TrainingStandInClient;
 
-  RefPtr<MessageRouterBrowserSide> router;
-  RefPtr<ProcessMessage> done;
   std::map<std::string, std::string> scores = {{"Good morning, everyone.", "90.0"},
                                                {"How are you today?", "70.0"}};
-  std::vector<std::string> seconds, saved, ref_texts;
-  int uploads = 0;
+  std::vector<std::string> seconds;  // each take's length, whole seconds
 
  private:
-  static bool Send(RefPtr<Browser> browser, const std::string& name, const ListValue& args) {
-    RefPtr<ProcessMessage> reply = ProcessMessage::Create(name);
-    *reply->GetArgumentList() = args;
-    browser->SendProcessMessage(reply);
-    return true;
+  std::string Take(const ListValue& args) override {
+    seconds.push_back(std::to_string(static_cast<int>(args.GetDouble(0))));
+    return "raw-" + std::to_string(seconds.size());
   }
-  QueryHandlerSet handlers_;
-  std::string app_dir_;
-  RefPtr<engine::ResourceManager> manager_;
+  Scoring Score(const std::string& reference) override {
+    return {scores.count(reference) ? scores[reference] : "50.0", "{}"};
+  }
 };
 
 std::string Harness(const std::string& page, const std::string& checks) {
-  return zavtest::HarnessPage(page, R"(
-function report(values) { app.sendMessage('Test.Done', values.map(String)); }
+  return zavtest::HarnessPage(page, std::string(zavtest::kReportWhenDrawn) + R"(
 setTimeout(function() { report(['stopped', win().location.href]); }, 20000);
-function done(values) {
-  requestAnimationFrame(function() { requestAnimationFrame(function() { report(values); }); });
-}
 function settled(w) { return !!w && w.document.documentElement.dataset.ready === '1'; }
 function q(w, sel) { return w.document.querySelector(sel); }
 function all(w, sel) { return w.document.querySelectorAll(sel); }
@@ -157,14 +76,7 @@ const char kTestPage[] =
 
 class TasktestWebkit : public zavtest::PageWindowFixture<TestClient> {
  protected:
-  static void SetUpTestSuite() {
-    // Sound goes to a device of the test's own that plays nothing.
-    StartSuite([](zavtest::TempDir& dir) {
-      if (getenv("NOALSA") == nullptr)
-        zavtest::UseAlsaConfig(dir.Join("asound.conf"),
-                               "pcm.!default { type plug slave.pcm { type null } }\n");
-    });
-  }
+  static void SetUpTestSuite() { StartSilentSuite(); }
   void SetUp() override {
     std::filesystem::remove_all(dir_->Join("temp"));
     std::filesystem::remove_all(dir_->Join("unit_zip_dl"));
@@ -184,28 +96,6 @@ class TasktestWebkit : public zavtest::PageWindowFixture<TestClient> {
                     "<!DOCTYPE html><html><head><meta "
                     "charset=\"utf-8\"></head><body><p>听到提示音后开始录音</p>"
                     "</body></html>");
-  }
-  void Exec(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(raw.get(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "") << " in " << sql;
-  }
-  std::string Query(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    sqlite3_stmt* statement = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(raw.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-      return "<bad query>";
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const unsigned char* t = sqlite3_column_text(statement, i);
-        out += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
-      }
-      out += ";";
-    }
-    sqlite3_finalize(statement);
-    return out;
   }
   std::vector<std::string> Run(const std::string& shot, const std::string& page,
                                const std::string& checks) {
@@ -348,7 +238,7 @@ when(function() { return settled(win()); }, function() {
                 "true", "成绩已提交", "83.3", "vidavo-unit", "false", "true", "true"}));
   // Each take lasted its span in the schedule and was scored against its item's text.
   EXPECT_EQ(client_->seconds, (std::vector<std::string>{"8", "6", "6"}));
-  EXPECT_EQ(client_->ref_texts,
+  EXPECT_EQ(client_->references,
             (std::vector<std::string>{"Good morning, everyone.", "How are you today?",
                                       "How are you today?"}));
   EXPECT_EQ(client_->saved,

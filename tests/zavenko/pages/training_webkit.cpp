@@ -6,8 +6,6 @@
 // own roads run whole. Each test opens a small harness page that frames the real page, works
 // it through its DOM and reports back; the screenshot stays in build/page-shots/<shot>.png.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <deque>
@@ -23,21 +21,15 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_maker.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "zavenko/bridge/zav_message_router.h"
-#include "zavenko/bridge/zav_query_message.h"
-#include "zavenko/bridge/zav_resource_manager.h"
+#include "tests/zavenko/pages/training_stand_in_client.h"
 #include "zavenko/eval/form_file.h"
 #include "zavenko/runner/zav_runner.h"
 
 namespace zavenko {
 namespace {
 
-using engine::Browser;
 using engine::ListValue;
-using engine::ProcessMessage;
 using engine::RefPtr;
-
-bool Starts(const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; }
 
 // A scoring the stand-in gives: the overall score and one score per reference word.
 struct Scored {
@@ -45,113 +37,43 @@ struct Scored {
   std::vector<int> words;
 };
 
-// The shell's wiring of the router and the dispatcher, and stand-ins for the recorder, the
-// scorer (each reference text answers the next of its scorings) and the upload.
-class TrainingClient : public engine::ClientHandler {
+// The training's stand-ins: each take's asked length is kept, and each reference text answers
+// the next of its scorings, word by word.
+class TrainingClient : public TrainingStandInClient {
  public:
-  explicit TrainingClient(const std::string& app_dir)
-      : router(MessageRouterBrowserSide::Create(MessageRouterConfig())),
-        app_dir_(app_dir),
-        manager_(new engine::ResourceManager()) {
-    CreateQueryMessageHandlers(&handlers_, [](RefPtr<Browser>, engine::ShowState) {});
-    for (auto& h : handlers_) router->AddHandler(h.get(), false);
-    SetupResourceManager(manager_, app_dir);
-  }
-  ~TrainingClient() override {
-    for (auto& h : handlers_) router->RemoveHandler(h.get());
-  }
-  bool OnProcessMessageReceived(RefPtr<Browser> browser, RefPtr<ProcessMessage> m) override {
-    if (router->OnProcessMessageReceived(browser, m)) return true;
-    const std::string name = m->GetName();
-    const ListValue& args = m->args();
-    ListValue reply;
-    if (name == "Test.Done") {
-      done = m;
-      return true;
-    } else if (name == "JsExt.Recording") {
-      const std::string key = args.GetString(1);
-      seconds.push_back(args.GetInt(0));
-      reply.SetString(0, "ZAV_OK");
-      reply.SetString(1, key);
-      reply.SetInt(2, 0);
-      reply.SetInt(3, 0);
-      reply.SetString(4, "raw");
-      reply.SetString(5, "");
-      reply.SetInt(6, 16000);
-      return Send(browser, key, reply);
-    } else if (Starts(name, "JsExt.RecordSave#")) {
-      const std::string wav = args.GetString(2);
-      saved.push_back(wav);
-      std::filesystem::create_directories(app_dir_ + "/temp");
-      zavtest::MakeWav(app_dir_ + "/temp/" + wav + ".wav", 16000, 4000);
-      reply.SetString(0, "ZAV_OK");
-      reply.SetString(1, wav);
-      reply.SetInt(2, 250);
-      return Send(browser, name, reply);
-    } else if (Starts(name, "JsExt.SpeechEval#")) {
-      rapidjson::Document request;
-      request.Parse(args.GetString(0).c_str());
-      const std::string text = request["refText"].GetString();
-      references.push_back(text);
-      Scored s{"50.0", {}};
-      if (!scores[text].empty()) {
-        s = scores[text].front();
-        scores[text].pop_front();
-      }
-      std::string words;
-      for (int w : s.words)
-        words += std::string(words.empty() ? "" : ",") +
-                 "{\"word\":\"w\",\"score\":" + std::to_string(w) +
-                 ",\"read\":" + (w >= 52 ? "true" : "false") + "}";
-      reply.SetString(0, s.overall);
-      reply.SetString(1, "{\"overall\":" + s.overall + ",\"words\":[" + words + "]}");
-      reply.SetString(2, "");
-      return Send(browser, name, reply);
-    } else if (Starts(name, "JsExt.SyncResultList#")) {
-      ++uploads;
-      reply.SetBool(0, true);
-      return Send(browser, name, reply);
-    }
-    return true;
-  }
-  bool OnBeforeBrowse(RefPtr<Browser> browser, RefPtr<engine::Frame> frame,
-                      const std::string&) override {
-    router->OnBeforeBrowse(browser, frame);
-    return false;
-  }
-  RefPtr<engine::ResourceManager> GetResourceManager() override { return manager_; }
+  using TrainingStandInClient::TrainingStandInClient;
 
-  RefPtr<MessageRouterBrowserSide> router;
-  RefPtr<ProcessMessage> done;
   std::map<std::string, std::deque<Scored>> scores = {
       {"HELLO WORLD", {{"92.0", {95, 89}}}},
       {"GOOD MORNING", {{"90.0", {93, 87}}}},
       // Another sentence read the first time, the clause itself on level 2.
       {"HOW ARE YOU", {{"31.0", {20, 45, 30}}, {"88.0", {90, 86, 88}}}},
   };
-  std::vector<std::string> saved, references;
-  std::vector<int> seconds;
-  int uploads = 0;
+  std::vector<int> seconds;  // each take's length asked for
 
  private:
-  static bool Send(RefPtr<Browser> browser, const std::string& name, const ListValue& args) {
-    RefPtr<ProcessMessage> reply = ProcessMessage::Create(name);
-    *reply->GetArgumentList() = args;
-    browser->SendProcessMessage(reply);
-    return true;
+  std::string Take(const ListValue& args) override {
+    seconds.push_back(args.GetInt(0));
+    return "raw";
   }
-  QueryHandlerSet handlers_;
-  std::string app_dir_;
-  RefPtr<engine::ResourceManager> manager_;
+  Scoring Score(const std::string& reference) override {
+    Scored s{"50.0", {}};
+    if (!scores[reference].empty()) {
+      s = scores[reference].front();
+      scores[reference].pop_front();
+    }
+    std::string words;
+    for (int w : s.words)
+      words += std::string(words.empty() ? "" : ",") +
+               "{\"word\":\"w\",\"score\":" + std::to_string(w) +
+               ",\"read\":" + (w >= 52 ? "true" : "false") + "}";
+    return {s.overall, "{\"overall\":" + s.overall + ",\"words\":[" + words + "]}"};
+  }
 };
 
 std::string Harness(const std::string& page, const std::string& checks) {
-  return zavtest::HarnessPage(page, R"(
-function report(values) { app.sendMessage('Test.Done', values.map(String)); }
+  return zavtest::HarnessPage(page, std::string(zavtest::kReportWhenDrawn) + R"(
 setTimeout(function() { report(['stopped']); }, 20000);
-function done(values) {
-  requestAnimationFrame(function() { requestAnimationFrame(function() { report(values); }); });
-}
 function settled(w) { return !!w && w.document.documentElement.dataset.ready === '1'; }
 function q(w, sel) { return w.document.querySelector(sel); }
 function all(w, sel) { return [].slice.call(w.document.querySelectorAll(sel)); }
@@ -198,13 +120,7 @@ const char kWordList[] =
 
 class TrainingWebkit : public zavtest::PageWindowFixture<TrainingClient> {
  protected:
-  static void SetUpTestSuite() {
-    StartSuite([](zavtest::TempDir& dir) {
-      if (getenv("NOALSA") == nullptr)
-        zavtest::UseAlsaConfig(dir.Join("asound.conf"),
-                               "pcm.!default { type plug slave.pcm { type null } }\n");
-    });
-  }
+  static void SetUpTestSuite() { StartSilentSuite(); }
   void SetUp() override {
     std::filesystem::remove_all(dir_->Join("temp"));
     ResetFolder(7);
@@ -219,28 +135,6 @@ class TrainingWebkit : public zavtest::PageWindowFixture<TrainingClient> {
     dir_->WriteFile("unit_zip_dl/0/11/list.xml", kWordList);
     for (const char* f : {"1.wav", "2.wav", "3.wav"})
       zavtest::MakeWav(dir_->Join(std::string("unit_zip_dl/0/11/") + f), 16000, 4000);
-  }
-  void Exec(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    char* error = nullptr;
-    ASSERT_EQ(sqlite3_exec(raw.get(), sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "") << " in " << sql;
-  }
-  std::string Query(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    sqlite3_stmt* statement = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(raw.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-      return "<bad query>";
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const unsigned char* text = sqlite3_column_text(statement, i);
-        out += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "");
-      }
-      out += ";";
-    }
-    sqlite3_finalize(statement);
-    return out;
   }
   std::vector<std::string> Run(const std::string& shot, const std::string& page,
                                const std::string& checks) {

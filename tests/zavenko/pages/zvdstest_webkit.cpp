@@ -20,7 +20,7 @@
 #include "tests/support/speech_maker.h"
 #include "tests/support/temp_dir.h"
 #include "tests/zavenko/pages/page_window_fixture.h"
-#include "tests/zavenko/pages/shell_client.h"
+#include "tests/zavenko/pages/speaking_page_fixture.h"
 #include "zavenko/bridge/zav_login_info.h"
 #include "zavenko/eval/speech_audio.h"
 #include "zavenko/runner/zav_runner.h"
@@ -31,54 +31,25 @@ namespace {
 
 using engine::ProcessMessage;
 using engine::RefPtr;
+using zavtest::SayingClient;
+using zavtest::SpeakClip;
 
 constexpr uint64_t kSessionKey = 700007;
 
-zavtest::FifoMicrophone* g_mic = nullptr;
 zavtest::FakeService* g_fake = nullptr;
 zavtest::FakeStore* g_store = nullptr;
 // The demo's two sentences, spoken once for the suite.
 std::vector<int16_t>* g_first = nullptr;
 std::vector<int16_t>* g_second = nullptr;
 
-// The browser side as the program wires it; each recording request first has the speaker
-// say the next of `says`.
-class SpeakingClient : public ShellClient {
- public:
-  SpeakingClient(const std::string& dir, std::vector<std::vector<int16_t>> says)
-      : ShellClient(dir), says_(std::move(says)) {}
-  size_t recordings = 0;
-
- protected:
-  void Saw(const ProcessMessage& m) override {
-    if (m.GetName() != "JsExt.Recording") return;
-    if (recordings < says_.size() && !says_[recordings].empty()) g_mic->Play(says_[recordings]);
-    ++recordings;
-  }
-
- private:
-  std::vector<std::vector<int16_t>> says_;
-};
-
 // The demo's contest: stage 9802 of activity 9801, its group 9805 and test resource 9812.
 const char kDemoPage[] =
     "pop_zvdstest_level2.tpl?caller=zvds&stageId=9802&activityId=9801&resGroupId=9805&"
     "resId=9812&fileId=9812&uploadAudio=1&showScore=1";
 
-bool Speak(const zavtest::TempDir& dir, const char* text, std::vector<int16_t>* out) {
-  const std::string wav = dir.Join("spoken.wav");
-  std::vector<int16_t> spoken;
-  std::string error;
-  if (!zavtest::MakeSpeech(wav, text) || !ReadSpeechSamples(wav, &spoken, &error)) return false;
-  out->assign(zavtest::FifoMicrophone::kRate * 3 / 10, 0);
-  out->insert(out->end(), spoken.begin(), spoken.end());
-  return true;
-}
-
-class ZvdstestWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
+class ZvdstestWebkit : public zavtest::SpeakingPageFixture<SayingClient> {
  protected:
   static void SetUpTestSuite() {
-    setenv("JACK_NO_START_SERVER", "1", 1);
     g_fake = new zavtest::FakeService();
     g_store = new zavtest::FakeStore();
     g_store->Attach(*g_fake);
@@ -89,23 +60,19 @@ class ZvdstestWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
     account.sessionKey = kSessionKey;
     g_fake->AddAccount(account);
     fake_ok_ = g_fake->Start();
-    StartSuite([](zavtest::TempDir& dir) {
+    StartSpeakingSuite([](zavtest::TempDir& dir) {
       g_first = new std::vector<int16_t>();
       g_second = new std::vector<int16_t>();
-      if (!Speak(dir, "Hello, my name is Amy.", g_first) ||
-          !Speak(dir, "Goodbye, see you tomorrow.", g_second))
+      if (!SpeakClip(dir, "Hello, my name is Amy.", g_first) ||
+          !SpeakClip(dir, "Goodbye, see you tomorrow.", g_second))
         g_first->clear();
-      // Before the web process starts, so that it reads the same ALSA configuration.
-      g_mic = new zavtest::FifoMicrophone(dir.path(), 0);
-      dir.WriteFile("temp/.made", "");
     });
   }
   static void TearDownTestSuite() {
-    PageWindowFixture<SpeakingClient>::TearDownTestSuite();
+    SpeakingPageFixture<SayingClient>::TearDownTestSuite();
     g_fake->Stop();
     delete g_store;
     delete g_fake;
-    delete g_mic;
     delete g_first;
     delete g_second;
   }
@@ -121,22 +88,6 @@ class ZvdstestWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
     login.session_key = kSessionKey;
     PublishLoginInfo(nullptr, LoginInfoJson(login));
   }
-  std::string Query(const std::string& sql) {
-    zavtest::RawSqlite raw(dir_->Join("7.db"));
-    sqlite3_stmt* statement = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(raw.get(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-      return "<bad query>";
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const unsigned char* t = sqlite3_column_text(statement, i);
-        out += (i ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "");
-      }
-      out += ";";
-    }
-    sqlite3_finalize(statement);
-    return out;
-  }
   // The demo's test resource as `make run` serves it, unpacked where its download puts it.
   void UnpackDemoResource() {
     zavtest::TempDir work;
@@ -150,7 +101,7 @@ class ZvdstestWebkit : public zavtest::PageWindowFixture<SpeakingClient> {
     dir_->WriteFile("unit_zip_dl/AcitivityRes/9812/__zav__", "");
   }
   std::vector<std::string> Run(const std::string& shot, const std::string& page,
-                               RefPtr<SpeakingClient> client, const std::string& script) {
+                               RefPtr<SayingClient> client, const std::string& script) {
     return OpenHarness(shot, zavtest::HarnessPage(page, R"(
 function report(values) { app.sendMessage('Test.Done', values.map(String)); }
 setTimeout(function() { report(['stopped']); }, 28000);
@@ -171,7 +122,7 @@ bool ZvdstestWebkit::fake_ok_ = false;
 TEST_F(ZvdstestWebkit, TestShowsItsScheduleItsAnswerPageAndWhatIsMissing) {
   UnpackDemoResource();
   const std::vector<std::string> shown =
-      Run("pop_zvdstest_level2", kDemoPage, new SpeakingClient(dir_->path(), {}), R"(
+      Run("pop_zvdstest_level2", kDemoPage, new SayingClient(dir_->path(), mic_, {}), R"(
 when(function() { return ready(win()); }, function() {
   var w = win();
   var got = [text(w, '#title'), all(w, '.test-item').length, all(w, '#schedule tbody tr').length,
@@ -205,7 +156,7 @@ when(function() { return ready(win()); }, function() {
       Run("pop_zvdstest_level2_missing",
           "pop_zvdstest_level2.tpl?stageId=9802&activityId=9801&resGroupId=9805&resId=9813&"
           "fileId=..",
-          new SpeakingClient(dir_->path(), {}), R"(
+          new SayingClient(dir_->path(), mic_, {}), R"(
 when(function() { return ready(win()); }, function() {
   var w = win();
   report([text(w, '#test-error'), !!q(w, '#start'), all(w, '.test-item').length]);
@@ -219,7 +170,7 @@ when(function() { return ready(win()); }, function() {
       Run("pop_zvdstest_answer_refused",
           "pop_zvdstest_answer.tpl?stageId=9802&activityId=9801&url=http://evil.example/a.html&"
           "result=%3C/script%3E",
-          new SpeakingClient(dir_->path(), {}), R"(
+          new SayingClient(dir_->path(), mic_, {}), R"(
 when(function() { return q(win(), '#back') && win().document.readyState === 'complete'; }, function() {
   var w = win();
   report([text(w, '#no-page').trim(), text(w, '#result'), !!q(w, '#page')]);
@@ -245,14 +196,14 @@ when(function() { return ready(win()); }, function() {
   report([text(w, '#score-label'), text(w, '#test-score')]);
 });
 )";
-  EXPECT_EQ(
-      Run("pop_zvdstest_level2_earlier", kDemoPage, new SpeakingClient(dir_->path(), {}), script),
-      (std::vector<std::string>{"上次的成绩", "88"}));
+  EXPECT_EQ(Run("pop_zvdstest_level2_earlier", kDemoPage, new SayingClient(dir_->path(), mic_, {}),
+                script),
+            (std::vector<std::string>{"上次的成绩", "88"}));
   std::string hidden = kDemoPage;
   hidden.replace(hidden.find("showScore=1"), 11, "showScore=0");
-  EXPECT_EQ(
-      Run("pop_zvdstest_level2_no_scores", hidden, new SpeakingClient(dir_->path(), {}), script),
-      (std::vector<std::string>{"已有成绩", ""}));
+  EXPECT_EQ(Run("pop_zvdstest_level2_no_scores", hidden, new SayingClient(dir_->path(), mic_, {}),
+                script),
+            (std::vector<std::string>{"已有成绩", ""}));
 }
 
 // 开始测试 runs the demo resource against its schedule: each slot is recorded at its time
@@ -264,7 +215,7 @@ TEST_F(ZvdstestWebkit, DemoTestRunsItsScheduleAndKeepsItsResultUnderTheContest) 
   ASSERT_FALSE(g_first->empty()) << "flite or espeak-ng could not speak";
   UnpackDemoResource();
   const size_t sent_before = g_store->Submissions().size();
-  RefPtr<SpeakingClient> client = new SpeakingClient(dir_->path(), {*g_first, *g_second});
+  RefPtr<SayingClient> client = new SayingClient(dir_->path(), mic_, {*g_first, *g_second});
   const std::vector<std::string> report = Run("pop_zvdstest_level2_spoken", kDemoPage, client, R"(
 when(function() { return ready(win()); }, function() {
   var w = win();
@@ -328,7 +279,7 @@ TEST_F(ZvdstestWebkit, TakesThatCannotBeKeptAreNotSentAndOfferASecondSave) {
   const size_t sent_before = g_store->Submissions().size();
   const std::vector<std::string> report =
       Run("pop_zvdstest_level2_takes_refused", kDemoPage,
-          new SpeakingClient(dir_->path(), {*g_first, *g_second}), R"(
+          new SayingClient(dir_->path(), mic_, {*g_first, *g_second}), R"(
 when(function() { return ready(win()); }, function() {
   var w = win();
   q(w, '#start').click();
@@ -351,7 +302,7 @@ when(function() { return ready(win()); }, function() {
 TEST_F(ZvdstestWebkit, ClosingARunningTestAsksFirst) {
   UnpackDemoResource();
   EXPECT_EQ(
-      Run("pop_zvdstest_level2_leave", kDemoPage, new SpeakingClient(dir_->path(), {}), R"(
+      Run("pop_zvdstest_level2_leave", kDemoPage, new SayingClient(dir_->path(), mic_, {}), R"(
 when(function() { return ready(win()); }, function() {
   var w = win(), before = w.zavConfirmClose(function() {});
   q(w, '#start').click();
