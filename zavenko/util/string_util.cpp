@@ -112,9 +112,26 @@ std::string repair_utf8(const std::string& s, size_t end) {
   std::string out;
   size_t copied = 0;
   for (size_t i = 0; i < end;) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
       ++i;
       continue;
+    }
+    // The well-formed two- and three-byte characters (Chinese texts are made of them) are
+    // passed over without decoding: no overlong form, no surrogate.
+    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < end &&
+        (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+      i += 2;
+      continue;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF && i + 2 < end) {
+      const auto second = static_cast<unsigned char>(s[i + 1]);
+      const auto third = static_cast<unsigned char>(s[i + 2]);
+      if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80 && (lead != 0xE0 || second >= 0xA0) &&
+          (lead != 0xED || second < 0xA0)) {
+        i += 3;
+        continue;
+      }
     }
     const size_t start = i;
     const char32_t cp = decode_utf8(s, i);

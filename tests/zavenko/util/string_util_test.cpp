@@ -41,6 +41,9 @@ TEST(TextConversion, InvalidSequencesAreRepaired) {
       {"\xE4\xB8z", kReplacement + "z"},                             // next character survives
       {"\xC0\xAF", kReplacement + kReplacement},                     // overlong "/"
       {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},  // surrogate
+      {"\xED\x9F\xBF\xE0\xA0\x80\xDF\xBF", "\xED\x9F\xBF\xE0\xA0\x80\xDF\xBF"},  // their edges
+      {"\xE0\x9F\xBF", kReplacement + kReplacement + kReplacement},  // overlong U+07FF
+      {"\xC2", kReplacement},                                        // cut short at the end
       {kReplacement + "a\xFF" + kZhong + "\xFF",
        kReplacement + "a" + kReplacement + kZhong + kReplacement},
       {std::string("\xE4\xB8\0z", 4), kReplacement},  // cut short by a NUL
