@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace zavenko {
 namespace {
@@ -105,13 +106,10 @@ std::string utf16_to_utf8(const std::u16string& w) {
   return out;
 }
 
-// `s` up to `end` with every malformed sequence replaced. A well-formed sequence decodes and
-// encodes back to its own bytes, so valid stretches are copied whole and a valid text is
-// copied once.
-std::string repair_utf8(const std::string& s, size_t end) {
-  std::string out;
-  size_t copied = 0;
-  for (size_t i = 0; i < end;) {
+// Moves `i` over the well-formed characters up to `end`; it stops at the first byte of a
+// malformed sequence, or at `end`.
+void skip_well_formed(const std::string& s, size_t& i, size_t end) {
+  while (i < end) {
     const auto lead = static_cast<unsigned char>(s[i]);
     if (lead < 0x80) {
       ++i;
@@ -133,17 +131,34 @@ std::string repair_utf8(const std::string& s, size_t end) {
         continue;
       }
     }
-    const size_t start = i;
-    const char32_t cp = decode_utf8(s, i);
+    size_t next = i;
+    const char32_t cp = decode_utf8(s, next);
     // U+FFFD itself is valid; any other replacement marks a malformed stretch.
-    if (cp != kReplacement || (i - start == 3 && s.compare(start, 3, "\xEF\xBF\xBD") == 0))
+    if (cp != kReplacement || (next - i == 3 && s.compare(i, 3, "\xEF\xBF\xBD") == 0)) {
+      i = next;
       continue;
-    if (out.empty()) out.reserve(end);
-    out.append(s, copied, start - copied);
+    }
+    return;
+  }
+}
+
+// `s` up to `end` with every malformed sequence replaced. A well-formed sequence decodes and
+// encodes back to its own bytes, so valid stretches are copied whole and a valid text is
+// copied once.
+std::string repair_utf8(const std::string& s, size_t end) {
+  size_t i = 0;
+  skip_well_formed(s, i, end);
+  if (i == end) return s.substr(0, end);
+  std::string out;
+  out.reserve(end);
+  size_t copied = 0;
+  while (i < end) {
+    out.append(s, copied, i - copied);
+    decode_utf8(s, i);  // over the malformed stretch
     append_utf8(out, kReplacement);
     copied = i;
+    skip_well_formed(s, i, end);
   }
-  if (copied == 0) return s.substr(0, end);
   out.append(s, copied, end - copied);
   return out;
 }
@@ -154,6 +169,17 @@ std::string repair_utf8(const std::string& s) { return repair_utf8(s, s.size());
 std::string repair_utf8_before_nul(const std::string& s) {
   const size_t nul = s.find('\0');
   return repair_utf8(s, nul == std::string::npos ? s.size() : nul);
+}
+
+// The same of a text handed over: a well-formed one is given back without a copy.
+std::string repair_utf8_before_nul(std::string&& s) {
+  const size_t nul = s.find('\0');
+  const size_t end = nul == std::string::npos ? s.size() : nul;
+  size_t i = 0;
+  skip_well_formed(s, i, end);
+  if (i < end) return repair_utf8(s, end);
+  s.resize(end);
+  return std::move(s);
 }
 
 struct IconvCloser {
@@ -261,6 +287,10 @@ std::string WideToAnsi(const std::u16string& wide) {
 std::string Utf8ToAnsi(const std::string& utf8) { return repair_utf8_before_nul(utf8); }
 
 std::string AnsiToUtf8(const std::string& ansi) { return repair_utf8_before_nul(ansi); }
+
+std::string Utf8ToAnsi(std::string&& utf8) { return repair_utf8_before_nul(std::move(utf8)); }
+
+std::string AnsiToUtf8(std::string&& ansi) { return repair_utf8_before_nul(std::move(ansi)); }
 
 std::string Utf8ToGbk(const std::string& utf8) {
   // Repair first, so that iconv only ever refuses characters GBK cannot hold.

@@ -20,6 +20,9 @@ std::string WideToAnsi(const std::u16string& wide);
 // Narrow text is already UTF-8, so these two only repair invalid sequences.
 std::string Utf8ToAnsi(const std::string& utf8);
 std::string AnsiToUtf8(const std::string& ansi);
+// The same of a text handed over, given back without a copy when it needs no repair.
+std::string Utf8ToAnsi(std::string&& utf8);
+std::string AnsiToUtf8(std::string&& ansi);
 
 // UTF-8 <-> GBK for the service's wire and zip entry names. A character GBK cannot hold
 // becomes "?"; an invalid GBK byte becomes U+FFFD.

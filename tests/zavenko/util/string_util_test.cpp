@@ -26,6 +26,8 @@ TEST(TextConversion, EmptyAndNulEndTheText) {
   EXPECT_EQ(Utf8ToAnsi(""), "");
   EXPECT_EQ(AnsiToUtf8(""), "");
   EXPECT_EQ(Utf8ToAnsi(std::string("ab\0cd", 5)), "ab");
+  const std::string kept("ab\0cd", 5);
+  EXPECT_EQ(Utf8ToAnsi(kept), "ab");
   EXPECT_EQ(WideToAnsi(std::u16string(u"ab\0cd", 5)), "ab");
 }
 
@@ -51,6 +53,9 @@ TEST(TextConversion, InvalidSequencesAreRepaired) {
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8ToAnsi(c.in), c.out) << c.in;
     EXPECT_EQ(AnsiToUtf8(c.in), c.out) << c.in;
+    // A text handed over reads the same.
+    EXPECT_EQ(Utf8ToAnsi(std::string(c.in)), c.out) << c.in;
+    EXPECT_EQ(AnsiToUtf8(std::string(c.in)), c.out) << c.in;
   }
   EXPECT_EQ(WideToAnsi(std::u16string{u'x', 0xD800}), "x" + kReplacement);
 }
