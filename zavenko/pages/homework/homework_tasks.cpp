@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -228,6 +229,14 @@ TaskQuery QueryFor(TaskSelection selection, ZavRunner* runner, int64_t now) {
 void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<HomeworkTask>* out) {
   sql::Database* db = page_kit::OpenOrNull(user_db);
   if (!db) return;
+  // The list's statements read in one transaction: the file's locks are taken and looked at
+  // once instead of for each statement. Within a transaction of the thread's own the list
+  // reads in that one.
+  std::optional<sql::Transaction> reading;
+  try {
+    reading.emplace(*db);
+  } catch (const sql::Exception&) {
+  }
   if (!sql::TableHandle(db->getHandle(), "zav_tasklist", sql::zav_tasklist_def).exists()) return;
   const bool open = query.selection == TaskSelection::kOpen;
   // The rows as they are read, all of them before any is listed, as a kept read would have
