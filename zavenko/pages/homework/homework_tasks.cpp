@@ -260,6 +260,7 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
   StoredResults results;
   std::vector<StoredResult> task_results;
   LocalTimes times;
+  out->reserve(out->size() + stored_tasks.size());
   for (StoredTask& row : stored_tasks) {
     int64_t end = 0;
     // A task without a readable end time belongs to no list.
