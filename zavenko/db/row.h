@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct sqlite3_stmt;
 struct sqlite3_value;
@@ -36,6 +37,9 @@ class Row {
   // The stored text; an integer's digits; "" for NULL. (No column type is known here, so a
   // time stays its number of seconds.)
   std::string asString(int column) const;
+  // The text asString reads of a text or blob value, without a copy: it stays valid until
+  // the statement moves to its next row. False for a value of another kind, or none.
+  bool textView(int column, std::string_view* text) const;
 
  private:
   sqlite3_value* valueAt(int column) const;  // null outside the row

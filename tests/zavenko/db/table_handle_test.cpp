@@ -349,7 +349,7 @@ TEST_F(TableHandleTest, TypedRowsReadEveryValueAsARecordReadsIt) {
   sql::RecordSet records(db_.getHandle(), kTwoTexts);
   ASSERT_TRUE(records.query(select));
   sql::RecordSet rows(db_.getHandle());
-  int read = 0;
+  int read = 0, views = 0;
   ASSERT_TRUE(rows.queryRows(select, [&](const sql::Row& row) {
     EXPECT_EQ(row.columnCount(), 2);
     const sql::Record* record = records.getRecord(read);
@@ -363,6 +363,12 @@ TEST_F(TableHandleTest, TypedRowsReadEveryValueAsARecordReadsIt) {
       EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << a << " " << b;
       EXPECT_EQ(row.asBool(i), v->asBool());
       EXPECT_EQ(row.asString(i), v->asString());
+      // A text or blob also reads in place, as the same text.
+      std::string_view view;
+      if (row.textView(i, &view)) {
+        ++views;
+        EXPECT_EQ(std::string(view), v->asString());
+      }
     }
     // A column the statement does not have reads as NULL, by position or by name.
     for (int missing : {-1, 2, row.columnIndex("V"), row.columnIndex("nowhere")}) {
@@ -379,6 +385,7 @@ TEST_F(TableHandleTest, TypedRowsReadEveryValueAsARecordReadsIt) {
     return ++read < 1000;
   }));
   EXPECT_EQ(read, records.count());
+  EXPECT_EQ(views, 13);  // the texts and blobs of the table, none of its numbers
   EXPECT_EQ(rows.count(), 0);
 
   // The visitor stops the reading.

@@ -243,7 +243,8 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
   // them.
   struct StoredTask {
     int32_t taskId;
-    std::string ftime, etime, unitList;
+    std::string ftime, etime;
+    std::shared_ptr<const StoredUnitList> unitList;  // parsed from the bytes read
     bool submitted;
   };
   std::vector<StoredTask> stored_tasks;
@@ -252,8 +253,12 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
       std::string("select taskId, ftime, etime, isSubmit, unitList from zav_tasklist") +
           (open ? " where isSubmit == 0" : "") + " order by taskId DESC",
       [&stored_tasks](const sql::Row& row) {
+        std::string_view list;
         stored_tasks.push_back({Int32(row, kTaskId), Text(row, kFtime), Text(row, kEtime),
-                                row.asString(kUnitList), row.asBool(kIsSubmit)});
+                                row.textView(kUnitList, &list)
+                                    ? ReadUnitList(list)
+                                    : ReadUnitList(row.asString(kUnitList)),
+                                row.asBool(kIsSubmit)});
         return true;
       });
   bool results_read = false;
@@ -274,7 +279,7 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
     task.ftime = std::move(row.ftime);
     task.etime = std::move(row.etime);
     task.submitted = submitted;
-    task.unitList = ReadUnitList(row.unitList);
+    task.unitList = std::move(row.unitList);
     task.hasUnitList = task.unitList != nullptr;
     if (task.unitList) {
       task.units.resize(task.unitList->units.size());
