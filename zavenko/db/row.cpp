@@ -99,6 +99,20 @@ bool Row::asBool(int column) const {
   }
 }
 
+bool Row::textView(int column, std::string_view* text) const {
+  sqlite3_value* value = valueAt(column);
+  if (value == nullptr) return false;
+  const int type = sqlite3_value_type(value);
+  if (type != SQLITE_TEXT && type != SQLITE_BLOB) return false;
+  const char* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  if (bytes == nullptr) throw Exception("out of memory");
+  const size_t size = static_cast<size_t>(sqlite3_value_bytes(value));
+  const void* nul = std::memchr(bytes, '\0', size);
+  *text = std::string_view(
+      bytes, nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : size);
+  return true;
+}
+
 std::string Row::asString(int column) const {
   sqlite3_value* value = valueAt(column);
   if (value == nullptr) return std::string();

@@ -41,6 +41,9 @@ class Row {
   // first NUL, valid until the statement moves on; any other value is written into
   // `scratch` and the view shows that.
   std::string_view asStringView(int column, std::string& scratch) const;
+  // The text asString reads of a text or blob value, without a copy: it stays valid until
+  // the statement moves to its next row. False for a value of another kind, or none.
+  bool textView(int column, std::string_view* text) const;
 
  private:
   sqlite3_value* valueAt(int column) const;  // null outside the row

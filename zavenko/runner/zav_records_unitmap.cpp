@@ -3,6 +3,7 @@
 // A rebuild reads the catalogues into maps of its own and then takes the lock once to put
 // them in place, so a page rendering on another thread never sees a map half rebuilt.
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -195,6 +196,13 @@ std::map<int32_t, std::string> ZavRunner::GetTaskRemarks() {
   std::map<int32_t, std::string> remarks;
   sql::Database* db = GetUserDb();
   if (!db->isOpen()) return remarks;
+  // Both statements in one read transaction, which takes and looks at the file's locks once;
+  // within a transaction of the thread's own they read in that one.
+  std::optional<sql::Transaction> reading;
+  try {
+    reading.emplace(*db);
+  } catch (const sql::Exception&) {
+  }
   try {
     sql::TableHandle table(db->getHandle(), "zav_taskremark", sql::zav_taskremark_def);
     if (!table.exists()) return remarks;

@@ -2,6 +2,8 @@
 // in that user's rows of "zav_user" and "zav_user_ext". A stamp is opaque text; the empty
 // text means never synced. Setters write their one column and never create a user row; the
 // installation row is created by the first writer of an empty "zav_system".
+#include <optional>
+
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
@@ -13,6 +15,14 @@ namespace zavenko {
 std::string ZavRunner::ReadUserStamp(bool ext_table, const char* column) {
   sql::Database* db = GetSysDb();
   if (!db->isOpen()) return "";
+  // Both statements in one read transaction, which takes and looks at the file's locks once
+  // (pages show a stamp on every render); within a transaction of the thread's own they read
+  // in that one.
+  std::optional<sql::Transaction> reading;
+  try {
+    reading.emplace(*db);
+  } catch (const sql::Exception&) {
+  }
   try {
     sql::TableHandle table(db->getHandle(), ext_table ? "zav_user_ext" : "zav_user",
                            ext_table ? sql::zav_user_ext_def : sql::zav_user_def);

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace zavenko {
 namespace {
@@ -105,47 +106,59 @@ std::string utf16_to_utf8(const std::u16string& w) {
   return out;
 }
 
-// The length of the well-formed two- or three-byte character at `i` whose lead byte alone
-// rules out an overlong form or a surrogate (every Chinese character is one); 0 for any
-// other, which decode_utf8 then reads.
-inline size_t plain_multibyte_length(std::string_view s, size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(s[i]);
-  if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED)
-    return i + 2 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 &&
-                   (static_cast<unsigned char>(s[i + 2]) & 0xC0) == 0x80
-               ? 3
-               : 0;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    return i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80 ? 2 : 0;
-  return 0;
+// Moves `i` over the well-formed characters up to `end`; it stops at the first byte of a
+// malformed sequence, or at `end`.
+void skip_well_formed(std::string_view s, size_t& i, size_t end) {
+  while (i < end) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    // The well-formed two- and three-byte characters (Chinese texts are made of them) are
+    // passed over without decoding: no overlong form, no surrogate.
+    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < end &&
+        (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+      i += 2;
+      continue;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF && i + 2 < end) {
+      const auto second = static_cast<unsigned char>(s[i + 1]);
+      const auto third = static_cast<unsigned char>(s[i + 2]);
+      if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80 && (lead != 0xE0 || second >= 0xA0) &&
+          (lead != 0xED || second < 0xA0)) {
+        i += 3;
+        continue;
+      }
+    }
+    size_t next = i;
+    const char32_t cp = decode_utf8(s, next);
+    // U+FFFD itself is valid; any other replacement marks a malformed stretch.
+    if (cp != kReplacement || (next - i == 3 && s.compare(i, 3, "\xEF\xBF\xBD") == 0)) {
+      i = next;
+      continue;
+    }
+    return;
+  }
 }
 
 // `s` up to `end` with every malformed sequence replaced. A well-formed sequence decodes and
 // encodes back to its own bytes, so valid stretches are copied whole and a valid text is
 // copied once.
 std::string repair_utf8(const std::string& s, size_t end) {
+  size_t i = 0;
+  skip_well_formed(s, i, end);
+  if (i == end) return s.substr(0, end);
   std::string out;
+  out.reserve(end);
   size_t copied = 0;
-  for (size_t i = 0; i < end;) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    if (const size_t plain = plain_multibyte_length(s, i)) {
-      i += plain;
-      continue;
-    }
-    const size_t start = i;
-    const char32_t cp = decode_utf8(s, i);
-    // U+FFFD itself is valid; any other replacement marks a malformed stretch.
-    if (cp != kReplacement || (i - start == 3 && s.compare(start, 3, "\xEF\xBF\xBD") == 0))
-      continue;
-    if (out.empty()) out.reserve(end);
-    out.append(s, copied, start - copied);
+  while (i < end) {
+    out.append(s, copied, i - copied);
+    decode_utf8(s, i);  // over the malformed stretch
     append_utf8(out, kReplacement);
     copied = i;
+    skip_well_formed(s, i, end);
   }
-  if (copied == 0) return s.substr(0, end);
   out.append(s, copied, end - copied);
   return out;
 }
@@ -156,6 +169,17 @@ std::string repair_utf8(const std::string& s) { return repair_utf8(s, s.size());
 std::string repair_utf8_before_nul(const std::string& s) {
   const size_t nul = s.find('\0');
   return repair_utf8(s, nul == std::string::npos ? s.size() : nul);
+}
+
+// The same of a text handed over: a well-formed one is given back without a copy.
+std::string repair_utf8_before_nul(std::string&& s) {
+  const size_t nul = s.find('\0');
+  const size_t end = nul == std::string::npos ? s.size() : nul;
+  size_t i = 0;
+  skip_well_formed(s, i, end);
+  if (i < end) return repair_utf8(s, end);
+  s.resize(end);
+  return std::move(s);
 }
 
 struct IconvCloser {
@@ -268,28 +292,23 @@ void AssignUtf8Repaired(std::string& out, std::string_view utf8) {
   const size_t nul = utf8.find('\0');
   if (nul != std::string_view::npos) utf8 = utf8.substr(0, nul);
   out.clear();
-  size_t copied = 0;
-  for (size_t i = 0; i < utf8.size();) {
-    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    if (const size_t plain = plain_multibyte_length(utf8, i)) {
-      i += plain;
-      continue;
-    }
-    const size_t start = i;
-    const char32_t cp = decode_utf8(utf8, i);
-    if (cp != kReplacement || (i - start == 3 && utf8.compare(start, 3, "\xEF\xBF\xBD") == 0))
-      continue;
-    out.append(utf8.data() + copied, start - copied);
+  size_t i = 0, copied = 0;
+  skip_well_formed(utf8, i, utf8.size());
+  while (i < utf8.size()) {
+    out.append(utf8.data() + copied, i - copied);
+    decode_utf8(utf8, i);  // over the malformed stretch
     append_utf8(out, kReplacement);
     copied = i;
+    skip_well_formed(utf8, i, utf8.size());
   }
   out.append(utf8.data() + copied, utf8.size() - copied);
 }
 
 std::string AnsiToUtf8(const std::string& ansi) { return repair_utf8_before_nul(ansi); }
+
+std::string Utf8ToAnsi(std::string&& utf8) { return repair_utf8_before_nul(std::move(utf8)); }
+
+std::string AnsiToUtf8(std::string&& ansi) { return repair_utf8_before_nul(std::move(ansi)); }
 
 std::string Utf8ToGbk(const std::string& utf8) {
   // Repair first, so that iconv only ever refuses characters GBK cannot hold.

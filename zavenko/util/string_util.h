@@ -24,6 +24,9 @@ std::string AnsiToUtf8(const std::string& ansi);
 // `out` becomes Utf8ToAnsi(utf8), keeping the room it had: a list reads hundreds of texts
 // straight from a statement's own bytes without a copy of each before its repair.
 void AssignUtf8Repaired(std::string& out, std::string_view utf8);
+// The same of a text handed over, given back without a copy when it needs no repair.
+std::string Utf8ToAnsi(std::string&& utf8);
+std::string AnsiToUtf8(std::string&& ansi);
 
 // UTF-8 <-> GBK for the service's wire and zip entry names. A character GBK cannot hold
 // becomes "?"; an invalid GBK byte becomes U+FFFD.

@@ -349,7 +349,7 @@ TEST_F(TableHandleTest, TypedRowsReadEveryValueAsARecordReadsIt) {
   sql::RecordSet records(db_.getHandle(), kTwoTexts);
   ASSERT_TRUE(records.query(select));
   sql::RecordSet rows(db_.getHandle());
-  int read = 0;
+  int read = 0, views = 0;
   ASSERT_TRUE(rows.queryRows(select, [&](const sql::Row& row) {
     EXPECT_EQ(row.columnCount(), 2);
     const sql::Record* record = records.getRecord(read);
@@ -365,6 +365,12 @@ TEST_F(TableHandleTest, TypedRowsReadEveryValueAsARecordReadsIt) {
       EXPECT_EQ(row.asString(i), v->asString());
       std::string scratch = "left over";
       EXPECT_EQ(row.asStringView(i, scratch), v->asString());
+      // A text or blob also reads in place, as the same text.
+      std::string_view view;
+      if (row.textView(i, &view)) {
+        ++views;
+        EXPECT_EQ(std::string(view), v->asString());
+      }
     }
     // A column the statement does not have reads as NULL, by position or by name.
     for (int missing : {-1, 2, row.columnIndex("V"), row.columnIndex("nowhere")}) {
@@ -383,6 +389,7 @@ TEST_F(TableHandleTest, TypedRowsReadEveryValueAsARecordReadsIt) {
     return ++read < 1000;
   }));
   EXPECT_EQ(read, records.count());
+  EXPECT_EQ(views, 13);  // the texts and blobs of the table, none of its numbers
   EXPECT_EQ(rows.count(), 0);
 
   // The visitor stops the reading.

@@ -26,6 +26,8 @@ TEST(TextConversion, EmptyAndNulEndTheText) {
   EXPECT_EQ(Utf8ToAnsi(""), "");
   EXPECT_EQ(AnsiToUtf8(""), "");
   EXPECT_EQ(Utf8ToAnsi(std::string("ab\0cd", 5)), "ab");
+  const std::string kept("ab\0cd", 5);
+  EXPECT_EQ(Utf8ToAnsi(kept), "ab");
   EXPECT_EQ(WideToAnsi(std::u16string(u"ab\0cd", 5)), "ab");
 }
 
@@ -41,6 +43,9 @@ TEST(TextConversion, InvalidSequencesAreRepaired) {
       {"\xE4\xB8z", kReplacement + "z"},                             // next character survives
       {"\xC0\xAF", kReplacement + kReplacement},                     // overlong "/"
       {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},  // surrogate
+      {"\xED\x9F\xBF\xE0\xA0\x80\xDF\xBF", "\xED\x9F\xBF\xE0\xA0\x80\xDF\xBF"},  // their edges
+      {"\xE0\x9F\xBF", kReplacement + kReplacement + kReplacement},  // overlong U+07FF
+      {"\xC2", kReplacement},                                        // cut short at the end
       {kReplacement + "a\xFF" + kZhong + "\xFF",
        kReplacement + "a" + kReplacement + kZhong + kReplacement},
       {std::string("\xE4\xB8\0z", 4), kReplacement},        // cut short by a NUL
@@ -56,6 +61,9 @@ TEST(TextConversion, InvalidSequencesAreRepaired) {
     std::string out = "left over";
     AssignUtf8Repaired(out, c.in);
     EXPECT_EQ(out, c.out) << c.in;
+    // A text handed over reads the same.
+    EXPECT_EQ(Utf8ToAnsi(std::string(c.in)), c.out) << c.in;
+    EXPECT_EQ(AnsiToUtf8(std::string(c.in)), c.out) << c.in;
   }
   EXPECT_EQ(WideToAnsi(std::u16string{u'x', 0xD800}), "x" + kReplacement);
 }

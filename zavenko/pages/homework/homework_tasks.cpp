@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -228,13 +229,22 @@ TaskQuery QueryFor(TaskSelection selection, ZavRunner* runner, int64_t now) {
 void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<HomeworkTask>* out) {
   sql::Database* db = page_kit::OpenOrNull(user_db);
   if (!db) return;
+  // The list's statements read in one transaction: the file's locks are taken and looked at
+  // once instead of for each statement. Within a transaction of the thread's own the list
+  // reads in that one.
+  std::optional<sql::Transaction> reading;
+  try {
+    reading.emplace(*db);
+  } catch (const sql::Exception&) {
+  }
   if (!sql::TableHandle(db->getHandle(), "zav_tasklist", sql::zav_tasklist_def).exists()) return;
   const bool open = query.selection == TaskSelection::kOpen;
   // The rows as they are read, all of them before any is listed, as a kept read would have
   // them.
   struct StoredTask {
     int32_t taskId;
-    std::string ftime, etime, unitList;
+    std::string ftime, etime;
+    std::shared_ptr<const StoredUnitList> unitList;  // parsed from the bytes read
     bool submitted;
   };
   std::vector<StoredTask> stored_tasks;
@@ -243,14 +253,19 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
       std::string("select taskId, ftime, etime, isSubmit, unitList from zav_tasklist") +
           (open ? " where isSubmit == 0" : "") + " order by taskId DESC",
       [&stored_tasks](const sql::Row& row) {
+        std::string_view list;
         stored_tasks.push_back({Int32(row, kTaskId), Text(row, kFtime), Text(row, kEtime),
-                                row.asString(kUnitList), row.asBool(kIsSubmit)});
+                                row.textView(kUnitList, &list)
+                                    ? ReadUnitList(list)
+                                    : ReadUnitList(row.asString(kUnitList)),
+                                row.asBool(kIsSubmit)});
         return true;
       });
   bool results_read = false;
   StoredResults results;
   std::vector<StoredResult> task_results;
   LocalTimes times;
+  out->reserve(out->size() + stored_tasks.size());
   for (StoredTask& row : stored_tasks) {
     int64_t end = 0;
     // A task without a readable end time belongs to no list.
@@ -264,7 +279,7 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
     task.ftime = std::move(row.ftime);
     task.etime = std::move(row.etime);
     task.submitted = submitted;
-    task.unitList = ReadUnitList(row.unitList);
+    task.unitList = std::move(row.unitList);
     task.hasUnitList = task.unitList != nullptr;
     if (task.unitList) {
       task.units.resize(task.unitList->units.size());

@@ -1,27 +1,43 @@
 // Score texts (score_text.h). A history shows thousands of scores, and std::to_chars with a
-// precision costs some hundreds of instructions each. Ten times a double is exact in a long
-// double of 57 bits or more (53 bits times 5, then a power of two), so rounding it to an
-// integer, ties to even, rounds as printf rounds the exact value; any other number goes
-// through std::to_chars.
+// precision costs some hundreds of instructions each. Ten times a double is eight times it
+// plus twice it, both exact, so their sum and its rounding error (a fast two-sum, exact) give
+// the product exactly; rounding that to an integer, ties to even, rounds as printf rounds the
+// exact value. Any other number goes through std::to_chars.
 #include "zavenko/pages/homework/score_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace zavenko {
 namespace homework {
 
+namespace {
+
+// The exact 10 * `score` (0 <= score < 1e14) rounded to an integer, ties to even.
+uint64_t RoundedTenths(double score) {
+  const double eight = score * 8, two = score * 2;
+  const double sum = eight + two;
+  const double error = two - (sum - eight);  // sum + error == 10 * score exactly
+  const double rounded = std::nearbyint(sum);
+  const double rest = sum - rounded;  // exact: sum < 2^52, so its halves are doubles
+  auto tenths = static_cast<uint64_t>(rounded);
+  // Only a sum that is a half may leave the rounding to its error: one pushing it further
+  // from `rounded` rounds the other way.
+  if (std::fabs(rest) == 0.5 && error != 0 && (error > 0) == (rest > 0))
+    tenths = rest > 0 ? tenths + 1 : tenths - 1;
+  return tenths;
+}
+
+}  // namespace
+
 std::string OneDecimal(double score) {
   char digits[400];
   char* end;
-  if (std::numeric_limits<long double>::digits >= 57 && std::isfinite(score) &&
-      std::fabs(score) < 1e15) {
+  if (std::isfinite(score) && std::fabs(score) < 1e14) {
     char* p = digits;
     if (std::signbit(score)) *p++ = '-';
-    const auto tenths =
-        static_cast<uint64_t>(std::nearbyint(static_cast<long double>(std::fabs(score)) * 10));
+    const uint64_t tenths = RoundedTenths(std::fabs(score));
     p = std::to_chars(p, digits + sizeof digits, tenths / 10).ptr;
     *p++ = '.';
     *p++ = static_cast<char>('0' + tenths % 10);

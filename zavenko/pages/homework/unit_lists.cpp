@@ -22,9 +22,16 @@ namespace {
 constexpr size_t kMostKept = 4096;
 constexpr size_t kLongestKept = 64 * 1024;
 
+// A stored text and its units; a text that is no list keeps null.
+struct KeptList {
+  std::string text;
+  std::shared_ptr<const StoredUnitList> units;
+};
+
 std::mutex g_mutex;  // guards g_kept
-// A text that is no list is kept as null.
-std::unordered_map<std::string, std::shared_ptr<const StoredUnitList>> g_kept;
+// Each key views the text of its own entry, so a list is looked up straight from the bytes
+// the database hands over.
+std::unordered_map<std::string_view, std::unique_ptr<const KeptList>> g_kept;
 
 std::string Shown(std::string text) { return text.empty() ? kUnnamed : text; }
 
@@ -36,8 +43,8 @@ std::string MemberText(const rapidjson::Value& object, const char* name) {
   return std::string(it->value.GetString(), it->value.GetStringLength());
 }
 
-std::shared_ptr<const StoredUnitList> Parse(const std::string& stored) {
-  const std::string unit_list = Utf8ToAnsi(stored);
+std::shared_ptr<const StoredUnitList> Parse(std::string_view stored) {
+  const std::string unit_list = Utf8ToAnsi(std::string(stored));
   if (unit_list.empty()) return nullptr;
   rapidjson::Document doc;
   if (!ParseJsonText(unit_list, doc) || !doc.IsArray()) return nullptr;
@@ -59,17 +66,19 @@ std::shared_ptr<const StoredUnitList> Parse(const std::string& stored) {
 
 }  // namespace
 
-std::shared_ptr<const StoredUnitList> ReadUnitList(const std::string& stored) {
+std::shared_ptr<const StoredUnitList> ReadUnitList(std::string_view stored) {
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     auto found = g_kept.find(stored);
-    if (found != g_kept.end()) return found->second;
+    if (found != g_kept.end()) return found->second->units;
   }
   std::shared_ptr<const StoredUnitList> parsed = Parse(stored);
   if (stored.size() <= kLongestKept) {
+    auto kept = std::make_unique<const KeptList>(KeptList{std::string(stored), parsed});
+    const std::string_view key = kept->text;
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_kept.size() >= kMostKept) g_kept.clear();
-    g_kept.emplace(stored, parsed);
+    g_kept.emplace(key, std::move(kept));
   }
   return parsed;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "zavenko/pages/homework/homework_tasks.h"
 
@@ -14,7 +15,7 @@ namespace homework {
 // The parsed units of `stored`, the column's text as the database holds it (repaired as
 // UTF-8 before it is parsed); a name or content that is empty shows as kUnnamed. Null when
 // the text is empty, no JSON or no array.
-std::shared_ptr<const StoredUnitList> ReadUnitList(const std::string& stored);
+std::shared_ptr<const StoredUnitList> ReadUnitList(std::string_view stored);
 
 }  // namespace homework
 }  // namespace zavenko
