@@ -184,8 +184,9 @@ void DragTargetDrop(RefPtr<Browser> browser, const MouseEvent& event);
 void DragSourceEndedAt(RefPtr<Browser> browser, int x, int y, uint32_t operation);
 void DragSourceSystemDragEnded(RefPtr<Browser> browser);
 
-// The view window: asks for a render (the view handler's OnGlRender follows), gives it the
-// keyboard focus, sets its pointer shape, moves it inside its top-level window.
+// The view window: asks for a render (the view handler's OnGlRender follows, at once while
+// the window is shown and not held back by the window manager), gives it the keyboard focus,
+// sets its pointer shape, moves it inside its top-level window.
 void QueueViewRender(RefPtr<Browser> browser);
 // Makes the view window's GL context current outside a render (for texture uploads); false
 // while the window has no context.
