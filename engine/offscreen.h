@@ -106,8 +106,9 @@ class RenderHandler {
   // An option menu (select box) opens or closes; its rectangle is in view pixels.
   virtual void OnPopupShow(RefPtr<Browser> browser, bool show) {}
   virtual void OnPopupSize(RefPtr<Browser> browser, const Rect& rect) {}
-  // BGRA pixels, rows top to bottom, `width` x `height` device pixels; the dirty rectangles
-  // are device pixels of the buffer.
+  // BGRA pixels, rows top to bottom, `width` x `height` device pixels, readable only during
+  // the call (they are the page's own drawing surface); the dirty rectangles are device
+  // pixels of the buffer.
   virtual void OnPaint(RefPtr<Browser> browser, PaintType type, const std::vector<Rect>& dirty,
                        const void* buffer, int width, int height) {}
   virtual void OnCursorChange(RefPtr<Browser> browser, CursorHandle cursor) {}
