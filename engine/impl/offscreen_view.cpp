@@ -81,9 +81,8 @@ gboolean OnDamage(GtkWidget* widget, GdkEventExpose* event, gpointer data) {
     cairo_t* cr = cairo_create(osr->frame.get());
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, src, 0, 0);
-    for (const Rect& r : dirty)
-      cairo_rectangle(cr, r.x / double(scale), r.y / double(scale), r.width / double(scale),
-                      r.height / double(scale));
+    const double s = scale;
+    for (const Rect& r : dirty) cairo_rectangle(cr, r.x / s, r.y / s, r.width / s, r.height / s);
     cairo_fill(cr);
     cairo_destroy(cr);
     cairo_surface_flush(osr->frame.get());
