@@ -130,15 +130,18 @@ void OsrRenderer::Render(int viewport_width, int viewport_height) {
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
   // The backdrop, red at the bottom to blue at the top, shows only through transparent
-  // pixels.
-  const Vertex backdrop[4] = {{-1, -1, 0, 0, 1, 0, 0},
-                              {1, -1, 0, 0, 1, 0, 0},
-                              {-1, 1, 0, 0, 0, 0, 1},
-                              {1, 1, 0, 0, 0, 0, 1}};
-  glUniformMatrix4fv(transform, 1, GL_FALSE, identity);
-  glUniform1i(textured, 0);
-  glBufferData(GL_ARRAY_BUFFER, sizeof backdrop, backdrop, GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  // pixels or around the tilted page; an upright opaque page covers it wholly, and drawing
+  // it anyway doubles the pixels a software driver shades for every frame.
+  if (settings_.transparent || spin_x_ != 0 || spin_y_ != 0) {
+    const Vertex backdrop[4] = {{-1, -1, 0, 0, 1, 0, 0},
+                                {1, -1, 0, 0, 1, 0, 0},
+                                {-1, 1, 0, 0, 0, 0, 1},
+                                {1, 1, 0, 0, 0, 0, 1}};
+    glUniformMatrix4fv(transform, 1, GL_FALSE, identity);
+    glUniform1i(textured, 0);
+    glBufferData(GL_ARRAY_BUFFER, sizeof backdrop, backdrop, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
 
   float m[16];
   Rotation(-spin_x_, -spin_y_, m);
@@ -231,8 +234,16 @@ void OsrRenderer::OnPaint(engine::PaintType type, const std::vector<engine::Rect
     if (whole) {
       glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
       glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA,
-                   GL_UNSIGNED_INT_8_8_8_8_REV, buffer);
+      // The texture's storage is made only for a new size: remade for every frame, it costs a
+      // fresh allocation (and, on a software driver, its pages cleared) each time.
+      if (old_width != width || old_height != height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, buffer);
+        ++texture_allocations_;
+      } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, buffer);
+      }
       uploaded_pixels_ += static_cast<int64_t>(width) * height;
       ++full_uploads_;
     } else {

@@ -49,6 +49,8 @@ class OsrRenderer {
   // Pixels uploaded so far (whole images and sub-images); for diagnosis and tests.
   int64_t uploaded_pixels() const { return uploaded_pixels_; }
   int full_uploads() const { return full_uploads_; }
+  // Times the texture's storage was made (a new size or a new context).
+  int texture_allocations() const { return texture_allocations_; }
 
   // The popup rectangle kept inside a view of `view_width` x `view_height`.
   static engine::Rect ClampPopup(const engine::Rect& rect, int view_width, int view_height);
@@ -67,6 +69,7 @@ class OsrRenderer {
   engine::Rect update_rect_;
   int64_t uploaded_pixels_ = 0;
   int full_uploads_ = 0;
+  int texture_allocations_ = 0;
 };
 
 }  // namespace zavenko

@@ -153,10 +153,14 @@ void OsrViewWindow::OnPaint(engine::RefPtr<engine::Browser> browser, engine::Pai
   }
   renderer_.OnPaint(type, dirty, buffer, width, height);
   // The view's new pixels cover the popup: it is painted again on top (a nested paint).
+  bool outermost = !painting_;
+  painting_ = true;
   if (type == engine::PaintType::kView && renderer_.popup_rect().width > 0 &&
       renderer_.popup_rect().height > 0)
     engine::Invalidate(browser, engine::PaintType::kPopup);
-  engine::QueueViewRender(browser_);
+  painting_ = !outermost;
+  // One render for the page and its popup together.
+  if (outermost && browser_) engine::QueueViewRender(browser_);
 }
 
 void OsrViewWindow::OnCursorChange(engine::RefPtr<engine::Browser>, engine::CursorHandle cursor) {

@@ -100,6 +100,7 @@ class OsrViewWindow : public engine::ViewWindowHandler, public ClientHandlerOsr:
   uint32_t current_drag_op_ = engine::kDragNone;
   bool hidden_ = false;
   bool render_pending_ = false;
+  bool painting_ = false;  // inside OnPaint: a nested popup paint leaves the render to it
   bool mouse_rotation_ = false;
   int last_mouse_x_ = 0, last_mouse_y_ = 0;
   int last_click_x_ = 0, last_click_y_ = 0;

@@ -106,8 +106,9 @@ class RenderHandler {
   // An option menu (select box) opens or closes; its rectangle is in view pixels.
   virtual void OnPopupShow(RefPtr<Browser> browser, bool show) {}
   virtual void OnPopupSize(RefPtr<Browser> browser, const Rect& rect) {}
-  // BGRA pixels, rows top to bottom, `width` x `height` device pixels; the dirty rectangles
-  // are device pixels of the buffer.
+  // BGRA pixels, rows top to bottom, `width` x `height` device pixels, readable only during
+  // the call (they are the page's own drawing surface); the dirty rectangles are device
+  // pixels of the buffer.
   virtual void OnPaint(RefPtr<Browser> browser, PaintType type, const std::vector<Rect>& dirty,
                        const void* buffer, int width, int height) {}
   virtual void OnCursorChange(RefPtr<Browser> browser, CursorHandle cursor) {}
@@ -184,8 +185,9 @@ void DragTargetDrop(RefPtr<Browser> browser, const MouseEvent& event);
 void DragSourceEndedAt(RefPtr<Browser> browser, int x, int y, uint32_t operation);
 void DragSourceSystemDragEnded(RefPtr<Browser> browser);
 
-// The view window: asks for a render (the view handler's OnGlRender follows), gives it the
-// keyboard focus, sets its pointer shape, moves it inside its top-level window.
+// The view window: asks for a render (the view handler's OnGlRender follows, at once while
+// the window is shown and not held back by the window manager), gives it the keyboard focus,
+// sets its pointer shape, moves it inside its top-level window.
 void QueueViewRender(RefPtr<Browser> browser);
 // Makes the view window's GL context current outside a render (for texture uploads); false
 // while the window has no context.

@@ -22,8 +22,21 @@ std::map<int, std::unique_ptr<OffscreenView>>& Views() {
 
 constexpr char kHostKey[] = "zav-offscreen-host";
 
-// Copies what the offscreen window drew into the frame and hands it on. A new size sends the
-// whole frame; otherwise only the damaged rectangles are copied and reported.
+// The offscreen window's own pixels when they can be handed on as they are: the image surface
+// of ours (OnCreateSurface) in the frame's size, rows packed as the render handler reads them.
+const unsigned char* OwnPixels(cairo_surface_t* src, int w, int h) {
+  if (cairo_surface_get_type(src) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(src) != CAIRO_FORMAT_ARGB32 ||
+      cairo_image_surface_get_width(src) != w || cairo_image_surface_get_height(src) != h ||
+      cairo_image_surface_get_stride(src) != w * 4)
+    return nullptr;
+  cairo_surface_flush(src);
+  return cairo_image_surface_get_data(src);
+}
+
+// Hands on what the offscreen window drew with its damaged rectangles; a new size, or a
+// frame asked for whole, reports the whole frame. The window's pixels go as they are; only a
+// surface GDK made itself is first copied into the frame.
 gboolean OnDamage(GtkWidget* widget, GdkEventExpose* event, gpointer data) {
   OffscreenView* osr = FindOffscreen(GPOINTER_TO_INT(data));
   if (!osr || !osr->render()) return FALSE;
@@ -34,23 +47,11 @@ gboolean OnDamage(GtkWidget* widget, GdkEventExpose* event, gpointer data) {
   int lh = gtk_widget_get_allocated_height(widget);
   if (lw <= 0 || lh <= 0) return FALSE;
   int w = lw * scale, h = lh * scale;
-  bool fresh = !osr->frame || cairo_image_surface_get_width(osr->frame.get()) != w ||
-               cairo_image_surface_get_height(osr->frame.get()) != h;
-  if (fresh) {
-    osr->frame.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-    if (cairo_surface_status(osr->frame.get()) != CAIRO_STATUS_SUCCESS) {
-      osr->frame.reset();
-      return FALSE;
-    }
-    cairo_surface_set_device_scale(osr->frame.get(), scale, scale);
-  }
+  bool whole = osr->whole_frame_due || osr->frame_width != w || osr->frame_height != h ||
+               !event->region;
   std::vector<Rect> dirty;
-  cairo_t* cr = cairo_create(osr->frame.get());
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, src, 0, 0);
-  if (fresh || !event->region) {
+  if (whole) {
     dirty.push_back({0, 0, w, h});
-    cairo_paint(cr);
   } else {
     int n = cairo_region_num_rectangles(event->region);
     for (int i = 0; i < n; ++i) {
@@ -59,17 +60,39 @@ gboolean OnDamage(GtkWidget* widget, GdkEventExpose* event, gpointer data) {
       int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
       int x1 = std::min(lw, r.x + r.width), y1 = std::min(lh, r.y + r.height);
       if (x1 <= x0 || y1 <= y0) continue;
-      cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
       dirty.push_back({x0 * scale, y0 * scale, (x1 - x0) * scale, (y1 - y0) * scale});
     }
-    cairo_fill(cr);
   }
-  cairo_destroy(cr);
-  cairo_surface_flush(osr->frame.get());
   if (dirty.empty()) return FALSE;
+  const unsigned char* pixels = OwnPixels(src, w, h);
+  if (pixels) {
+    osr->frame.reset();
+  } else {
+    if (!osr->frame || cairo_image_surface_get_width(osr->frame.get()) != w ||
+        cairo_image_surface_get_height(osr->frame.get()) != h) {
+      osr->frame.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+      if (cairo_surface_status(osr->frame.get()) != CAIRO_STATUS_SUCCESS) {
+        osr->frame.reset();
+        return FALSE;
+      }
+      cairo_surface_set_device_scale(osr->frame.get(), scale, scale);
+      dirty.assign(1, {0, 0, w, h});
+    }
+    cairo_t* cr = cairo_create(osr->frame.get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, src, 0, 0);
+    const double s = scale;
+    for (const Rect& r : dirty) cairo_rectangle(cr, r.x / s, r.y / s, r.width / s, r.height / s);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(osr->frame.get());
+    pixels = cairo_image_surface_get_data(osr->frame.get());
+  }
+  osr->whole_frame_due = false;
+  osr->frame_width = w;
+  osr->frame_height = h;
   RefPtr<Browser> browser = BrowserOf(osr);
   RenderHandler* render = osr->render();
-  const unsigned char* pixels = cairo_image_surface_get_data(osr->frame.get());
   CallGuarded("off-screen paint",
               [&] { render->OnPaint(browser, PaintType::kView, dirty, pixels, w, h); });
   return FALSE;
@@ -184,6 +207,13 @@ RefPtr<Browser> CreateOffscreenBrowser(RefPtr<ClientHandler> client,
   osr->view = WEBKIT_WEB_VIEW(view);
   osr->top = NewTopLevel(window);
   osr->offscreen = gtk_offscreen_window_new();
+  // Drawn straight into its surface: double-buffered, every frame would first be drawn into
+  // a fresh cleared surface and then copied over, two more passes over every frame's pixels
+  // on the UI thread. Nobody sees the offscreen window half-drawn; the frame goes on only when
+  // its damage is reported.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_widget_set_double_buffered(osr->offscreen, FALSE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
   g_object_set_data(G_OBJECT(osr->offscreen), kHostKey, osr->top);
   gtk_container_add(GTK_CONTAINER(osr->offscreen), view);
   gtk_widget_set_size_request(view, std::max(1, window.width), std::max(1, window.height));
@@ -241,13 +271,25 @@ void Invalidate(RefPtr<Browser> browser, PaintType type) {
     }
     return;
   }
-  // The whole frame again: the next damage is taken as a new frame.
-  osr->frame.reset();
+  // The whole frame again: the next damage reports all of it.
+  osr->whole_frame_due = true;
   gtk_widget_queue_draw(GTK_WIDGET(osr->view));
 }
 
 void QueueViewRender(RefPtr<Browser> browser) {
-  if (OffscreenView* osr = FindOffscreen(browser)) gtk_gl_area_queue_render(GTK_GL_AREA(osr->area));
+  OffscreenView* osr = FindOffscreen(browser);
+  if (!osr) return;
+  gtk_gl_area_queue_render(GTK_GL_AREA(osr->area));
+  // Drawn now rather than at the window's next frame tick: the page's frame has already
+  // waited for the offscreen window's own tick, and on a busy machine a second wait for the
+  // main loop adds a frame or more to every key's way to the screen. A window whose frames
+  // the window manager holds back (frozen) is left to its tick.
+  GdkWindow* w = gtk_widget_get_window(osr->top);
+  if (w && gtk_widget_get_mapped(osr->area)) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_process_updates(w, TRUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
 }
 
 bool MakeViewContextCurrent(RefPtr<Browser> browser) {

@@ -62,7 +62,11 @@ struct OffscreenView {
   GtkWidget* area = nullptr;       // the view window inside it
   GtkWidget* offscreen = nullptr;  // owned here: destroyed with the top-level
   WebKitWebView* view = nullptr;
-  SurfacePtr frame;    // the page's pixels, BGRA, device pixels
+  // A copy of the page's pixels (BGRA, device pixels), kept only while GDK, not we, made the
+  // offscreen window's surface.
+  SurfacePtr frame;
+  int frame_width = 0, frame_height = 0;  // of the last frame handed on
+  bool whole_frame_due = true;            // the next frame goes whole
   float scale = 1.0f;  // device pixels per view pixel, from the render handler
   bool hidden = false;
   bool dragging_in = false;  // a drag from another program is over the view window

@@ -72,19 +72,23 @@ GtkWidget* OsrRendererGl::area_ = nullptr;
 bool OsrRendererGl::ok_ = false;
 
 TEST_F(OsrRendererGl, UploadsTheWholeFrameOnlyForANewSizeOrAWholeDirtyRectangle) {
+  // A whole frame of the same size goes into the texture's storage; only a new size (or a
+  // new context) makes new storage.
   struct Case {
     const char* what;
     int width, height;
     std::vector<Rect> dirty;
     int full_uploads;
     int64_t pixels;
+    int allocations;
   } cases[] = {
-      {"first frame", kW, kH, {{0, 0, 8, 8}}, 1, kW * kH},
-      {"one whole rectangle", kW, kH, {{0, 0, kW, kH}}, 1, kW * kH},
-      {"two small rectangles", kW, kH, {{0, 0, 8, 8}, {10, 10, 4, 2}}, 0, 64 + 8},
-      {"new size", 32, 24, {{0, 0, 1, 1}}, 1, 32 * 24},
-      {"rectangle partly outside is cut", 32, 24, {{-5, 20, 1000, 10}}, 0, 32 * 4},
-      {"rectangle wholly outside", 32, 24, {{100, 100, 5, 5}}, 0, 0},
+      {"first frame", kW, kH, {{0, 0, 8, 8}}, 1, kW * kH, 1},
+      {"one whole rectangle", kW, kH, {{0, 0, kW, kH}}, 1, kW * kH, 0},
+      {"two small rectangles", kW, kH, {{0, 0, 8, 8}, {10, 10, 4, 2}}, 0, 64 + 8, 0},
+      {"new size", 32, 24, {{0, 0, 1, 1}}, 1, 32 * 24, 1},
+      {"whole again at the new size", 32, 24, {{0, 0, 32, 24}}, 1, 32 * 24, 0},
+      {"rectangle partly outside is cut", 32, 24, {{-5, 20, 1000, 10}}, 0, 32 * 4, 0},
+      {"rectangle wholly outside", 32, 24, {{100, 100, 5, 5}}, 0, 0, 0},
   };
   OsrRenderer renderer({});
   renderer.Initialize();
@@ -92,11 +96,20 @@ TEST_F(OsrRendererGl, UploadsTheWholeFrameOnlyForANewSizeOrAWholeDirtyRectangle)
   for (const Case& c : cases) {
     int full = renderer.full_uploads();
     int64_t pixels = renderer.uploaded_pixels();
+    int allocations = renderer.texture_allocations();
     renderer.OnPaint(PaintType::kView, c.dirty, buffer.data(), c.width, c.height);
     EXPECT_EQ(renderer.full_uploads() - full, c.full_uploads) << c.what;
     EXPECT_EQ(renderer.uploaded_pixels() - pixels, c.pixels) << c.what;
+    EXPECT_EQ(renderer.texture_allocations() - allocations, c.allocations) << c.what;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
   }
+  // A new context starts without storage.
+  renderer.Cleanup();
+  renderer.Initialize();
+  int allocations = renderer.texture_allocations();
+  renderer.OnPaint(PaintType::kView, {{0, 0, 32, 24}}, buffer.data(), 32, 24);
+  EXPECT_EQ(renderer.texture_allocations() - allocations, 1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   renderer.Cleanup();
 }
 

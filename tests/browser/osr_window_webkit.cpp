@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "browser/browser_window.h"
 #include "browser/main_context.h"
 #include "browser/main_message_loop.h"
 #include "browser/root_window_manager.h"
@@ -533,6 +534,75 @@ TEST_F(OsrWindowWebkit, ShiftDragTiltsThePictureWithoutClickingAndSnapsBack) {
   XCloseDisplay(display);
   Pump(200);
   EXPECT_EQ(Console().find("pressed"), std::string::npos) << Console();
+}
+
+
+// A browser window of the off-screen mode on its own, without a root window around it.
+class BareOsrWindow : public BrowserWindow::Delegate {
+ public:
+  explicit BareOsrWindow(const std::string& url) {
+    window = std::make_unique<BrowserWindowOsr>(this, url, OsrRenderer::Settings());
+    engine::WindowInfo info;
+    info.width = 400;
+    info.height = 300;
+    info.decorated = false;
+    window->CreateBrowser(info, engine::BrowserSettings());
+  }
+  ~BareOsrWindow() override {
+    if (browser) browser->CloseBrowser();
+    engine::RunMessageLoopUntil([&] { return closed; }, 3000);
+  }
+  const OsrRenderer* renderer() const { return window->view() ? &window->view()->renderer() : nullptr; }
+  int64_t uploaded() const { return renderer() ? renderer()->uploaded_pixels() : 0; }
+  int full() const { return renderer() ? renderer()->full_uploads() : 0; }
+  int presented() const { return window->view() ? window->view()->frames_presented() : 0; }
+
+  void OnBrowserCreated(RefPtr<engine::Browser> b) override { browser = b; }
+  void OnBrowserWindowDestroyed() override { closed = true; }
+  void OnSetAddress(const std::string&) override {}
+  void OnSetTitle(const std::string&) override {}
+  void OnSetFullscreen(bool) override {}
+  void OnSetLoadingState(bool, bool, bool) override {}
+  void OnSetDraggableRegions(const std::vector<engine::DraggableRegion>&) override {}
+  bool OnCloseRequested() override { return false; }
+  void OnWindowStateChanged(engine::ShowState) override {}
+
+  std::unique_ptr<BrowserWindowOsr> window;
+  RefPtr<engine::Browser> browser;
+  bool closed = false;
+};
+
+TEST_F(OsrWindowWebkit, SmallChangesReachTheViewAsDirtyRectanglesAndAnInvalidatedFrameWhole) {
+  // A 20 x 20 square changes colour every 50 ms: only its rectangle should travel.
+  BareOsrWindow osr(
+      "data:text/html,<body style='margin:0;background:%23fff'><div id=d style='position:"
+      "absolute;left:10px;top:10px;width:20px;height:20px;background:%23f00'></div><script>"
+      "var n=0;setInterval(function(){d.style.background=(++n%252)?'%2300f':'%23f00'},50)"
+      "</script></body>");
+  // Loading and the view's first frames go whole; from the first frame that does not, the
+  // page is steady.
+  int full = 0;
+  int64_t uploaded = 0;
+  bool steady = false;
+  engine::RunMessageLoopUntil(
+      [&] {
+        steady = steady || (full > 0 && osr.full() == full && osr.uploaded() > uploaded);
+        full = osr.full();
+        uploaded = osr.uploaded();
+        return steady;
+      },
+      10000);
+  ASSERT_TRUE(steady) << "every frame went whole";
+  const int64_t whole = 400 * 300;
+  int presented = osr.presented();
+  ASSERT_TRUE(engine::RunMessageLoopUntil(
+      [&] { return osr.presented() >= presented + 4 && osr.uploaded() > uploaded; }, 10000));
+  EXPECT_EQ(osr.full(), full) << "a small change went as a whole frame";
+  EXPECT_LT(osr.uploaded() - uploaded, whole) << "more than the square's rectangles travelled";
+
+  // Asked for again, the whole frame comes, even though only the square changed.
+  engine::Invalidate(osr.browser, engine::PaintType::kView);
+  EXPECT_TRUE(engine::RunMessageLoopUntil([&] { return osr.full() > full; }, 10000));
 }
 
 }  // namespace
