@@ -275,6 +275,16 @@ bool BenchServedPage(const std::string& app_dir, const char* name, const std::st
                      const std::string& query) {
   SetTplRendererForTesting(TplRenderer());
   const std::string page = RenderTplPageEntry(JoinPath(app_dir, "rorivivozu/" + tpl), query);
+  // The render's own share, timed on the page server's thread, as the program renders.
+  std::vector<double> renders;
+  SetTplRendererForTesting([&renders](const std::string& path, const std::string& q) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string html = zavenko::createPageController(path)->render(q);
+    renders.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+    return html;
+  });
   // A host of its own for each page: a factory once registered stays.
   const std::string bare_host = std::string("bare") + name;
   engine::RegisterSchemeHandlerFactory("vidavo", bare_host, new BareBytesFactory(page));
@@ -294,8 +304,11 @@ bool BenchServedPage(const std::string& app_dir, const char* name, const std::st
     return false;
   }
   const double real = c->done->args().GetDouble(0), bare = c->done->args().GetDouble(1);
-  printf("%s page of %.0f bytes, request to last byte, median: %.3f ms (bare bytes: %.3f ms)\n",
-         name, c->done->args().GetDouble(2), real, bare);
+  SetTplRendererForTesting(TplRenderer());
+  printf(
+      "%s page of %.0f bytes, request to last byte, median: %.3f ms (bare bytes: %.3f ms; the "
+      "render alone: %.3f ms)\n",
+      name, c->done->args().GetDouble(2), real, bare, Median(renders));
   printf("ratio page-%s: %.2f (goal <= 1.5)\n", name, real / bare);
   return true;
 }
