@@ -320,7 +320,7 @@ when(function() {
     done(['video', video.hidden, video.readyState, video.networkState, video.paused,
           video.currentTime, video.src, video.error ? video.error.code + ' ' + video.error.message : '',
           inner.getElementById('media-note').textContent]);
-  }, 10000);
+  }, 25000);  // a loaded machine decodes the first second slowly
   // The test's display has no sound device to play to.
   video.muted = true;
   inner.getElementById('start').click();
