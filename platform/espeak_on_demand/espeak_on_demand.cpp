@@ -24,23 +24,16 @@ struct Table {
 };
 
 Table g_table;
-bool g_loaded = false;
-
-void Load() {
-  void* library = platform::OpenLibraryOnDemand(kLibrary);
-  if (!library) return;
-  Table table;
-  bool found = true;
-  ZAV_ESPEAK_FUNCTIONS(ZAV_ON_DEMAND_FIND)
-  if (!found) return;  // the library stays open: it has run nothing of ours
-  g_table = table;
-  g_loaded = true;
-}
+void* g_library = nullptr;
 
 bool Ready() {
   static std::once_flag once;
-  std::call_once(once, Load);
-  return g_loaded;
+  return platform::OpenTableOnce(once, g_library, kLibrary, g_table,
+                                 [](void* library, Table& table) {
+                                   bool found = true;
+                                   ZAV_ESPEAK_FUNCTIONS(ZAV_ON_DEMAND_FIND)
+                                   return found;
+                                 }) != nullptr;
 }
 
 }  // namespace

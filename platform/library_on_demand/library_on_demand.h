@@ -6,6 +6,8 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
+
 namespace platform {
 
 // Opens the library of that name (its soname), or says on standard error why it cannot and
@@ -22,6 +24,24 @@ bool FindFunction(void* library, const char* soname, const char* name, F* out) {
   if (!FindFunction(library, soname, name, &found)) return false;
   *out = reinterpret_cast<F>(found);
   return true;
+}
+
+// The library `soname` opened once, by whichever thread calls first, with `table` filled by
+// `find(library, table)`, which answers whether the library has every function; nullptr while
+// it cannot be opened or lacks one (it then stays open: it has run nothing of ours). `once` and
+// `library` belong to the shim.
+template <typename Table, typename Find>
+void* OpenTableOnce(std::once_flag& once, void*& library, const char* soname, Table& table,
+                    Find find) {
+  std::call_once(once, [&] {
+    void* opened = OpenLibraryOnDemand(soname);
+    if (!opened) return;
+    Table found;
+    if (!find(opened, found)) return;
+    table = found;
+    library = opened;
+  });
+  return library;
 }
 
 }  // namespace platform

@@ -13,22 +13,22 @@ namespace {
 constexpr char kLibrary[] = "libmpg123.so.0";
 
 // mpg123_new is written out below: it reports its error through its argument.
-#define ZAV_MPG123_FUNCTIONS(X)                                                                   \
-  X(int, mpg123_init, (), (), MPG123_ERR)                                                         \
-  X(void, mpg123_delete, (mpg123_handle * mh), (mh), (void)0)                                     \
-  X(int, mpg123_param2, (mpg123_handle * mh, int type, long value, double fvalue),                \
-    (mh, type, value, fvalue), MPG123_ERR)                                                        \
-  X(int, mpg123_open, (mpg123_handle * mh, const char* path), (mh, path), MPG123_ERR)             \
-  X(int, mpg123_open_fd, (mpg123_handle * mh, int fd), (mh, fd), MPG123_ERR)                      \
-  X(off_t, mpg123_length, (mpg123_handle * mh), (mh), MPG123_ERR)                                 \
-  X(int, mpg123_close, (mpg123_handle * mh), (mh), MPG123_ERR)                                    \
-  X(int, mpg123_getformat, (mpg123_handle * mh, long* rate, int* channels, int* encoding),        \
-    (mh, rate, channels, encoding), MPG123_ERR)                                                   \
-  X(int, mpg123_format_none, (mpg123_handle * mh), (mh), MPG123_ERR)                              \
-  X(int, mpg123_format, (mpg123_handle * mh, long rate, int channels, int encodings),             \
-    (mh, rate, channels, encodings), MPG123_ERR)                                                  \
-  X(size_t, mpg123_outblock, (mpg123_handle * mh), (mh), 0)                                       \
-  X(int, mpg123_read, (mpg123_handle * mh, void* out, size_t size, size_t* done),                 \
+#define ZAV_MPG123_FUNCTIONS(X)                                                            \
+  X(int, mpg123_init, (), (), MPG123_ERR)                                                  \
+  X(void, mpg123_delete, (mpg123_handle * mh), (mh), (void)0)                              \
+  X(int, mpg123_param2, (mpg123_handle * mh, int type, long value, double fvalue),         \
+    (mh, type, value, fvalue), MPG123_ERR)                                                 \
+  X(int, mpg123_open, (mpg123_handle * mh, const char* path), (mh, path), MPG123_ERR)      \
+  X(int, mpg123_open_fd, (mpg123_handle * mh, int fd), (mh, fd), MPG123_ERR)               \
+  X(off_t, mpg123_length, (mpg123_handle * mh), (mh), MPG123_ERR)                          \
+  X(int, mpg123_close, (mpg123_handle * mh), (mh), MPG123_ERR)                             \
+  X(int, mpg123_getformat, (mpg123_handle * mh, long* rate, int* channels, int* encoding), \
+    (mh, rate, channels, encoding), MPG123_ERR)                                            \
+  X(int, mpg123_format_none, (mpg123_handle * mh), (mh), MPG123_ERR)                       \
+  X(int, mpg123_format, (mpg123_handle * mh, long rate, int channels, int encodings),      \
+    (mh, rate, channels, encodings), MPG123_ERR)                                           \
+  X(size_t, mpg123_outblock, (mpg123_handle * mh), (mh), 0)                                \
+  X(int, mpg123_read, (mpg123_handle * mh, void* out, size_t size, size_t* done),          \
     (mh, out, size, done), MPG123_ERR)
 
 struct Table {
@@ -37,24 +37,18 @@ struct Table {
 };
 
 Table g_table;
-bool g_loaded = false;
-
-void Load() {
-  void* library = platform::OpenLibraryOnDemand(kLibrary);
-  if (!library) return;
-  Table table;
-  bool found = true;
-  ZAV_MPG123_FUNCTIONS(ZAV_ON_DEMAND_FIND)
-  found = found && platform::FindFunction(library, kLibrary, "mpg123_new", &table.mpg123_new);
-  if (!found) return;  // the library stays open: it has run nothing of ours
-  g_table = table;
-  g_loaded = true;
-}
+void* g_library = nullptr;
 
 bool Ready() {
   static std::once_flag once;
-  std::call_once(once, Load);
-  return g_loaded;
+  return platform::OpenTableOnce(
+             once, g_library, kLibrary, g_table, [](void* library, Table& table) {
+               bool found = true;
+               ZAV_MPG123_FUNCTIONS(ZAV_ON_DEMAND_FIND)
+               found = found &&
+                       platform::FindFunction(library, kLibrary, "mpg123_new", &table.mpg123_new);
+               return found;
+             }) != nullptr;
 }
 
 }  // namespace

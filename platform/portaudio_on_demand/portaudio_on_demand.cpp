@@ -47,21 +47,14 @@ struct Table {
 Table g_table;
 void* g_library = nullptr;
 
-void Load() {
-  void* library = platform::OpenLibraryOnDemand(kLibrary);
-  if (!library) return;
-  Table table;
-  bool found = true;
-  ZAV_PORTAUDIO_FUNCTIONS(ZAV_ON_DEMAND_FIND)
-  if (!found) return;  // the library stays open: it has run nothing of ours
-  g_table = table;
-  g_library = library;
-}
-
 bool Ready() {
   static std::once_flag once;
-  std::call_once(once, Load);
-  return g_library != nullptr;
+  return platform::OpenTableOnce(once, g_library, kLibrary, g_table,
+                                 [](void* library, Table& table) {
+                                   bool found = true;
+                                   ZAV_PORTAUDIO_FUNCTIONS(ZAV_ON_DEMAND_FIND)
+                                   return found;
+                                 }) != nullptr;
 }
 
 }  // namespace

@@ -84,24 +84,18 @@ struct Table {
 };
 
 Table g_table;
-bool g_loaded = false;
-
-void Load() {
-  void* library = platform::OpenLibraryOnDemand(kLibrary);
-  if (!library) return;
-  Table table;
-  bool found = true;
-  ZAV_SPHINX_FUNCTIONS(ZAV_ON_DEMAND_FIND)
-  found = found && platform::FindFunction(library, kLibrary, "cmd_ln_init", &table.cmd_ln_init);
-  if (!found) return;  // the library stays open: it has run nothing of ours
-  g_table = table;
-  g_loaded = true;
-}
+void* g_library = nullptr;
 
 bool Ready() {
   static std::once_flag once;
-  std::call_once(once, Load);
-  return g_loaded;
+  return platform::OpenTableOnce(
+             once, g_library, kLibrary, g_table, [](void* library, Table& table) {
+               bool found = true;
+               ZAV_SPHINX_FUNCTIONS(ZAV_ON_DEMAND_FIND)
+               found = found &&
+                       platform::FindFunction(library, kLibrary, "cmd_ln_init", &table.cmd_ln_init);
+               return found;
+             }) != nullptr;
 }
 
 // The most texts one cmd_ln_init takes here, names and values together; the program's longest
