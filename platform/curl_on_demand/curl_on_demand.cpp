@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr char kLibrary[] = "libcurl.so.4";
+// The GnuTLS build: the OpenSSL one's global initialisation sets up all of OpenSSL at the
+// start-up ping, about 3 MiB the browser process then holds for nothing while the service
+// is spoken to over plain HTTP. Same API, same system trust store.
+constexpr char kLibrary[] = "libcurl-gnutls.so.4";
 
 struct Curl {
   CURLcode (*global_init)(long);
