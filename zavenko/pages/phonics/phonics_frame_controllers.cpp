@@ -1,6 +1,7 @@
 // The frames of the phonics card, game and sentence units (phonics_controllers.h): each
 // hands its script the unit as one JSON text, "LIST_XMLDATA", set only when the unit's
 // "list.xml" could be read. Texts stay UTF-8 as the file holds them.
+#include <cstddef>
 #include <map>
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/phonics/phonics_controllers.h"
+#include "zavenko/pages/phonics/phonics_json_sink.h"
 #include "zavenko/pages/phonics/phonics_unit.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
@@ -35,74 +37,128 @@ std::string_view ChildChars(const pugi::xml_node& node, const char* name) {
   return node.child(name).text().get();
 }
 
+// Whether a node's name is `expected`; stops at the first byte that differs, so it never
+// reads past the end of a shorter name.
+template <size_t N>
+bool NameIs(const char* name, const char (&expected)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    if (name[i] != expected[i]) return false;
+  }
+  return true;
+}
+
+// An item's texts, each that of its first child of that name ("" when it has none), found in
+// one walk over its children rather than a search per field.
+struct ItemTexts {
+  std::string_view sid = "", content = "", image = "", play_url = "", choices = "",
+                   choice_wavs = "";
+};
+
+ItemTexts ReadItem(const pugi::xml_node& item) {
+  ItemTexts texts;
+  unsigned seen = 0;
+  for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
+    const char* name = child.name();
+    std::string_view* field = nullptr;
+    unsigned bit = 0;
+    switch (name[0]) {
+      case 's':
+        if (NameIs(name, "sid")) field = &texts.sid, bit = 1;
+        break;
+      case 'c':
+        if (NameIs(name, "content"))
+          field = &texts.content, bit = 2;
+        else if (NameIs(name, "choices"))
+          field = &texts.choices, bit = 4;
+        else if (NameIs(name, "choiceWavs"))
+          field = &texts.choice_wavs, bit = 8;
+        break;
+      case 'i':
+        if (NameIs(name, "image")) field = &texts.image, bit = 16;
+        break;
+      case 'p':
+        if (NameIs(name, "playUrl")) field = &texts.play_url, bit = 32;
+        break;
+      default:
+        break;
+    }
+    if (field && !(seen & bit)) {
+      seen |= bit;
+      *field = child.text().get();
+    }
+  }
+  return texts;
+}
+
 // The unit's data as JSON text, written as the unit is read: a unit of hundreds of items is
 // large, and its page is asked for whole.
 class DataWriter {
  public:
-  DataWriter(std::string* out, const Unit& unit) : out_(out), files_(unit.type, unit.id) {}
+  DataWriter(std::string* out, const Unit& unit) : sink_(out), files_(unit.type, unit.id) {}
   void Open() {
     Separate();
-    out_->push_back('{');
+    sink_.Char('{');
     first_ = true;
   }
   void Close() {
-    out_->push_back('}');
+    sink_.Char('}');
     first_ = false;
   }
-  void OpenList(const char* key) {
+  void OpenList(std::string_view key) {
     Key(key);
-    out_->push_back('[');
+    sink_.Char('[');
     first_ = true;
   }
   void CloseList() {
-    out_->push_back(']');
+    sink_.Char(']');
     first_ = false;
   }
-  void Text(const char* key, std::string_view text) {
-    Key(key);
-    page_kit::AppendScriptJsonString(text.data(), text.size(), out_);
+  void Text(std::string_view key, std::string_view text) {
+    OpenText(key);
+    sink_.TextPart(text);
+    CloseText();
   }
-  void Number(const char* key, int32_t value) {
+  void Number(std::string_view key, int32_t value) {
     Key(key);
-    page_kit::AppendScriptJsonInt(value, out_);
+    sink_.Int(value);
   }
   // A string written in parts: OpenText, then TextPart, Picture or Sound, then CloseText.
-  void OpenText(const char* key) {
+  void OpenText(std::string_view key) {
     Key(key);
-    out_->push_back('"');
+    sink_.Char('"');
   }
-  void CloseText() { out_->push_back('"'); }
-  void TextPart(std::string_view text) {
-    page_kit::AppendScriptJsonStringPart(text.data(), text.size(), out_);
-  }
-  void Picture(std::string_view picture) { files_.Picture(picture, out_); }
-  void Sound(std::string_view sound) { files_.Sound(sound, out_); }
+  void CloseText() { sink_.Char('"'); }
+  void TextPart(std::string_view text) { sink_.TextPart(text); }
+  void Picture(std::string_view picture) { files_.Picture(picture, sink_); }
+  void Sound(std::string_view sound) { files_.Sound(sound, sink_); }
+  // The text ends in the output string.
+  void Finish() { sink_.Flush(); }
 
  private:
   void Separate() {
-    if (!first_) out_->push_back(',');
+    if (!first_) sink_.Char(',');
     first_ = false;
   }
-  void Key(const char* key) {
+  void Key(std::string_view key) {
     Separate();
-    out_->push_back('"');
-    out_->append(key);
-    out_->append("\":");
+    sink_.Char('"');
+    sink_.Raw(key);
+    sink_.Raw("\":");
   }
 
-  std::string* out_;
+  phonics::JsonSink sink_;
   bool first_ = true;
   phonics::UnitFileWriter files_;
 };
 
-void CardFields(const pugi::xml_node& item, DataWriter& w) {
-  w.Number("sid", page_kit::ReadDecimal(std::string(ChildChars(item, "sid"))));
-  w.Text("content", ChildChars(item, "content"));
+void CardFields(const ItemTexts& item, DataWriter& w) {
+  w.Number("sid", page_kit::ReadDecimal(std::string(item.sid)));
+  w.Text("content", item.content);
   w.OpenText("image");
-  w.Picture(ChildChars(item, "image"));
+  w.Picture(item.image);
   w.CloseText();
   w.OpenText("playUrl");
-  w.Sound(ChildChars(item, "playUrl"));
+  w.Sound(item.play_url);
   w.CloseText();
 }
 
@@ -124,12 +180,11 @@ void ShuffledChoices(const Scratch& s, DataWriter& w) {
 
 // The choices in a drawn order, each still with its own sound; false for an item whose
 // choices and sounds do not pair up, which the game leaves out.
-bool GameItem(const pugi::xml_node& item, std::mt19937_64& generator, Scratch& s,
-              DataWriter& w) {
-  phonics::SplitWords(ChildChars(item, "choices"), &s.choices);
-  phonics::SplitWords(ChildChars(item, "choiceWavs"), &s.sounds);
+bool GameItem(const ItemTexts& item, std::mt19937_64& generator, Scratch& s, DataWriter& w) {
+  phonics::SplitWords(item.choices, &s.choices);
+  phonics::SplitWords(item.choice_wavs, &s.sounds);
   if (s.choices.size() != s.sounds.size()) return false;
-  s.order = phonics::ShuffledOrder(s.choices.size(), generator);
+  phonics::ShuffledOrder(s.choices.size(), generator, &s.order);
   w.Open();
   CardFields(item, w);
   ShuffledChoices(s, w);
@@ -144,16 +199,16 @@ bool GameItem(const pugi::xml_node& item, std::mt19937_64& generator, Scratch& s
   return true;
 }
 
-void SentenceItem(const pugi::xml_node& item, std::mt19937_64& generator, Scratch& s,
+void SentenceItem(const ItemTexts& item, std::mt19937_64& generator, Scratch& s,
                   DataWriter& w) {
-  phonics::SplitWords(ChildChars(item, "choices"), &s.choices);
-  s.order = phonics::ShuffledOrder(s.choices.size(), generator);
+  phonics::SplitWords(item.choices, &s.choices);
+  phonics::ShuffledOrder(s.choices.size(), generator, &s.order);
   w.Open();
-  w.Number("sid", page_kit::ReadDecimal(std::string(ChildChars(item, "sid"))));
-  w.Text("content", ChildChars(item, "content"));
+  w.Number("sid", page_kit::ReadDecimal(std::string(item.sid)));
+  w.Text("content", item.content);
   ShuffledChoices(s, w);
   w.OpenText("playUrl");
-  w.Sound(ChildChars(item, "playUrl"));
+  w.Sound(item.play_url);
   w.CloseText();
   w.Close();
 }
@@ -170,7 +225,8 @@ std::string RenderFrame(const std::string& template_path, const std::string& que
 
   const pugi::xml_node root = unit.doc->child("xml");
   std::string data;
-  data.reserve(1 << 16);
+  // Room for a unit of some hundreds of items at once.
+  data.reserve(1 << 17);
   DataWriter w(&data, unit);
   w.Open();
   w.Number("partId", unit.id);
@@ -185,7 +241,8 @@ std::string RenderFrame(const std::string& template_path, const std::string& que
   std::mt19937_64 generator = form == Form::kCard ? std::mt19937_64() : phonics::RenderGenerator();
   Scratch scratch;
   w.OpenList("items");
-  for (const pugi::xml_node& item : root.child("items").children("item")) {
+  for (const pugi::xml_node& node : root.child("items").children("item")) {
+    const ItemTexts item = ReadItem(node);
     if (form == Form::kCard) {
       w.Open();
       CardFields(item, w);
@@ -198,6 +255,7 @@ std::string RenderFrame(const std::string& template_path, const std::string& que
   }
   w.CloseList();
   w.Close();
+  w.Finish();
   phonics::SetUnitData(page, std::move(data));
   page.process();
   return page.takeOutput();

@@ -64,23 +64,23 @@ UnitFileWriter::UnitFileWriter(int32_t unit_type, int32_t unit_id) {
   folder_ = quoted.substr(1, quoted.size() - 2);
 }
 
-void UnitFileWriter::Picture(std::string_view picture, std::string* out) {
+void UnitFileWriter::Picture(std::string_view picture, JsonSink& out) {
   const size_t dot = picture.rfind('.');
   if (dot != std::string_view::npos && dot + 1 < picture.size())
     File(picture, out);
   else if (picture.empty() || IsSafeRelativePath(picture))
-    page_kit::AppendScriptJsonStringPart(picture.data(), picture.size(), out);
+    out.TextPart(picture);
 }
 
-void UnitFileWriter::Sound(std::string_view sound, std::string* out) {
+void UnitFileWriter::Sound(std::string_view sound, JsonSink& out) {
   name_.assign(sound.substr(0, sound.rfind('.'))).append(".wav");
   File(name_, out);
 }
 
-void UnitFileWriter::File(std::string_view name, std::string* out) {
+void UnitFileWriter::File(std::string_view name, JsonSink& out) {
   if (!IsSafeRelativePath(name)) return;
-  out->append(folder_);
-  page_kit::AppendScriptJsonStringPart(name.data(), name.size(), out);
+  out.Raw(folder_);
+  out.TextPart(name);
 }
 
 std::string VideoAddress(int32_t unit_type, int32_t unit_id, const std::string& file) {
@@ -99,12 +99,16 @@ std::string VideoAddress(int32_t unit_type, int32_t unit_id, const std::string& 
 
 void SplitWords(std::string_view text, std::vector<std::string_view>* parts) {
   parts->clear();
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t space = text.find(' ', start);
-    if (space == std::string_view::npos) space = text.size();
-    if (space > start) parts->push_back(text.substr(start, space - start));
-    start = space + 1;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    if (*at == ' ') {
+      ++at;
+      continue;
+    }
+    const char* const start = at;
+    while (at < end && *at != ' ') ++at;
+    parts->emplace_back(start, static_cast<size_t>(at - start));
   }
 }
 
@@ -121,14 +125,20 @@ void SetShuffleSeedForTesting(std::optional<uint64_t> seed) {
 }
 
 std::vector<size_t> ShuffledOrder(size_t n, std::mt19937_64& generator) {
-  std::vector<size_t> order(n);
-  for (size_t k = 0; k < n; ++k) order[k] = k;
+  std::vector<size_t> order;
+  ShuffledOrder(n, generator, &order);
+  return order;
+}
+
+void ShuffledOrder(size_t n, std::mt19937_64& generator, std::vector<size_t>* order) {
+  order->resize(n);
+  size_t* const at = order->data();
+  for (size_t k = 0; k < n; ++k) at[k] = k;
   // Fisher-Yates from the back, each draw unbiased over its range.
   for (size_t k = n; k > 1; --k) {
     std::uniform_int_distribution<size_t> pick(0, k - 1);
-    std::swap(order[k - 1], order[pick(generator)]);
+    std::swap(at[k - 1], at[pick(generator)]);
   }
-  return order;
 }
 
 void SetUnitData(tmpl::Template& page, std::string unit) { page["LIST_XMLDATA"] = std::move(unit); }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zavenko/pages/phonics/phonics_json_sink.h"
 #include "zavenko/tmpl/template.h"
 
 namespace zavenko {
@@ -28,21 +29,20 @@ std::shared_ptr<const pugi::xml_document> LoadUnit(const std::string& app_dir,
 std::string ChildText(const pugi::xml_node& node, const char* name);
 
 // Writes the unit's file addresses as parts of the page script's JSON strings
-// (page_kit::AppendScriptJsonStringPart): a unit names a thousand files, so the folder's part
-// is escaped once.
+// (JsonSink::TextPart): a unit names a thousand files, so the folder's part is escaped once.
 class UnitFileWriter {
  public:
   UnitFileWriter(int32_t unit_type, int32_t unit_id);
   // A picture name with an extension becomes the unit file's page address; a name without
   // one stays as it is (an empty name stays empty). A name that could leave the unit folder
   // writes nothing.
-  void Picture(std::string_view picture, std::string* out);
+  void Picture(std::string_view picture, JsonSink& out);
   // The download keeps each sound as a WAV: the name loses its last "." and what follows, and
   // gains ".wav". Nothing when the resulting name could leave the unit folder.
-  void Sound(std::string_view sound, std::string* out);
+  void Sound(std::string_view sound, JsonSink& out);
 
  private:
-  void File(std::string_view name, std::string* out);
+  void File(std::string_view name, JsonSink& out);
 
   std::string folder_;
   std::string name_;
@@ -61,6 +61,8 @@ std::mt19937_64 RenderGenerator();
 void SetShuffleSeedForTesting(std::optional<uint64_t> seed);
 // The positions 0 .. n-1 in an order drawn from `generator`.
 std::vector<size_t> ShuffledOrder(size_t n, std::mt19937_64& generator);
+// The same into `order`, whose room is kept from item to item.
+void ShuffledOrder(size_t n, std::mt19937_64& generator, std::vector<size_t>* order);
 
 // Sets "LIST_XMLDATA" to `unit`, a JSON text written for a script data block (its strings
 // through page_kit::AppendScriptJsonString).
