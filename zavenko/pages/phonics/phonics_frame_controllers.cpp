@@ -37,16 +37,6 @@ std::string_view ChildChars(const pugi::xml_node& node, const char* name) {
   return node.child(name).text().get();
 }
 
-// Whether a node's name is `expected`; stops at the first byte that differs, so it never
-// reads past the end of a shorter name.
-template <size_t N>
-bool NameIs(const char* name, const char (&expected)[N]) {
-  for (size_t i = 0; i < N; ++i) {
-    if (name[i] != expected[i]) return false;
-  }
-  return true;
-}
-
 // An item's texts, each that of its first child of that name ("" when it has none), found in
 // one walk over its children rather than a search per field.
 struct ItemTexts {
@@ -58,33 +48,34 @@ ItemTexts ReadItem(const pugi::xml_node& item) {
   ItemTexts texts;
   unsigned seen = 0;
   for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
-    const char* name = child.name();
+    const std::string_view name = child.name();
     std::string_view* field = nullptr;
     unsigned bit = 0;
-    switch (name[0]) {
-      case 's':
-        if (NameIs(name, "sid")) field = &texts.sid, bit = 1;
+    switch (name.size()) {
+      case 3:
+        if (name == "sid") field = &texts.sid, bit = 1;
         break;
-      case 'c':
-        if (NameIs(name, "content"))
-          field = &texts.content, bit = 2;
-        else if (NameIs(name, "choices"))
-          field = &texts.choices, bit = 4;
-        else if (NameIs(name, "choiceWavs"))
-          field = &texts.choice_wavs, bit = 8;
+      case 5:
+        if (name == "image") field = &texts.image, bit = 2;
         break;
-      case 'i':
-        if (NameIs(name, "image")) field = &texts.image, bit = 16;
+      case 7:
+        if (name == "content")
+          field = &texts.content, bit = 4;
+        else if (name == "choices")
+          field = &texts.choices, bit = 8;
+        else if (name == "playUrl")
+          field = &texts.play_url, bit = 16;
         break;
-      case 'p':
-        if (NameIs(name, "playUrl")) field = &texts.play_url, bit = 32;
+      case 10:
+        if (name == "choiceWavs") field = &texts.choice_wavs, bit = 32;
         break;
       default:
         break;
     }
     if (field && !(seen & bit)) {
       seen |= bit;
-      *field = child.text().get();
+      // The first text or CDATA child's value, as text().get() reads it.
+      *field = child.child_value();
     }
   }
   return texts;
@@ -104,7 +95,8 @@ class DataWriter {
     sink_.Char('}');
     first_ = false;
   }
-  void OpenList(std::string_view key) {
+  template <size_t N>
+  void OpenList(const char (&key)[N]) {
     Key(key);
     sink_.Char('[');
     first_ = true;
@@ -113,22 +105,26 @@ class DataWriter {
     sink_.Char(']');
     first_ = false;
   }
-  void Text(std::string_view key, std::string_view text) {
+  template <size_t N>
+  void Text(const char (&key)[N], std::string_view text) {
     OpenText(key);
     sink_.TextPart(text);
     CloseText();
   }
-  void Number(std::string_view key, int32_t value) {
+  template <size_t N>
+  void Number(const char (&key)[N], int32_t value) {
     Key(key);
     sink_.Int(value);
   }
   // A string written in parts: OpenText, then TextPart, Picture or Sound, then CloseText.
-  void OpenText(std::string_view key) {
+  template <size_t N>
+  void OpenText(const char (&key)[N]) {
     Key(key);
     sink_.Char('"');
   }
   void CloseText() { sink_.Char('"'); }
   void TextPart(std::string_view text) { sink_.TextPart(text); }
+  void Space() { sink_.Char(' '); }
   void Picture(std::string_view picture) { files_.Picture(picture, sink_); }
   void Sound(std::string_view sound) { files_.Sound(sound, sink_); }
   // The text ends in the output string.
@@ -139,10 +135,12 @@ class DataWriter {
     if (!first_) sink_.Char(',');
     first_ = false;
   }
-  void Key(std::string_view key) {
+  // Keys are literals: their copies have a size known here.
+  template <size_t N>
+  void Key(const char (&key)[N]) {
     Separate();
     sink_.Char('"');
-    sink_.Raw(key);
+    sink_.Raw(std::string_view(key, N - 1));
     sink_.Raw("\":");
   }
 
@@ -172,7 +170,7 @@ struct Scratch {
 void ShuffledChoices(const Scratch& s, DataWriter& w) {
   w.OpenText("choices");
   for (size_t k = 0; k < s.order.size(); ++k) {
-    if (k) w.TextPart(" ");
+    if (k) w.Space();
     w.TextPart(s.choices[s.order[k]]);
   }
   w.CloseText();
@@ -191,7 +189,7 @@ bool GameItem(const ItemTexts& item, std::mt19937_64& generator, Scratch& s, Dat
   // Joined as they stand: a sound that may not be played keeps its place as an empty part.
   w.OpenText("choiceAudios");
   for (size_t k = 0; k < s.order.size(); ++k) {
-    if (k) w.TextPart(" ");
+    if (k) w.Space();
     w.Sound(s.sounds[s.order[k]]);
   }
   w.CloseText();

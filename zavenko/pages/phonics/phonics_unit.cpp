@@ -2,6 +2,7 @@
 #include "zavenko/pages/phonics/phonics_unit.h"
 
 #include <atomic>
+#include <cstring>
 #include <utility>
 
 #include "zavenko/pages/page_kit.h"
@@ -73,7 +74,17 @@ void UnitFileWriter::Picture(std::string_view picture, JsonSink& out) {
 }
 
 void UnitFileWriter::Sound(std::string_view sound, JsonSink& out) {
-  name_.assign(sound.substr(0, sound.rfind('.'))).append(".wav");
+  static constexpr std::string_view kWav = ".wav";
+  const std::string_view stem = sound.substr(0, sound.rfind('.'));
+  // Most names fit on the stack; a longer one goes through name_.
+  char name[256];
+  if (stem.size() + kWav.size() <= sizeof name) {
+    std::memcpy(name, stem.data(), stem.size());
+    std::memcpy(name + stem.size(), kWav.data(), kWav.size());
+    File(std::string_view(name, stem.size() + kWav.size()), out);
+    return;
+  }
+  name_.assign(stem).append(kWav);
   File(name_, out);
 }
 
