@@ -24,68 +24,20 @@ ZAV_REGISTER_PAGE_CONTROLLER(PhonicsCardIfmController);
 ZAV_REGISTER_PAGE_CONTROLLER(PhonicsGameIfmController);
 ZAV_REGISTER_PAGE_CONTROLLER(PhonicsSentenceIfmController);
 
-struct Unit {
+// The unit a frame is asked for.
+struct UnitRef {
   int32_t id = 0;
   int32_t type = 0;
-  std::shared_ptr<const pugi::xml_document> doc;
+  std::shared_ptr<const phonics::Unit> read;
 };
 
 enum class Form { kCard, kGame, kSentence };
-
-// The text of the first child element `name` of `node`, as the document holds it.
-std::string_view ChildChars(const pugi::xml_node& node, const char* name) {
-  return node.child(name).text().get();
-}
-
-// An item's texts, each that of its first child of that name ("" when it has none), found in
-// one walk over its children rather than a search per field.
-struct ItemTexts {
-  std::string_view sid = "", content = "", image = "", play_url = "", choices = "",
-                   choice_wavs = "";
-};
-
-ItemTexts ReadItem(const pugi::xml_node& item) {
-  ItemTexts texts;
-  unsigned seen = 0;
-  for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
-    const std::string_view name = child.name();
-    std::string_view* field = nullptr;
-    unsigned bit = 0;
-    switch (name.size()) {
-      case 3:
-        if (name == "sid") field = &texts.sid, bit = 1;
-        break;
-      case 5:
-        if (name == "image") field = &texts.image, bit = 2;
-        break;
-      case 7:
-        if (name == "content")
-          field = &texts.content, bit = 4;
-        else if (name == "choices")
-          field = &texts.choices, bit = 8;
-        else if (name == "playUrl")
-          field = &texts.play_url, bit = 16;
-        break;
-      case 10:
-        if (name == "choiceWavs") field = &texts.choice_wavs, bit = 32;
-        break;
-      default:
-        break;
-    }
-    if (field && !(seen & bit)) {
-      seen |= bit;
-      // The first text or CDATA child's value, as text().get() reads it.
-      *field = child.child_value();
-    }
-  }
-  return texts;
-}
 
 // The unit's data as JSON text, written as the unit is read: a unit of hundreds of items is
 // large, and its page is asked for whole.
 class DataWriter {
  public:
-  DataWriter(std::string* out, const Unit& unit) : sink_(out), files_(unit.type, unit.id) {}
+  DataWriter(std::string* out, const UnitRef& unit) : sink_(out), files_(unit.type, unit.id) {}
   void Open() {
     Separate();
     sink_.Char('{');
@@ -149,8 +101,8 @@ class DataWriter {
   phonics::UnitFileWriter files_;
 };
 
-void CardFields(const ItemTexts& item, DataWriter& w) {
-  w.Number("sid", page_kit::ReadDecimal(std::string(item.sid)));
+void CardFields(const phonics::UnitItem& item, DataWriter& w) {
+  w.Number("sid", item.sid);
   w.Text("content", item.content);
   w.OpenText("image");
   w.Picture(item.image);
@@ -160,51 +112,45 @@ void CardFields(const ItemTexts& item, DataWriter& w) {
   w.CloseText();
 }
 
-// Words and positions kept from item to item, so that a unit's items reuse them.
-struct Scratch {
-  std::vector<std::string_view> choices, sounds;
-  std::vector<size_t> order;
-};
-
-// "choices": the item's words in the drawn order, joined with single spaces.
-void ShuffledChoices(const Scratch& s, DataWriter& w) {
+// "choices": the item's words in the drawn `order`, joined with single spaces.
+void ShuffledChoices(const phonics::UnitItem& item, const std::vector<size_t>& order,
+                     DataWriter& w) {
   w.OpenText("choices");
-  for (size_t k = 0; k < s.order.size(); ++k) {
+  for (size_t k = 0; k < order.size(); ++k) {
     if (k) w.Space();
-    w.TextPart(s.choices[s.order[k]]);
+    w.TextPart(item.choices[order[k]]);
   }
   w.CloseText();
 }
 
 // The choices in a drawn order, each still with its own sound; false for an item whose
 // choices and sounds do not pair up, which the game leaves out.
-bool GameItem(const ItemTexts& item, std::mt19937_64& generator, Scratch& s, DataWriter& w) {
-  phonics::SplitWords(item.choices, &s.choices);
-  phonics::SplitWords(item.choice_wavs, &s.sounds);
-  if (s.choices.size() != s.sounds.size()) return false;
-  phonics::ShuffledOrder(s.choices.size(), generator, &s.order);
+// `order` keeps its room from item to item.
+bool GameItem(const phonics::UnitItem& item, std::mt19937_64& generator,
+              std::vector<size_t>& order, DataWriter& w) {
+  if (item.choices.size() != item.choice_wavs.size()) return false;
+  phonics::ShuffledOrder(item.choices.size(), generator, &order);
   w.Open();
   CardFields(item, w);
-  ShuffledChoices(s, w);
+  ShuffledChoices(item, order, w);
   // Joined as they stand: a sound that may not be played keeps its place as an empty part.
   w.OpenText("choiceAudios");
-  for (size_t k = 0; k < s.order.size(); ++k) {
+  for (size_t k = 0; k < order.size(); ++k) {
     if (k) w.Space();
-    w.Sound(s.sounds[s.order[k]]);
+    w.Sound(item.choice_wavs[order[k]]);
   }
   w.CloseText();
   w.Close();
   return true;
 }
 
-void SentenceItem(const ItemTexts& item, std::mt19937_64& generator, Scratch& s,
-                  DataWriter& w) {
-  phonics::SplitWords(item.choices, &s.choices);
-  phonics::ShuffledOrder(s.choices.size(), generator, &s.order);
+void SentenceItem(const phonics::UnitItem& item, std::mt19937_64& generator,
+                  std::vector<size_t>& order, DataWriter& w) {
+  phonics::ShuffledOrder(item.choices.size(), generator, &order);
   w.Open();
-  w.Number("sid", page_kit::ReadDecimal(std::string(item.sid)));
+  w.Number("sid", item.sid);
   w.Text("content", item.content);
-  ShuffledChoices(s, w);
+  ShuffledChoices(item, order, w);
   w.OpenText("playUrl");
   w.Sound(item.play_url);
   w.CloseText();
@@ -213,22 +159,21 @@ void SentenceItem(const ItemTexts& item, std::mt19937_64& generator, Scratch& s,
 
 std::string RenderFrame(const std::string& template_path, const std::string& query, Form form) {
   std::map<std::string, std::string> params = PageController::parseQueryString(query);
-  Unit unit;
+  UnitRef unit;
   unit.id = page_kit::ReadDecimal(params["unitId"]);
   unit.type = page_kit::ReadDecimal(params["unitType"]);
   tmpl::Template page(template_path);
   ZavRunner* runner = ZavRunner::Get();
-  if (runner) unit.doc = phonics::LoadUnit(runner->GetAppDir(), unit.type, unit.id);
-  if (!unit.doc) return page.process();
+  if (runner) unit.read = phonics::LoadUnit(runner->GetAppDir(), unit.type, unit.id);
+  if (!unit.read) return page.process();
 
-  const pugi::xml_node root = unit.doc->child("xml");
   std::string data;
   // Room for a unit of some hundreds of items at once.
   data.reserve(1 << 17);
   DataWriter w(&data, unit);
   w.Open();
   w.Number("partId", unit.id);
-  w.Text("partName", ChildChars(root, "unitName"));
+  w.Text("partName", unit.read->name);
   w.Text("grade", "*");
   w.Number("unitType", unit.type);
   if (form == Form::kCard)
@@ -237,18 +182,17 @@ std::string RenderFrame(const std::string& template_path, const std::string& que
     w.Text("content", "");
   // One generator for the whole render: items of equal size draw orders of their own.
   std::mt19937_64 generator = form == Form::kCard ? std::mt19937_64() : phonics::RenderGenerator();
-  Scratch scratch;
+  std::vector<size_t> order;
   w.OpenList("items");
-  for (const pugi::xml_node& node : root.child("items").children("item")) {
-    const ItemTexts item = ReadItem(node);
+  for (const phonics::UnitItem& item : unit.read->items) {
     if (form == Form::kCard) {
       w.Open();
       CardFields(item, w);
       w.Close();
     } else if (form == Form::kSentence) {
-      SentenceItem(item, generator, scratch, w);
+      SentenceItem(item, generator, order, w);
     } else {
-      GameItem(item, generator, scratch, w);
+      GameItem(item, generator, order, w);
     }
   }
   w.CloseList();

@@ -36,22 +36,67 @@ std::string PercentEncoded(const std::string& part) {
   return out;
 }
 
+// An item's texts found in one walk over its children rather than a search per field.
+UnitItem ReadItem(const pugi::xml_node& item) {
+  UnitItem read;
+  std::string_view sid = "", choices = "", choice_wavs = "";
+  unsigned seen = 0;
+  for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
+    const std::string_view name = child.name();
+    std::string_view* field = nullptr;
+    unsigned bit = 0;
+    switch (name.size()) {
+      case 3:
+        if (name == "sid") field = &sid, bit = 1;
+        break;
+      case 5:
+        if (name == "image") field = &read.image, bit = 2;
+        break;
+      case 7:
+        if (name == "content")
+          field = &read.content, bit = 4;
+        else if (name == "choices")
+          field = &choices, bit = 8;
+        else if (name == "playUrl")
+          field = &read.play_url, bit = 16;
+        break;
+      case 10:
+        if (name == "choiceWavs") field = &choice_wavs, bit = 32;
+        break;
+      default:
+        break;
+    }
+    if (field && !(seen & bit)) {
+      seen |= bit;
+      // The first text or CDATA child's value, as text().get() reads it.
+      *field = child.child_value();
+    }
+  }
+  read.sid = page_kit::ReadDecimal(std::string(sid));
+  SplitWords(choices, &read.choices);
+  SplitWords(choice_wavs, &read.choice_wavs);
+  return read;
+}
+
 }  // namespace
 
-std::shared_ptr<const pugi::xml_document> LoadUnit(const std::string& app_dir, int32_t unit_type,
-                                                   int32_t unit_id) {
+std::shared_ptr<const Unit> LoadUnit(const std::string& app_dir, int32_t unit_type,
+                                     int32_t unit_id) {
   if (!DirectoryExists(JoinPath(app_dir, kUnitZipFolder))) return nullptr;
   const std::string path = page_kit::UnitListPath(app_dir, unit_type, unit_id);
   if (!PathExists(path) || DirectoryExists(path) || GetFileSize64(path) > kMaxUnitListBytes)
     return nullptr;
   std::string text;
   if (!ReadFileToString(path, text) || text.size() > kMaxUnitListBytes) return nullptr;
-  static ContentKeyedCache<std::shared_ptr<const pugi::xml_document>> kept(16, 1u << 20);
+  static ContentKeyedCache<std::shared_ptr<const Unit>> kept(16, 1u << 20);
   return kept.Get(path, text, [](const std::string& bytes) {
-    auto doc = std::make_shared<pugi::xml_document>();
-    if (!doc->load_buffer(bytes.data(), bytes.size()))
-      return std::shared_ptr<const pugi::xml_document>();
-    return std::shared_ptr<const pugi::xml_document>(std::move(doc));
+    auto unit = std::make_shared<Unit>();
+    if (!unit->doc.load_buffer(bytes.data(), bytes.size())) return std::shared_ptr<const Unit>();
+    const pugi::xml_node root = unit->doc.child("xml");
+    unit->name = root.child("unitName").text().get();
+    for (const pugi::xml_node& item : root.child("items").children("item"))
+      unit->items.push_back(ReadItem(item));
+    return std::shared_ptr<const Unit>(std::move(unit));
   });
 }
 

@@ -1,7 +1,7 @@
 // What the phonics unit pages share: the unit's "list.xml" read from its unpacked folder,
 // the addresses of its pictures, sounds and video, the space-separated word lists, the
 // per-render shuffle and the unit data handed to the page script. IO thread; reads one file,
-// keeps nothing but the test seed.
+// keeps its parsed form by its bytes and nothing else but the test seed.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +19,28 @@
 namespace zavenko {
 namespace phonics {
 
+// One "item" of a unit as its frames read it. Each text is that of the item's first child of
+// its name ("" when it has none) and points into the unit's document.
+struct UnitItem {
+  int32_t sid = 0;  // "sid" read as page_kit::ReadDecimal reads it
+  std::string_view content = "", image = "", play_url = "";
+  // The words of "choices" and "choiceWavs" (SplitWords).
+  std::vector<std::string_view> choices, choice_wavs;
+};
+
+// A unit's "list.xml" parsed, with its items' texts found once: the frames of a unit are
+// opened again and again, and each walk of the document would find the same texts.
+struct Unit {
+  pugi::xml_document doc;
+  std::string_view name = "";   // "unitName" of the root "xml"
+  std::vector<UnitItem> items;  // the "item" children of its "items", in order
+};
+
 // "list.xml" of the unit below `app_dir`, read; null when the folder "unit_zip_dl" is
-// missing, or the file is missing, too big or not well-formed XML. A unit's frames are opened
-// again and again: the document is kept for as long as the file's bytes stay the same.
-std::shared_ptr<const pugi::xml_document> LoadUnit(const std::string& app_dir,
-                                                   int32_t unit_type, int32_t unit_id);
+// missing, or the file is missing, too big or not well-formed XML. The parsed unit is kept for
+// as long as the file's bytes stay the same.
+std::shared_ptr<const Unit> LoadUnit(const std::string& app_dir, int32_t unit_type,
+                                     int32_t unit_id);
 
 // The text of the first child element `name` of `node`; "" when there is none.
 std::string ChildText(const pugi::xml_node& node, const char* name);
