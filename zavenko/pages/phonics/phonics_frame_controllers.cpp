@@ -37,7 +37,7 @@ enum class Form { kCard, kGame, kSentence };
 // large, and its page is asked for whole.
 class DataWriter {
  public:
-  DataWriter(std::string* out, const UnitRef& unit) : sink_(out), files_(unit.type, unit.id) {}
+  DataWriter(std::string* out, const UnitRef& unit) : sink_(out), folder_(unit.type, unit.id) {}
   void Open() {
     Separate();
     sink_.Char('{');
@@ -63,22 +63,28 @@ class DataWriter {
     sink_.TextPart(text);
     CloseText();
   }
+  // A text of the unit, escaped when it was read.
+  template <size_t N>
+  void UnitText(const char (&key)[N], std::string_view json) {
+    OpenText(key);
+    sink_.Raw(json);
+    CloseText();
+  }
   template <size_t N>
   void Number(const char (&key)[N], int32_t value) {
     Key(key);
     sink_.Int(value);
   }
-  // A string written in parts: OpenText, then TextPart, Picture or Sound, then CloseText.
+  // A string written in parts: OpenText, then UnitTextPart, Space or File, then CloseText.
   template <size_t N>
   void OpenText(const char (&key)[N]) {
     Key(key);
     sink_.Char('"');
   }
   void CloseText() { sink_.Char('"'); }
-  void TextPart(std::string_view text) { sink_.TextPart(text); }
+  void UnitTextPart(std::string_view json) { sink_.Raw(json); }
   void Space() { sink_.Char(' '); }
-  void Picture(std::string_view picture) { files_.Picture(picture, sink_); }
-  void Sound(std::string_view sound) { files_.Sound(sound, sink_); }
+  void File(const phonics::UnitFile& file) { folder_.Write(file, sink_); }
   // The text ends in the output string.
   void Finish() { sink_.Flush(); }
 
@@ -98,17 +104,17 @@ class DataWriter {
 
   phonics::JsonSink sink_;
   bool first_ = true;
-  phonics::UnitFileWriter files_;
+  const phonics::UnitFolder folder_;
 };
 
 void CardFields(const phonics::UnitItem& item, DataWriter& w) {
   w.Number("sid", item.sid);
-  w.Text("content", item.content);
+  w.UnitText("content", item.content);
   w.OpenText("image");
-  w.Picture(item.image);
+  w.File(item.image);
   w.CloseText();
   w.OpenText("playUrl");
-  w.Sound(item.play_url);
+  w.File(item.sound);
   w.CloseText();
 }
 
@@ -118,7 +124,7 @@ void ShuffledChoices(const phonics::UnitItem& item, const std::vector<size_t>& o
   w.OpenText("choices");
   for (size_t k = 0; k < order.size(); ++k) {
     if (k) w.Space();
-    w.TextPart(item.choices[order[k]]);
+    w.UnitTextPart(item.choices[order[k]]);
   }
   w.CloseText();
 }
@@ -128,7 +134,7 @@ void ShuffledChoices(const phonics::UnitItem& item, const std::vector<size_t>& o
 // `order` keeps its room from item to item.
 bool GameItem(const phonics::UnitItem& item, std::mt19937_64& generator,
               std::vector<size_t>& order, DataWriter& w) {
-  if (item.choices.size() != item.choice_wavs.size()) return false;
+  if (item.choices.size() != item.choice_sounds.size()) return false;
   phonics::ShuffledOrder(item.choices.size(), generator, &order);
   w.Open();
   CardFields(item, w);
@@ -137,7 +143,7 @@ bool GameItem(const phonics::UnitItem& item, std::mt19937_64& generator,
   w.OpenText("choiceAudios");
   for (size_t k = 0; k < order.size(); ++k) {
     if (k) w.Space();
-    w.Sound(item.choice_wavs[order[k]]);
+    w.File(item.choice_sounds[order[k]]);
   }
   w.CloseText();
   w.Close();
@@ -149,10 +155,10 @@ void SentenceItem(const phonics::UnitItem& item, std::mt19937_64& generator,
   phonics::ShuffledOrder(item.choices.size(), generator, &order);
   w.Open();
   w.Number("sid", item.sid);
-  w.Text("content", item.content);
+  w.UnitText("content", item.content);
   ShuffledChoices(item, order, w);
   w.OpenText("playUrl");
-  w.Sound(item.play_url);
+  w.File(item.sound);
   w.CloseText();
   w.Close();
 }
@@ -173,7 +179,7 @@ std::string RenderFrame(const std::string& template_path, const std::string& que
   DataWriter w(&data, unit);
   w.Open();
   w.Number("partId", unit.id);
-  w.Text("partName", unit.read->name);
+  w.UnitText("partName", unit.read->name);
   w.Text("grade", "*");
   w.Number("unitType", unit.type);
   if (form == Form::kCard)

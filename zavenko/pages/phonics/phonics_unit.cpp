@@ -2,7 +2,6 @@
 #include "zavenko/pages/phonics/phonics_unit.h"
 
 #include <atomic>
-#include <cstring>
 #include <utility>
 
 #include "zavenko/pages/page_kit.h"
@@ -36,10 +35,19 @@ std::string PercentEncoded(const std::string& part) {
   return out;
 }
 
+// `text` as part of a JSON string: the text itself when it needs no escape, else its escaped
+// copy kept in `escaped`.
+std::string_view JsonBody(std::string_view text, std::deque<std::string>* escaped) {
+  if (page_kit::IsScriptJsonPlain(text.data(), text.size())) return text;
+  std::string& copy = escaped->emplace_back();
+  page_kit::AppendScriptJsonStringPart(text.data(), text.size(), &copy);
+  return copy;
+}
+
 // An item's texts found in one walk over its children rather than a search per field.
-UnitItem ReadItem(const pugi::xml_node& item) {
-  UnitItem read;
-  std::string_view sid = "", choices = "", choice_wavs = "";
+UnitItem ReadItem(const pugi::xml_node& item, std::deque<std::string>* escaped) {
+  std::string_view sid = "", content = "", image = "", play_url = "", choices = "",
+                   choice_wavs = "";
   unsigned seen = 0;
   for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
     const std::string_view name = child.name();
@@ -50,15 +58,15 @@ UnitItem ReadItem(const pugi::xml_node& item) {
         if (name == "sid") field = &sid, bit = 1;
         break;
       case 5:
-        if (name == "image") field = &read.image, bit = 2;
+        if (name == "image") field = &image, bit = 2;
         break;
       case 7:
         if (name == "content")
-          field = &read.content, bit = 4;
+          field = &content, bit = 4;
         else if (name == "choices")
           field = &choices, bit = 8;
         else if (name == "playUrl")
-          field = &read.play_url, bit = 16;
+          field = &play_url, bit = 16;
         break;
       case 10:
         if (name == "choiceWavs") field = &choice_wavs, bit = 32;
@@ -72,9 +80,18 @@ UnitItem ReadItem(const pugi::xml_node& item) {
       *field = child.child_value();
     }
   }
+  UnitItem read;
   read.sid = page_kit::ReadDecimal(std::string(sid));
-  SplitWords(choices, &read.choices);
-  SplitWords(choice_wavs, &read.choice_wavs);
+  read.content = JsonBody(content, escaped);
+  read.image = PictureFile(image, escaped);
+  read.sound = SoundFile(play_url, escaped);
+  std::vector<std::string_view> words;
+  SplitWords(choices, &words);
+  read.choices.reserve(words.size());
+  for (std::string_view word : words) read.choices.push_back(JsonBody(word, escaped));
+  SplitWords(choice_wavs, &words);
+  read.choice_sounds.reserve(words.size());
+  for (std::string_view sound : words) read.choice_sounds.push_back(SoundFile(sound, escaped));
   return read;
 }
 
@@ -93,9 +110,9 @@ std::shared_ptr<const Unit> LoadUnit(const std::string& app_dir, int32_t unit_ty
     auto unit = std::make_shared<Unit>();
     if (!unit->doc.load_buffer(bytes.data(), bytes.size())) return std::shared_ptr<const Unit>();
     const pugi::xml_node root = unit->doc.child("xml");
-    unit->name = root.child("unitName").text().get();
+    unit->name = JsonBody(root.child("unitName").text().get(), &unit->escaped);
     for (const pugi::xml_node& item : root.child("items").children("item"))
-      unit->items.push_back(ReadItem(item));
+      unit->items.push_back(ReadItem(item, &unit->escaped));
     return std::shared_ptr<const Unit>(std::move(unit));
   });
 }
@@ -104,39 +121,37 @@ std::string ChildText(const pugi::xml_node& node, const char* name) {
   return node.child(name).text().get();
 }
 
-UnitFileWriter::UnitFileWriter(int32_t unit_type, int32_t unit_id) {
+UnitFile PictureFile(std::string_view picture, std::deque<std::string>* escaped) {
+  UnitFile file;
+  const size_t dot = picture.rfind('.');
+  if (dot != std::string_view::npos && dot + 1 < picture.size()) {
+    if (!IsSafeRelativePath(picture)) return file;
+    file.place = UnitFile::Place::kInFolder;
+  } else if (picture.empty() || IsSafeRelativePath(picture)) {
+    file.place = UnitFile::Place::kAsItStands;
+  } else {
+    return file;
+  }
+  file.json = JsonBody(picture, escaped);
+  return file;
+}
+
+UnitFile SoundFile(std::string_view sound, std::deque<std::string>* escaped) {
+  static constexpr std::string_view kWav = ".wav";
+  UnitFile file;
+  const std::string_view stem = sound.substr(0, sound.rfind('.'));
+  if (!IsSafeRelativePath(std::string(stem).append(kWav))) return file;
+  file.place = UnitFile::Place::kInFolder;
+  // Escaped apart from its ".wav": no escape reaches across a ".".
+  file.json = JsonBody(stem, escaped);
+  file.suffix = kWav;
+  return file;
+}
+
+UnitFolder::UnitFolder(int32_t unit_type, int32_t unit_id) {
   std::string quoted;
   page_kit::AppendScriptJsonString(page_kit::UnitFolderAddress(unit_type, unit_id), &quoted);
   folder_ = quoted.substr(1, quoted.size() - 2);
-}
-
-void UnitFileWriter::Picture(std::string_view picture, JsonSink& out) {
-  const size_t dot = picture.rfind('.');
-  if (dot != std::string_view::npos && dot + 1 < picture.size())
-    File(picture, out);
-  else if (picture.empty() || IsSafeRelativePath(picture))
-    out.TextPart(picture);
-}
-
-void UnitFileWriter::Sound(std::string_view sound, JsonSink& out) {
-  static constexpr std::string_view kWav = ".wav";
-  const std::string_view stem = sound.substr(0, sound.rfind('.'));
-  // Most names fit on the stack; a longer one goes through name_.
-  char name[256];
-  if (stem.size() + kWav.size() <= sizeof name) {
-    std::memcpy(name, stem.data(), stem.size());
-    std::memcpy(name + stem.size(), kWav.data(), kWav.size());
-    File(std::string_view(name, stem.size() + kWav.size()), out);
-    return;
-  }
-  name_.assign(stem).append(kWav);
-  File(name_, out);
-}
-
-void UnitFileWriter::File(std::string_view name, JsonSink& out) {
-  if (!IsSafeRelativePath(name)) return;
-  out.Raw(folder_);
-  out.TextPart(name);
 }
 
 std::string VideoAddress(int32_t unit_type, int32_t unit_id, const std::string& file) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <pugixml.hpp>
 #include <random>
@@ -19,21 +20,37 @@
 namespace zavenko {
 namespace phonics {
 
-// One "item" of a unit as its frames read it. Each text is that of the item's first child of
-// its name ("" when it has none) and points into the unit's document.
-struct UnitItem {
-  int32_t sid = 0;  // "sid" read as page_kit::ReadDecimal reads it
-  std::string_view content = "", image = "", play_url = "";
-  // The words of "choices" and "choiceWavs" (SplitWords).
-  std::vector<std::string_view> choices, choice_wavs;
+// A file a unit names, as its frames address it. `json` + `suffix` is the file's name as
+// part of a page script's JSON string (page_kit::AppendScriptJsonStringPart).
+struct UnitFile {
+  enum class Place : uint8_t {
+    kNowhere,     // a name that could leave the unit folder: nothing is written
+    kInFolder,    // a file of the unit's folder
+    kAsItStands,  // a picture name without an extension, written as it is
+  };
+  Place place = Place::kNowhere;
+  std::string_view json = "", suffix = "";
 };
 
-// A unit's "list.xml" parsed, with its items' texts found once: the frames of a unit are
-// opened again and again, and each walk of the document would find the same texts.
+// One "item" of a unit as its frames write it. Each text is that of the item's first child
+// of its name ("" when it has none), as part of a JSON string.
+struct UnitItem {
+  int32_t sid = 0;  // "sid" read as page_kit::ReadDecimal reads it
+  std::string_view content = "";
+  UnitFile image, sound;  // "image" and "playUrl"
+  // The words of "choices" and the sounds of "choiceWavs" (SplitWords).
+  std::vector<std::string_view> choices;
+  std::vector<UnitFile> choice_sounds;
+};
+
+// A unit's "list.xml" parsed, its items' texts found, checked and escaped once: the frames of
+// a unit are opened again and again, and each render would find the same texts.
 struct Unit {
   pugi::xml_document doc;
-  std::string_view name = "";   // "unitName" of the root "xml"
+  std::string_view name = "";   // "unitName" of the root "xml", as part of a JSON string
   std::vector<UnitItem> items;  // the "item" children of its "items", in order
+  // The texts that needed an escape, escaped; the views above point into them or into `doc`.
+  std::deque<std::string> escaped;
 };
 
 // "list.xml" of the unit below `app_dir`, read; null when the folder "unit_zip_dl" is
@@ -45,25 +62,37 @@ std::shared_ptr<const Unit> LoadUnit(const std::string& app_dir, int32_t unit_ty
 // The text of the first child element `name` of `node`; "" when there is none.
 std::string ChildText(const pugi::xml_node& node, const char* name);
 
-// Writes the unit's file addresses as parts of the page script's JSON strings
-// (JsonSink::TextPart): a unit names a thousand files, so the folder's part is escaped once.
-class UnitFileWriter {
+// A picture name with an extension is the unit file of that name; a name without one stays
+// as it is (an empty name stays empty). A name that could leave the unit folder is nowhere.
+// `escaped` keeps the escaped name when it needs one.
+UnitFile PictureFile(std::string_view picture, std::deque<std::string>* escaped);
+// The download keeps each sound as a WAV: the name loses its last "." and what follows, and
+// gains ".wav". Nowhere when the resulting name could leave the unit folder.
+UnitFile SoundFile(std::string_view sound, std::deque<std::string>* escaped);
+
+// Writes a unit's files into a page script's JSON strings: a unit names a thousand files, so
+// the folder's part is escaped once.
+class UnitFolder {
  public:
-  UnitFileWriter(int32_t unit_type, int32_t unit_id);
-  // A picture name with an extension becomes the unit file's page address; a name without
-  // one stays as it is (an empty name stays empty). A name that could leave the unit folder
-  // writes nothing.
-  void Picture(std::string_view picture, JsonSink& out);
-  // The download keeps each sound as a WAV: the name loses its last "." and what follows, and
-  // gains ".wav". Nothing when the resulting name could leave the unit folder.
-  void Sound(std::string_view sound, JsonSink& out);
+  UnitFolder(int32_t unit_type, int32_t unit_id);
+  void Write(const UnitFile& file, JsonSink& out) const {
+    switch (file.place) {
+      case UnitFile::Place::kNowhere:
+        return;
+      case UnitFile::Place::kInFolder:
+        out.Raw(folder_);
+        break;
+      case UnitFile::Place::kAsItStands:
+        break;
+    }
+    out.Raw(file.json);
+    out.Raw(file.suffix);
+  }
 
  private:
-  void File(std::string_view name, JsonSink& out);
-
   std::string folder_;
-  std::string name_;
 };
+
 // The video's address from anywhere ("vidavo://webapps/unit_zip_dl/<type>/<id>/..."), each
 // part of its path percent-encoded; "" when `file` is not a safe relative path.
 std::string VideoAddress(int32_t unit_type, int32_t unit_id, const std::string& file);
