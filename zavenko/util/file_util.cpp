@@ -358,14 +358,22 @@ bool ReadFileToString(const std::string& path, std::string& output) {
   struct stat st;
   if (fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   std::string bytes;
-  // Read in one piece when the size is known (the file may still grow or shrink meanwhile).
-  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size) + 1);
+  // Read in one piece when the size is known: one byte more than the size tells whether the
+  // file grew meanwhile, and only then do pieces follow.
+  bool whole = false;
+  if (st.st_size > 0) {
+    bytes.resize(static_cast<size_t>(st.st_size) + 1);
+    const ssize_t n = read_full(fd.get(), &bytes[0], bytes.size());
+    if (n < 0) return false;
+    whole = static_cast<size_t>(n) < bytes.size();
+    bytes.resize(static_cast<size_t>(n));
+  }
   char chunk[4096];
-  for (;;) {
+  while (!whole) {
     ssize_t n = read_full(fd.get(), chunk, sizeof chunk);
     if (n < 0) return false;
     bytes.append(chunk, static_cast<size_t>(n));
-    if (static_cast<size_t>(n) < sizeof chunk) break;
+    whole = static_cast<size_t>(n) < sizeof chunk;
   }
   if (output.empty())
     output.swap(bytes);

@@ -1,6 +1,8 @@
 // The phonics unit pages' shared steps (phonics_unit.h).
 #include "zavenko/pages/phonics/phonics_unit.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <utility>
 
@@ -8,7 +10,6 @@
 #include "zavenko/pages/training/unit_list_xml.h"
 #include "zavenko/util/content_keyed_cache.h"
 #include "zavenko/util/file_util.h"
-#include "zavenko/util/program_folders.h"
 
 namespace zavenko {
 namespace phonics {
@@ -99,9 +100,12 @@ UnitItem ReadItem(const pugi::xml_node& item, std::deque<std::string>* escaped) 
 
 std::shared_ptr<const Unit> LoadUnit(const std::string& app_dir, int32_t unit_type,
                                      int32_t unit_id) {
-  if (!DirectoryExists(JoinPath(app_dir, kUnitZipFolder))) return nullptr;
+  // One look at the file, which stands inside "unit_zip_dl" and so is missing with it: a
+  // folder or a file too big to read is no unit.
   const std::string path = page_kit::UnitListPath(app_dir, unit_type, unit_id);
-  if (!PathExists(path) || DirectoryExists(path) || GetFileSize64(path) > kMaxUnitListBytes)
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) > kMaxUnitListBytes)
     return nullptr;
   std::string text;
   if (!ReadFileToString(path, text) || text.size() > kMaxUnitListBytes) return nullptr;
