@@ -34,133 +34,89 @@ struct UnitRef {
 enum class Form { kCard, kGame, kSentence };
 
 // The unit's data as JSON text, written as the unit is read: a unit of hundreds of items is
-// large, and its page is asked for whole.
+// large, and its page is asked for whole. The JSON's punctuation and keys are written as
+// literals around the unit's texts, which were escaped when the unit was read.
 class DataWriter {
  public:
   DataWriter(std::string* out, const UnitRef& unit) : sink_(out), folder_(unit.type, unit.id) {}
-  void Open() {
-    Separate();
-    sink_.Char('{');
-    first_ = true;
-  }
-  void Close() {
-    sink_.Char('}');
-    first_ = false;
-  }
+  // Punctuation and keys; literals, so that each copy's size is known here.
   template <size_t N>
-  void OpenList(const char (&key)[N]) {
-    Key(key);
-    sink_.Char('[');
-    first_ = true;
+  void Put(const char (&json)[N]) {
+    sink_.Raw(std::string_view(json, N - 1));
   }
-  void CloseList() {
-    sink_.Char(']');
-    first_ = false;
-  }
-  template <size_t N>
-  void Text(const char (&key)[N], std::string_view text) {
-    OpenText(key);
-    sink_.TextPart(text);
-    CloseText();
-  }
+  void Char(char c) { sink_.Char(c); }
+  void Int(int32_t value) { sink_.Int(value); }
   // A text of the unit, escaped when it was read.
-  template <size_t N>
-  void UnitText(const char (&key)[N], std::string_view json) {
-    OpenText(key);
-    sink_.Raw(json);
-    CloseText();
-  }
-  template <size_t N>
-  void Number(const char (&key)[N], int32_t value) {
-    Key(key);
-    sink_.Int(value);
-  }
-  // A string written in parts: OpenText, then UnitTextPart, Space or File, then CloseText.
-  template <size_t N>
-  void OpenText(const char (&key)[N]) {
-    Key(key);
-    sink_.Char('"');
-  }
-  void CloseText() { sink_.Char('"'); }
-  void UnitTextPart(std::string_view json) { sink_.Raw(json); }
-  void Space() { sink_.Char(' '); }
+  void UnitText(std::string_view json) { sink_.Raw(json); }
   void File(const phonics::UnitFile& file) { folder_.Write(file, sink_); }
   // The text ends in the output string.
   void Finish() { sink_.Flush(); }
 
  private:
-  void Separate() {
-    if (!first_) sink_.Char(',');
-    first_ = false;
-  }
-  // Keys are literals: their copies have a size known here.
-  template <size_t N>
-  void Key(const char (&key)[N]) {
-    Separate();
-    sink_.Char('"');
-    sink_.Raw(std::string_view(key, N - 1));
-    sink_.Raw("\":");
-  }
-
   phonics::JsonSink sink_;
-  bool first_ = true;
   const phonics::UnitFolder folder_;
 };
 
-void CardFields(const phonics::UnitItem& item, DataWriter& w) {
-  w.Number("sid", item.sid);
-  w.UnitText("content", item.content);
-  w.OpenText("image");
-  w.File(item.image);
-  w.CloseText();
-  w.OpenText("playUrl");
-  w.File(item.sound);
-  w.CloseText();
+// `{"sid":…,"content":"…"`, with which every form's item opens.
+void ItemHead(const phonics::UnitItem& item, DataWriter& w) {
+  w.Put("{\"sid\":");
+  w.Int(item.sid);
+  w.Put(",\"content\":\"");
+  w.UnitText(item.content);
+  w.Char('"');
 }
 
-// "choices": the item's words in the drawn `order`, joined with single spaces.
+// `,"image":"…","playUrl":"…"`
+void ItemPictureAndSound(const phonics::UnitItem& item, DataWriter& w) {
+  w.Put(",\"image\":\"");
+  w.File(item.image);
+  w.Put("\",\"playUrl\":\"");
+  w.File(item.sound);
+  w.Char('"');
+}
+
+// `,"choices":"…"`: the item's words in the drawn `order`, joined with single spaces.
 void ShuffledChoices(const phonics::UnitItem& item, const std::vector<size_t>& order,
                      DataWriter& w) {
-  w.OpenText("choices");
+  w.Put(",\"choices\":\"");
   for (size_t k = 0; k < order.size(); ++k) {
-    if (k) w.Space();
-    w.UnitTextPart(item.choices[order[k]]);
+    if (k) w.Char(' ');
+    w.UnitText(item.choices[order[k]]);
   }
-  w.CloseText();
+  w.Char('"');
 }
 
-// The choices in a drawn order, each still with its own sound; false for an item whose
-// choices and sounds do not pair up, which the game leaves out.
-// `order` keeps its room from item to item.
-bool GameItem(const phonics::UnitItem& item, std::mt19937_64& generator,
+void CardItem(const phonics::UnitItem& item, DataWriter& w) {
+  ItemHead(item, w);
+  ItemPictureAndSound(item, w);
+  w.Char('}');
+}
+
+// The choices in a drawn order, each still with its own sound (as many of each). `order`
+// keeps its room from item to item.
+void GameItem(const phonics::UnitItem& item, std::mt19937_64& generator,
               std::vector<size_t>& order, DataWriter& w) {
-  if (item.choices.size() != item.choice_sounds.size()) return false;
   phonics::ShuffledOrder(item.choices.size(), generator, &order);
-  w.Open();
-  CardFields(item, w);
+  ItemHead(item, w);
+  ItemPictureAndSound(item, w);
   ShuffledChoices(item, order, w);
   // Joined as they stand: a sound that may not be played keeps its place as an empty part.
-  w.OpenText("choiceAudios");
+  w.Put(",\"choiceAudios\":\"");
   for (size_t k = 0; k < order.size(); ++k) {
-    if (k) w.Space();
+    if (k) w.Char(' ');
     w.File(item.choice_sounds[order[k]]);
   }
-  w.CloseText();
-  w.Close();
-  return true;
+  w.Put("\"}");
 }
 
 void SentenceItem(const phonics::UnitItem& item, std::mt19937_64& generator,
                   std::vector<size_t>& order, DataWriter& w) {
   phonics::ShuffledOrder(item.choices.size(), generator, &order);
-  w.Open();
-  w.Number("sid", item.sid);
-  w.UnitText("content", item.content);
+  ItemHead(item, w);
   ShuffledChoices(item, order, w);
-  w.OpenText("playUrl");
+  w.Put(",\"playUrl\":\"");
   w.File(item.sound);
-  w.CloseText();
-  w.Close();
+  w.Put("\"}");
 }
 
 std::string RenderFrame(const std::string& template_path, const std::string& query, Form form) {
@@ -177,32 +133,34 @@ std::string RenderFrame(const std::string& template_path, const std::string& que
   // Room for a unit of some hundreds of items at once.
   data.reserve(1 << 17);
   DataWriter w(&data, unit);
-  w.Open();
-  w.Number("partId", unit.id);
-  w.UnitText("partName", unit.read->name);
-  w.Text("grade", "*");
-  w.Number("unitType", unit.type);
+  w.Put("{\"partId\":");
+  w.Int(unit.id);
+  w.Put(",\"partName\":\"");
+  w.UnitText(unit.read->name);
+  w.Put("\",\"grade\":\"*\",\"unitType\":");
+  w.Int(unit.type);
   if (form == Form::kCard)
-    w.Number("layoutType", 0);
+    w.Put(",\"layoutType\":0");
   else
-    w.Text("content", "");
+    w.Put(",\"content\":\"\"");
   // One generator for the whole render: items of equal size draw orders of their own.
   std::mt19937_64 generator = form == Form::kCard ? std::mt19937_64() : phonics::RenderGenerator();
   std::vector<size_t> order;
-  w.OpenList("items");
+  w.Put(",\"items\":[");
+  bool first = true;
   for (const phonics::UnitItem& item : unit.read->items) {
-    if (form == Form::kCard) {
-      w.Open();
-      CardFields(item, w);
-      w.Close();
-    } else if (form == Form::kSentence) {
+    // The game leaves out an item whose choices and sounds do not pair up.
+    if (form == Form::kGame && item.choices.size() != item.choice_sounds.size()) continue;
+    if (!first) w.Char(',');
+    first = false;
+    if (form == Form::kCard)
+      CardItem(item, w);
+    else if (form == Form::kSentence)
       SentenceItem(item, generator, order, w);
-    } else {
+    else
       GameItem(item, generator, order, w);
-    }
   }
-  w.CloseList();
-  w.Close();
+  w.Put("]}");
   w.Finish();
   phonics::SetUnitData(page, std::move(data));
   page.process();

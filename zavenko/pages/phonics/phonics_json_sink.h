@@ -1,7 +1,7 @@
 // JSON text for a page script's data block, gathered a few kilobytes at a time before it goes
 // to its output string: a unit's data is thousands of short pieces, and appending each one
-// to a std::string costs more than copying it. Escapes as page_kit's script JSON writers do.
-// One render owns one sink; IO thread.
+// to a std::string costs more than copying it. Its texts come escaped already (page_kit's
+// script JSON writers). One render owns one sink; IO thread.
 #pragma once
 
 #include <charconv>
@@ -10,8 +10,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-
-#include "zavenko/pages/page_kit.h"
 
 namespace zavenko {
 namespace phonics {
@@ -22,7 +20,7 @@ class JsonSink {
   JsonSink(const JsonSink&) = delete;
   JsonSink& operator=(const JsonSink&) = delete;
 
-  // Bytes that are JSON already.
+  // Bytes that are JSON already: punctuation, keys, escaped texts.
   void Raw(std::string_view bytes) {
     if (bytes.size() > kRoom - used_) {
       Flush();
@@ -37,16 +35,6 @@ class JsonSink {
   void Char(char c) {
     if (used_ == kRoom) Flush();
     buffer_[used_++] = c;
-  }
-  // `text` as part of a JSON string (page_kit::AppendScriptJsonStringPart); most texts need
-  // no escape and are copied as they are.
-  void TextPart(std::string_view text) {
-    if (page_kit::IsScriptJsonPlain(text.data(), text.size())) {
-      Raw(text);
-      return;
-    }
-    Flush();
-    page_kit::AppendScriptJsonStringPart(text.data(), text.size(), out_);
   }
   // As page_kit::AppendScriptJsonInt writes it.
   void Int(int32_t value) {
