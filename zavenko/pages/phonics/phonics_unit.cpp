@@ -148,7 +148,7 @@ UnitFile SoundFile(std::string_view sound, std::deque<std::string>* escaped) {
   file.place = UnitFile::Place::kInFolder;
   // Escaped apart from its ".wav": no escape reaches across a ".".
   file.json = JsonBody(stem, escaped);
-  file.suffix = kWav;
+  file.wav = true;
   return file;
 }
 

@@ -20,8 +20,8 @@
 namespace zavenko {
 namespace phonics {
 
-// A file a unit names, as its frames address it. `json` + `suffix` is the file's name as
-// part of a page script's JSON string (page_kit::AppendScriptJsonStringPart).
+// A file a unit names, as its frames address it. `json`, then ".wav" for a sound, is the
+// file's name as part of a page script's JSON string (page_kit::AppendScriptJsonStringPart).
 struct UnitFile {
   enum class Place : uint8_t {
     kNowhere,     // a name that could leave the unit folder: nothing is written
@@ -29,7 +29,8 @@ struct UnitFile {
     kAsItStands,  // a picture name without an extension, written as it is
   };
   Place place = Place::kNowhere;
-  std::string_view json = "", suffix = "";
+  bool wav = false;  // a sound, kept as a WAV
+  std::string_view json = "";
 };
 
 // One "item" of a unit as its frames write it. Each text is that of the item's first child
@@ -86,7 +87,7 @@ class UnitFolder {
         break;
     }
     out.Raw(file.json);
-    out.Raw(file.suffix);
+    if (file.wav) out.Raw(".wav");
   }
 
  private:
