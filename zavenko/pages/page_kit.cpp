@@ -322,8 +322,13 @@ struct ScriptEscapes {
   }
 };
 
-void AppendScriptStringBody(const char* text, size_t size, std::string* out) {
+const ScriptEscapes& Escapes() {
   static const ScriptEscapes escapes;
+  return escapes;
+}
+
+void AppendScriptStringBody(const char* text, size_t size, std::string* out) {
+  const ScriptEscapes& escapes = Escapes();
   static const char kHex[] = "0123456789ABCDEF";
   size_t plain = 0;
   for (size_t i = 0; i < size; ++i) {
@@ -427,6 +432,15 @@ void AppendScriptJsonString(const char* text, size_t size, std::string* out) {
 
 void AppendScriptJsonStringPart(const char* text, size_t size, std::string* out) {
   AppendScriptStringBody(text, size, out);
+}
+
+bool IsScriptJsonPlain(const char* text, size_t size) {
+  // Any byte with an entry, the first byte of a line separator included, may be escaped.
+  const ScriptEscapes& escapes = Escapes();
+  for (size_t i = 0; i < size; ++i) {
+    if (escapes.of[static_cast<unsigned char>(text[i])]) return false;
+  }
+  return true;
 }
 
 void AppendScriptJsonInt(int32_t value, std::string* out) {

@@ -190,6 +190,9 @@ void AppendScriptJsonString(const char* text, size_t size, std::string* out);
 // The same without the quotes, for a string written in parts: the parts must split it between
 // whole characters.
 void AppendScriptJsonStringPart(const char* text, size_t size, std::string* out);
+// True when AppendScriptJsonStringPart would write `text` as it stands, byte for byte: a
+// writer that gathers its pieces elsewhere may then copy the text itself.
+bool IsScriptJsonPlain(const char* text, size_t size);
 // Appends a number as JsonForScript writes it: an integer, or a floating value with its
 // decimal part (5.0).
 void AppendScriptJsonInt(int32_t value, std::string* out);

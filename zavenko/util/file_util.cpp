@@ -191,31 +191,43 @@ std::string JoinPath(const std::string& base, const std::string& name) {
 
 namespace {
 
-// Whether the `size` bytes at `name` are one plain name: not empty, not "." or "..", and
-// without "/", "\\", ":" or NUL. Pages check hundreds of addresses each: nothing is copied.
-bool IsPlainNamePart(const char* name, size_t size) {
-  if (size == 0 || (size == 1 && name[0] == '.') || (size == 2 && name[0] == '.' && name[1] == '.'))
-    return false;
-  for (size_t i = 0; i < size; ++i) {
-    const char c = name[i];
-    if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
-  }
-  return true;
+// The bytes that end a plain name: "/", "\\", ":" and NUL. Made at compile time, so that a
+// check during another file's static setup already sees it.
+struct NameStops {
+  bool at[256] = {};
+  constexpr NameStops() { at['/'] = at['\\'] = at[':'] = at[0] = true; }
+};
+constexpr NameStops kNameStops;
+
+// Where the plain bytes from `name` end: at `end` or at a byte of kNameStops.
+const char* PlainRunEnd(const char* name, const char* end) {
+  while (name < end && !kNameStops.at[static_cast<unsigned char>(*name)]) ++name;
+  return name;
+}
+
+// A run of plain bytes that is a name of its own: not empty, not "." or "..".
+bool IsNameRun(const char* name, size_t size) {
+  return size > 2 || (size == 2 && (name[0] != '.' || name[1] != '.')) ||
+         (size == 1 && name[0] != '.');
 }
 
 }  // namespace
 
-bool IsPlainFileName(const std::string& name) { return IsPlainNamePart(name.data(), name.size()); }
+bool IsPlainFileName(const std::string& name) {
+  const char* end = name.data() + name.size();
+  return PlainRunEnd(name.data(), end) == end && IsNameRun(name.data(), name.size());
+}
 
+// Pages check hundreds of addresses each: one pass, nothing copied.
 bool IsSafeRelativePath(std::string_view path) {
-  if (path.empty()) return false;
-  size_t start = 0;
+  const char* at = path.data();
+  const char* const end = at + path.size();
   for (;;) {
-    const size_t slash = path.find('/', start);
-    const size_t end = slash == std::string::npos ? path.size() : slash;
-    if (!IsPlainNamePart(path.data() + start, end - start)) return false;
-    if (slash == std::string::npos) return true;
-    start = slash + 1;
+    const char* const part_end = PlainRunEnd(at, end);
+    if (!IsNameRun(at, static_cast<size_t>(part_end - at))) return false;
+    if (part_end == end) return true;
+    if (*part_end != '/') return false;
+    at = part_end + 1;
   }
 }
 
@@ -346,14 +358,22 @@ bool ReadFileToString(const std::string& path, std::string& output) {
   struct stat st;
   if (fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   std::string bytes;
-  // Read in one piece when the size is known (the file may still grow or shrink meanwhile).
-  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size) + 1);
+  // Read in one piece when the size is known: one byte more than the size tells whether the
+  // file grew meanwhile, and only then do pieces follow.
+  bool whole = false;
+  if (st.st_size > 0) {
+    bytes.resize(static_cast<size_t>(st.st_size) + 1);
+    const ssize_t n = read_full(fd.get(), &bytes[0], bytes.size());
+    if (n < 0) return false;
+    whole = static_cast<size_t>(n) < bytes.size();
+    bytes.resize(static_cast<size_t>(n));
+  }
   char chunk[4096];
-  for (;;) {
+  while (!whole) {
     ssize_t n = read_full(fd.get(), chunk, sizeof chunk);
     if (n < 0) return false;
     bytes.append(chunk, static_cast<size_t>(n));
-    if (static_cast<size_t>(n) < sizeof chunk) break;
+    whole = static_cast<size_t>(n) < sizeof chunk;
   }
   if (output.empty())
     output.swap(bytes);

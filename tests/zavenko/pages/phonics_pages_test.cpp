@@ -330,6 +330,67 @@ TEST_F(Phonics, SentenceFrameShufflesTheWordsOfEachItem) {
   EXPECT_EQ(Str(doc["items"][0], "playUrl"), "../unit_zip_dl/16/8/s1.wav");
 }
 
+TEST_F(Phonics, FramesReadEachItemsFirstChildOfAName) {
+  const std::string prefix = "../unit_zip_dl/30/501/";
+  // Only the item's own children count, the first of each name even when empty; names
+  // differ in case or by a letter; text comes whole from CDATA.
+  WriteItems(30, 501,
+             "<item><!-- note --><content></content><content>second</content>"
+             "<x><sid>9</sid><image>nested.png</image><playUrl>n.mp3</playUrl></x>\n  "
+             "<Content>upper</Content><sidx>8</sidx><si>7</si><image>pic.png</image>"
+             "<sid>3</sid><sid>4</sid><playUrl><![CDATA[a<b.mp3]]></playUrl>"
+             "<choices>one</choices><choiceWavs>one.mp3</choiceWavs></item>"
+             "<item><playUrl/><playUrl>late.mp3</playUrl><image>p.png<b>x</b>q</image></item>");
+  for (const char* frame : {"phonics_card_ifm.tpl", "phonics_game_ifm.tpl"}) {
+    rapidjson::Document doc = FrameJson(frame, "unitId=501&unitType=30");
+    ASSERT_TRUE(doc["items"].IsArray()) << frame;
+    const rapidjson::Value& first = doc["items"][0];
+    EXPECT_EQ(first["sid"].GetInt(), 3) << frame;
+    EXPECT_EQ(Str(first, "content"), "") << frame;
+    EXPECT_EQ(Str(first, "image"), prefix + "pic.png") << frame;
+    EXPECT_EQ(Str(first, "playUrl"), prefix + "a<b.wav") << frame;
+    if (std::string(frame) == "phonics_card_ifm.tpl") {
+      ASSERT_EQ(doc["items"].Size(), 2u);
+      // An empty first playUrl is the file ".wav"; a picture's first text only.
+      EXPECT_EQ(Str(doc["items"][1], "playUrl"), prefix + ".wav");
+      EXPECT_EQ(Str(doc["items"][1], "image"), prefix + "p.png");
+    } else {
+      EXPECT_EQ(Str(first, "choiceAudios"), prefix + "one.wav");
+    }
+  }
+}
+
+TEST_F(Phonics, GameEscapesChoicesAndTheirSoundsAlike) {
+  const std::string prefix = "../unit_zip_dl/30/501/";
+  WriteItems(30, 501,
+             "<item><choices>a&lt;b \"q\" x\xE2\x80\xA8 &amp;</choices>"
+             "<choiceWavs>a&lt;b.mp3 \"q\".mp3 x\xE2\x80\xA8.mp3 &amp;.ogg</choiceWavs></item>");
+  const std::string text = FrameText("phonics_game_ifm.tpl", "unitId=501&unitType=30");
+  EXPECT_EQ(text.find('<'), std::string::npos) << text;
+  EXPECT_EQ(text.find('&'), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xE2\x80\xA8"), std::string::npos) << text;
+  rapidjson::Document doc = FrameJson("phonics_game_ifm.tpl", "unitId=501&unitType=30");
+  std::vector<std::string> choices = Split(Str(doc["items"][0], "choices"));
+  std::vector<std::string> sounds = Split(Str(doc["items"][0], "choiceAudios"));
+  ASSERT_EQ(choices.size(), 4u);
+  ASSERT_EQ(sounds.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(sounds[k], prefix + choices[k] + ".wav");
+}
+
+TEST_F(Phonics, FramesShowTheListAsItIsNow) {
+  const std::string query = "unitId=501&unitType=30";
+  for (const char* content : {"cat", "dog", "cat"}) {
+    // The same size each time: only the bytes tell the lists apart.
+    WriteItems(30, 501, std::string("<item><sid>1</sid><content>") + content + "</content></item>");
+    for (const char* frame : {"phonics_card_ifm.tpl", "phonics_sentence_ifm.tpl"}) {
+      rapidjson::Document doc = FrameJson(frame, query);
+      EXPECT_EQ(Str(doc["items"][0], "content"), content) << frame;
+    }
+  }
+  WriteUnit(30, 501, "<xml><items>");
+  EXPECT_EQ(FrameText("phonics_card_ifm.tpl", query), "unset");
+}
+
 TEST_F(Phonics, VideoPageAddressesItsVideoUnderTheProgramScheme) {
   SignIn();
   AddBook(R"([{"lessonId":3,"lessonNo":"Lesson 3"}])");

@@ -305,6 +305,18 @@ TEST(FileUtil, ReadFileToStringAppendsAllBytes) {
   EXPECT_FALSE(ReadFileToString(dir.Join("missing"), out));
   EXPECT_FALSE(ReadFileToString(dir.path(), out));
   EXPECT_EQ(out, "pre" + binary);
+  // Sizes about the read's pieces, and a file whose stated size is 0 yet has bytes.
+  for (size_t size : {4095u, 4096u, 4097u, 65536u}) {
+    std::string text(size, 'q');
+    text.back() = 'e';
+    dir.WriteFile("sized", text);
+    std::string read;
+    EXPECT_TRUE(ReadFileToString(dir.Join("sized"), read));
+    EXPECT_EQ(read, text) << size;
+  }
+  std::string status;
+  EXPECT_TRUE(ReadFileToString("/proc/self/status", status));
+  EXPECT_NE(status.find("Pid:"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The frames of the phonics card, game and sentence units (phonics_controllers.h): each
 // hands its script the unit as one JSON text, "LIST_XMLDATA", set only when the unit's
 // "list.xml" could be read. Texts stay UTF-8 as the file holds them.
+#include <cstddef>
 #include <map>
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/pages/phonics/phonics_controllers.h"
+#include "zavenko/pages/phonics/phonics_json_sink.h"
 #include "zavenko/pages/phonics/phonics_unit.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
@@ -22,182 +24,144 @@ ZAV_REGISTER_PAGE_CONTROLLER(PhonicsCardIfmController);
 ZAV_REGISTER_PAGE_CONTROLLER(PhonicsGameIfmController);
 ZAV_REGISTER_PAGE_CONTROLLER(PhonicsSentenceIfmController);
 
-struct Unit {
+// The unit a frame is asked for.
+struct UnitRef {
   int32_t id = 0;
   int32_t type = 0;
-  std::shared_ptr<const pugi::xml_document> doc;
+  std::shared_ptr<const phonics::Unit> read;
 };
 
 enum class Form { kCard, kGame, kSentence };
 
-// The text of the first child element `name` of `node`, as the document holds it.
-std::string_view ChildChars(const pugi::xml_node& node, const char* name) {
-  return node.child(name).text().get();
-}
-
 // The unit's data as JSON text, written as the unit is read: a unit of hundreds of items is
-// large, and its page is asked for whole.
+// large, and its page is asked for whole. The JSON's punctuation and keys are written as
+// literals around the unit's texts, which were escaped when the unit was read.
 class DataWriter {
  public:
-  DataWriter(std::string* out, const Unit& unit) : out_(out), files_(unit.type, unit.id) {}
-  void Open() {
-    Separate();
-    out_->push_back('{');
-    first_ = true;
+  DataWriter(std::string* out, const UnitRef& unit) : sink_(out), folder_(unit.type, unit.id) {}
+  // Punctuation and keys; literals, so that each copy's size is known here.
+  template <size_t N>
+  void Put(const char (&json)[N]) {
+    sink_.Raw(std::string_view(json, N - 1));
   }
-  void Close() {
-    out_->push_back('}');
-    first_ = false;
-  }
-  void OpenList(const char* key) {
-    Key(key);
-    out_->push_back('[');
-    first_ = true;
-  }
-  void CloseList() {
-    out_->push_back(']');
-    first_ = false;
-  }
-  void Text(const char* key, std::string_view text) {
-    Key(key);
-    page_kit::AppendScriptJsonString(text.data(), text.size(), out_);
-  }
-  void Number(const char* key, int32_t value) {
-    Key(key);
-    page_kit::AppendScriptJsonInt(value, out_);
-  }
-  // A string written in parts: OpenText, then TextPart, Picture or Sound, then CloseText.
-  void OpenText(const char* key) {
-    Key(key);
-    out_->push_back('"');
-  }
-  void CloseText() { out_->push_back('"'); }
-  void TextPart(std::string_view text) {
-    page_kit::AppendScriptJsonStringPart(text.data(), text.size(), out_);
-  }
-  void Picture(std::string_view picture) { files_.Picture(picture, out_); }
-  void Sound(std::string_view sound) { files_.Sound(sound, out_); }
+  void Char(char c) { sink_.Char(c); }
+  void Int(int32_t value) { sink_.Int(value); }
+  // A text of the unit, escaped when it was read.
+  void UnitText(std::string_view json) { sink_.Raw(json); }
+  void File(const phonics::UnitFile& file) { folder_.Write(file, sink_); }
+  // The text ends in the output string.
+  void Finish() { sink_.Flush(); }
 
  private:
-  void Separate() {
-    if (!first_) out_->push_back(',');
-    first_ = false;
-  }
-  void Key(const char* key) {
-    Separate();
-    out_->push_back('"');
-    out_->append(key);
-    out_->append("\":");
-  }
-
-  std::string* out_;
-  bool first_ = true;
-  phonics::UnitFileWriter files_;
+  phonics::JsonSink sink_;
+  const phonics::UnitFolder folder_;
 };
 
-void CardFields(const pugi::xml_node& item, DataWriter& w) {
-  w.Number("sid", page_kit::ReadDecimal(std::string(ChildChars(item, "sid"))));
-  w.Text("content", ChildChars(item, "content"));
-  w.OpenText("image");
-  w.Picture(ChildChars(item, "image"));
-  w.CloseText();
-  w.OpenText("playUrl");
-  w.Sound(ChildChars(item, "playUrl"));
-  w.CloseText();
+// `{"sid":…,"content":"…"`, with which every form's item opens.
+void ItemHead(const phonics::UnitItem& item, DataWriter& w) {
+  w.Put("{\"sid\":");
+  w.Int(item.sid);
+  w.Put(",\"content\":\"");
+  w.UnitText(item.content);
+  w.Char('"');
 }
 
-// Words and positions kept from item to item, so that a unit's items reuse them.
-struct Scratch {
-  std::vector<std::string_view> choices, sounds;
-  std::vector<size_t> order;
-};
+// `,"image":"…","playUrl":"…"`
+void ItemPictureAndSound(const phonics::UnitItem& item, DataWriter& w) {
+  w.Put(",\"image\":\"");
+  w.File(item.image);
+  w.Put("\",\"playUrl\":\"");
+  w.File(item.sound);
+  w.Char('"');
+}
 
-// "choices": the item's words in the drawn order, joined with single spaces.
-void ShuffledChoices(const Scratch& s, DataWriter& w) {
-  w.OpenText("choices");
-  for (size_t k = 0; k < s.order.size(); ++k) {
-    if (k) w.TextPart(" ");
-    w.TextPart(s.choices[s.order[k]]);
+// `,"choices":"…"`: the item's words in the drawn `order`, joined with single spaces.
+void ShuffledChoices(const phonics::UnitItem& item, const std::vector<size_t>& order,
+                     DataWriter& w) {
+  w.Put(",\"choices\":\"");
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k) w.Char(' ');
+    w.UnitText(item.choices[order[k]]);
   }
-  w.CloseText();
+  w.Char('"');
 }
 
-// The choices in a drawn order, each still with its own sound; false for an item whose
-// choices and sounds do not pair up, which the game leaves out.
-bool GameItem(const pugi::xml_node& item, std::mt19937_64& generator, Scratch& s,
-              DataWriter& w) {
-  phonics::SplitWords(ChildChars(item, "choices"), &s.choices);
-  phonics::SplitWords(ChildChars(item, "choiceWavs"), &s.sounds);
-  if (s.choices.size() != s.sounds.size()) return false;
-  s.order = phonics::ShuffledOrder(s.choices.size(), generator);
-  w.Open();
-  CardFields(item, w);
-  ShuffledChoices(s, w);
+void CardItem(const phonics::UnitItem& item, DataWriter& w) {
+  ItemHead(item, w);
+  ItemPictureAndSound(item, w);
+  w.Char('}');
+}
+
+// The choices in a drawn order, each still with its own sound (as many of each). `order`
+// keeps its room from item to item.
+void GameItem(const phonics::UnitItem& item, std::mt19937_64& generator,
+              std::vector<size_t>& order, DataWriter& w) {
+  phonics::ShuffledOrder(item.choices.size(), generator, &order);
+  ItemHead(item, w);
+  ItemPictureAndSound(item, w);
+  ShuffledChoices(item, order, w);
   // Joined as they stand: a sound that may not be played keeps its place as an empty part.
-  w.OpenText("choiceAudios");
-  for (size_t k = 0; k < s.order.size(); ++k) {
-    if (k) w.TextPart(" ");
-    w.Sound(s.sounds[s.order[k]]);
+  w.Put(",\"choiceAudios\":\"");
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k) w.Char(' ');
+    w.File(item.choice_sounds[order[k]]);
   }
-  w.CloseText();
-  w.Close();
-  return true;
+  w.Put("\"}");
 }
 
-void SentenceItem(const pugi::xml_node& item, std::mt19937_64& generator, Scratch& s,
-                  DataWriter& w) {
-  phonics::SplitWords(ChildChars(item, "choices"), &s.choices);
-  s.order = phonics::ShuffledOrder(s.choices.size(), generator);
-  w.Open();
-  w.Number("sid", page_kit::ReadDecimal(std::string(ChildChars(item, "sid"))));
-  w.Text("content", ChildChars(item, "content"));
-  ShuffledChoices(s, w);
-  w.OpenText("playUrl");
-  w.Sound(ChildChars(item, "playUrl"));
-  w.CloseText();
-  w.Close();
+void SentenceItem(const phonics::UnitItem& item, std::mt19937_64& generator,
+                  std::vector<size_t>& order, DataWriter& w) {
+  phonics::ShuffledOrder(item.choices.size(), generator, &order);
+  ItemHead(item, w);
+  ShuffledChoices(item, order, w);
+  w.Put(",\"playUrl\":\"");
+  w.File(item.sound);
+  w.Put("\"}");
 }
 
 std::string RenderFrame(const std::string& template_path, const std::string& query, Form form) {
   std::map<std::string, std::string> params = PageController::parseQueryString(query);
-  Unit unit;
+  UnitRef unit;
   unit.id = page_kit::ReadDecimal(params["unitId"]);
   unit.type = page_kit::ReadDecimal(params["unitType"]);
   tmpl::Template page(template_path);
   ZavRunner* runner = ZavRunner::Get();
-  if (runner) unit.doc = phonics::LoadUnit(runner->GetAppDir(), unit.type, unit.id);
-  if (!unit.doc) return page.process();
+  if (runner) unit.read = phonics::LoadUnit(runner->GetAppDir(), unit.type, unit.id);
+  if (!unit.read) return page.process();
 
-  const pugi::xml_node root = unit.doc->child("xml");
   std::string data;
-  data.reserve(1 << 16);
+  // Room for a unit of some hundreds of items at once.
+  data.reserve(1 << 17);
   DataWriter w(&data, unit);
-  w.Open();
-  w.Number("partId", unit.id);
-  w.Text("partName", ChildChars(root, "unitName"));
-  w.Text("grade", "*");
-  w.Number("unitType", unit.type);
+  w.Put("{\"partId\":");
+  w.Int(unit.id);
+  w.Put(",\"partName\":\"");
+  w.UnitText(unit.read->name);
+  w.Put("\",\"grade\":\"*\",\"unitType\":");
+  w.Int(unit.type);
   if (form == Form::kCard)
-    w.Number("layoutType", 0);
+    w.Put(",\"layoutType\":0");
   else
-    w.Text("content", "");
+    w.Put(",\"content\":\"\"");
   // One generator for the whole render: items of equal size draw orders of their own.
   std::mt19937_64 generator = form == Form::kCard ? std::mt19937_64() : phonics::RenderGenerator();
-  Scratch scratch;
-  w.OpenList("items");
-  for (const pugi::xml_node& item : root.child("items").children("item")) {
-    if (form == Form::kCard) {
-      w.Open();
-      CardFields(item, w);
-      w.Close();
-    } else if (form == Form::kSentence) {
-      SentenceItem(item, generator, scratch, w);
-    } else {
-      GameItem(item, generator, scratch, w);
-    }
+  std::vector<size_t> order;
+  w.Put(",\"items\":[");
+  bool first = true;
+  for (const phonics::UnitItem& item : unit.read->items) {
+    // The game leaves out an item whose choices and sounds do not pair up.
+    if (form == Form::kGame && item.choices.size() != item.choice_sounds.size()) continue;
+    if (!first) w.Char(',');
+    first = false;
+    if (form == Form::kCard)
+      CardItem(item, w);
+    else if (form == Form::kSentence)
+      SentenceItem(item, generator, order, w);
+    else
+      GameItem(item, generator, order, w);
   }
-  w.CloseList();
-  w.Close();
+  w.Put("]}");
+  w.Finish();
   phonics::SetUnitData(page, std::move(data));
   page.process();
   return page.takeOutput();

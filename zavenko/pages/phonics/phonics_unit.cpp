@@ -1,6 +1,8 @@
 // The phonics unit pages' shared steps (phonics_unit.h).
 #include "zavenko/pages/phonics/phonics_unit.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <utility>
 
@@ -8,7 +10,6 @@
 #include "zavenko/pages/training/unit_list_xml.h"
 #include "zavenko/util/content_keyed_cache.h"
 #include "zavenko/util/file_util.h"
-#include "zavenko/util/program_folders.h"
 
 namespace zavenko {
 namespace phonics {
@@ -35,22 +36,88 @@ std::string PercentEncoded(const std::string& part) {
   return out;
 }
 
+// `text` as part of a JSON string: the text itself when it needs no escape, else its escaped
+// copy kept in `escaped`.
+std::string_view JsonBody(std::string_view text, std::deque<std::string>* escaped) {
+  if (page_kit::IsScriptJsonPlain(text.data(), text.size())) return text;
+  std::string& copy = escaped->emplace_back();
+  page_kit::AppendScriptJsonStringPart(text.data(), text.size(), &copy);
+  return copy;
+}
+
+// An item's texts found in one walk over its children rather than a search per field.
+UnitItem ReadItem(const pugi::xml_node& item, std::deque<std::string>* escaped) {
+  std::string_view sid = "", content = "", image = "", play_url = "", choices = "",
+                   choice_wavs = "";
+  unsigned seen = 0;
+  for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
+    const std::string_view name = child.name();
+    std::string_view* field = nullptr;
+    unsigned bit = 0;
+    switch (name.size()) {
+      case 3:
+        if (name == "sid") field = &sid, bit = 1;
+        break;
+      case 5:
+        if (name == "image") field = &image, bit = 2;
+        break;
+      case 7:
+        if (name == "content")
+          field = &content, bit = 4;
+        else if (name == "choices")
+          field = &choices, bit = 8;
+        else if (name == "playUrl")
+          field = &play_url, bit = 16;
+        break;
+      case 10:
+        if (name == "choiceWavs") field = &choice_wavs, bit = 32;
+        break;
+      default:
+        break;
+    }
+    if (field && !(seen & bit)) {
+      seen |= bit;
+      // The first text or CDATA child's value, as text().get() reads it.
+      *field = child.child_value();
+    }
+  }
+  UnitItem read;
+  read.sid = page_kit::ReadDecimal(std::string(sid));
+  read.content = JsonBody(content, escaped);
+  read.image = PictureFile(image, escaped);
+  read.sound = SoundFile(play_url, escaped);
+  std::vector<std::string_view> words;
+  SplitWords(choices, &words);
+  read.choices.reserve(words.size());
+  for (std::string_view word : words) read.choices.push_back(JsonBody(word, escaped));
+  SplitWords(choice_wavs, &words);
+  read.choice_sounds.reserve(words.size());
+  for (std::string_view sound : words) read.choice_sounds.push_back(SoundFile(sound, escaped));
+  return read;
+}
+
 }  // namespace
 
-std::shared_ptr<const pugi::xml_document> LoadUnit(const std::string& app_dir, int32_t unit_type,
-                                                   int32_t unit_id) {
-  if (!DirectoryExists(JoinPath(app_dir, kUnitZipFolder))) return nullptr;
+std::shared_ptr<const Unit> LoadUnit(const std::string& app_dir, int32_t unit_type,
+                                     int32_t unit_id) {
+  // One look at the file, which stands inside "unit_zip_dl" and so is missing with it: a
+  // folder or a file too big to read is no unit.
   const std::string path = page_kit::UnitListPath(app_dir, unit_type, unit_id);
-  if (!PathExists(path) || DirectoryExists(path) || GetFileSize64(path) > kMaxUnitListBytes)
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) > kMaxUnitListBytes)
     return nullptr;
   std::string text;
   if (!ReadFileToString(path, text) || text.size() > kMaxUnitListBytes) return nullptr;
-  static ContentKeyedCache<std::shared_ptr<const pugi::xml_document>> kept(16, 1u << 20);
+  static ContentKeyedCache<std::shared_ptr<const Unit>> kept(16, 1u << 20);
   return kept.Get(path, text, [](const std::string& bytes) {
-    auto doc = std::make_shared<pugi::xml_document>();
-    if (!doc->load_buffer(bytes.data(), bytes.size()))
-      return std::shared_ptr<const pugi::xml_document>();
-    return std::shared_ptr<const pugi::xml_document>(std::move(doc));
+    auto unit = std::make_shared<Unit>();
+    if (!unit->doc.load_buffer(bytes.data(), bytes.size())) return std::shared_ptr<const Unit>();
+    const pugi::xml_node root = unit->doc.child("xml");
+    unit->name = JsonBody(root.child("unitName").text().get(), &unit->escaped);
+    for (const pugi::xml_node& item : root.child("items").children("item"))
+      unit->items.push_back(ReadItem(item, &unit->escaped));
+    return std::shared_ptr<const Unit>(std::move(unit));
   });
 }
 
@@ -58,29 +125,37 @@ std::string ChildText(const pugi::xml_node& node, const char* name) {
   return node.child(name).text().get();
 }
 
-UnitFileWriter::UnitFileWriter(int32_t unit_type, int32_t unit_id) {
+UnitFile PictureFile(std::string_view picture, std::deque<std::string>* escaped) {
+  UnitFile file;
+  const size_t dot = picture.rfind('.');
+  if (dot != std::string_view::npos && dot + 1 < picture.size()) {
+    if (!IsSafeRelativePath(picture)) return file;
+    file.place = UnitFile::Place::kInFolder;
+  } else if (picture.empty() || IsSafeRelativePath(picture)) {
+    file.place = UnitFile::Place::kAsItStands;
+  } else {
+    return file;
+  }
+  file.json = JsonBody(picture, escaped);
+  return file;
+}
+
+UnitFile SoundFile(std::string_view sound, std::deque<std::string>* escaped) {
+  static constexpr std::string_view kWav = ".wav";
+  UnitFile file;
+  const std::string_view stem = sound.substr(0, sound.rfind('.'));
+  if (!IsSafeRelativePath(std::string(stem).append(kWav))) return file;
+  file.place = UnitFile::Place::kInFolder;
+  // Escaped apart from its ".wav": no escape reaches across a ".".
+  file.json = JsonBody(stem, escaped);
+  file.wav = true;
+  return file;
+}
+
+UnitFolder::UnitFolder(int32_t unit_type, int32_t unit_id) {
   std::string quoted;
   page_kit::AppendScriptJsonString(page_kit::UnitFolderAddress(unit_type, unit_id), &quoted);
   folder_ = quoted.substr(1, quoted.size() - 2);
-}
-
-void UnitFileWriter::Picture(std::string_view picture, std::string* out) {
-  const size_t dot = picture.rfind('.');
-  if (dot != std::string_view::npos && dot + 1 < picture.size())
-    File(picture, out);
-  else if (picture.empty() || IsSafeRelativePath(picture))
-    page_kit::AppendScriptJsonStringPart(picture.data(), picture.size(), out);
-}
-
-void UnitFileWriter::Sound(std::string_view sound, std::string* out) {
-  name_.assign(sound.substr(0, sound.rfind('.'))).append(".wav");
-  File(name_, out);
-}
-
-void UnitFileWriter::File(std::string_view name, std::string* out) {
-  if (!IsSafeRelativePath(name)) return;
-  out->append(folder_);
-  page_kit::AppendScriptJsonStringPart(name.data(), name.size(), out);
 }
 
 std::string VideoAddress(int32_t unit_type, int32_t unit_id, const std::string& file) {
@@ -99,12 +174,16 @@ std::string VideoAddress(int32_t unit_type, int32_t unit_id, const std::string& 
 
 void SplitWords(std::string_view text, std::vector<std::string_view>* parts) {
   parts->clear();
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t space = text.find(' ', start);
-    if (space == std::string_view::npos) space = text.size();
-    if (space > start) parts->push_back(text.substr(start, space - start));
-    start = space + 1;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    if (*at == ' ') {
+      ++at;
+      continue;
+    }
+    const char* const start = at;
+    while (at < end && *at != ' ') ++at;
+    parts->emplace_back(start, static_cast<size_t>(at - start));
   }
 }
 
@@ -121,14 +200,20 @@ void SetShuffleSeedForTesting(std::optional<uint64_t> seed) {
 }
 
 std::vector<size_t> ShuffledOrder(size_t n, std::mt19937_64& generator) {
-  std::vector<size_t> order(n);
-  for (size_t k = 0; k < n; ++k) order[k] = k;
+  std::vector<size_t> order;
+  ShuffledOrder(n, generator, &order);
+  return order;
+}
+
+void ShuffledOrder(size_t n, std::mt19937_64& generator, std::vector<size_t>* order) {
+  order->resize(n);
+  size_t* const at = order->data();
+  for (size_t k = 0; k < n; ++k) at[k] = k;
   // Fisher-Yates from the back, each draw unbiased over its range.
   for (size_t k = n; k > 1; --k) {
     std::uniform_int_distribution<size_t> pick(0, k - 1);
-    std::swap(order[k - 1], order[pick(generator)]);
+    std::swap(at[k - 1], at[pick(generator)]);
   }
-  return order;
 }
 
 void SetUnitData(tmpl::Template& page, std::string unit) { page["LIST_XMLDATA"] = std::move(unit); }

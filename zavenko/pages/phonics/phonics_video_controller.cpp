@@ -26,9 +26,9 @@ std::string PhonicsVideoController::render(const std::string& query) {
   const int32_t unit_type = page_kit::ReadDecimal(params["unitType"]);
   std::string title, video;
   // The unit is read before the lesson: a missing unit leaves the lesson cells as they are.
-  const auto doc = runner ? phonics::LoadUnit(runner->GetAppDir(), unit_type, unit_id) : nullptr;
-  if (doc) {
-    const pugi::xml_node root = doc->child("xml");
+  const auto unit = runner ? phonics::LoadUnit(runner->GetAppDir(), unit_type, unit_id) : nullptr;
+  if (unit) {
+    const pugi::xml_node root = unit->doc.child("xml");
     title = phonics::ChildText(root, "unitName");
     video = phonics::VideoAddress(unit_type, unit_id, phonics::ChildText(root, "playUrl"));
   }
