@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "tests/zavenko/pages/page_fixture.h"
+#include "zavenko/db/database.h"
+#include "zavenko/db/table_handle.h"
 #include "zavenko/pages/homework/historyhomework_list_controller.h"
 #include "zavenko/pages/homework/homework_tasks.h"
 #include "zavenko/pages/homework/overduehomework_list_controller.h"
@@ -318,6 +320,50 @@ TEST_F(HomeworkLists, ManyResultsOfTasksStoredInTurnKeepTheFirstOfEachKey) {
   EXPECT_EQ(Member(grid[3], "unitScore"), "90.0");
   EXPECT_EQ(Member(grid[4], "unitScore"), "89.0    87.0");
   EXPECT_EQ(Member(grid[2], "taskScore"), "88.7");
+}
+
+// The rows of the last render are taken again only while the file stays as it was: every
+// change shows at the next render, whoever made it and however.
+TEST_F(HomeworkLists, ARenderAfterAnyChangeShowsTheChange) {
+  RealTime(true);
+  AddTask(40, Stamp(kNow - 60), true, "[" + Unit(5, 5, 0) + "]");
+  AddResult(40, 5, 5, 0, 50);
+  auto score = [this] {
+    rapidjson::Document grid = Grid(History());
+    return grid.IsArray() && grid.Size() == 2 ? Member(grid[1], "unitScore") : "<no unit row>";
+  };
+  EXPECT_EQ(score(), "50.0");
+  EXPECT_EQ(score(), "50.0");
+  sql::Database* db = runner_.GetUserDb();
+  auto own_write = [db](const std::string& statement) {
+    sql::RecordSet(db->getHandle()).query(statement);
+  };
+  own_write("update zav_resultlist set fraction = 60");  // the page's own connection
+  EXPECT_EQ(score(), "60.0");
+  {
+    // Inside the thread's own transaction the list shows what it wrote so far.
+    sql::Transaction writing(*db);
+    own_write("update zav_resultlist set fraction = 70");
+    EXPECT_EQ(score(), "70.0");
+  }
+  EXPECT_EQ(score(), "60.0");  // rolled back
+  // Written while the connection was closed, then opened again: two fresh connections see
+  // their file's states under the same numbers.
+  const std::string path = dir_.Join("7.db");
+  db->close();
+  db->open(path);
+  EXPECT_EQ(score(), "60.0");
+  db->close();
+  ExecUser("update zav_resultlist set fraction = 80");
+  db->open(path);
+  EXPECT_EQ(score(), "80.0");
+  // The task rows too, from another connection.
+  ExecUser("update zav_tasklist set unitList = " + Quoted("[" + Unit(6, 5, 0) + "]"));
+  AddResult(40, 6, 5, 0, 90);
+  EXPECT_EQ(score(), "90.0");
+  ExecUser("update zav_tasklist set isSubmit = 0, etime = " + Quoted(Stamp(kNow + 60)));
+  EXPECT_EQ(GridTasks(History()), "");
+  EXPECT_EQ(GridTasks(Todo()), "40 ");
 }
 
 TEST_F(HomeworkLists, HostileNamesAndRemarksStayText) {

@@ -6,14 +6,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
 #include "zavenko/pages/homework/score_text.h"
+#include "zavenko/pages/homework/snapshot_slot.h"
 #include "zavenko/pages/homework/unit_lists.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
@@ -68,9 +73,8 @@ class LocalTimes {
 struct StoredResult {
   int32_t task = 0, unitId = 0, type = 0, reading = 0;
   double fraction = 0;
-  bool timed = false;  // `at` was read (delayed scores only)
-  int64_t at = 0;
-  uint32_t next = 0;  // the task's next result in stored order, kNoResult after its last
+  uint32_t time = 0;  // the result's time among its list's `times` (delayed scores only)
+  uint32_t next = 0;  // while read: the task's next result in stored order
   // A task's results of one unit, kind and reading stand together in this order.
   bool operator<(const StoredResult& other) const {
     if (unitId != other.unitId) return unitId < other.unitId;
@@ -81,65 +85,107 @@ struct StoredResult {
 
 constexpr uint32_t kNoResult = UINT32_MAX;
 
-// The stored results of a list's tasks in one block, each task's linked in stored order: a
-// task's results mostly stand together, so the task is looked up only where it changes.
-class StoredResults {
+using ResultRange = std::pair<std::vector<StoredResult>::const_iterator,
+                              std::vector<StoredResult>::const_iterator>;
+
+// The stored results of a list's tasks, each task's together, by unit, kind and reading and
+// each key's in stored order: the first of a key is the one that counts.
+class TaskResults {
+ public:
+  ResultRange Of(int32_t task) const {
+    auto found = ranges_.find(task);
+    if (found == ranges_.end()) return ResultRange(results_.cend(), results_.cend());
+    return ResultRange(results_.cbegin() + found->second.first,
+                       results_.cbegin() + found->second.second);
+  }
+  size_t size() const { return results_.size(); }
+  // The distinct time texts of the results (delayed scores only).
+  const std::vector<std::string>& times() const { return times_; }
+
+ private:
+  friend class TaskResultsReader;
+  std::vector<StoredResult> results_;
+  std::unordered_map<int32_t, std::pair<uint32_t, uint32_t>> ranges_;
+  std::vector<std::string> times_;
+};
+
+// Gathers the results in stored order, each task's linked, and puts them together once all
+// are read: a task's results mostly stand together, so the task is looked up only where it
+// changes.
+class TaskResultsReader {
  public:
   void Add(StoredResult result) {
-    const auto index = static_cast<uint32_t>(results_.size());
+    const auto index = static_cast<uint32_t>(read_.size());
     result.next = kNoResult;
-    results_.push_back(result);
+    read_.push_back(result);
     if (!last_ends_ || result.task != last_task_) {
       auto entry = ends_.try_emplace(result.task, index, index);
       last_task_ = result.task;
       last_ends_ = &entry.first->second;
       if (entry.second) return;
     }
-    results_[last_ends_->second].next = index;
+    read_[last_ends_->second].next = index;
     last_ends_->second = index;
   }
+  uint32_t TimeOf(std::string_view text) {
+    auto found = time_index_.find(text);
+    if (found != time_index_.end()) return found->second;
+    const auto index = static_cast<uint32_t>(out_->times_.size());
+    out_->times_.emplace_back(text);
+    time_index_.emplace(out_->times_.back(), index);
+    return index;
+  }
 
-  // The results of `task` into `out`, by unit, kind and reading, each key's in stored order:
-  // the first of a key is the one that counts.
-  void OfTask(int32_t task, std::vector<StoredResult>* out) const {
-    out->clear();
-    auto found = ends_.find(task);
-    if (found == ends_.end()) return;
-    for (uint32_t i = found->second.first; i != kNoResult; i = results_[i].next)
-      out->push_back(results_[i]);
-    // A task holds a few results a unit: sorted in place, without the buffer of a
-    // stable sort, unless it holds many.
-    if (out->size() > 32) {
-      std::stable_sort(out->begin(), out->end());
-      return;
+  std::shared_ptr<const TaskResults> Take() {
+    std::vector<StoredResult>& all = out_->results_;
+    all.reserve(read_.size());
+    out_->ranges_.reserve(ends_.size());
+    for (const auto& [task, ends] : ends_) {
+      const auto first = static_cast<uint32_t>(all.size());
+      for (uint32_t i = ends.first; i != kNoResult; i = read_[i].next) all.push_back(read_[i]);
+      SortKeepingOrder(all.begin() + first, all.end());
+      out_->ranges_.emplace(task, std::make_pair(first, static_cast<uint32_t>(all.size())));
     }
-    for (size_t i = 1; i < out->size(); ++i) {
-      const StoredResult moved = (*out)[i];
-      size_t j = i;
-      for (; j > 0 && moved < (*out)[j - 1]; --j) (*out)[j] = (*out)[j - 1];
-      (*out)[j] = moved;
-    }
+    return std::move(out_);
   }
 
  private:
-  std::vector<StoredResult> results_;
+  // A task holds a few results a unit: sorted in place, without the buffer of a stable
+  // sort, unless it holds many.
+  static void SortKeepingOrder(std::vector<StoredResult>::iterator begin,
+                               std::vector<StoredResult>::iterator end) {
+    if (end - begin > 32) {
+      std::stable_sort(begin, end);
+      return;
+    }
+    for (auto i = begin; i != end; ++i) {
+      const StoredResult moved = *i;
+      auto j = i;
+      for (; j != begin && moved < *(j - 1); --j) *j = *(j - 1);
+      *j = moved;
+    }
+  }
+
+  std::shared_ptr<TaskResults> out_ = std::make_shared<TaskResults>();
+  std::vector<StoredResult> read_;
   // Of each task, its first and last result.
   std::unordered_map<int32_t, std::pair<uint32_t, uint32_t>> ends_;
   int32_t last_task_ = 0;
   std::pair<uint32_t, uint32_t>* last_ends_ = nullptr;
+  std::unordered_map<std::string_view, uint32_t> time_index_;  // views times_
 };
 
-// Every stored result of a task into `results`; none without a result table. Throws
-// `sql::Exception`. Thousands of rows: they are taken as they are read.
-void ReadAllTaskResults(sql::Database* db, bool timed, LocalTimes& times,
-                        StoredResults* results) {
+// Every stored result of a task; none without a result table. Throws `sql::Exception`.
+// Thousands of rows: they are taken as they are read.
+std::shared_ptr<const TaskResults> ReadAllTaskResults(sql::Database* db, bool timed) {
+  TaskResultsReader results;
   if (!sql::TableHandle(db->getHandle(), "zav_resultlist", sql::zav_resultlist_def).exists())
-    return;
+    return results.Take();
   sql::RecordSet rows(db->getHandle());
   rows.queryRows(
       std::string("select objId, unitId, type, actionType, fraction") +
           (timed ? ", taskTime" : "") + " from zav_resultlist where objId != 0 order by rowid",
-      [results, &times, timed](const sql::Row& row) {
+      [&results, timed](const sql::Row& row) {
         StoredResult r;
         r.task = Int32(row, kObjId);
         r.unitId = Int32(row, kUnitId);
@@ -147,14 +193,28 @@ void ReadAllTaskResults(sql::Database* db, bool timed, LocalTimes& times,
         const int32_t action = Int32(row, kActionType);
         r.reading = action > 2 || action < 0 ? 0 : action;
         r.fraction = row.asDouble(kFraction);
-        if (timed) r.timed = times.Parse(Text(row, kTaskTime), r.at);
-        results->Add(r);
+        if (timed) r.time = results.TimeOf(Text(row, kTaskTime));
+        results.Add(r);
         return true;
       });
+  return results.Take();
 }
 
-using ResultRange = std::pair<std::vector<StoredResult>::const_iterator,
-                              std::vector<StoredResult>::const_iterator>;
+// What a list takes of a task row, as read.
+struct StoredTask {
+  int32_t taskId;
+  std::string ftime, etime;
+  std::shared_ptr<const StoredUnitList> unitList;  // parsed from the bytes read
+  bool submitted;
+};
+using StoredTasks = std::vector<StoredTask>;
+
+// The rows last read, of each list kind and of the results with and without their times.
+SnapshotSlot<StoredTasks> g_open_tasks, g_past_tasks;
+SnapshotSlot<TaskResults> g_results, g_timed_results;
+
+// A state's rows are kept only up to this many, each list's working set of a render.
+constexpr size_t kMostResultsKept = 200000;
 
 bool IsWordsOrText(int32_t unit_type) { return unit_type == 0 || unit_type == 1; }
 
@@ -183,11 +243,15 @@ int32_t ScoreUnit(HomeworkUnit& unit, const ResultRange& stored, double* sum) {
   return action == 1 || action == 2 ? 1 : 2;
 }
 
-void ScoreTask(HomeworkTask& task, const ResultRange& stored, const TaskQuery& query) {
+// `times`: each of the results' time texts read as a local time, when read.
+void ScoreTask(HomeworkTask& task, const ResultRange& stored, const TaskQuery& query,
+               const std::vector<std::pair<bool, int64_t>>& times) {
   int64_t latest = 0;
   if (query.delayedScores) {
-    for (auto r = stored.first; r != stored.second; ++r)
-      if (r->timed && r->at > latest) latest = r->at;
+    for (auto r = stored.first; r != stored.second; ++r) {
+      const auto& [timed, at] = times[r->time];
+      if (timed && at > latest) latest = at;
+    }
   }
   // Without any result a task counts as just done: nothing to show yet.
   if (query.delayedScores && latest == 0) latest = query.now;
@@ -238,35 +302,37 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
   } catch (const sql::Exception&) {
   }
   if (!sql::TableHandle(db->getHandle(), "zav_tasklist", sql::zav_tasklist_def).exists()) return;
+  // The state of the file this transaction reads (only its own: another's may end between
+  // two statements): rows kept from the same state are taken as read.
+  const std::optional<sql::Database::Snapshot> snapshot =
+      reading ? db->readSnapshot() : std::nullopt;
   const bool open = query.selection == TaskSelection::kOpen;
   // The rows as they are read, all of them before any is listed, as a kept read would have
   // them.
-  struct StoredTask {
-    int32_t taskId;
-    std::string ftime, etime;
-    std::shared_ptr<const StoredUnitList> unitList;  // parsed from the bytes read
-    bool submitted;
-  };
-  std::vector<StoredTask> stored_tasks;
-  sql::RecordSet tasks(db->getHandle());
-  tasks.queryRows(
-      std::string("select taskId, ftime, etime, isSubmit, unitList from zav_tasklist") +
-          (open ? " where isSubmit == 0" : "") + " order by taskId DESC",
-      [&stored_tasks](const sql::Row& row) {
-        std::string_view list;
-        stored_tasks.push_back({Int32(row, kTaskId), Text(row, kFtime), Text(row, kEtime),
-                                row.textView(kUnitList, &list)
-                                    ? ReadUnitList(list)
-                                    : ReadUnitList(row.asString(kUnitList)),
-                                row.asBool(kIsSubmit)});
-        return true;
-      });
-  bool results_read = false;
-  StoredResults results;
-  std::vector<StoredResult> task_results;
+  SnapshotSlot<StoredTasks>& task_slot = open ? g_open_tasks : g_past_tasks;
+  std::shared_ptr<const StoredTasks> stored_tasks = task_slot.Find(snapshot);
+  if (!stored_tasks) {
+    auto read = std::make_shared<StoredTasks>();
+    sql::RecordSet tasks(db->getHandle());
+    tasks.queryRows(
+        std::string("select taskId, ftime, etime, isSubmit, unitList from zav_tasklist") +
+            (open ? " where isSubmit == 0" : "") + " order by taskId DESC",
+        [&read](const sql::Row& row) {
+          std::string_view list;
+          read->push_back({Int32(row, kTaskId), Text(row, kFtime), Text(row, kEtime),
+                           row.textView(kUnitList, &list) ? ReadUnitList(list)
+                                                          : ReadUnitList(row.asString(kUnitList)),
+                           row.asBool(kIsSubmit)});
+          return true;
+        });
+    if (read->size() <= kMostResultsKept) task_slot.Keep(snapshot, read);
+    stored_tasks = std::move(read);
+  }
+  std::shared_ptr<const TaskResults> results;
+  std::vector<std::pair<bool, int64_t>> result_times;
   LocalTimes times;
-  out->reserve(out->size() + stored_tasks.size());
-  for (StoredTask& row : stored_tasks) {
+  out->reserve(out->size() + stored_tasks->size());
+  for (const StoredTask& row : *stored_tasks) {
     int64_t end = 0;
     // A task without a readable end time belongs to no list.
     if (!times.Parse(row.etime, end)) continue;
@@ -276,10 +342,10 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
     if (!listed) continue;
     HomeworkTask task;
     task.taskId = row.taskId;
-    task.ftime = std::move(row.ftime);
-    task.etime = std::move(row.etime);
+    task.ftime = row.ftime;
+    task.etime = row.etime;
     task.submitted = submitted;
-    task.unitList = std::move(row.unitList);
+    task.unitList = row.unitList;
     task.hasUnitList = task.unitList != nullptr;
     if (task.unitList) {
       task.units.resize(task.unitList->units.size());
@@ -292,13 +358,22 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
     // A past task is listed before its results are read, so an error there leaves it
     // listed, not scored.
     out->push_back(std::move(task));
-    if (!results_read) {
-      ReadAllTaskResults(db, query.delayedScores, times, &results);
-      results_read = true;
+    if (!results) {
+      SnapshotSlot<TaskResults>& result_slot = query.delayedScores ? g_timed_results : g_results;
+      results = result_slot.Find(snapshot);
+      if (!results) {
+        results = ReadAllTaskResults(db, query.delayedScores);
+        if (results->size() <= kMostResultsKept) result_slot.Keep(snapshot, results);
+      }
+      // Local times are read on every render: the zone is the process's, not the file's.
+      result_times.reserve(results->times().size());
+      for (const std::string& text : results->times()) {
+        int64_t at = 0;
+        const bool ok = times.Parse(text, at);
+        result_times.emplace_back(ok, at);
+      }
     }
-    results.OfTask(out->back().taskId, &task_results);
-    const ResultRange stored(task_results.cbegin(), task_results.cend());
-    ScoreTask(out->back(), stored, query);
+    ScoreTask(out->back(), results->Of(out->back().taskId), query, result_times);
   }
 }
 
