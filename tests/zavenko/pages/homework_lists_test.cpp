@@ -17,6 +17,7 @@
 #include "zavenko/pages/homework/homework_tasks.h"
 #include "zavenko/pages/homework/overduehomework_list_controller.h"
 #include "zavenko/pages/homework/overduehomework_rework_controller.h"
+#include "zavenko/pages/homework/task_remarks.h"
 #include "zavenko/pages/homework/todayhomework_list_controller.h"
 #include "zavenko/pages/homework/todohomework_list_controller.h"
 #include "zavenko/util/time_text.h"
@@ -357,13 +358,33 @@ TEST_F(HomeworkLists, ARenderAfterAnyChangeShowsTheChange) {
   ExecUser("update zav_resultlist set fraction = 80");
   db->open(path);
   EXPECT_EQ(score(), "80.0");
-  // The task rows too, from another connection.
+  // The remarks, the task rows and the results, from another connection.
+  auto remark = [this] { return Member(Grid(History())[0], "taskRemark"); };
+  AddRemark(40, "Good");
+  EXPECT_EQ(remark(), "Good");
+  ExecUser("update zav_taskremark set content = 'Better'");
+  EXPECT_EQ(remark(), "Better");
+  EXPECT_NE(Overdue().find("|Better|"), std::string::npos);
   ExecUser("update zav_tasklist set unitList = " + Quoted("[" + Unit(6, 5, 0) + "]"));
   AddResult(40, 6, 5, 0, 90);
   EXPECT_EQ(score(), "90.0");
   ExecUser("update zav_tasklist set isSubmit = 0, etime = " + Quoted(Stamp(kNow + 60)));
   EXPECT_EQ(GridTasks(History()), "");
   EXPECT_EQ(GridTasks(Todo()), "40 ");
+}
+
+TEST_F(HomeworkLists, EachTaskKeepsItsFirstStoredRemark) {
+  auto remarks = [this] { return *zavenko::homework::ReadTaskRemarks(runner_.GetUserDb()); };
+  EXPECT_TRUE(remarks().empty());
+  AddRemark(3, "好");
+  AddRemark(3, "second");
+  AddRemark(5, "<b>");
+  AddRemark(1, "x");
+  AddRemark(5, "y");
+  EXPECT_EQ(remarks(), (zavenko::homework::TaskRemarks{{1, "x"}, {3, "好"}, {5, "<b>"}}));
+  ExecUser("drop table zav_taskremark");
+  EXPECT_TRUE(remarks().empty());
+  EXPECT_TRUE(zavenko::homework::ReadTaskRemarks(nullptr)->empty());
 }
 
 TEST_F(HomeworkLists, HostileNamesAndRemarksStayText) {

@@ -3,11 +3,12 @@
 #include "zavenko/pages/homework/historyhomework_list_controller.h"
 
 #include <ctime>
-#include <map>
+#include <memory>
 #include <vector>
 
 #include "zavenko/pages/homework/homework_grid.h"
 #include "zavenko/pages/homework/homework_tasks.h"
+#include "zavenko/pages/homework/task_remarks.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
@@ -32,9 +33,9 @@ std::string HistoryhomeworkListController::RenderAt(const std::string& template_
                           homework::QueryFor(homework::TaskSelection::kPast, runner, now), &tasks);
     });
   }
-  page["GRID_DATAS"] =
-      homework::GridJson(tasks, homework::GridKind::kHistory,
-                         runner ? runner->GetTaskRemarks() : std::map<int32_t, std::string>());
+  const std::shared_ptr<const homework::TaskRemarks> remarks =
+      homework::ReadTaskRemarks(runner ? runner->GetUserDb() : nullptr);
+  page["GRID_DATAS"] = homework::GridJson(tasks, homework::GridKind::kHistory, *remarks);
   homework::SetSyncTime(page, runner);
   page.process();
   return page.takeOutput();

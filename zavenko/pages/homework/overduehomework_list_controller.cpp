@@ -9,6 +9,7 @@
 
 #include "zavenko/pages/homework/homework_rows.h"
 #include "zavenko/pages/homework/homework_tasks.h"
+#include "zavenko/pages/homework/task_remarks.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
@@ -34,7 +35,9 @@ std::string OverduehomeworkListController::RenderAt(const std::string& template_
                           homework::QueryFor(homework::TaskSelection::kPast, runner, now), &tasks);
                     });
   if (read && !tasks.empty()) {
-    const std::map<int32_t, std::string> remarks = runner->GetTaskRemarks();
+    const std::shared_ptr<const homework::TaskRemarks> kept =
+        homework::ReadTaskRemarks(runner->GetUserDb());
+    const homework::TaskRemarks& remarks = *kept;
     tmpl::Loop rows;
     int number = 0;
     for (const homework::HomeworkTask& task : tasks) {
