@@ -8,6 +8,7 @@
 
 #include "zavenko/pages/homework/homework_grid.h"
 #include "zavenko/pages/homework/homework_tasks.h"
+#include "zavenko/pages/homework/list_read.h"
 #include "zavenko/pages/homework/task_remarks.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
@@ -27,14 +28,16 @@ std::string HistoryhomeworkListController::RenderAt(const std::string& template_
                                                     int64_t now) {
   tmpl::Template page(template_path);
   std::vector<homework::HomeworkTask> tasks;
-  if (runner) {
+  std::shared_ptr<const homework::TaskRemarks> remarks;
+  {
+    // The tasks and their remarks as one state of the file holds them.
+    homework::ListRead read(runner ? runner->GetUserDb() : nullptr);
     page_kit::ReadPartially([&] {
-      homework::ReadTasks(runner->GetUserDb(),
-                          homework::QueryFor(homework::TaskSelection::kPast, runner, now), &tasks);
+      homework::ReadTasks(read, homework::QueryFor(homework::TaskSelection::kPast, runner, now),
+                          &tasks);
     });
+    remarks = homework::ReadTaskRemarks(read);
   }
-  const std::shared_ptr<const homework::TaskRemarks> remarks =
-      homework::ReadTaskRemarks(runner ? runner->GetUserDb() : nullptr);
   page["GRID_DATAS"] = homework::GridJson(tasks, homework::GridKind::kHistory, *remarks);
   homework::SetSyncTime(page, runner);
   page.process();

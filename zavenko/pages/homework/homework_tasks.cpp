@@ -17,6 +17,7 @@
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
+#include "zavenko/pages/homework/list_read.h"
 #include "zavenko/pages/homework/score_text.h"
 #include "zavenko/pages/homework/snapshot_slot.h"
 #include "zavenko/pages/homework/unit_lists.h"
@@ -270,6 +271,42 @@ void ScoreTask(HomeworkTask& task, const ResultRange& stored, const TaskQuery& q
   task.scored = true;
 }
 
+// The user's task-list stamp as ZavRunner::GetTaskListTimeStamp reads it, kept with the
+// system database's state: every list shows it on every render.
+struct UserStamp {
+  int32_t user = 0;
+  std::string stamp;
+};
+SnapshotSlot<UserStamp> g_task_list_stamp;
+
+std::string TaskListStamp(ZavRunner* runner) {
+  ListRead read(runner->GetSysDb());
+  if (!read.db()) return "";
+  const int32_t user = runner->GetCurUserId();
+  if (std::shared_ptr<const UserStamp> kept = g_task_list_stamp.Find(read.snapshot());
+      kept && kept->user == user)
+    return kept->stamp;
+  auto read_stamp = std::make_shared<UserStamp>();
+  read_stamp->user = user;
+  try {
+    sql::Database* db = read.db();
+    if (sql::TableHandle(db->getHandle(), "zav_user", sql::zav_user_def).exists()) {
+      // The user's first row, as a record of it reads the column.
+      sql::RecordSet(db->getHandle())
+          .queryRows("select taskListTimeStamp from zav_user where userId == " +
+                         std::to_string(user),
+                     [&read_stamp](const sql::Row& row) {
+                       read_stamp->stamp = Text(row, 0);
+                       return false;
+                     });
+    }
+  } catch (const sql::Exception&) {
+    return "";
+  }
+  g_task_list_stamp.Keep(read.snapshot(), read_stamp);
+  return read_stamp->stamp;
+}
+
 }  // namespace
 
 int64_t NowForLists(time_t clock) {
@@ -291,42 +328,37 @@ TaskQuery QueryFor(TaskSelection selection, ZavRunner* runner, int64_t now) {
 }
 
 void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<HomeworkTask>* out) {
-  sql::Database* db = page_kit::OpenOrNull(user_db);
+  ListRead read(user_db);
+  ReadTasks(read, query, out);
+}
+
+void ReadTasks(ListRead& read, const TaskQuery& query, std::vector<HomeworkTask>* out) {
+  sql::Database* db = read.db();
   if (!db) return;
-  // The list's statements read in one transaction: the file's locks are taken and looked at
-  // once instead of for each statement. Within a transaction of the thread's own the list
-  // reads in that one.
-  std::optional<sql::Transaction> reading;
-  try {
-    reading.emplace(*db);
-  } catch (const sql::Exception&) {
-  }
-  if (!sql::TableHandle(db->getHandle(), "zav_tasklist", sql::zav_tasklist_def).exists()) return;
-  // The state of the file this transaction reads (only its own: another's may end between
-  // two statements): rows kept from the same state are taken as read.
-  const std::optional<sql::Database::Snapshot> snapshot =
-      reading ? db->readSnapshot() : std::nullopt;
   const bool open = query.selection == TaskSelection::kOpen;
   // The rows as they are read, all of them before any is listed, as a kept read would have
   // them.
   SnapshotSlot<StoredTasks>& task_slot = open ? g_open_tasks : g_past_tasks;
-  std::shared_ptr<const StoredTasks> stored_tasks = task_slot.Find(snapshot);
+  std::shared_ptr<const StoredTasks> stored_tasks = task_slot.Find(read.snapshot());
   if (!stored_tasks) {
-    auto read = std::make_shared<StoredTasks>();
-    sql::RecordSet tasks(db->getHandle());
-    tasks.queryRows(
-        std::string("select taskId, ftime, etime, isSubmit, unitList from zav_tasklist") +
-            (open ? " where isSubmit == 0" : "") + " order by taskId DESC",
-        [&read](const sql::Row& row) {
-          std::string_view list;
-          read->push_back({Int32(row, kTaskId), Text(row, kFtime), Text(row, kEtime),
-                           row.textView(kUnitList, &list) ? ReadUnitList(list)
-                                                          : ReadUnitList(row.asString(kUnitList)),
-                           row.asBool(kIsSubmit)});
-          return true;
-        });
-    if (read->size() <= kMostResultsKept) task_slot.Keep(snapshot, read);
-    stored_tasks = std::move(read);
+    auto rows = std::make_shared<StoredTasks>();
+    // Without a task table there is nothing to list.
+    if (sql::TableHandle(db->getHandle(), "zav_tasklist", sql::zav_tasklist_def).exists()) {
+      sql::RecordSet tasks(db->getHandle());
+      tasks.queryRows(
+          std::string("select taskId, ftime, etime, isSubmit, unitList from zav_tasklist") +
+              (open ? " where isSubmit == 0" : "") + " order by taskId DESC",
+          [&rows](const sql::Row& row) {
+            std::string_view list;
+            rows->push_back({Int32(row, kTaskId), Text(row, kFtime), Text(row, kEtime),
+                             row.textView(kUnitList, &list) ? ReadUnitList(list)
+                                                            : ReadUnitList(row.asString(kUnitList)),
+                             row.asBool(kIsSubmit)});
+            return true;
+          });
+    }
+    if (rows->size() <= kMostResultsKept) task_slot.Keep(read.snapshot(), rows);
+    stored_tasks = std::move(rows);
   }
   std::shared_ptr<const TaskResults> results;
   std::vector<std::pair<bool, int64_t>> result_times;
@@ -360,10 +392,10 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
     out->push_back(std::move(task));
     if (!results) {
       SnapshotSlot<TaskResults>& result_slot = query.delayedScores ? g_timed_results : g_results;
-      results = result_slot.Find(snapshot);
+      results = result_slot.Find(read.snapshot());
       if (!results) {
         results = ReadAllTaskResults(db, query.delayedScores);
-        if (results->size() <= kMostResultsKept) result_slot.Keep(snapshot, results);
+        if (results->size() <= kMostResultsKept) result_slot.Keep(read.snapshot(), results);
       }
       // Local times are read on every render: the zone is the process's, not the file's.
       result_times.reserve(results->times().size());
@@ -378,7 +410,7 @@ void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<Homew
 }
 
 void SetSyncTime(tmpl::Template& page, ZavRunner* runner) {
-  page["SYNC_TIME"] = runner ? FormatTimestampMinutes(runner->GetTaskListTimeStamp()) : "";
+  page["SYNC_TIME"] = runner ? FormatTimestampMinutes(TaskListStamp(runner)) : "";
 }
 
 }  // namespace homework

@@ -22,6 +22,8 @@ class ZavRunner;
 
 namespace homework {
 
+class ListRead;
+
 // The name shown for a unit whose name or content is empty.
 extern const char kUnnamed[];  // "[未命名]"
 
@@ -79,6 +81,8 @@ int64_t NowForLists(time_t clock);
 // from the database layer; what was appended before stays. A database that is not open or
 // has no task table lists nothing.
 void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<HomeworkTask>* out);
+// The same within `read` of the user database, which a page's other reads may share.
+void ReadTasks(ListRead& read, const TaskQuery& query, std::vector<HomeworkTask>* out);
 
 // The query of a list rendered through `runner` (may be null: nothing is held back).
 TaskQuery QueryFor(TaskSelection selection, ZavRunner* runner, int64_t now);

@@ -1,12 +1,12 @@
 // The past lists' remarks (task_remarks.h).
 #include "zavenko/pages/homework/task_remarks.h"
 
-#include <optional>
 #include <utility>
 
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
+#include "zavenko/pages/homework/list_read.h"
 #include "zavenko/pages/homework/snapshot_slot.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/util/string_util.h"
@@ -35,25 +35,20 @@ std::shared_ptr<const TaskRemarks> ReadStored(sql::Database* db) {
 }  // namespace
 
 std::shared_ptr<const TaskRemarks> ReadTaskRemarks(sql::Database* user_db) {
+  ListRead read(user_db);
+  return ReadTaskRemarks(read);
+}
+
+std::shared_ptr<const TaskRemarks> ReadTaskRemarks(ListRead& read) {
   static const auto kNone = std::make_shared<const TaskRemarks>();
-  sql::Database* db = page_kit::OpenOrNull(user_db);
+  sql::Database* db = read.db();
   if (!db) return kNone;
-  // One read transaction, which takes and looks at the file's locks once; within a
-  // transaction of the thread's own they read in that one.
-  std::optional<sql::Transaction> reading;
+  if (std::shared_ptr<const TaskRemarks> kept = g_remarks.Find(read.snapshot())) return kept;
   try {
-    reading.emplace(*db);
-  } catch (const sql::Exception&) {
-  }
-  try {
-    if (!sql::TableHandle(db->getHandle(), "zav_taskremark", sql::zav_taskremark_def).exists())
-      return kNone;
-    // Only this transaction's own state is named: another's may end between two statements.
-    const std::optional<sql::Database::Snapshot> snapshot =
-        reading ? db->readSnapshot() : std::nullopt;
-    if (std::shared_ptr<const TaskRemarks> kept = g_remarks.Find(snapshot)) return kept;
-    std::shared_ptr<const TaskRemarks> remarks = ReadStored(db);
-    g_remarks.Keep(snapshot, remarks);
+    std::shared_ptr<const TaskRemarks> remarks = kNone;
+    if (sql::TableHandle(db->getHandle(), "zav_taskremark", sql::zav_taskremark_def).exists())
+      remarks = ReadStored(db);
+    g_remarks.Keep(read.snapshot(), remarks);
     return remarks;
   } catch (const sql::Exception&) {
     return kNone;

@@ -16,11 +16,15 @@ class Database;
 namespace zavenko {
 namespace homework {
 
+class ListRead;
+
 using TaskRemarks = std::map<int32_t, std::string>;
 
 // The remarks, repaired as UTF-8; empty when the database is not open, has no remark table
 // or fails while they are read. Never null.
 std::shared_ptr<const TaskRemarks> ReadTaskRemarks(sql::Database* user_db);
+// The same within `read` of the user database, which the page's task list may share.
+std::shared_ptr<const TaskRemarks> ReadTaskRemarks(ListRead& read);
 
 }  // namespace homework
 }  // namespace zavenko
