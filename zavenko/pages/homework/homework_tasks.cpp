@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -221,26 +222,37 @@ bool IsWordsOrText(int32_t unit_type) { return unit_type == 0 || unit_type == 1;
 
 // A unit's weight in its task's mean and its score text; found scores are added to `sum`.
 int32_t ScoreUnit(HomeworkUnit& unit, const ResultRange& stored, double* sum) {
+  // Written in place: a history scores thousands of units.
+  char text[2 * kOneDecimalRoom + 4];
+  char* end = text;
   auto score = [&](int32_t reading) {
     StoredResult key;
     key.unitId = unit.stored->unitId;
     key.type = unit.stored->unitType;
     key.reading = reading;
     auto found = std::lower_bound(stored.first, stored.second, key);
-    if (found == stored.second || key < *found) return std::string("0.0");
+    if (found == stored.second || key < *found) {
+      std::memcpy(end, "0.0", 3);
+      end += 3;
+      return;
+    }
     *sum += found->fraction;
-    return OneDecimal(found->fraction);
+    end = WriteOneDecimal(found->fraction, end);
   };
-  unit.scoreText.clear();
   if (!IsWordsOrText(unit.stored->unitType)) {
-    unit.scoreText = score(0);
+    score(0);
+    unit.scoreText.assign(text, end);
     return 1;
   }
   // Words and texts are practised in two readings; action 0 asks for both.
   const int32_t action = unit.stored->actionType;
-  if (action == 0 || action == 1) unit.scoreText = score(1);
-  if (action == 0) unit.scoreText += "    ";
-  if (action == 0 || action == 2) unit.scoreText += score(2);
+  if (action == 0 || action == 1) score(1);
+  if (action == 0) {
+    std::memcpy(end, "    ", 4);
+    end += 4;
+  }
+  if (action == 0 || action == 2) score(2);
+  unit.scoreText.assign(text, end);
   return action == 1 || action == 2 ? 1 : 2;
 }
 
