@@ -172,8 +172,8 @@ TEST_F(DatabaseTest, ASnapshotNamesTheFilesStateAndEveryCommitGivesANewOne) {
   const auto after_own = next();
   EXPECT_FALSE(after_own == first);
   zavtest::RawSqlite other(path());
-  ASSERT_EQ(sqlite3_exec(other.get(), "insert into notes (text) values ('other')", nullptr,
-                         nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(other.get(), "insert into notes (text) values ('other')", nullptr, nullptr,
+                         nullptr),
             SQLITE_OK);
   const auto after_other = next();
   EXPECT_FALSE(after_other == after_own);

@@ -476,9 +476,7 @@ TEST_F(HomeworkLists, EveryListIsRenderedThroughTheFactoryWithItsSyncTime) {
   EXPECT_EQ(Render("todohomework_list.tpl", "<TMPL_VAR TASKID_0>", ""), "3");
   // A new stamp shows at once, written through the runner or by another connection, and
   // each user has their own.
-  auto shown = [this] {
-    return Render("historyhomework_list.tpl", "<TMPL_VAR SYNC_TIME>", "");
-  };
+  auto shown = [this] { return Render("historyhomework_list.tpl", "<TMPL_VAR SYNC_TIME>", ""); };
   runner_.SetTaskListTimeStamp("20260910083000");
   EXPECT_EQ(shown(), "2026-09-10 08:30");
   ExecSys("update zav_user set taskListTimeStamp = '20260910093000'");

@@ -87,8 +87,8 @@ struct StoredResult {
 
 constexpr uint32_t kNoResult = UINT32_MAX;
 
-using ResultRange = std::pair<std::vector<StoredResult>::const_iterator,
-                              std::vector<StoredResult>::const_iterator>;
+using ResultRange =
+    std::pair<std::vector<StoredResult>::const_iterator, std::vector<StoredResult>::const_iterator>;
 
 // The stored results of a list's tasks, each task's together, by unit, kind and reading and
 // each key's in stored order: the first of a key is the one that counts.
@@ -184,21 +184,21 @@ std::shared_ptr<const TaskResults> ReadAllTaskResults(sql::Database* db, bool ti
   if (!sql::TableHandle(db->getHandle(), "zav_resultlist", sql::zav_resultlist_def).exists())
     return results.Take();
   sql::RecordSet rows(db->getHandle());
-  rows.queryRows(
-      std::string("select objId, unitId, type, actionType, fraction") +
-          (timed ? ", taskTime" : "") + " from zav_resultlist where objId != 0 order by rowid",
-      [&results, timed](const sql::Row& row) {
-        StoredResult r;
-        r.task = Int32(row, kObjId);
-        r.unitId = Int32(row, kUnitId);
-        r.type = Int32(row, kType);
-        const int32_t action = Int32(row, kActionType);
-        r.reading = action > 2 || action < 0 ? 0 : action;
-        r.fraction = row.asDouble(kFraction);
-        if (timed) r.time = results.TimeOf(Text(row, kTaskTime));
-        results.Add(r);
-        return true;
-      });
+  rows.queryRows(std::string("select objId, unitId, type, actionType, fraction") +
+                     (timed ? ", taskTime" : "") +
+                     " from zav_resultlist where objId != 0 order by rowid",
+                 [&results, timed](const sql::Row& row) {
+                   StoredResult r;
+                   r.task = Int32(row, kObjId);
+                   r.unitId = Int32(row, kUnitId);
+                   r.type = Int32(row, kType);
+                   const int32_t action = Int32(row, kActionType);
+                   r.reading = action > 2 || action < 0 ? 0 : action;
+                   r.fraction = row.asDouble(kFraction);
+                   if (timed) r.time = results.TimeOf(Text(row, kTaskTime));
+                   results.Add(r);
+                   return true;
+                 });
   return results.Take();
 }
 
@@ -305,12 +305,12 @@ std::string TaskListStamp(ZavRunner* runner) {
     if (sql::TableHandle(db->getHandle(), "zav_user", sql::zav_user_def).exists()) {
       // The user's first row, as a record of it reads the column.
       sql::RecordSet(db->getHandle())
-          .queryRows("select taskListTimeStamp from zav_user where userId == " +
-                         std::to_string(user),
-                     [&read_stamp](const sql::Row& row) {
-                       read_stamp->stamp = Text(row, 0);
-                       return false;
-                     });
+          .queryRows(
+              "select taskListTimeStamp from zav_user where userId == " + std::to_string(user),
+              [&read_stamp](const sql::Row& row) {
+                read_stamp->stamp = Text(row, 0);
+                return false;
+              });
     }
   } catch (const sql::Exception&) {
     return "";

@@ -36,8 +36,9 @@ enum class TaskSelection { kOpen, kPast };
 struct StoredUnit {
   int32_t unitId = 0, unitType = 0, actionType = 0;
   std::string unitName, content;  // kUnnamed when empty
-  // The two texts as JSON strings escaped for a script block, as the grid writes them.
-  std::string unitNameJson, contentJson;
+  // The grid's two cells of the unit, "content" and "unitName" as `"content":...,"unitName":...`,
+  // their texts as JSON strings escaped for a script block.
+  std::string gridCells;
 };
 
 struct StoredUnitList {

@@ -35,8 +35,8 @@ std::string OverduehomeworkListController::RenderAt(const std::string& template_
     // The tasks and their remarks as one state of the file holds them.
     homework::ListRead read(runner->GetUserDb());
     if (page_kit::ReadPartially([&] {
-          homework::ReadTasks(
-              read, homework::QueryFor(homework::TaskSelection::kPast, runner, now), &tasks);
+          homework::ReadTasks(read, homework::QueryFor(homework::TaskSelection::kPast, runner, now),
+                              &tasks);
         }) &&
         !tasks.empty())
       kept = homework::ReadTaskRemarks(read);
