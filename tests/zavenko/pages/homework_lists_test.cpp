@@ -368,6 +368,8 @@ TEST_F(HomeworkLists, ARenderAfterAnyChangeShowsTheChange) {
   ExecUser("update zav_tasklist set unitList = " + Quoted("[" + Unit(6, 5, 0) + "]"));
   AddResult(40, 6, 5, 0, 90);
   EXPECT_EQ(score(), "90.0");
+  ExecUser("update zav_resultlist set fraction = 99999999999999.9 where unitId = 6");
+  EXPECT_EQ(score(), "99999999999999.9");  // longer than the text a result keeps
   ExecUser("update zav_tasklist set isSubmit = 0, etime = " + Quoted(Stamp(kNow + 60)));
   EXPECT_EQ(GridTasks(History()), "");
   EXPECT_EQ(GridTasks(Todo()), "40 ");

@@ -77,6 +77,10 @@ struct StoredResult {
   double fraction = 0;
   uint32_t time = 0;  // the result's time among its list's `times` (delayed scores only)
   uint32_t next = 0;  // while read: the task's next result in stored order
+  // The fraction as a unit shows it (OneDecimal), written once for every render of the same
+  // rows; none (0) when it is longer.
+  uint8_t shownSize = 0;
+  char shown[15];
   // A task's results of one unit, kind and reading stand together in this order.
   bool operator<(const StoredResult& other) const {
     if (unitId != other.unitId) return unitId < other.unitId;
@@ -142,6 +146,13 @@ class TaskResultsReader {
     std::vector<StoredResult>& all = out_->results_;
     all.reserve(read_.size());
     out_->ranges_.reserve(ends_.size());
+    char shown[kOneDecimalRoom];
+    for (StoredResult& result : read_) {
+      const size_t size = static_cast<size_t>(WriteOneDecimal(result.fraction, shown) - shown);
+      if (size > sizeof result.shown) continue;
+      std::memcpy(result.shown, shown, size);
+      result.shownSize = static_cast<uint8_t>(size);
+    }
     for (const auto& [task, ends] : ends_) {
       const auto first = static_cast<uint32_t>(all.size());
       for (uint32_t i = ends.first; i != kNoResult; i = read_[i].next) all.push_back(read_[i]);
@@ -216,7 +227,7 @@ SnapshotSlot<StoredTasks> g_open_tasks, g_past_tasks;
 SnapshotSlot<TaskResults> g_results, g_timed_results;
 
 // A state's rows are kept only up to this many, each list's working set of a render.
-constexpr size_t kMostResultsKept = 200000;
+constexpr size_t kMostRowsKept = 200000;
 
 bool IsWordsOrText(int32_t unit_type) { return unit_type == 0 || unit_type == 1; }
 
@@ -237,7 +248,12 @@ int32_t ScoreUnit(HomeworkUnit& unit, const ResultRange& stored, double* sum) {
       return;
     }
     *sum += found->fraction;
-    end = WriteOneDecimal(found->fraction, end);
+    if (found->shownSize == 0) {
+      end = WriteOneDecimal(found->fraction, end);
+      return;
+    }
+    std::memcpy(end, found->shown, found->shownSize);
+    end += found->shownSize;
   };
   if (!IsWordsOrText(unit.stored->unitType)) {
     score(0);
@@ -369,7 +385,7 @@ void ReadTasks(ListRead& read, const TaskQuery& query, std::vector<HomeworkTask>
             return true;
           });
     }
-    if (rows->size() <= kMostResultsKept) task_slot.Keep(read.snapshot(), rows);
+    if (rows->size() <= kMostRowsKept) task_slot.Keep(read.snapshot(), rows);
     stored_tasks = std::move(rows);
   }
   std::shared_ptr<const TaskResults> results;
@@ -407,7 +423,7 @@ void ReadTasks(ListRead& read, const TaskQuery& query, std::vector<HomeworkTask>
       results = result_slot.Find(read.snapshot());
       if (!results) {
         results = ReadAllTaskResults(db, query.delayedScores);
-        if (results->size() <= kMostResultsKept) result_slot.Keep(read.snapshot(), results);
+        if (results->size() <= kMostRowsKept) result_slot.Keep(read.snapshot(), results);
       }
       // Local times are read on every render: the zone is the process's, not the file's.
       result_times.reserve(results->times().size());
