@@ -80,7 +80,8 @@ int64_t NowForLists(time_t clock);
 
 // Appends the listed tasks to `out`, one by one as each is read. Throws `sql::Exception`
 // from the database layer; what was appended before stays. A database that is not open or
-// has no task table lists nothing.
+// has no task table lists nothing. The task and result rows of the last list read are kept
+// with the file's state (list_read.h) and taken again while it stays the same.
 void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<HomeworkTask>* out);
 // The same within `read` of the user database, which a page's other reads may share.
 void ReadTasks(ListRead& read, const TaskQuery& query, std::vector<HomeworkTask>* out);
