@@ -47,6 +47,8 @@ Database::~Database() { close(); }
 bool Database::open(std::string path) {
   close();
   std::lock_guard<std::mutex> lock(stateMutex_);
+  static std::atomic<uint64_t> openings{0};
+  opening_.store(++openings);
   createPrivateFile(path);
   sqlite3* db = nullptr;
   // Each connection is shared by many threads: serialized mode whatever the library default.
@@ -97,6 +99,17 @@ sqlite3* Database::getHandle() const {
   sqlite3* db = handle_.load();
   detail::rememberHandle(db, guard_);
   return db;
+}
+
+std::optional<Database::Snapshot> Database::readSnapshot() const {
+  sqlite3* db = handle_.load();
+  // The pager's data version moves with its own commits and with every change it finds in
+  // the file when a read begins; within one read transaction it stays.
+  if (db == nullptr || sqlite3_txn_state(db, nullptr) != SQLITE_TXN_READ) return std::nullopt;
+  unsigned int version = 0;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+    return std::nullopt;
+  return Snapshot{opening_.load(), version};
 }
 
 std::string Database::errMsg() const {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 struct sqlite3;
@@ -63,12 +64,27 @@ class Database {
   // Ends the open transaction without keeping its changes; with none open it does nothing.
   bool rollbackTransaction();
 
+  // Which state of the file a read transaction sees: two reads see the same rows exactly when
+  // their snapshots are equal. Every commit to the file, from this connection or any other
+  // or another process, gives a new one, and so does every opening of a connection. Only the
+  // thread whose transaction is open, and only after it read in it, may ask; empty outside a
+  // transaction that only reads (its own writes change what it sees before they count).
+  struct Snapshot {
+    uint64_t opening = 0;
+    uint32_t dataVersion = 0;
+    bool operator==(const Snapshot& other) const {
+      return opening == other.opening && dataVersion == other.dataVersion;
+    }
+  };
+  std::optional<Snapshot> readSnapshot() const;
+
  private:
   mutable std::mutex stateMutex_;  // guards errMsg_ and guard_, and orders open with close
   std::atomic<sqlite3*> handle_{nullptr};
   std::string errMsg_;
   std::atomic<int32_t> result_{1};  // 1: not open; else SQLite's result code of the open
   std::shared_ptr<detail::ConnectionGuard> guard_;
+  std::atomic<uint64_t> opening_{0};  // counted over every Database of the process
 };
 
 // Begins a transaction and rolls it back when it goes out of scope uncommitted, so a failure

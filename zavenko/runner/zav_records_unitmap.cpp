@@ -3,7 +3,6 @@
 // A rebuild reads the catalogues into maps of its own and then takes the lock once to put
 // them in place, so a page rendering on another thread never sees a map half rebuilt.
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -190,38 +189,6 @@ std::string ZavRunner::GetTaskRemark(int32_t task_id) {
   } catch (const sql::Exception&) {
     return "";
   }
-}
-
-std::map<int32_t, std::string> ZavRunner::GetTaskRemarks() {
-  std::map<int32_t, std::string> remarks;
-  sql::Database* db = GetUserDb();
-  if (!db->isOpen()) return remarks;
-  // Both statements in one read transaction, which takes and looks at the file's locks once;
-  // within a transaction of the thread's own they read in that one.
-  std::optional<sql::Transaction> reading;
-  try {
-    reading.emplace(*db);
-  } catch (const sql::Exception&) {
-  }
-  try {
-    sql::TableHandle table(db->getHandle(), "zav_taskremark", sql::zav_taskremark_def);
-    if (!table.exists()) return remarks;
-    // In stored order, so that each task keeps the remark GetTaskRemark finds first; read
-    // by position straight from the statement, as a record of the table reads them, as a
-    // history lists hundreds.
-    const sql::FieldDefSet columns(sql::zav_taskremark_def);
-    const int task_column = columns.getByName("taskId")->getIndex();
-    const int content_column = columns.getByName("content")->getIndex();
-    sql::RecordSet rows(db->getHandle());
-    rows.queryRows("select * from zav_taskremark order by rowid", [&](const sql::Row& row) {
-      remarks.emplace_hint(remarks.end(), static_cast<int32_t>(row.asInteger(task_column)),
-                           Utf8ToAnsi(row.asString(content_column)));
-      return true;
-    });
-  } catch (const sql::Exception&) {
-    remarks.clear();
-  }
-  return remarks;
 }
 
 }  // namespace zavenko

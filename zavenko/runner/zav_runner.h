@@ -291,9 +291,6 @@ class ZavRunner {
   bool GetUnitInfo(int32_t unit_id, int32_t unit_type, std::string& unit_name,
                    std::string& content);
   std::string GetTaskRemark(int32_t task_id);
-  // Every task's remark as GetTaskRemark gives it, read at once for the lists of many tasks;
-  // empty without a user, a remark table or after a database error.
-  std::map<int32_t, std::string> GetTaskRemarks();
 
   // zav_records_upload.cpp: the upload queue of result WAV names.
   // Rebuilds the upload map from the database; always true.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -142,6 +143,53 @@ TEST_F(DatabaseTest, OpeningAgainClosesTheFirstConnection) {
   EXPECT_EQ(
       sqlite3_exec(raw.get(), "insert into notes (text) values ('x')", nullptr, nullptr, nullptr),
       SQLITE_OK);
+}
+
+// The state a read transaction sees, read after a first statement of it.
+std::optional<sql::Database::Snapshot> SnapshotAfterARead(sql::Database& db) {
+  sql::RecordSet(db.getHandle()).query("select count(*) from notes");
+  return db.readSnapshot();
+}
+
+TEST_F(DatabaseTest, ASnapshotNamesTheFilesStateAndEveryCommitGivesANewOne) {
+  // Outside a transaction, or before its first read, there is none to name.
+  EXPECT_FALSE(db_.readSnapshot());
+  std::optional<sql::Database::Snapshot> first;
+  {
+    sql::Transaction reading(db_);
+    EXPECT_FALSE(db_.readSnapshot());
+    first = SnapshotAfterARead(db_);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(db_.readSnapshot() == first);
+  }
+  auto next = [this] {
+    sql::Transaction reading(db_);
+    return SnapshotAfterARead(db_);
+  };
+  EXPECT_TRUE(next() == first);  // nothing written meanwhile
+  // A commit of this connection, then one of another connection.
+  AddNote(db_, "own");
+  const auto after_own = next();
+  EXPECT_FALSE(after_own == first);
+  zavtest::RawSqlite other(path());
+  ASSERT_EQ(sqlite3_exec(other.get(), "insert into notes (text) values ('other')", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  const auto after_other = next();
+  EXPECT_FALSE(after_other == after_own);
+  EXPECT_FALSE(after_other == first);
+  // While the transaction writes, what it sees is not a state of the file.
+  {
+    sql::Transaction writing(db_);
+    AddNote(db_, "pending");
+    EXPECT_FALSE(db_.readSnapshot());
+  }
+  // Opened again over the same file, even unchanged, the connection names new states (two
+  // fresh connections count their file's states alike).
+  db_.open(path());
+  const auto fresh = next();
+  db_.open(path());
+  EXPECT_FALSE(next() == fresh);
 }
 
 TEST_F(DatabaseTest, SecondBeginOnOneThreadThrows) {

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "tests/zavenko/pages/page_fixture.h"
+#include "zavenko/db/database.h"
+#include "zavenko/db/table_handle.h"
 #include "zavenko/pages/homework/historyhomework_list_controller.h"
 #include "zavenko/pages/homework/homework_tasks.h"
 #include "zavenko/pages/homework/overduehomework_list_controller.h"
 #include "zavenko/pages/homework/overduehomework_rework_controller.h"
+#include "zavenko/pages/homework/task_remarks.h"
 #include "zavenko/pages/homework/todayhomework_list_controller.h"
 #include "zavenko/pages/homework/todohomework_list_controller.h"
 #include "zavenko/util/time_text.h"
@@ -320,6 +323,72 @@ TEST_F(HomeworkLists, ManyResultsOfTasksStoredInTurnKeepTheFirstOfEachKey) {
   EXPECT_EQ(Member(grid[2], "taskScore"), "88.7");
 }
 
+// The rows of the last render are taken again only while the file stays as it was: every
+// change shows at the next render, whoever made it and however.
+TEST_F(HomeworkLists, ARenderAfterAnyChangeShowsTheChange) {
+  RealTime(true);
+  AddTask(40, Stamp(kNow - 60), true, "[" + Unit(5, 5, 0) + "]");
+  AddResult(40, 5, 5, 0, 50);
+  auto score = [this] {
+    rapidjson::Document grid = Grid(History());
+    return grid.IsArray() && grid.Size() == 2 ? Member(grid[1], "unitScore") : "<no unit row>";
+  };
+  EXPECT_EQ(score(), "50.0");
+  EXPECT_EQ(score(), "50.0");
+  sql::Database* db = runner_.GetUserDb();
+  auto own_write = [db](const std::string& statement) {
+    sql::RecordSet(db->getHandle()).query(statement);
+  };
+  own_write("update zav_resultlist set fraction = 60");  // the page's own connection
+  EXPECT_EQ(score(), "60.0");
+  {
+    // Inside the thread's own transaction the list shows what it wrote so far.
+    sql::Transaction writing(*db);
+    own_write("update zav_resultlist set fraction = 70");
+    EXPECT_EQ(score(), "70.0");
+  }
+  EXPECT_EQ(score(), "60.0");  // rolled back
+  // Written while the connection was closed, then opened again: two fresh connections see
+  // their file's states under the same numbers.
+  const std::string path = dir_.Join("7.db");
+  db->close();
+  db->open(path);
+  EXPECT_EQ(score(), "60.0");
+  db->close();
+  ExecUser("update zav_resultlist set fraction = 80");
+  db->open(path);
+  EXPECT_EQ(score(), "80.0");
+  // The remarks, the task rows and the results, from another connection.
+  auto remark = [this] { return Member(Grid(History())[0], "taskRemark"); };
+  AddRemark(40, "Good");
+  EXPECT_EQ(remark(), "Good");
+  ExecUser("update zav_taskremark set content = 'Better'");
+  EXPECT_EQ(remark(), "Better");
+  EXPECT_NE(Overdue().find("|Better|"), std::string::npos);
+  ExecUser("update zav_tasklist set unitList = " + Quoted("[" + Unit(6, 5, 0) + "]"));
+  AddResult(40, 6, 5, 0, 90);
+  EXPECT_EQ(score(), "90.0");
+  ExecUser("update zav_resultlist set fraction = 99999999999999.9 where unitId = 6");
+  EXPECT_EQ(score(), "99999999999999.9");  // longer than the text a result keeps
+  ExecUser("update zav_tasklist set isSubmit = 0, etime = " + Quoted(Stamp(kNow + 60)));
+  EXPECT_EQ(GridTasks(History()), "");
+  EXPECT_EQ(GridTasks(Todo()), "40 ");
+}
+
+TEST_F(HomeworkLists, EachTaskKeepsItsFirstStoredRemark) {
+  auto remarks = [this] { return *zavenko::homework::ReadTaskRemarks(runner_.GetUserDb()); };
+  EXPECT_TRUE(remarks().empty());
+  AddRemark(3, "好");
+  AddRemark(3, "second");
+  AddRemark(5, "<b>");
+  AddRemark(1, "x");
+  AddRemark(5, "y");
+  EXPECT_EQ(remarks(), (zavenko::homework::TaskRemarks{{1, "x"}, {3, "好"}, {5, "<b>"}}));
+  ExecUser("drop table zav_taskremark");
+  EXPECT_TRUE(remarks().empty());
+  EXPECT_TRUE(zavenko::homework::ReadTaskRemarks(nullptr)->empty());
+}
+
 TEST_F(HomeworkLists, HostileNamesAndRemarksStayText) {
   RealTime(true);
   const std::string huge(100000, 'w');
@@ -407,6 +476,15 @@ TEST_F(HomeworkLists, EveryListIsRenderedThroughTheFactoryWithItsSyncTime) {
   for (const char* name : names)
     EXPECT_EQ(Render(name, "<TMPL_VAR SYNC_TIME>", ""), "2026-09-09 17:30") << name;
   EXPECT_EQ(Render("todohomework_list.tpl", "<TMPL_VAR TASKID_0>", ""), "3");
+  // A new stamp shows at once, written through the runner or by another connection, and
+  // each user has their own.
+  auto shown = [this] { return Render("historyhomework_list.tpl", "<TMPL_VAR SYNC_TIME>", ""); };
+  runner_.SetTaskListTimeStamp("20260910083000");
+  EXPECT_EQ(shown(), "2026-09-10 08:30");
+  ExecSys("update zav_user set taskListTimeStamp = '20260910093000'");
+  EXPECT_EQ(shown(), "2026-09-10 09:30");
+  runner_.SetCurUserId(8);
+  EXPECT_EQ(shown(), "");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <map>
 #include <string>
 #include <thread>
 
@@ -133,12 +132,8 @@ TEST_F(ContentMapTest, TaskRemark) {
   Exec("insert into zav_taskremark (taskId, content) values (3, '好'), (3, 'second')");
   EXPECT_EQ(runner_.GetTaskRemark(3), "好");
   EXPECT_EQ(runner_.GetTaskRemark(4), "");
-  Exec("insert into zav_taskremark (taskId, content) values (5, '<b>'), (1, 'x'), (5, 'y')");
-  EXPECT_EQ(runner_.GetTaskRemarks(),
-            (std::map<int32_t, std::string>{{1, "x"}, {3, "好"}, {5, "<b>"}}));
   Exec("drop table zav_taskremark");
   EXPECT_EQ(runner_.GetTaskRemark(3), "");
-  EXPECT_TRUE(runner_.GetTaskRemarks().empty());
 }
 
 TEST_F(ContentMapTest, LookupsDuringRebuildsSeeAWholeMap) {

@@ -3,11 +3,13 @@
 #include "zavenko/pages/homework/historyhomework_list_controller.h"
 
 #include <ctime>
-#include <map>
+#include <memory>
 #include <vector>
 
 #include "zavenko/pages/homework/homework_grid.h"
 #include "zavenko/pages/homework/homework_tasks.h"
+#include "zavenko/pages/homework/list_read.h"
+#include "zavenko/pages/homework/task_remarks.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
@@ -26,15 +28,17 @@ std::string HistoryhomeworkListController::RenderAt(const std::string& template_
                                                     int64_t now) {
   tmpl::Template page(template_path);
   std::vector<homework::HomeworkTask> tasks;
-  if (runner) {
+  std::shared_ptr<const homework::TaskRemarks> remarks;
+  {
+    // The tasks and their remarks as one state of the file holds them.
+    homework::ListRead read(runner ? runner->GetUserDb() : nullptr);
     page_kit::ReadPartially([&] {
-      homework::ReadTasks(runner->GetUserDb(),
-                          homework::QueryFor(homework::TaskSelection::kPast, runner, now), &tasks);
+      homework::ReadTasks(read, homework::QueryFor(homework::TaskSelection::kPast, runner, now),
+                          &tasks);
     });
+    remarks = homework::ReadTaskRemarks(read);
   }
-  page["GRID_DATAS"] =
-      homework::GridJson(tasks, homework::GridKind::kHistory,
-                         runner ? runner->GetTaskRemarks() : std::map<int32_t, std::string>());
+  page["GRID_DATAS"] = homework::GridJson(tasks, homework::GridKind::kHistory, *remarks);
   homework::SetSyncTime(page, runner);
   page.process();
   return page.takeOutput();

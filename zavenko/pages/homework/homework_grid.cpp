@@ -66,9 +66,10 @@ class GridText {
   void Number(long long value) {
     used_ = std::to_chars(&text_[used_], &text_[used_] + 21, value).ptr - text_.data();
   }
-  // `text` as a JSON string; Reserve(TextRoom(text)) first.
-  void Text(const std::string& text) {
-    if (AllPlain(text, kClasses.json)) {
+  // `text` as a JSON string; Reserve(TextRoom(text)) first. `plain`: the text is known to
+  // hold none of the bytes a JSON text escapes.
+  void Text(const std::string& text, bool plain = false) {
+    if (plain || AllPlain(text, kClasses.json)) {
       Put('"');
       Put(text);
       Put('"');
@@ -90,6 +91,11 @@ class GridText {
   size_t used_ = 0;
 };
 
+void AppendNumber(long long value, std::string* out) {
+  char digits[24];
+  out->append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 // Numbers and the row's fixed members.
 constexpr size_t kRowRoom = 320;
 
@@ -100,13 +106,16 @@ class ShownTimes {
     if (!filled_ || stored != stored_) {
       stored_ = stored;
       shown_ = FormatTimestampMinutes(stored);
+      plain_ = AllPlain(shown_, kClasses.json);
       filled_ = true;
     }
     return shown_;
   }
+  // Whether the last time shown needs no escaping.
+  bool Plain() const { return plain_; }
 
  private:
-  bool filled_ = false;
+  bool filled_ = false, plain_ = false;
   std::string stored_, shown_;
 };
 
@@ -123,7 +132,7 @@ std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind,
   size_t position = 0;  // rows written so far
   long long task_rows = 0;
   ShownTimes ftimes, etimes;
-  std::string remark;
+  std::string remark, unit_middle;
   const std::string rework = "补做";
   for (const HomeworkTask& task : tasks) {
     const size_t task_position = position;
@@ -132,10 +141,12 @@ std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind,
     const std::string& ftime = ftimes.Of(task.ftime);
     const std::string& etime = etimes.Of(task.etime);
     const std::string* task_remark = nullptr;
+    bool remark_plain = false;  // then also plain as a JSON text
     if (history) {
       auto found = remarks.find(task.taskId);
       task_remark = found == remarks.end() ? nullptr : &found->second;
-      if (task_remark && !AllPlain(*task_remark, kClasses.remark)) {
+      remark_plain = task_remark && AllPlain(*task_remark, kClasses.remark);
+      if (task_remark && !remark_plain) {
         remark = *task_remark;
         EscapeHtml(remark);
         task_remark = &remark;
@@ -153,14 +164,14 @@ std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind,
     out.Put(",\"indent\":0,\"parent\":null,\"rowNo\":\"");
     out.Number(static_cast<unsigned long long>(++task_rows));
     out.Put("\",\"ftime\":");
-    out.Text(ftime);
+    out.Text(ftime, ftimes.Plain());
     out.Put(",\"etime\":");
-    out.Text(etime);
+    out.Text(etime, etimes.Plain());
     out.Put(",\"content\":\"\",\"unitName\":\"\"");
     if (history) {
       out.Put(",\"unitScore\":\"\",\"taskRemark\":");
       if (task_remark)
-        out.Text(*task_remark);
+        out.Text(*task_remark, remark_plain);
       else
         out.Put("\"\"");
       if (with_units) {
@@ -172,21 +183,21 @@ std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind,
     }
     out.Put('}');
     if (!with_units) continue;
+    // What every unit row of the task holds between its id and its cells.
+    unit_middle = "\",\"taskId\":";
+    AppendNumber(static_cast<long long>(task.taskId), &unit_middle);
+    unit_middle += ",\"indent\":1,\"parent\":";
+    AppendNumber(static_cast<long long>(task_position), &unit_middle);
+    unit_middle += ",\"rowNo\":\"\",\"ftime\":\"\",\"etime\":\"\",";
     for (const HomeworkUnit& unit : task.units) {
       const StoredUnit& stored = *unit.stored;
-      out.Reserve(kRowRoom + stored.contentJson.size() + stored.unitNameJson.size() +
+      out.Reserve(kRowRoom + unit_middle.size() + stored.gridCells.size() +
                   (history ? GridText::TextRoom(unit.scoreText) : 0));
       ++position;
       out.Put(",{\"id\":\"");
       out.Number(static_cast<unsigned long long>(position));
-      out.Put("\",\"taskId\":");
-      out.Number(static_cast<long long>(task.taskId));
-      out.Put(",\"indent\":1,\"parent\":");
-      out.Number(static_cast<long long>(task_position));
-      out.Put(",\"rowNo\":\"\",\"ftime\":\"\",\"etime\":\"\",\"content\":");
-      out.Put(stored.contentJson);
-      out.Put(",\"unitName\":");
-      out.Put(stored.unitNameJson);
+      out.Put(unit_middle);
+      out.Put(stored.gridCells);
       if (history) {
         out.Put(",\"unitScore\":");
         out.Text(unit.scoreText);

@@ -15,7 +15,7 @@ namespace homework {
 enum class GridKind { kTodo, kHistory };
 
 // "GRID_DATAS" of `tasks`, ready for a <script type="application/json"> element. The history
-// grid carries each task's remark from `remarks` (ZavRunner::GetTaskRemarks), HTML-escaped.
+// grid carries each task's remark from `remarks` (task_remarks.h), HTML-escaped.
 std::string GridJson(const std::vector<HomeworkTask>& tasks, GridKind kind,
                      const std::map<int32_t, std::string>& remarks);
 

@@ -22,6 +22,8 @@ class ZavRunner;
 
 namespace homework {
 
+class ListRead;
+
 // The name shown for a unit whose name or content is empty.
 extern const char kUnnamed[];  // "[未命名]"
 
@@ -34,8 +36,9 @@ enum class TaskSelection { kOpen, kPast };
 struct StoredUnit {
   int32_t unitId = 0, unitType = 0, actionType = 0;
   std::string unitName, content;  // kUnnamed when empty
-  // The two texts as JSON strings escaped for a script block, as the grid writes them.
-  std::string unitNameJson, contentJson;
+  // The grid's two cells of the unit, "content" and "unitName" as `"content":...,"unitName":...`,
+  // their texts as JSON strings escaped for a script block.
+  std::string gridCells;
 };
 
 struct StoredUnitList {
@@ -77,8 +80,11 @@ int64_t NowForLists(time_t clock);
 
 // Appends the listed tasks to `out`, one by one as each is read. Throws `sql::Exception`
 // from the database layer; what was appended before stays. A database that is not open or
-// has no task table lists nothing.
+// has no task table lists nothing. The task and result rows of the last list read are kept
+// with the file's state (list_read.h) and taken again while it stays the same.
 void ReadTasks(sql::Database* user_db, const TaskQuery& query, std::vector<HomeworkTask>* out);
+// The same within `read` of the user database, which a page's other reads may share.
+void ReadTasks(ListRead& read, const TaskQuery& query, std::vector<HomeworkTask>* out);
 
 // The query of a list rendered through `runner` (may be null: nothing is held back).
 TaskQuery QueryFor(TaskSelection selection, ZavRunner* runner, int64_t now);

@@ -3,12 +3,14 @@
 #include "zavenko/pages/homework/overduehomework_list_controller.h"
 
 #include <ctime>
-#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "zavenko/pages/homework/homework_rows.h"
 #include "zavenko/pages/homework/homework_tasks.h"
+#include "zavenko/pages/homework/list_read.h"
+#include "zavenko/pages/homework/task_remarks.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller_factory.h"
@@ -28,13 +30,19 @@ std::string OverduehomeworkListController::RenderAt(const std::string& template_
                                                     int64_t now) {
   tmpl::Template page(template_path);
   std::vector<homework::HomeworkTask> tasks;
-  const bool read = runner && page_kit::ReadPartially([&] {
-                      homework::ReadTasks(
-                          runner->GetUserDb(),
-                          homework::QueryFor(homework::TaskSelection::kPast, runner, now), &tasks);
-                    });
-  if (read && !tasks.empty()) {
-    const std::map<int32_t, std::string> remarks = runner->GetTaskRemarks();
+  std::shared_ptr<const homework::TaskRemarks> kept;
+  if (runner) {
+    // The tasks and their remarks as one state of the file holds them.
+    homework::ListRead read(runner->GetUserDb());
+    if (page_kit::ReadPartially([&] {
+          homework::ReadTasks(read, homework::QueryFor(homework::TaskSelection::kPast, runner, now),
+                              &tasks);
+        }) &&
+        !tasks.empty())
+      kept = homework::ReadTaskRemarks(read);
+  }
+  if (kept) {
+    const homework::TaskRemarks& remarks = *kept;
     tmpl::Loop rows;
     int number = 0;
     for (const homework::HomeworkTask& task : tasks) {

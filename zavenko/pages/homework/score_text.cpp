@@ -31,21 +31,22 @@ uint64_t RoundedTenths(double score) {
 
 }  // namespace
 
-std::string OneDecimal(double score) {
-  char digits[400];
-  char* end;
+char* WriteOneDecimal(double score, char* out) {
   if (std::isfinite(score) && std::fabs(score) < 1e14) {
-    char* p = digits;
+    char* p = out;
     if (std::signbit(score)) *p++ = '-';
     const uint64_t tenths = RoundedTenths(std::fabs(score));
-    p = std::to_chars(p, digits + sizeof digits, tenths / 10).ptr;
+    p = std::to_chars(p, out + kOneDecimalRoom, tenths / 10).ptr;
     *p++ = '.';
     *p++ = static_cast<char>('0' + tenths % 10);
-    end = p;
-  } else {
-    end = std::to_chars(digits, digits + sizeof digits, score, std::chars_format::fixed, 1).ptr;
+    return p;
   }
-  return std::string(digits, end);
+  return std::to_chars(out, out + kOneDecimalRoom, score, std::chars_format::fixed, 1).ptr;
+}
+
+std::string OneDecimal(double score) {
+  char digits[kOneDecimalRoom];
+  return std::string(digits, WriteOneDecimal(score, digits));
 }
 
 }  // namespace homework

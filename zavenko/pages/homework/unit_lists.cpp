@@ -57,8 +57,10 @@ std::shared_ptr<const StoredUnitList> Parse(std::string_view stored) {
     unit.actionType = page_kit::JsonInt(element, "actionType");
     unit.unitName = Shown(MemberText(element, "unitName"));
     unit.content = Shown(MemberText(element, "content"));
-    page_kit::AppendScriptJsonString(unit.unitName, &unit.unitNameJson);
-    page_kit::AppendScriptJsonString(unit.content, &unit.contentJson);
+    unit.gridCells = "\"content\":";
+    page_kit::AppendScriptJsonString(unit.content, &unit.gridCells);
+    unit.gridCells += ",\"unitName\":";
+    page_kit::AppendScriptJsonString(unit.unitName, &unit.gridCells);
     parsed->units.push_back(std::move(unit));
   }
   return parsed;
