@@ -8,7 +8,7 @@
 
 #include "zavenko/pages/homework/homework_grid.h"
 #include "zavenko/pages/homework/homework_tasks.h"
-#include "zavenko/pages/homework/list_read.h"
+#include "zavenko/pages/list_read.h"
 #include "zavenko/pages/homework/task_remarks.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
@@ -31,7 +31,7 @@ std::string HistoryhomeworkListController::RenderAt(const std::string& template_
   std::shared_ptr<const homework::TaskRemarks> remarks;
   {
     // The tasks and their remarks as one state of the file holds them.
-    homework::ListRead read(runner ? runner->GetUserDb() : nullptr);
+    page_kit::ListRead read(runner ? runner->GetUserDb() : nullptr);
     page_kit::ReadPartially([&] {
       homework::ReadTasks(read, homework::QueryFor(homework::TaskSelection::kPast, runner, now),
                           &tasks);

@@ -18,9 +18,9 @@
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
-#include "zavenko/pages/homework/list_read.h"
+#include "zavenko/pages/list_read.h"
 #include "zavenko/pages/homework/score_text.h"
-#include "zavenko/pages/homework/snapshot_slot.h"
+#include "zavenko/pages/snapshot_slot.h"
 #include "zavenko/pages/homework/unit_lists.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
@@ -29,6 +29,8 @@
 
 namespace zavenko {
 namespace homework {
+
+using page_kit::SnapshotSlot;
 
 const char kUnnamed[] = "[未命名]";
 

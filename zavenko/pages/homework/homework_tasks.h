@@ -20,9 +20,13 @@ namespace zavenko {
 
 class ZavRunner;
 
+namespace page_kit {
+class ListRead;
+}  // namespace page_kit
+
 namespace homework {
 
-class ListRead;
+using page_kit::ListRead;
 
 // The name shown for a unit whose name or content is empty.
 extern const char kUnnamed[];  // "[未命名]"

@@ -9,7 +9,7 @@
 
 #include "zavenko/pages/homework/homework_rows.h"
 #include "zavenko/pages/homework/homework_tasks.h"
-#include "zavenko/pages/homework/list_read.h"
+#include "zavenko/pages/list_read.h"
 #include "zavenko/pages/homework/task_remarks.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
@@ -33,7 +33,7 @@ std::string OverduehomeworkListController::RenderAt(const std::string& template_
   std::shared_ptr<const homework::TaskRemarks> kept;
   if (runner) {
     // The tasks and their remarks as one state of the file holds them.
-    homework::ListRead read(runner->GetUserDb());
+    page_kit::ListRead read(runner->GetUserDb());
     if (page_kit::ReadPartially([&] {
           homework::ReadTasks(read, homework::QueryFor(homework::TaskSelection::kPast, runner, now),
                               &tasks);

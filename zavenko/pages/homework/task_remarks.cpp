@@ -6,13 +6,15 @@
 #include "zavenko/db/database.h"
 #include "zavenko/db/schema.h"
 #include "zavenko/db/table_handle.h"
-#include "zavenko/pages/homework/list_read.h"
-#include "zavenko/pages/homework/snapshot_slot.h"
+#include "zavenko/pages/list_read.h"
+#include "zavenko/pages/snapshot_slot.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/util/string_util.h"
 
 namespace zavenko {
 namespace homework {
+
+using page_kit::SnapshotSlot;
 
 namespace {
 

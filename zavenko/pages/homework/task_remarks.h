@@ -14,9 +14,13 @@ class Database;
 }
 
 namespace zavenko {
+namespace page_kit {
+class ListRead;
+}  // namespace page_kit
+
 namespace homework {
 
-class ListRead;
+using page_kit::ListRead;
 
 using TaskRemarks = std::map<int32_t, std::string>;
 

@@ -1,11 +1,11 @@
 // A list's read of a database (list_read.h).
-#include "zavenko/pages/homework/list_read.h"
+#include "zavenko/pages/list_read.h"
 
 #include "zavenko/db/table_handle.h"
 #include "zavenko/pages/page_kit.h"
 
 namespace zavenko {
-namespace homework {
+namespace page_kit {
 
 ListRead::ListRead(sql::Database* db) : db_(page_kit::OpenOrNull(db)) {
   if (!db_) return;
@@ -24,5 +24,5 @@ ListRead::ListRead(sql::Database* db) : db_(page_kit::OpenOrNull(db)) {
   }
 }
 
-}  // namespace homework
+}  // namespace page_kit
 }  // namespace zavenko

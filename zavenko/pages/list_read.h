@@ -9,7 +9,7 @@
 #include "zavenko/db/database.h"
 
 namespace zavenko {
-namespace homework {
+namespace page_kit {
 
 class ListRead {
  public:
@@ -30,5 +30,5 @@ class ListRead {
   std::optional<sql::Database::Snapshot> snapshot_;
 };
 
-}  // namespace homework
+}  // namespace page_kit
 }  // namespace zavenko

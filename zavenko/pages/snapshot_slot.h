@@ -12,7 +12,7 @@
 #include "zavenko/db/database.h"
 
 namespace zavenko {
-namespace homework {
+namespace page_kit {
 
 template <class T>
 class SnapshotSlot {
@@ -37,5 +37,5 @@ class SnapshotSlot {
   std::shared_ptr<const T> kept_;
 };
 
-}  // namespace homework
+}  // namespace page_kit
 }  // namespace zavenko
