@@ -1,0 +1,57 @@
+// The cards of the current stage list ("STAGE_CARDS" of "content_contestlist.tpl"), written
+// as the page's own markup while the stages are read: a list holds hundreds of stages, and a
+// template row of a dozen named cells for each, looked up by name again for each tag, cost
+// more than the markup itself. Each text is escaped as a template's ESCAPE=HTML escapes it.
+// One object per render, IO thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zavenko/pages/page_kit.h"
+
+namespace zavenko {
+namespace contest {
+
+class StageCards {
+ public:
+  // What one card shows; the texts are already repaired UTF-8.
+  struct Stage {
+    int32_t activity = 0, stage = 0, status = 0;
+    bool hot = false, joined = false;
+    std::string_view name, organizer, status_desc;
+    // The two ends of its dates.
+    std::string_view from, to;
+    const page_kit::CachedPicture* picture = nullptr;
+  };
+
+  // Writes the card of `stage` after the cards of the user's city (`in_city`) or after the
+  // others'; answers the card's number, by which OfferJoin finds it.
+  size_t Add(const Stage& stage, bool in_city);
+  // The card numbered `card` says the user may join its stage and shows the join button.
+  void OfferJoin(size_t card);
+
+  bool empty() const { return placed_.empty(); }
+  // The cards of the user's city, then the others', each in the order they were added.
+  std::string Take();
+
+ private:
+  // Where a card stands in its text: it runs up to `end`, and its join flag and button,
+  // which are only known once every stage has been read, follow from `could_join`.
+  struct Placed {
+    bool in_city;
+    bool could_join;
+    size_t end;
+    size_t join_flag_at;
+  };
+
+  std::string city_, others_;
+  std::vector<Placed> placed_;
+  std::string escaped_;  // a text escaped once for its two places
+};
+
+}  // namespace contest
+}  // namespace zavenko
