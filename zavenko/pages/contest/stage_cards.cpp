@@ -1,10 +1,13 @@
 // The current stage list's cards (stage_cards.h). The markup is the card the page showed when
 // it was a template loop, byte for byte: each card opens and closes with a blank line, and
 // the picture's lines are those of "contest_stage_picture.inc", which the stage details still
-// include.
+// include. Room for a whole card is made before it is written, and its pieces are then copied
+// in without a check for each: a card is some forty pieces.
 #include "zavenko/pages/contest/stage_cards.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "zavenko/tmpl/template_escape.h"
 
@@ -13,109 +16,147 @@ namespace contest {
 
 namespace {
 
-template <size_t N>
-void Put(std::string& out, const char (&literal)[N]) {
-  out.append(literal, N - 1);
-}
+// The most bytes one character of a text takes escaped ("&quot;").
+constexpr size_t kMostPerEscapedByte = 6;
+// The most bytes a card's markup takes besides its texts and numbers, with room to spare.
+constexpr size_t kMostFixedBytes = 1024;
+constexpr size_t kMostNumberBytes = 11;  // "-2147483648"
+// A block takes some sixty cards of a usual size.
+constexpr size_t kBlockBytes = 64 * 1024;
 
-void PutNumber(std::string& out, int32_t number) {
-  char digits[16];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-}
-
-void PutFlag(std::string& out, bool on) { out += on ? '1' : '0'; }
-
-void PutEscaped(std::string& out, std::string_view text) {
-  tmpl::AppendEscaped(out, text, tmpl::EscapeModeHtml);
-}
-
-// What follows a card's join flag up to its button, which only a joinable stage shows.
 const char kJoinButton[] = "<button class=\"btn primary join\" type=\"button\">报名参加</button>";
 const char kCardEnd[] = "\n      </div>\n    </div>\n\n";
 
+// Writes into room made before.
+class Writer {
+ public:
+  explicit Writer(char* at) : at_(at) {}
+  template <size_t N>
+  void Put(const char (&literal)[N]) {
+    std::memcpy(at_, literal, N - 1);
+    at_ += N - 1;
+  }
+  void Put(std::string_view bytes) {
+    std::memcpy(at_, bytes.data(), bytes.size());
+    at_ += bytes.size();
+  }
+  void Flag(bool on) { *at_++ = on ? '1' : '0'; }
+  void Number(int32_t number) {
+    at_ = std::to_chars(at_, at_ + kMostNumberBytes, number).ptr;
+  }
+  char* at() const { return at_; }
+
+ private:
+  char* at_;
+};
+
 }  // namespace
 
-size_t StageCards::Add(const Stage& s, bool in_city) {
-  std::string& out = in_city ? city_ : others_;
-  Put(out, "\n    <div class=\"card stage\" data-activity-id=\"");
-  PutNumber(out, s.activity);
-  Put(out, "\" data-stage-id=\"");
-  PutNumber(out, s.stage);
-  Put(out, "\" data-status=\"");
-  PutNumber(out, s.status);
-  Put(out, "\" data-joined=\"");
-  PutFlag(out, s.joined);
-  Put(out, "\" data-could-join=\"");
-  const size_t join_flag_at = out.size();
-  PutFlag(out, false);
-  Put(out, "\">\n      <a class=\"stage-open\" href=\"content_contestdetail.tpl?activityId=");
-  PutNumber(out, s.activity);
-  Put(out, "&amp;stageId=");
-  PutNumber(out, s.stage);
-  Put(out, "\">\n        ");
-  // A web address always holds a "/", so it shows whenever it is set.
-  if (s.picture->has_pic || !s.picture->web.empty()) {
-    Put(out, "<img class=\"stage-pic\" alt=\"\" src=\"");
-    PutEscaped(out, s.picture->has_pic ? s.picture->local : s.picture->web);
-    Put(out, "\">");
-  } else {
-    Put(out, "<span class=\"stage-pic cover-empty\">暂无图片</span>");
+char* StageCards::Room(size_t most) {
+  if (blocks_.empty() || blocks_.back().size - blocks_.back().used < most) {
+    Block block;
+    block.size = std::max(kBlockBytes, most);
+    block.bytes.reset(new char[block.size]);
+    blocks_.push_back(std::move(block));
   }
-  Put(out,
+  return blocks_.back().bytes.get() + blocks_.back().used;
+}
+
+const std::string& StageCards::Escaped(std::string_view text, std::string* out) {
+  out->clear();
+  tmpl::AppendEscaped(*out, text, tmpl::EscapeModeHtml);
+  return *out;
+}
+
+size_t StageCards::Add(const Stage& s, bool in_city) {
+  const page_kit::CachedPicture& picture = *s.picture;
+  const std::string_view address = picture.has_pic ? picture.local : picture.web;
+  // Each text escaped once for its two places.
+  const std::string& name = Escaped(s.name, &name_);
+  const std::string& organizer = Escaped(s.organizer, &organizer_);
+  const std::string& status_desc = Escaped(s.status_desc, &status_desc_);
+  const std::string& source = Escaped(address, &source_);
+  const std::string& from = Escaped(s.from, &from_);
+  const std::string& to = Escaped(s.to, &to_);
+  const size_t most = kMostFixedBytes + 5 * kMostNumberBytes + 2 * name.size() +
+                      2 * organizer.size() + 2 * status_desc.size() + source.size() +
+                      from.size() + to.size();
+  char* const begin = Room(most);
+  Writer out(begin);
+  out.Put("\n    <div class=\"card stage\" data-activity-id=\"");
+  out.Number(s.activity);
+  out.Put("\" data-stage-id=\"");
+  out.Number(s.stage);
+  out.Put("\" data-status=\"");
+  out.Number(s.status);
+  out.Put("\" data-joined=\"");
+  out.Flag(s.joined);
+  out.Put("\" data-could-join=\"");
+  char* const join_flag = out.at();
+  out.Flag(false);
+  out.Put("\">\n      <a class=\"stage-open\" href=\"content_contestdetail.tpl?activityId=");
+  out.Number(s.activity);
+  out.Put("&amp;stageId=");
+  out.Number(s.stage);
+  out.Put("\">\n        ");
+  // A web address always holds a "/", so it shows whenever it is set.
+  if (!address.empty()) {
+    out.Put("<img class=\"stage-pic\" alt=\"\" src=\"");
+    out.Put(source);
+    out.Put("\">");
+  } else {
+    out.Put("<span class=\"stage-pic cover-empty\">暂无图片</span>");
+  }
+  out.Put(
       "\n\n        <span class=\"stage-text\">\n"
       "          <span class=\"name clamp stage-name\" title=\"");
-  escaped_.clear();
-  PutEscaped(escaped_, s.name);
-  out += escaped_;
-  Put(out, "\">");
-  out += escaped_;
-  Put(out, "</span>\n          <span class=\"muted one-line stage-organizer\" title=\"");
-  escaped_.clear();
-  PutEscaped(escaped_, s.organizer);
-  out += escaped_;
-  Put(out, "\">主办：");
-  out += escaped_;
-  Put(out, "</span>\n          <span class=\"muted stage-dates\">");
-  PutEscaped(out, s.from);
-  out += '-';
-  PutEscaped(out, s.to);
-  Put(out,
-      "</span>\n        </span>\n      </a>\n      <div class=\"stage-foot\">\n        ");
-  if (s.hot) Put(out, "<span class=\"stage-tag hot\">热门</span>");
-  Put(out, "\n        <span class=\"stage-tag one-line stage-status\" title=\"");
-  escaped_.clear();
-  PutEscaped(escaped_, s.status_desc);
-  out += escaped_;
-  Put(out, "\">");
-  out += escaped_;
-  Put(out, "</span>\n        <span class=\"spacer\"></span>\n        ");
-  if (s.joined) Put(out, "<span class=\"stage-tag joined\">已报名</span>");
-  Put(out, "\n        ");
-  placed_.push_back(Placed{in_city, false, out.size(), join_flag_at});
+  out.Put(name);
+  out.Put("\">");
+  out.Put(name);
+  out.Put("</span>\n          <span class=\"muted one-line stage-organizer\" title=\"");
+  out.Put(organizer);
+  out.Put("\">主办：");
+  out.Put(organizer);
+  out.Put("</span>\n          <span class=\"muted stage-dates\">");
+  out.Put(from);
+  out.Put("-");
+  out.Put(to);
+  out.Put("</span>\n        </span>\n      </a>\n      <div class=\"stage-foot\">\n        ");
+  if (s.hot) out.Put("<span class=\"stage-tag hot\">热门</span>");
+  out.Put("\n        <span class=\"stage-tag one-line stage-status\" title=\"");
+  out.Put(status_desc);
+  out.Put("\">");
+  out.Put(status_desc);
+  out.Put("</span>\n        <span class=\"spacer\"></span>\n        ");
+  if (s.joined) out.Put("<span class=\"stage-tag joined\">已报名</span>");
+  out.Put("\n        ");
+
+  const size_t size = static_cast<size_t>(out.at() - begin);
+  blocks_.back().used += size;
+  written_ += size;
+  placed_.push_back(Placed{in_city, false, begin, size, join_flag});
   return placed_.size() - 1;
 }
 
 void StageCards::OfferJoin(size_t card) {
   Placed& placed = placed_[card];
   placed.could_join = true;
-  (placed.in_city ? city_ : others_)[placed.join_flag_at] = '1';
+  *placed.join_flag = '1';
 }
 
 std::string StageCards::Take() {
-  size_t buttons = 0;
-  for (const Placed& placed : placed_) buttons += placed.could_join;
+  size_t size = written_ + placed_.size() * (sizeof kCardEnd - 1);
+  for (const Placed& placed : placed_) {
+    if (placed.could_join) size += sizeof kJoinButton - 1;
+  }
   std::string text;
-  text.reserve(city_.size() + others_.size() + placed_.size() * (sizeof kCardEnd - 1) +
-               buttons * (sizeof kJoinButton - 1));
+  text.reserve(size);
   for (const bool in_city : {true, false}) {
-    const std::string& cards = in_city ? city_ : others_;
-    size_t start = 0;
     for (const Placed& placed : placed_) {
       if (placed.in_city != in_city) continue;
-      text.append(cards, start, placed.end - start);
-      if (placed.could_join) Put(text, kJoinButton);
-      Put(text, kCardEnd);
-      start = placed.end;
+      text.append(placed.begin, placed.size);
+      if (placed.could_join) text.append(kJoinButton, sizeof kJoinButton - 1);
+      text.append(kCardEnd, sizeof kCardEnd - 1);
     }
   }
   return text;

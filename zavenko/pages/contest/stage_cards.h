@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,18 +40,31 @@ class StageCards {
   std::string Take();
 
  private:
-  // Where a card stands in its text: it runs up to `end`, and its join flag and button,
-  // which are only known once every stage has been read, follow from `could_join`.
+  // Where a card stands: `size` bytes at `begin`; its join flag and button, which are only
+  // known once every stage has been read, follow from `could_join`.
   struct Placed {
     bool in_city;
     bool could_join;
-    size_t end;
-    size_t join_flag_at;
+    const char* begin;
+    size_t size;
+    char* join_flag;
+  };
+  // The cards are written into blocks that never move, so that a long list is not copied
+  // again each time it outgrows its room; a card stands in one block.
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0, used = 0;
   };
 
-  std::string city_, others_;
+  // Room for `most` more bytes in the last block.
+  char* Room(size_t most);
+  // `text` escaped into `out`, whose room is kept from card to card.
+  static const std::string& Escaped(std::string_view text, std::string* out);
+
+  std::vector<Block> blocks_;
   std::vector<Placed> placed_;
-  std::string escaped_;  // a text escaped once for its two places
+  size_t written_ = 0;  // bytes of every card
+  std::string name_, organizer_, status_desc_, source_, from_, to_;
 };
 
 }  // namespace contest
