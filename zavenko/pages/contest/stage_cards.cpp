@@ -62,22 +62,25 @@ char* StageCards::Room(size_t most) {
   return blocks_.back().bytes.get() + blocks_.back().used;
 }
 
-const std::string& StageCards::Escaped(std::string_view text, std::string* out) {
-  out->clear();
-  tmpl::AppendEscaped(*out, text, tmpl::EscapeModeHtml);
-  return *out;
+const std::string& StageCards::Escaped::Of(std::string_view text) {
+  if (made_ && text == text_) return escaped_;
+  text_.assign(text.data(), text.size());
+  escaped_.clear();
+  tmpl::AppendEscaped(escaped_, text, tmpl::EscapeModeHtml);
+  made_ = true;
+  return escaped_;
 }
 
 size_t StageCards::Add(const Stage& s, bool in_city) {
   const page_kit::CachedPicture& picture = *s.picture;
   const std::string_view address = picture.has_pic ? picture.local : picture.web;
   // Each text escaped once for its two places.
-  const std::string& name = Escaped(s.name, &name_);
-  const std::string& organizer = Escaped(s.organizer, &organizer_);
-  const std::string& status_desc = Escaped(s.status_desc, &status_desc_);
-  const std::string& source = Escaped(address, &source_);
-  const std::string& from = Escaped(s.from, &from_);
-  const std::string& to = Escaped(s.to, &to_);
+  const std::string& name = name_.Of(s.name);
+  const std::string& organizer = organizer_.Of(s.organizer);
+  const std::string& status_desc = status_desc_.Of(s.status_desc);
+  const std::string& source = source_.Of(address);
+  const std::string& from = from_.Of(s.from);
+  const std::string& to = to_.Of(s.to);
   const size_t most = kMostFixedBytes + 5 * kMostNumberBytes + 2 * name.size() +
                       2 * organizer.size() + 2 * status_desc.size() + source.size() +
                       from.size() + to.size();

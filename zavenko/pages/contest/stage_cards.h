@@ -58,13 +58,21 @@ class StageCards {
 
   // Room for `most` more bytes in the last block.
   char* Room(size_t most);
-  // `text` escaped into `out`, whose room is kept from card to card.
-  static const std::string& Escaped(std::string_view text, std::string* out);
+  // A text escaped, escaped again only when it differs from the text before: many stages
+  // share their organizer, state and dates. Its room is kept from card to card.
+  class Escaped {
+   public:
+    const std::string& Of(std::string_view text);
+
+   private:
+    bool made_ = false;
+    std::string text_, escaped_;
+  };
 
   std::vector<Block> blocks_;
   std::vector<Placed> placed_;
   size_t written_ = 0;  // bytes of every card
-  std::string name_, organizer_, status_desc_, source_, from_, to_;
+  Escaped name_, organizer_, status_desc_, source_, from_, to_;
 };
 
 }  // namespace contest

@@ -77,18 +77,23 @@ void SetNumber(tmpl::Value& cell, int32_t number) {
 }
 void SetFlag(tmpl::Value& cell, bool on) { cell.text.assign(1, on ? '1' : '0'); }
 
-// The list's dates: the stages of a contest share theirs, and a local-time conversion is
-// dearer than a look-up. Kept for one render only.
+// The list's dates, one column's: the stages of a contest share theirs, and a local-time
+// conversion is dearer than a look-up, which is dearer than comparing with the row before.
+// Kept for one render only.
 class DateTexts {
  public:
-  const std::string& Of(const std::string& millis) {
-    auto found = made_.find(millis);
-    if (found == made_.end()) found = made_.emplace(millis, FormatMillisDate(millis)).first;
+  const std::string& Of(std::string_view millis) {
+    if (last_ && millis == last_->first) return last_->second;
+    std::string key(millis);
+    auto found = made_.find(key);
+    if (found == made_.end()) found = made_.emplace(key, FormatMillisDate(key)).first;
+    last_ = &*found;
     return found->second;
   }
 
  private:
   std::unordered_map<std::string, std::string> made_;
+  const std::pair<const std::string, std::string>* last_ = nullptr;
 };
 
 // One listed stage as its row was read. The texts are reused from row to row, so that a
@@ -110,8 +115,8 @@ template <class Visit>
 void ReadListedStages(sql::Database* db, ListContext& c, const std::string& where,
                       const std::string& order, int32_t* first_stage, Visit&& visit) {
   ListedStage s;
-  std::string scratch, start, end;
-  DateTexts dates;
+  std::string scratch;
+  DateTexts starts, ends;
   int32_t first_city_stage = -1, first_other_stage = -1;
   sql::RecordSet table(db->getHandle());
   const std::string select = kListedSelect + ("cityId IS " + page_kit::SqlTextLiteral(c.city)) +
@@ -132,10 +137,8 @@ void ReadListedStages(sql::Database* db, ListContext& c, const std::string& wher
     text(kName, s.name);
     text(kOrganizer, s.organizer);
     // A date reads only the text's leading number, which no repair of the text could change.
-    start = row.asStringView(kStartTime, scratch);
-    end = row.asStringView(kEndTime, scratch);
-    s.from = &dates.Of(start);
-    s.to = &dates.Of(end);
+    s.from = &starts.Of(row.asStringView(kStartTime, scratch));
+    s.to = &ends.Of(row.asStringView(kEndTime, scratch));
     s.hot = row.asBool(kIsHot);
     text(kImg, s.img);
     s.picture = c.pictures->Find(s.img, c.server_url);
