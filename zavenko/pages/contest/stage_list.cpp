@@ -141,7 +141,7 @@ void ReadListedStages(sql::Database* db, ListContext& c, const std::string& wher
     s.to = &ends.Of(row.asStringView(kEndTime, scratch));
     s.hot = row.asBool(kIsHot);
     text(kImg, s.img);
-    s.picture = c.pictures->Find(s.img, c.server_url);
+    c.pictures->FindInto(s.img, c.server_url, &s.picture);
     visit(s, row);
     return true;
   });
