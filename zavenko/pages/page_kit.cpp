@@ -44,8 +44,8 @@ const FamilyPlace kFamilies[] = {
 };
 
 // "http://x", "https://x": the address names its own scheme and server.
-bool HasScheme(const std::string& address) {
-  return address.compare(0, 7, "http://") == 0 || address.compare(0, 8, "https://") == 0;
+bool HasScheme(std::string_view address) {
+  return address.substr(0, 7) == "http://" || address.substr(0, 8) == "https://";
 }
 
 // A picture address of the service's own server: its base and the text with exactly one "/"
@@ -153,12 +153,15 @@ void FindPictureInto(const std::string& app_dir, PictureFamily family, const std
   } else {
     AssignOnServer(address, server_url, picurl);
   }
-  std::string_view file_name(address);
-  const size_t separator = file_name.find_last_of("/\\");
-  if (separator != std::string_view::npos) file_name.remove_prefix(separator + 1);
-  // A query or fragment is no part of the cached file's name.
-  file_name = file_name.substr(0, file_name.find_first_of("?#"));
-  name.assign(file_name.data(), file_name.size());
+  // After the last separator, up to a query or fragment, which is no part of the cached
+  // file's name (looked for byte by byte: the addresses are short, and a search for any of a
+  // set of bytes calls out for each byte).
+  const char* const begin = address.data();
+  const char* start = begin + address.size();
+  while (start != begin && start[-1] != '/' && start[-1] != '\\') --start;
+  const char* end = start;
+  while (end != begin + address.size() && *end != '?' && *end != '#') ++end;
+  name.assign(start, static_cast<size_t>(end - start));
   if (IsPlainFileName(name)) {
     const size_t folder_size = std::strlen(folder);
     picture.local.reserve(3 + folder_size + 1 + name.size());
