@@ -8,6 +8,7 @@
 #include <charconv>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -276,6 +277,14 @@ std::string RenderStageList(const std::string& template_path, const std::string&
     return page.process();
   }
   return page_kit::RenderOrEmptyPage(page, [&] {
+    // The list's statements read in one transaction: the file's locks are taken and looked at
+    // once instead of for each statement. Within a transaction of the thread's own the list
+    // reads in that one.
+    std::optional<sql::Transaction> reading;
+    try {
+      reading.emplace(*db);
+    } catch (const sql::Exception&) {
+    }
     ListContext c{runner,
                   tables,
                   runner->GetAppDir(),
