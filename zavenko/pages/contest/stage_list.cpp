@@ -97,13 +97,25 @@ class DateTexts {
   const std::pair<const std::string, std::string>* last_ = nullptr;
 };
 
-// One listed stage as its row was read. The texts are reused from row to row, so that a
-// text the page only looks at is never copied into a text of its own; all of it is valid
-// only while the row is visited.
+// A text of the row: the statement's own bytes when they are well-formed UTF-8, else the
+// repaired text made in `repaired` (or a number's digits made in `scratch`).
+struct RowText {
+  std::string_view text;
+  std::string scratch, repaired;
+
+  void Read(const sql::Row& row, int column) {
+    text = Utf8Repaired(row.asStringView(column, scratch), repaired);
+  }
+};
+
+// One listed stage as its row was read. The texts are read where the statement holds them,
+// so that a text the page only looks at is never copied into a text of its own; all of it
+// is valid only while the row is visited.
 struct ListedStage {
   int32_t activity = 0, stage = 0, status = 0;
   bool joined = false, in_city = false, hot = false;
-  std::string status_desc, name, organizer, img;
+  RowText status_desc, name, organizer, img;
+  std::string img_text;  // what the picture look-up takes
   const std::string* from = nullptr;  // the dates
   const std::string* to = nullptr;
   page_kit::CachedPicture picture;
@@ -124,9 +136,6 @@ void ReadListedStages(sql::Database* db, ListContext& c, const std::string& wher
                              " from " + page_kit::ActivityTable(c.tables) + " where " + where +
                              " order by " + order;
   table.queryRows(select, [&](const sql::Row& row) {
-    auto text = [&row, &scratch](int column, std::string& out) {
-      AssignUtf8Repaired(out, row.asStringView(column, scratch));
-    };
     s.activity = static_cast<int32_t>(row.asInteger(kActivityId));
     s.stage = static_cast<int32_t>(row.asInteger(kStageId));
     s.status = static_cast<int32_t>(row.asInteger(kStatus));
@@ -134,15 +143,16 @@ void ReadListedStages(sql::Database* db, ListContext& c, const std::string& wher
     s.in_city = row.asBool(kInUserCity);
     int32_t& first = s.in_city ? first_city_stage : first_other_stage;
     if (first < 0) first = s.stage;
-    text(kStatusDesc, s.status_desc);
-    text(kName, s.name);
-    text(kOrganizer, s.organizer);
+    s.status_desc.Read(row, kStatusDesc);
+    s.name.Read(row, kName);
+    s.organizer.Read(row, kOrganizer);
     // A date reads only the text's leading number, which no repair of the text could change.
     s.from = &starts.Of(row.asStringView(kStartTime, scratch));
     s.to = &ends.Of(row.asStringView(kEndTime, scratch));
     s.hot = row.asBool(kIsHot);
-    text(kImg, s.img);
-    c.pictures->FindInto(s.img, c.server_url, &s.picture);
+    s.img.Read(row, kImg);
+    s.img_text.assign(s.img.text.data(), s.img.text.size());
+    c.pictures->FindInto(s.img_text, c.server_url, &s.picture);
     visit(s, row);
     return true;
   });
@@ -190,7 +200,7 @@ void DecidePendingJoins(sql::Database* db, const ListContext& c,
 void AppendCards(sql::Database* db, ListContext& c, const std::string& where,
                  const std::string& order, StageCards* cards, int32_t* first_stage) {
   std::vector<PendingJoin> pending;
-  std::string city, scratch;
+  std::string scratch, repaired;
   ReadListedStages(db, c, where, order, first_stage, [&](const ListedStage& s, const sql::Row& row) {
     StageCards::Stage card;
     card.activity = s.activity;
@@ -198,9 +208,9 @@ void AppendCards(sql::Database* db, ListContext& c, const std::string& where,
     card.status = s.status;
     card.hot = s.hot;
     card.joined = s.joined;
-    card.name = s.name;
-    card.organizer = s.organizer;
-    card.status_desc = s.status_desc;
+    card.name = s.name.text;
+    card.organizer = s.organizer.text;
+    card.status_desc = s.status_desc.text;
     card.from = *s.from;
     card.to = *s.to;
     card.picture = &s.picture;
@@ -208,7 +218,7 @@ void AppendCards(sql::Database* db, ListContext& c, const std::string& where,
     // Only a stage not joined yet may be joined, and only the terms' survivors need their
     // group list read.
     if (s.joined) return;
-    AssignUtf8Repaired(city, row.asStringView(kCityId, scratch));
+    const std::string_view city = Utf8Repaired(row.asStringView(kCityId, scratch), repaired);
     const int32_t kind = static_cast<int32_t>(row.asInteger(kActivityType));
     if (page_kit::StageTermsAllowUser(s.status, kind, city, c.grade_key, c.city))
       pending.push_back(PendingJoin{s.stage, at});
@@ -227,9 +237,9 @@ void AppendRows(sql::Database* db, ListContext& c, const std::string& where,
     cells.reserve(kHistoryCellsPerRow);
     SetNumber(cells.append("ACTIVITY_ID"), s.activity);
     SetNumber(cells.append("STAGE_ID"), s.stage);
-    cells.append("STAGE_STATUSDESC") = s.status_desc;
-    cells.append("STAGE_NAME") = s.name;
-    cells.append("STAGE_ORGANIZER") = s.organizer;
+    cells.append("STAGE_STATUSDESC").text = s.status_desc.text;
+    cells.append("STAGE_NAME").text = s.name.text;
+    cells.append("STAGE_ORGANIZER").text = s.organizer.text;
     std::string& timeline = cells.append("STAGE_TIMELINE").text;
     timeline.reserve(s.from->size() + 1 + s.to->size());
     timeline.append(*s.from).append(1, '-').append(*s.to);
