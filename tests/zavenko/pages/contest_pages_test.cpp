@@ -279,6 +279,34 @@ TEST_F(ContestPages, ListSaysWhoMayJoinEachStage) {
   }
 }
 
+// Stages in turn share their texts or not, well-formed or not: each card shows its own, the
+// malformed ones repaired.
+TEST_F(ContestPages, ListCardsShowEachStagesOwnTexts) {
+  const std::string bad = "教\xFF";
+  const std::string repaired = "教\xEF\xBF\xBD";
+  const struct {
+    std::string organizer, state, city;
+  } stages[] = {{bad, bad, "1"}, {bad, bad, "1"}, {"教研室", "进行中", "1"},
+                {"教研室", bad, "2"}, {bad, "进行中", "1,2"}, {"", "", "1"}};
+  std::string want = "0|1|";
+  int n = 0;
+  for (const auto& t : stages) {
+    Stage s;
+    s.stage = ++n, s.organizer = t.organizer, s.statusDesc = t.state, s.city = t.city;
+    AddStage(s);
+    AddStageInfo(n, t.city == "2" ? "[]" : kGradeThree);
+  }
+  // The user's city "1" first.
+  for (int stage : {1, 2, 3, 6, 4, 5}) {
+    const auto& t = stages[stage - 1];
+    auto shown = [&](const std::string& text) { return text == bad ? repaired : text; };
+    want += "[1|" + std::to_string(stage) + "|1|" + shown(t.state) + "|Stage|" +
+            shown(t.organizer) + "|2017.03.5-2017.04.20|0||" + (t.city == "2" ? "0" : "1") +
+            "|0]";
+  }
+  EXPECT_EQ(List(), want);
+}
+
 TEST_F(ContestPages, AChangedGroupListDecidesTheNextRender) {
   Stage s;
   s.stage = 31;

@@ -99,13 +99,31 @@ class DateTexts {
 
 // A text of the row: the statement's own bytes when they are well-formed UTF-8, else the
 // repaired text made in `repaired` (or a number's digits made in `scratch`).
-struct RowText {
-  std::string_view text;
-  std::string scratch, repaired;
+class RowText {
+ public:
+  // `shared`: a text that many rows share (an organizer, a state), which is compared with the
+  // row before rather than checked again.
+  explicit RowText(bool shared = false) : shared_(shared) {}
 
   void Read(const sql::Row& row, int column) {
-    text = Utf8Repaired(row.asStringView(column, scratch), repaired);
+    const std::string_view stored = row.asStringView(column, scratch_);
+    if (shared_ && read_ && stored == before_) {
+      text = well_formed_ ? stored : std::string_view(repaired_);
+      return;
+    }
+    text = Utf8Repaired(stored, repaired_);
+    if (!shared_) return;
+    before_.assign(stored.data(), stored.size());
+    well_formed_ = text.data() == stored.data();
+    read_ = true;
   }
+
+  std::string_view text;
+
+ private:
+  const bool shared_;
+  bool read_ = false, well_formed_ = false;
+  std::string scratch_, repaired_, before_;
 };
 
 // One listed stage as its row was read. The texts are read where the statement holds them,
@@ -114,8 +132,9 @@ struct RowText {
 struct ListedStage {
   int32_t activity = 0, stage = 0, status = 0;
   bool joined = false, in_city = false, hot = false;
-  RowText status_desc, name, organizer, img;
+  RowText status_desc{true}, name, organizer{true}, img, city{true};
   std::string img_text;  // what the picture look-up takes
+  // (`city` is read only where the join rule needs it.)
   const std::string* from = nullptr;  // the dates
   const std::string* to = nullptr;
   page_kit::CachedPicture picture;
@@ -200,8 +219,7 @@ void DecidePendingJoins(sql::Database* db, const ListContext& c,
 void AppendCards(sql::Database* db, ListContext& c, const std::string& where,
                  const std::string& order, StageCards* cards, int32_t* first_stage) {
   std::vector<PendingJoin> pending;
-  std::string scratch, repaired;
-  ReadListedStages(db, c, where, order, first_stage, [&](const ListedStage& s, const sql::Row& row) {
+  ReadListedStages(db, c, where, order, first_stage, [&](ListedStage& s, const sql::Row& row) {
     StageCards::Stage card;
     card.activity = s.activity;
     card.stage = s.stage;
@@ -218,9 +236,9 @@ void AppendCards(sql::Database* db, ListContext& c, const std::string& where,
     // Only a stage not joined yet may be joined, and only the terms' survivors need their
     // group list read.
     if (s.joined) return;
-    const std::string_view city = Utf8Repaired(row.asStringView(kCityId, scratch), repaired);
+    s.city.Read(row, kCityId);
     const int32_t kind = static_cast<int32_t>(row.asInteger(kActivityType));
-    if (page_kit::StageTermsAllowUser(s.status, kind, city, c.grade_key, c.city))
+    if (page_kit::StageTermsAllowUser(s.status, kind, s.city.text, c.grade_key, c.city))
       pending.push_back(PendingJoin{s.stage, at});
   });
   DecidePendingJoins(db, c, pending, cards);
