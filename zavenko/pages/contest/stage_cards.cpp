@@ -63,11 +63,13 @@ char* StageCards::Room(size_t most) {
 }
 
 const std::string& StageCards::Escaped::Of(std::string_view text) {
-  if (made_ && text == text_) return escaped_;
-  text_.assign(text.data(), text.size());
+  if (shared_) {
+    if (made_ && text == text_) return escaped_;
+    text_.assign(text.data(), text.size());
+    made_ = true;
+  }
   escaped_.clear();
   tmpl::AppendEscaped(escaped_, text, tmpl::EscapeModeHtml);
-  made_ = true;
   return escaped_;
 }
 

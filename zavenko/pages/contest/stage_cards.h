@@ -58,13 +58,15 @@ class StageCards {
 
   // Room for `most` more bytes in the last block.
   char* Room(size_t most);
-  // A text escaped, escaped again only when it differs from the text before: many stages
-  // share their organizer, state and dates. Its room is kept from card to card.
+  // A text escaped, its room kept from card to card. A text that many stages share (an
+  // organizer, a state, dates) is escaped again only when it differs from the text before.
   class Escaped {
    public:
+    explicit Escaped(bool shared) : shared_(shared) {}
     const std::string& Of(std::string_view text);
 
    private:
+    const bool shared_;
     bool made_ = false;
     std::string text_, escaped_;
   };
@@ -72,7 +74,8 @@ class StageCards {
   std::vector<Block> blocks_;
   std::vector<Placed> placed_;
   size_t written_ = 0;  // bytes of every card
-  Escaped name_, organizer_, status_desc_, source_, from_, to_;
+  Escaped name_{false}, organizer_{true}, status_desc_{true}, source_{false}, from_{true},
+      to_{true};
 };
 
 }  // namespace contest
