@@ -44,24 +44,23 @@ const FamilyPlace kFamilies[] = {
 };
 
 // "http://x", "https://x": the address names its own scheme and server.
-bool HasScheme(const std::string& address) {
-  return address.compare(0, 7, "http://") == 0 || address.compare(0, 8, "https://") == 0;
+bool HasScheme(std::string_view address) {
+  return address.substr(0, 7) == "http://" || address.substr(0, 8) == "https://";
 }
 
 // A picture address of the service's own server: its base and the text with exactly one "/"
-// between them, whichever of the two already has one.
-std::string OnServer(const std::string& server_url, const std::string& text) {
+// between them, whichever of the two already has one. `address` becomes it, keeping its room: a
+// list makes hundreds of these.
+void AssignOnServer(std::string& address, const std::string& server_url, const std::string& text) {
   const size_t base_end = server_url.find_last_not_of('/');
   const size_t text_start = text.find_first_not_of('/');
   const size_t base_size = base_end == std::string::npos ? 0 : base_end + 1;
   const size_t rest_size = text_start == std::string::npos ? 0 : text.size() - text_start;
-  // Made in one piece: a list makes hundreds of these.
-  std::string address;
+  address.clear();
   address.reserve(base_size + 1 + rest_size);
   address.append(server_url, 0, base_size);
   address += '/';
   if (rest_size) address.append(text, text_start, rest_size);
-  return address;
 }
 
 // The program folder as the scheme handler serves it, from any page.
@@ -134,32 +133,53 @@ const char* PictureFolderOf(PictureFamily family) {
   return nullptr;
 }
 
-// FindCachedPicture, with `is_there(name, file_of)` saying whether the family's folder holds
-// the picture `name`, whose path `file_of()` makes only when it is needed: a list asks for
+// FindCachedPicture into `picture`, whose texts keep their room (the file name looked for is
+// made in `name`), with `is_there(name, file_of)` saying whether the family's folder holds the
+// picture `name`, whose path `file_of()` makes only when it is needed: a list asks for
 // hundreds of pictures, most of them not downloaded.
 template <class IsThere>
-CachedPicture FindPicture(const std::string& app_dir, PictureFamily family,
-                          const std::string& picurl, const std::string& server_url,
-                          IsThere is_there) {
-  CachedPicture picture;
+void FindPictureInto(const std::string& app_dir, PictureFamily family, const std::string& picurl,
+                     const std::string& server_url, IsThere is_there, CachedPicture& picture,
+                     std::string& name) {
+  picture.has_pic = false;
+  picture.local.clear();
+  picture.web.clear();
   const char* folder = PictureFolderOf(family);
-  if (!folder || picurl.empty()) return picture;
-  std::string address = HasScheme(picurl) ? picurl : OnServer(server_url, picurl);
-  std::string_view file_name(address);
-  const size_t separator = file_name.find_last_of("/\\");
-  if (separator != std::string_view::npos) file_name.remove_prefix(separator + 1);
-  // A query or fragment is no part of the cached file's name.
-  const std::string name(file_name.substr(0, file_name.find_first_of("?#")));
+  if (!folder || picurl.empty()) return;
+  // The address is made in `web`, where it stays when no local copy is found.
+  std::string& address = picture.web;
+  if (HasScheme(picurl)) {
+    address = picurl;
+  } else {
+    AssignOnServer(address, server_url, picurl);
+  }
+  // After the last separator, up to a query or fragment, which is no part of the cached
+  // file's name (looked for byte by byte: the addresses are short, and a search for any of a
+  // set of bytes calls out for each byte).
+  const char* const begin = address.data();
+  const char* start = begin + address.size();
+  while (start != begin && start[-1] != '/' && start[-1] != '\\') --start;
+  const char* end = start;
+  while (end != begin + address.size() && *end != '?' && *end != '#') ++end;
+  name.assign(start, static_cast<size_t>(end - start));
   if (IsPlainFileName(name)) {
     const size_t folder_size = std::strlen(folder);
     picture.local.reserve(3 + folder_size + 1 + name.size());
     picture.local.append("../").append(folder, folder_size).append("/").append(name);
     if (is_there(name, [&] { return JoinPath(JoinPath(app_dir, folder), name); })) {
       picture.has_pic = true;
-      return picture;
+      picture.web.clear();
     }
   }
-  picture.web = std::move(address);
+}
+
+template <class IsThere>
+CachedPicture FindPicture(const std::string& app_dir, PictureFamily family,
+                          const std::string& picurl, const std::string& server_url,
+                          IsThere is_there) {
+  CachedPicture picture;
+  std::string name;
+  FindPictureInto(app_dir, family, picurl, server_url, is_there, picture, name);
   return picture;
 }
 
@@ -174,15 +194,24 @@ CachedPicture FindCachedPicture(const std::string& app_dir, PictureFamily family
 }
 
 CachedPicture CachedPictureFolder::Find(const std::string& picurl, const std::string& server_url) {
-  return FindPicture(app_dir_, family_, picurl, server_url,
-                     [this](const std::string& name, auto file_of) {
-                       if (!listed_) {
-                         if (const char* folder = PictureFolderOf(family_))
-                           names_ = EntryNamesIn(JoinPath(app_dir_, folder));
-                         listed_ = true;
-                       }
-                       return names_.count(name) > 0 && IsKnownImageFile(file_of());
-                     });
+  CachedPicture picture;
+  FindInto(picurl, server_url, &picture);
+  return picture;
+}
+
+void CachedPictureFolder::FindInto(const std::string& picurl, const std::string& server_url,
+                                   CachedPicture* picture) {
+  FindPictureInto(
+      app_dir_, family_, picurl, server_url,
+      [this](const std::string& name, auto file_of) {
+        if (!listed_) {
+          if (const char* folder = PictureFolderOf(family_))
+            names_ = EntryNamesIn(JoinPath(app_dir_, folder));
+          listed_ = true;
+        }
+        return names_.count(name) > 0 && IsKnownImageFile(file_of());
+      },
+      *picture, name_);
 }
 
 std::string UnitFolderPath(const std::string& app_dir, int32_t unit_type, int32_t unit_id) {

@@ -137,12 +137,15 @@ class CachedPictureFolder {
   CachedPictureFolder(std::string app_dir, PictureFamily family)
       : app_dir_(std::move(app_dir)), family_(family) {}
   CachedPicture Find(const std::string& picurl, const std::string& server_url);
+  // Find into `picture`, whose texts keep their room from row to row.
+  void FindInto(const std::string& picurl, const std::string& server_url, CachedPicture* picture);
 
  private:
   const std::string app_dir_;
   const PictureFamily family_;
   bool listed_ = false;
   std::unordered_set<std::string> names_;
+  std::string name_;  // the file name looked for
 };
 
 // An unpacked unit: its folder "unit_zip_dl/<type>/<id>" under `app_dir` and the unit's

@@ -73,28 +73,35 @@ void InitInfoWriteValue(sql::Database* db, const std::string& key, const std::st
   }
 }
 
-std::set<std::string> InitInfoKeysStartingWith(sql::Database* db, const std::string& prefix) {
+void ForEachInitInfoKeyStartingWith(sql::Database* db, const std::string& prefix,
+                                    const std::function<void(std::string_view)>& visit) {
   // Only the keys, each read as the statement holds it.
   const std::string select = std::string("select initItem from ") + kTable +
                              " where substr(initItem, 1, " + std::to_string(prefix.size()) +
                              ") == '" + sql::quoteText(prefix) + "'";
-  std::set<std::string> keys;
-  auto keep = [&keys](const sql::Row& row) {
-    keys.insert(row.asString(0));
+  std::string scratch;
+  auto each = [&](const sql::Row& row) {
+    visit(row.asStringView(0, scratch));
     return true;
   };
   sql::RecordSet rows(db->getHandle());
   try {
-    rows.queryRows(select, keep);
-    return keys;
+    rows.queryRows(select, each);
+    return;
   } catch (const sql::Exception&) {
     // Most likely no table yet (a list page asks at every render, so the table is not looked
     // for first): made as every reader here makes it, then read again, failing as it fails.
-    keys.clear();
     sql::TableHandle table(db->getHandle(), kTable, sql::zav_initializeInfo_def);
     table.create();
   }
-  rows.queryRows(select, keep);
+  rows.queryRows(select, each);
+}
+
+std::set<std::string> InitInfoKeysStartingWith(sql::Database* db, const std::string& prefix) {
+  std::set<std::string> keys;
+  ForEachInitInfoKeyStartingWith(db, prefix, [&keys](std::string_view key) {
+    keys.emplace(key);
+  });
   return keys;
 }
 

@@ -8,8 +8,10 @@
 // so two threads cannot both insert its key; the caller of InitInfoWriteValue holds one.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace sql {
 class Database;
@@ -28,5 +30,9 @@ bool InitInfoReadValue(sql::Database* db, const std::string& key, std::string* v
 void InitInfoWriteValue(sql::Database* db, const std::string& key, const std::string& value);
 // Every key that starts with `prefix` (letter case counts), read in one statement.
 std::set<std::string> InitInfoKeysStartingWith(sql::Database* db, const std::string& prefix);
+// The same keys handed to `visit` as the statement holds them, each valid only during its
+// call, without a set made of them (a key stored twice comes twice).
+void ForEachInitInfoKeyStartingWith(sql::Database* db, const std::string& prefix,
+                                    const std::function<void(std::string_view)>& visit);
 
 }  // namespace zavenko

@@ -2,6 +2,7 @@
 // the user's notice list: the unread count and marking one notice read. Any thread; the
 // per-user database only.
 #include <charconv>
+#include <string_view>
 #include <utility>
 
 #include "zavenko/db/database.h"
@@ -28,16 +29,34 @@ std::string ZavRunner::JoinedStageKey(int32_t activity_id, int32_t stage_id) {
 
 std::set<std::pair<int32_t, int32_t>> ZavRunner::GetJoinedStages() {
   std::set<std::pair<int32_t, int32_t>> stages;
-  for (const std::string& key : GetJoinedStageKeys()) {
+  sql::Database* db = GetUserDb();
+  if (!db->isOpen()) return stages;
+  // Each key read where the statement holds it: a list page asks at every render.
+  auto keep = [&stages](std::string_view key) {
     // Only a key JoinedStageKey makes, to the character: "joinActivity07,1" names no stage.
     const char* const end = key.data() + key.size();
     int32_t activity = 0, stage = 0;
     const auto first = std::from_chars(key.data() + sizeof kJoinedPrefix - 1, end, activity);
-    if (first.ec != std::errc() || first.ptr == end || *first.ptr != ',') continue;
+    if (first.ec != std::errc() || first.ptr == end || *first.ptr != ',') return;
     const auto second = std::from_chars(first.ptr + 1, end, stage);
-    if (second.ec != std::errc() || second.ptr != end || JoinedStageKey(activity, stage) != key)
-      continue;
+    if (second.ec != std::errc() || second.ptr != end) return;
+    // Each number as JoinedStageKey writes it: no sign of zero, no leading zero.
+    auto written = [](const char* from, const char* to, int32_t number) {
+      char digits[16];
+      const auto made = std::to_chars(digits, digits + sizeof digits, number);
+      return made.ec == std::errc() &&
+             std::string_view(from, static_cast<size_t>(to - from)) ==
+                 std::string_view(digits, static_cast<size_t>(made.ptr - digits));
+    };
+    if (!written(key.data() + sizeof kJoinedPrefix - 1, first.ptr, activity) ||
+        !written(first.ptr + 1, end, stage))
+      return;
     stages.emplace(activity, stage);
+  };
+  try {
+    ForEachInitInfoKeyStartingWith(db, kJoinedPrefix, keep);
+  } catch (const sql::Exception&) {
+    return {};
   }
   return stages;
 }

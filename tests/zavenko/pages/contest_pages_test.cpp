@@ -22,6 +22,7 @@ namespace {
 
 using namespace zavenko::page_kit;
 
+// The past list's rows, cell by cell.
 const char kListTemplate[] =
     "<TMPL_VAR BELONG_TYPE>|<TMPL_VAR CUR_STAGE_ID>|<TMPL_VAR FILTER_YEAR>"
     "<TMPL_LOOP STAGE_INFO>[<TMPL_VAR ACTIVITY_ID>|<TMPL_VAR STAGE_ID>|<TMPL_VAR STAGE_STATUS>|"
@@ -29,13 +30,76 @@ const char kListTemplate[] =
     "<TMPL_VAR STAGE_TIMELINE>|<TMPL_VAR STAGE_IS_HOT>|<TMPL_VAR STAGE_HAS_PIC>|"
     "<TMPL_VAR STAGE_IMG_LOCAL>|<TMPL_VAR STAGE_IMG_WEB>|<TMPL_VAR IS_LOADED>|"
     "<TMPL_VAR STAGE_COULD_JOIN>|<TMPL_VAR STAGE_IS_JOINED>]</TMPL_LOOP>";
-// Only the stage ids and the two join cells.
-const char kJoinTemplate[] =
-    "<TMPL_LOOP STAGE_INFO>[<TMPL_VAR STAGE_ID>:<TMPL_VAR STAGE_COULD_JOIN><TMPL_VAR "
-    "STAGE_IS_JOINED>]</TMPL_LOOP>";
 const char kIdsTemplate[] =
     "<TMPL_VAR CUR_STAGE_ID>|<TMPL_VAR FILTER_YEAR><TMPL_LOOP STAGE_INFO>[<TMPL_VAR "
     "STAGE_ID>]</TMPL_LOOP>";
+// The current list writes its stages' cards as markup.
+const char kCardsTemplate[] =
+    "<TMPL_VAR BELONG_TYPE>|<TMPL_VAR CUR_STAGE_ID>|<TMPL_VAR FILTER_YEAR>#<TMPL_VAR STAGE_CARDS>";
+
+// What a test reads of the current list's cards: all a card shows, the stage with its two join
+// states, or only the stages.
+enum class Cards { kShown, kJoin, kIds };
+
+// The text from after `open` to `close`, the first `open` found at or after `from` in `text`;
+// "?" when either is missing.
+std::string Between(const std::string& text, const std::string& open, const std::string& close,
+                    size_t from = 0) {
+  const size_t start = text.find(open, from);
+  if (start == std::string::npos) return "?";
+  const size_t end = text.find(close, start + open.size());
+  if (end == std::string::npos) return "?";
+  return text.substr(start + open.size(), end - start - open.size());
+}
+
+// An element's text, from the first tag of `marker` to its end.
+std::string ElementText(const std::string& card, const std::string& marker) {
+  const size_t at = card.find(marker);
+  return at == std::string::npos ? "?" : Between(card, ">", "</span>", at);
+}
+
+// A flag shown twice, as a data attribute and as a tag: "1" or "0" when the two agree.
+std::string ShownFlag(const std::string& card, const std::string& attribute,
+                      const std::string& tag) {
+  const std::string flag = Between(card, attribute + "=\"", "\"");
+  const bool has_tag = card.find(tag) != std::string::npos;
+  return flag == (has_tag ? "1" : "0") ? flag : "?(" + flag + ")";
+}
+
+// The rendered current list as "<belongType>|<first stage>|" and a "[...]" for each card, in
+// the page's order; "" for an empty page.
+std::string CardsText(const std::string& page, Cards form) {
+  const size_t hash = page.find('#');
+  if (hash == std::string::npos) return page;
+  std::string text = page.substr(0, hash);
+  if (form == Cards::kIds) text = text.substr(text.find('|') + 1);
+  if (form == Cards::kJoin) text.clear();
+  const std::string opening = "<div class=\"card stage\"";
+  for (size_t at = page.find(opening, hash); at != std::string::npos;) {
+    const size_t next = page.find(opening, at + 1);
+    const std::string card = page.substr(at, next == std::string::npos ? next : next - at);
+    at = next;
+    const std::string stage = Between(card, "data-stage-id=\"", "\"");
+    const std::string could = ShownFlag(card, "data-could-join", "btn primary join");
+    const std::string joined = ShownFlag(card, "data-joined", "stage-tag joined");
+    if (form == Cards::kIds) {
+      text += "[" + stage + "]";
+      continue;
+    }
+    if (form == Cards::kJoin) {
+      text += "[" + stage + ":" + could + joined + "]";
+      continue;
+    }
+    const bool has_picture = card.find("<img class=\"stage-pic\"") != std::string::npos;
+    text += "[" + Between(card, "data-activity-id=\"", "\"") + "|" + stage + "|" +
+            Between(card, "data-status=\"", "\"") + "|" + ElementText(card, "stage-status") +
+            "|" + ElementText(card, "stage-name") + "|" + Between(card, "主办：", "</span>") +
+            "|" + ElementText(card, "stage-dates") + "|" +
+            (card.find("stage-tag hot") != std::string::npos ? "1" : "0") + "|" +
+            (has_picture ? Between(card, "src=\"", "\"") : "") + "|" + could + "|" + joined + "]";
+  }
+  return text;
+}
 const char kDetailTemplate[] =
     "<TMPL_VAR STAGE_ID>|<TMPL_VAR ACTIVITY_ID>|<TMPL_VAR STAGE_STATUS>|<TMPL_VAR "
     "STAGE_STATUSDESC>|<TMPL_VAR STAGE_NAME>|<TMPL_VAR STAGE_ORGANIZER>|<TMPL_VAR "
@@ -102,8 +166,8 @@ class ContestPages : public PageFixture {
              std::to_string(stage) + ", 'n', " + Quoted(one_title) + ", " + Quoted(one_url) + ", " +
              Quoted(two_title) + ", " + Quoted(two_url) + ", " + Quoted(groups) + ", 0, 0)");
   }
-  std::string List(const std::string& query = "", const char* tpl = kListTemplate) {
-    return Render("content_contestlist.tpl", tpl, query);
+  std::string List(const std::string& query = "", Cards form = Cards::kShown) {
+    return CardsText(Render("content_contestlist.tpl", kCardsTemplate, query), form);
   }
   std::string History(const std::string& query, const char* tpl = kIdsTemplate) {
     return Render("content_contestlist_history.tpl", tpl, query);
@@ -135,16 +199,18 @@ TEST_F(ContestPages, ListShowsTheUsersCityFirstThenTheOthersInStoredOrder) {
   AddStage(s);
   const std::string page = List();
   EXPECT_EQ(page.substr(0, 6), "0|2|[1") << page;
+  // The picture kept, the one on the service, none.
   const std::string row2 =
-      "[1|2|1|进行中|Stage|教研室|2017.03.5-2017.04.20|1|1|../activity_img_dl/s2.png||1|0|0]";
+      "[1|2|1|进行中|Stage|教研室|2017.03.5-2017.04.20|1|../activity_img_dl/s2.png|0|0]";
   const std::string row3 =
-      "[1|3|1|进行中|Stage|教研室|2017.03.5-2017.04.20|0|0|"
-      "../activity_img_dl/s3.png|http://127.0.0.1:1/img/s3.png|1|0|0]";
+      "[1|3|1|进行中|Stage|教研室|2017.03.5-2017.04.20|0|http://127.0.0.1:1/img/s3.png|0|0]";
+  const std::string row4 = "[1|4|1|进行中|Stage|教研室|2017.03.5-2017.04.20|0||0|0]";
   EXPECT_NE(page.find(row2), std::string::npos) << page;
   EXPECT_NE(page.find(row3), std::string::npos) << page;
-  EXPECT_EQ(List("", kIdsTemplate), "2|[2][5][1][3][4]");
-  EXPECT_EQ(List("belongType=1", kIdsTemplate), "6|[6]");
-  EXPECT_EQ(List("belongType=7abc", kIdsTemplate), "-1|");
+  EXPECT_NE(page.find(row4), std::string::npos) << page;
+  EXPECT_EQ(List("", Cards::kIds), "2|[2][5][1][3][4]");
+  EXPECT_EQ(List("belongType=1", Cards::kIds), "6|[6]");
+  EXPECT_EQ(List("belongType=7abc", Cards::kIds), "-1|");
 }
 
 TEST_F(ContestPages, ListSaysWhoMayJoinEachStage) {
@@ -203,14 +269,42 @@ TEST_F(ContestPages, ListSaysWhoMayJoinEachStage) {
     want += "[" + std::to_string(c.stage) + ":" + c.cells + "]";
   }
   // The user's city "1" is no exact match for any of them: the stored order stands.
-  EXPECT_EQ(List("", kJoinTemplate), want);
+  EXPECT_EQ(List("", Cards::kJoin), want);
   EXPECT_TRUE(zavenko::ContentContestlistController::couldJoinStage(1, 1, "all", 0));
   EXPECT_FALSE(zavenko::ContentContestlistController::couldJoinStage(12, 1, "all", 0));
   // A grade outside the twelve words, or one with a trailing blank, matches no group.
   for (const char* grade : {"三年级 ", "学前班", ""}) {
     runner_.SetCurUserGradeName(grade);
-    EXPECT_EQ(List("", kJoinTemplate).find(":1"), std::string::npos) << grade;
+    EXPECT_EQ(List("", Cards::kJoin).find(":1"), std::string::npos) << grade;
   }
+}
+
+// Stages in turn share their texts or not, well-formed or not: each card shows its own, the
+// malformed ones repaired.
+TEST_F(ContestPages, ListCardsShowEachStagesOwnTexts) {
+  const std::string bad = "教\xFF";
+  const std::string repaired = "教\xEF\xBF\xBD";
+  const struct {
+    std::string organizer, state, city;
+  } stages[] = {{bad, bad, "1"}, {bad, bad, "1"}, {"教研室", "进行中", "1"},
+                {"教研室", bad, "2"}, {bad, "进行中", "1,2"}, {"", "", "1"}};
+  std::string want = "0|1|";
+  int n = 0;
+  for (const auto& t : stages) {
+    Stage s;
+    s.stage = ++n, s.organizer = t.organizer, s.statusDesc = t.state, s.city = t.city;
+    AddStage(s);
+    AddStageInfo(n, t.city == "2" ? "[]" : kGradeThree);
+  }
+  // The user's city "1" first.
+  for (int stage : {1, 2, 3, 6, 4, 5}) {
+    const auto& t = stages[stage - 1];
+    auto shown = [&](const std::string& text) { return text == bad ? repaired : text; };
+    want += "[1|" + std::to_string(stage) + "|1|" + shown(t.state) + "|Stage|" +
+            shown(t.organizer) + "|2017.03.5-2017.04.20|0||" + (t.city == "2" ? "0" : "1") +
+            "|0]";
+  }
+  EXPECT_EQ(List(), want);
 }
 
 TEST_F(ContestPages, AChangedGroupListDecidesTheNextRender) {
@@ -221,7 +315,7 @@ TEST_F(ContestPages, AChangedGroupListDecidesTheNextRender) {
   AddStage(s);
   AddStageInfo(31, kGradeThree);
   AddStageInfo(32, kGradeThree);
-  EXPECT_EQ(List("", kJoinTemplate), "[31:10][32:10]");
+  EXPECT_EQ(List("", Cards::kJoin), "[31:10][32:10]");
   // Each edit of one stage's text, even of a byte the grade test skips, is read anew.
   const struct {
     const char* groups;
@@ -234,11 +328,11 @@ TEST_F(ContestPages, AChangedGroupListDecidesTheNextRender) {
   for (const auto& e : edits) {
     ExecUser("update zav_activitystageinfo set resGroupList = " + Quoted(e.groups) +
              " where stageId = 31");
-    EXPECT_EQ(List("", kJoinTemplate), e.want) << e.groups;
+    EXPECT_EQ(List("", Cards::kJoin), e.want) << e.groups;
   }
   // The same texts under another grade.
   runner_.SetCurUserGradeName("四年级");
-  EXPECT_EQ(List("", kJoinTemplate), "[31:00][32:10]");
+  EXPECT_EQ(List("", Cards::kJoin), "[31:00][32:10]");
 }
 
 TEST(ContestRules, KeptGroupAnswersStayRightPastTheirBounds) {
@@ -266,13 +360,13 @@ TEST_F(ContestPages, JoiningKeepsTheStageJoinedAndNoLongerJoinable) {
   s.activity = 9801, s.stage = 9802;
   AddStage(s);
   AddStageInfo(9802, kGradeThree);
-  EXPECT_EQ(List("", kJoinTemplate), "[9802:10]");
+  EXPECT_EQ(List("", Cards::kJoin), "[9802:10]");
   ASSERT_TRUE(runner_.SetUserJoined(9801, 9802));
-  EXPECT_EQ(List("", kJoinTemplate), "[9802:01]");
+  EXPECT_EQ(List("", Cards::kJoin), "[9802:01]");
   // Signed out and in again, the database opened anew: the join was kept in it.
   runner_.SetCurUserId(-1);
   runner_.SetCurUserId(7);
-  EXPECT_EQ(List("", kJoinTemplate), "[9802:01]");
+  EXPECT_EQ(List("", Cards::kJoin), "[9802:01]");
 }
 
 TEST_F(ContestPages, HistoryListsTheStagesThatEndedInTheYearNewestFirst) {
@@ -584,7 +678,7 @@ TEST_F(ContestPages, StageRecordLookupsTakeTheFirstStoredRow) {
   s.activity = 7;
   AddStage(s);
   ASSERT_TRUE(runner_.SetUserJoined(7, 5));
-  EXPECT_EQ(List("", kJoinTemplate), "[5:10][5:10][5:01]");
+  EXPECT_EQ(List("", Cards::kJoin), "[5:10][5:10][5:01]");
 }
 
 }  // namespace

@@ -131,6 +131,9 @@ TEST(PageKit, CachedPictures) {
        "https://cdn.example/a/b.png"},
       {PictureFamily::kBook, "https://cdn.example/a/cover.png?v=2", true,
        "../activity_img_dl/book/cover.png", ""},
+      {PictureFamily::kBook, "img/cover.png#top?x/y", false, "../activity_img_dl/book/y",
+       server + "img/cover.png#top?x/y"},
+      {PictureFamily::kBook, "img/cover.png#top", true, "../activity_img_dl/book/cover.png", ""},
       {PictureFamily::kBookExt, "ext.png", true, "../activity_img_dl/bookext/ext.png", ""},
       {PictureFamily::kStage, "x/stage.png", true, "../activity_img_dl/stage.png", ""},
       // Exactly one "/" between the server and its own address; a scheme counts only at the
@@ -152,6 +155,8 @@ TEST(PageKit, CachedPictures) {
   EXPECT_EQ(bare.local, "../activity_img_dl/b.png");
   EXPECT_EQ(bare.web, "/a\\b.png");
   EXPECT_EQ(FindCachedPicture(dir.path(), PictureFamily::kStage, "//", "///").web, "/");
+  // One picture found into row after row keeps nothing of the row before.
+  CachedPicture reused;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.picurl);
     CachedPicture p = FindCachedPicture(dir.path(), c.family, c.picurl, server);
@@ -166,6 +171,10 @@ TEST(PageKit, CachedPictures) {
       EXPECT_EQ(listed.local, c.local);
       EXPECT_EQ(listed.web, c.web);
     }
+    folder.FindInto(c.picurl, server, &reused);
+    EXPECT_EQ(reused.has_pic, c.has);
+    EXPECT_EQ(reused.local, c.local);
+    EXPECT_EQ(reused.web, c.web);
   }
 }
 

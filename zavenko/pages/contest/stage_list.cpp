@@ -1,12 +1,14 @@
 // The stage lists (stage_list.h). The joined stages and the stage information that the join
 // rule needs are each read in one statement for the whole list rather than once per stage,
-// and a row's texts are read from the statement's own bytes into the template row.
+// and a row's texts are read from the statement's own bytes: into the current list's card
+// (stage_cards.h), or into the past list's template row.
 #include "zavenko/pages/contest/stage_list.h"
 
 #include <algorithm>
 #include <charconv>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "zavenko/db/database.h"
 #include "zavenko/db/table_handle.h"
 #include "zavenko/pages/contest/group_grade_answers.h"
+#include "zavenko/pages/contest/stage_cards.h"
 #include "zavenko/pages/page_kit.h"
 #include "zavenko/runner/zav_runner.h"
 #include "zavenko/tmpl/page_controller.h"
@@ -65,7 +68,7 @@ enum ListedColumn {
   kActivityType,
   kInUserCity,
 };
-constexpr size_t kCellsPerRow = 14;
+constexpr size_t kHistoryCellsPerRow = 11;
 
 // A number's or a flag's cell, its digits written in place (as the cell's own setters write
 // them, without a text made first).
@@ -75,37 +78,116 @@ void SetNumber(tmpl::Value& cell, int32_t number) {
 }
 void SetFlag(tmpl::Value& cell, bool on) { cell.text.assign(1, on ? '1' : '0'); }
 
-// The texts of one row, reused from row to row so that a text the page only looks at (a date,
-// a picture address, the cities) is never copied into a text of its own.
-struct RowTexts {
-  std::string scratch, img, city, start, end;
-};
-
-// The list's dates: the stages of a contest share theirs, and a local-time conversion is
-// dearer than a look-up. Kept for one render only.
+// The list's dates, one column's: the stages of a contest share theirs, and a local-time
+// conversion is dearer than a look-up, which is dearer than comparing with the row before.
+// Kept for one render only.
 class DateTexts {
  public:
-  const std::string& Of(const std::string& millis) {
-    auto found = made_.find(millis);
-    if (found == made_.end()) found = made_.emplace(millis, FormatMillisDate(millis)).first;
+  const std::string& Of(std::string_view millis) {
+    if (last_ && millis == last_->first) return last_->second;
+    std::string key(millis);
+    auto found = made_.find(key);
+    if (found == made_.end()) found = made_.emplace(key, FormatMillisDate(key)).first;
+    last_ = &*found;
     return found->second;
   }
 
  private:
   std::unordered_map<std::string, std::string> made_;
+  const std::pair<const std::string, std::string>* last_ = nullptr;
 };
+
+// A text of the row: the statement's own bytes when they are well-formed UTF-8, else the
+// repaired text made in `repaired` (or a number's digits made in `scratch`).
+class RowText {
+ public:
+  // `shared`: a text that many rows share (an organizer, a state), which is compared with the
+  // row before rather than checked again.
+  explicit RowText(bool shared = false) : shared_(shared) {}
+
+  void Read(const sql::Row& row, int column) {
+    const std::string_view stored = row.asStringView(column, scratch_);
+    if (shared_ && read_ && stored == before_) {
+      text = well_formed_ ? stored : std::string_view(repaired_);
+      return;
+    }
+    text = Utf8Repaired(stored, repaired_);
+    if (!shared_) return;
+    before_.assign(stored.data(), stored.size());
+    well_formed_ = text.data() == stored.data();
+    read_ = true;
+  }
+
+  std::string_view text;
+
+ private:
+  const bool shared_;
+  bool read_ = false, well_formed_ = false;
+  std::string scratch_, repaired_, before_;
+};
+
+// One listed stage as its row was read. The texts are read where the statement holds them,
+// so that a text the page only looks at is never copied into a text of its own; all of it
+// is valid only while the row is visited.
+struct ListedStage {
+  int32_t activity = 0, stage = 0, status = 0;
+  bool joined = false, in_city = false, hot = false;
+  RowText status_desc{true}, name, organizer{true}, img, city{true};
+  std::string img_text;  // what the picture look-up takes
+  // (`city` is read only where the join rule needs it.)
+  const std::string* from = nullptr;  // the dates
+  const std::string* to = nullptr;
+  page_kit::CachedPicture picture;
+};
+
+// The rows of the user's city and the others, in the order `order`, each handed to
+// `visit(stage, row)` as it is read: one statement, whose rows the visitor sorts into the
+// city's list or the others'. `first_stage` becomes the stage that the list shows first.
+template <class Visit>
+void ReadListedStages(sql::Database* db, ListContext& c, const std::string& where,
+                      const std::string& order, int32_t* first_stage, Visit&& visit) {
+  ListedStage s;
+  std::string scratch;
+  DateTexts starts, ends;
+  int32_t first_city_stage = -1, first_other_stage = -1;
+  sql::RecordSet table(db->getHandle());
+  const std::string select = kListedSelect + ("cityId IS " + page_kit::SqlTextLiteral(c.city)) +
+                             " from " + page_kit::ActivityTable(c.tables) + " where " + where +
+                             " order by " + order;
+  table.queryRows(select, [&](const sql::Row& row) {
+    s.activity = static_cast<int32_t>(row.asInteger(kActivityId));
+    s.stage = static_cast<int32_t>(row.asInteger(kStageId));
+    s.status = static_cast<int32_t>(row.asInteger(kStatus));
+    s.joined = c.joined.count({s.activity, s.stage}) > 0;
+    s.in_city = row.asBool(kInUserCity);
+    int32_t& first = s.in_city ? first_city_stage : first_other_stage;
+    if (first < 0) first = s.stage;
+    s.status_desc.Read(row, kStatusDesc);
+    s.name.Read(row, kName);
+    s.organizer.Read(row, kOrganizer);
+    // A date reads only the text's leading number, which no repair of the text could change.
+    s.from = &starts.Of(row.asStringView(kStartTime, scratch));
+    s.to = &ends.Of(row.asStringView(kEndTime, scratch));
+    s.hot = row.asBool(kIsHot);
+    s.img.Read(row, kImg);
+    s.img_text.assign(s.img.text.data(), s.img.text.size());
+    c.pictures->FindInto(s.img_text, c.server_url, &s.picture);
+    visit(s, row);
+    return true;
+  });
+  *first_stage = first_city_stage >= 0 ? first_city_stage : first_other_stage;
+}
 
 // A listed stage whose terms let the user join: its group list decides.
 struct PendingJoin {
   int32_t stage;
-  tmpl::VarSet* row;
-  size_t cell;  // STAGE_COULD_JOIN
+  size_t card;
 };
 
 // The stage information's first row of each pending stage decides whether the user may join
 // it; a stage without one stays closed.
 void DecidePendingJoins(sql::Database* db, const ListContext& c,
-                        std::vector<PendingJoin>& pending) {
+                        std::vector<PendingJoin>& pending, StageCards* cards) {
   if (pending.empty()) return;
   std::stable_sort(pending.begin(), pending.end(),
                    [](const PendingJoin& a, const PendingJoin& b) { return a.stage < b.stage; });
@@ -126,77 +208,66 @@ void DecidePendingJoins(sql::Database* db, const ListContext& c,
         const bool open = KeptGroupListMeantForGrade(row.asStringView(1, scratch), c.grade_key);
         for (size_t i = at; i < pending.size() && pending[i].stage == stage; ++i) {
           decided[i] = true;
-          if (open) SetFlag((pending[i].row->begin() + pending[i].cell)->second, true);
+          if (open) cards->OfferJoin(pending[i].card);
         }
         return true;
       });
 }
 
-// The rows of the user's city first, then the others, each in the order `order`: one
-// statement in that order, whose rows go to the city's list or the others' as they come.
+// The current list: each stage's card, written as it is read; whether the user may join a
+// stage is decided after, for the stages that its terms leave open.
+void AppendCards(sql::Database* db, ListContext& c, const std::string& where,
+                 const std::string& order, StageCards* cards, int32_t* first_stage) {
+  std::vector<PendingJoin> pending;
+  ReadListedStages(db, c, where, order, first_stage, [&](ListedStage& s, const sql::Row& row) {
+    StageCards::Stage card;
+    card.activity = s.activity;
+    card.stage = s.stage;
+    card.status = s.status;
+    card.hot = s.hot;
+    card.joined = s.joined;
+    card.name = s.name.text;
+    card.organizer = s.organizer.text;
+    card.status_desc = s.status_desc.text;
+    card.from = *s.from;
+    card.to = *s.to;
+    card.picture = &s.picture;
+    const size_t at = cards->Add(card, s.in_city);
+    // Only a stage not joined yet may be joined, and only the terms' survivors need their
+    // group list read.
+    if (s.joined) return;
+    s.city.Read(row, kCityId);
+    const int32_t kind = static_cast<int32_t>(row.asInteger(kActivityType));
+    if (page_kit::StageTermsAllowUser(s.status, kind, s.city.text, c.grade_key, c.city))
+      pending.push_back(PendingJoin{s.stage, at});
+  });
+  DecidePendingJoins(db, c, pending, cards);
+}
+
+// The past stages: each stage's template row.
 void AppendRows(sql::Database* db, ListContext& c, const std::string& where,
                 const std::string& order, tmpl::Loop* loop, int32_t* first_stage) {
-  const bool current = c.tables == ContestTables::kCurrent;
-  RowTexts texts;
-  DateTexts dates;
-  std::vector<PendingJoin> pending;
   tmpl::Loop others;
-  int32_t first_city_stage = -1, first_other_stage = -1;
-  sql::RecordSet table(db->getHandle());
-  // Each row goes into its template row as it is read; the join rule's reads run after.
-  const std::string select = kListedSelect + ("cityId IS " + page_kit::SqlTextLiteral(c.city)) +
-                             " from " + page_kit::ActivityTable(c.tables) + " where " + where +
-                             " order by " + order;
-  table.queryRows(select, [&](const sql::Row& row) {
-    auto text = [&row, &texts](int column, std::string& out) {
-      AssignUtf8Repaired(out, row.asStringView(column, texts.scratch));
-    };
-    const int32_t activity = static_cast<int32_t>(row.asInteger(kActivityId));
-    const int32_t stage = static_cast<int32_t>(row.asInteger(kStageId));
-    const int32_t status = static_cast<int32_t>(row.asInteger(kStatus));
-    const bool joined = c.joined.count({activity, stage}) > 0;
-    const bool in_city = row.asBool(kInUserCity);
-    tmpl::Loop& rows = in_city ? *loop : others;
-    int32_t& first = in_city ? first_city_stage : first_other_stage;
-    if (first < 0) first = stage;
+  ReadListedStages(db, c, where, order, first_stage, [&](ListedStage& s, const sql::Row&) {
+    tmpl::Loop& rows = s.in_city ? *loop : others;
     rows.emplace_back();
     tmpl::VarSet& cells = rows.back();
-    cells.reserve(kCellsPerRow);
-    SetNumber(cells.append("ACTIVITY_ID"), activity);
-    SetNumber(cells.append("STAGE_ID"), stage);
-    if (current) SetNumber(cells.append("STAGE_STATUS"), status);
-    text(kStatusDesc, cells.append("STAGE_STATUSDESC").text);
-    text(kName, cells.append("STAGE_NAME").text);
-    text(kOrganizer, cells.append("STAGE_ORGANIZER").text);
-    // A date reads only the text's leading number, which no repair of the text could change.
-    texts.start = row.asStringView(kStartTime, texts.scratch);
-    texts.end = row.asStringView(kEndTime, texts.scratch);
+    cells.reserve(kHistoryCellsPerRow);
+    SetNumber(cells.append("ACTIVITY_ID"), s.activity);
+    SetNumber(cells.append("STAGE_ID"), s.stage);
+    cells.append("STAGE_STATUSDESC").text = s.status_desc.text;
+    cells.append("STAGE_NAME").text = s.name.text;
+    cells.append("STAGE_ORGANIZER").text = s.organizer.text;
     std::string& timeline = cells.append("STAGE_TIMELINE").text;
-    timeline = dates.Of(texts.start);
-    timeline += '-';
-    timeline += dates.Of(texts.end);
-    SetFlag(cells.append("STAGE_IS_HOT"), row.asBool(kIsHot));
-    text(kImg, texts.img);
-    page_kit::CachedPicture picture = c.pictures->Find(texts.img, c.server_url);
-    SetFlag(cells.append("STAGE_HAS_PIC"), picture.has_pic);
-    cells.append("STAGE_IMG_LOCAL") = std::move(picture.local);
-    cells.append("STAGE_IMG_WEB") = std::move(picture.web);
-    if (current) {
-      SetFlag(cells.append("IS_LOADED"), true);
-      SetFlag(cells.append("STAGE_COULD_JOIN"), false);
-      // Only a stage not joined yet may be joined, and only the terms' survivors need
-      // their group list read.
-      text(kCityId, texts.city);
-      const int32_t kind = static_cast<int32_t>(row.asInteger(kActivityType));
-      if (!joined && page_kit::StageTermsAllowUser(status, kind, texts.city, c.grade_key, c.city))
-        pending.push_back(PendingJoin{stage, &cells, cells.size() - 1});
-    }
-    SetFlag(cells.append("STAGE_IS_JOINED"), joined);
-    return true;
+    timeline.reserve(s.from->size() + 1 + s.to->size());
+    timeline.append(*s.from).append(1, '-').append(*s.to);
+    SetFlag(cells.append("STAGE_IS_HOT"), s.hot);
+    SetFlag(cells.append("STAGE_HAS_PIC"), s.picture.has_pic);
+    cells.append("STAGE_IMG_LOCAL") = std::move(s.picture.local);
+    cells.append("STAGE_IMG_WEB") = std::move(s.picture.web);
+    SetFlag(cells.append("STAGE_IS_JOINED"), s.joined);
   });
   loop->splice(loop->end(), others);
-  *first_stage = first_city_stage >= 0 ? first_city_stage : first_other_stage;
-  if (current) DecidePendingJoins(db, c, pending);
 }
 
 }  // namespace
@@ -234,6 +305,14 @@ std::string RenderStageList(const std::string& template_path, const std::string&
     return page.process();
   }
   return page_kit::RenderOrEmptyPage(page, [&] {
+    // The list's statements read in one transaction: the file's locks are taken and looked at
+    // once instead of for each statement. Within a transaction of the thread's own the list
+    // reads in that one.
+    std::optional<sql::Transaction> reading;
+    try {
+      reading.emplace(*db);
+    } catch (const sql::Exception&) {
+    }
     ListContext c{runner,
                   tables,
                   runner->GetAppDir(),
@@ -254,10 +333,16 @@ std::string RenderStageList(const std::string& template_path, const std::string&
                 " AND CAST(endTime AS INTEGER) < " + std::to_string(to * 1000);
       order = "CAST(endTime AS INTEGER) DESC, _ID";
     }
-    tmpl::Loop rows;
     // The user's city first, then the others, each in the list's own order.
-    if (any_year) AppendRows(db, c, common, order, &rows, &first_stage);
-    page["STAGE_INFO"] = std::move(rows);
+    if (current) {
+      StageCards cards;
+      AppendCards(db, c, common, order, &cards, &first_stage);
+      if (!cards.empty()) page["STAGE_CARDS"] = cards.Take();
+    } else {
+      tmpl::Loop rows;
+      if (any_year) AppendRows(db, c, common, order, &rows, &first_stage);
+      page["STAGE_INFO"] = std::move(rows);
+    }
     finish();
   });
 }
