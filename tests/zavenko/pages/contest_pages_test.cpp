@@ -11,6 +11,8 @@
 #include <string>
 
 #include "tests/zavenko/pages/page_fixture.h"
+#include "zavenko/db/database.h"
+#include "zavenko/db/table_handle.h"
 #include "zavenko/pages/contest/content_contestlist_controller.h"
 #include "zavenko/pages/contest/group_grade_answers.h"
 #include "zavenko/pages/contest/stage_list.h"
@@ -333,6 +335,60 @@ TEST_F(ContestPages, AChangedGroupListDecidesTheNextRender) {
   // The same texts under another grade.
   runner_.SetCurUserGradeName("四年级");
   EXPECT_EQ(List("", Cards::kJoin), "[31:00][32:10]");
+}
+
+// The lists keep what they read with the file's state: any commit, from the page's own
+// connection or another, shows at the next render, and so do the user's city, grade and the
+// picture folder, which are not the file's.
+TEST_F(ContestPages, ARenderAfterAnyChangeShowsTheChange) {
+  Stage s;
+  s.stage = 40, s.city = "2";
+  AddStage(s);
+  s.stage = 41;
+  AddStage(s);
+  s.stage = 42, s.city = "1";
+  AddStage(s);
+  AddStageInfo(41, kGradeThree);
+  AddStageInfo(42, kGradeThree);
+  EXPECT_EQ(List("", Cards::kJoin), "[42:10][40:00][41:00]");
+  EXPECT_EQ(List("", Cards::kJoin), "[42:10][40:00][41:00]");
+  ExecUser("update zav_activitylist set name = 'Renamed' where stageId = 42");  // another connection
+  EXPECT_NE(List().find("|Renamed|"), std::string::npos);
+  sql::Database* db = runner_.GetUserDb();
+  auto own_write = [db](const std::string& statement) {
+    sql::RecordSet(db->getHandle()).query(statement);
+  };
+  own_write("update zav_activitylist set cityId = '1' where stageId = 41");
+  EXPECT_EQ(List("", Cards::kJoin), "[41:10][42:10][40:00]");
+  {
+    // Inside the thread's own transaction the list shows what it wrote so far.
+    sql::Transaction writing(*db);
+    own_write("delete from zav_activitylist where stageId = 41");
+    EXPECT_EQ(List("", Cards::kJoin), "[42:10][40:00]");
+  }
+  EXPECT_EQ(List("", Cards::kJoin), "[41:10][42:10][40:00]");  // rolled back
+  own_write("update zav_activitystageinfo set resGroupList = '' where stageId = 41");
+  EXPECT_EQ(List("", Cards::kJoin), "[41:00][42:10][40:00]");
+  ASSERT_TRUE(runner_.SetUserJoined(1, 42));
+  EXPECT_EQ(List("", Cards::kJoin), "[41:00][42:01][40:00]");
+  own_write("update zav_activitystageinfo set resGroupList = '[{\"gradeIds\":\"g3\"}]'");
+  EXPECT_EQ(List("", Cards::kJoin), "[41:10][42:01][40:00]");
+  // Not the file's: the user's grade and city, and a picture fetched since.
+  runner_.SetCurUserGradeName("四年级");
+  EXPECT_EQ(List("", Cards::kJoin), "[41:00][42:01][40:00]");
+  runner_.SetCurUserCityId("2");
+  EXPECT_EQ(List("", Cards::kIds), "40|[40][41][42]");
+  own_write("update zav_activitylist set img = 'img/p.png' where stageId = 41");
+  EXPECT_EQ(List().find("activity_img_dl/p.png"), std::string::npos);
+  dir_.WriteFile("activity_img_dl/p.png", kPngBytes);
+  EXPECT_NE(List().find("activity_img_dl/p.png"), std::string::npos);
+  // The past list, and a stage added to it under its year.
+  EXPECT_EQ(History("filterYear=2017"), "-1|2017");
+  Stage past;
+  past.stage = 43;
+  AddStage(past, "zav_activityhistorylist");
+  EXPECT_EQ(History("filterYear=2017"), "43|2017[43]");
+  EXPECT_EQ(History("filterYear=2018"), "-1|2018");
 }
 
 TEST(ContestRules, KeptGroupAnswersStayRightPastTheirBounds) {
