@@ -59,7 +59,24 @@ bool Find(void* lib, const char* name, F* out) {
   return *out != nullptr;
 }
 
+// libcurl's global start also starts libssh2, which starts all of OpenSSL's ciphers and
+// engines: about 2 MiB the process then holds, though every transfer of the program is
+// limited to HTTP and HTTPS (and OpenSSL starts itself when first used). libssh2 starts its
+// cipher library on its first start only; started first here without it, libcurl's start
+// finds it started.
+constexpr char kSsh2Library[] = "libssh2.so.1";
+constexpr int kSsh2WithoutCrypto = 0x0001;  // libssh2's LIBSSH2_INIT_NO_CRYPTO
+
+void StartSsh2WithoutCrypto() {
+  void* ssh2 = dlopen(kSsh2Library, RTLD_NOW | RTLD_LOCAL);
+  if (!ssh2) return;  // a libcurl without it
+  auto start = reinterpret_cast<int (*)(int)>(dlsym(ssh2, "libssh2_init"));
+  if (start) start(kSsh2WithoutCrypto);
+  // Stays open: libcurl needs it, and its started state must outlive this call.
+}
+
 void Load() {
+  StartSsh2WithoutCrypto();
   void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     fprintf(stderr, "libcurl cannot be opened: %s\n", dlerror());
