@@ -304,16 +304,6 @@ void AssignUtf8Repaired(std::string& out, std::string_view utf8) {
   out.append(utf8.data() + copied, utf8.size() - copied);
 }
 
-std::string_view Utf8Repaired(std::string_view utf8, std::string& repaired) {
-  if (utf8.find('\0') == std::string_view::npos) {
-    size_t i = 0;
-    skip_well_formed(utf8, i, utf8.size());
-    if (i == utf8.size()) return utf8;
-  }
-  AssignUtf8Repaired(repaired, utf8);
-  return repaired;
-}
-
 std::string AnsiToUtf8(const std::string& ansi) { return repair_utf8_before_nul(ansi); }
 
 std::string Utf8ToAnsi(std::string&& utf8) { return repair_utf8_before_nul(std::move(utf8)); }

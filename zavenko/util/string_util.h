@@ -24,10 +24,6 @@ std::string AnsiToUtf8(const std::string& ansi);
 // `out` becomes Utf8ToAnsi(utf8), keeping the room it had: a list reads hundreds of texts
 // straight from a statement's own bytes without a copy of each before its repair.
 void AssignUtf8Repaired(std::string& out, std::string_view utf8);
-// The text Utf8ToAnsi(utf8) makes: `utf8` itself when it holds no NUL and needs no repair,
-// else the repaired text, made in `repaired`. A list shows hundreds of texts from a
-// statement's own bytes, nearly all of them well-formed, without a copy of each.
-std::string_view Utf8Repaired(std::string_view utf8, std::string& repaired);
 // The same of a text handed over, given back without a copy when it needs no repair.
 std::string Utf8ToAnsi(std::string&& utf8);
 std::string AnsiToUtf8(std::string&& ansi);

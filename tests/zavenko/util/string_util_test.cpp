@@ -64,11 +64,6 @@ TEST(TextConversion, InvalidSequencesAreRepaired) {
     // A text handed over reads the same.
     EXPECT_EQ(Utf8ToAnsi(std::string(c.in)), c.out) << c.in;
     EXPECT_EQ(AnsiToUtf8(std::string(c.in)), c.out) << c.in;
-    // A view reads the same, and is given back itself only when it needs no repair.
-    std::string repaired = "left over";
-    const std::string_view view = Utf8Repaired(c.in, repaired);
-    EXPECT_EQ(view, c.out) << c.in;
-    EXPECT_EQ(view.data() == c.in.data(), c.in == c.out) << c.in;
   }
   EXPECT_EQ(WideToAnsi(std::u16string{u'x', 0xD800}), "x" + kReplacement);
 }

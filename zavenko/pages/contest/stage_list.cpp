@@ -10,7 +10,6 @@
 #include <charconv>
 #include <ctime>
 #include <map>
-#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
