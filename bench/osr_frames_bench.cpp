@@ -1,8 +1,10 @@
-// The off-screen mode's figures, under Xvfb, one run each:
+// The off-screen mode's figures, under Xvfb:
 // - frames the view window presents in 10 s while a page animates a full 1280 x 800 canvas,
 //   against the frames the same page counts with requestAnimationFrame in a windowed browser
 //   in the same 10 s;
-// - the time from a key press (a real X key event) to the presented frame that shows it.
+// - the time from a key press (a real X key event) to the presented frame that shows it: the
+//   median of nine keys, each after a still moment, and the page's first key on its own (it
+//   also pays for the page's first handling of a key).
 // Both are measured while one busy loop per core runs at normal priority: the figures must
 // hold beside other work, not only on a quiet machine.
 #include <gtk/gtk.h>
@@ -114,10 +116,12 @@ std::string AnimationPage() {
          "</script></body></html>";
 }
 
-// Still until a key turns it red.
+// Still until a key; each key turns it red or blue by turns.
 const char kKeyPage[] =
     "data:text/html,<html><body style='margin:0;background:%23fff' "
-    "onkeydown=\"document.body.style.background='%23f00'\"></body></html>";
+    "onkeydown=\"var s=document.body.style;s.background=s.background=='red'?'blue':'red'\">"
+    "</body></html>";
+constexpr int kKeys = 9;
 
 void Pump(int ms) {
   engine::RunMessageLoopUntil([] { return false; }, ms);
@@ -165,24 +169,50 @@ int OsrFrames() {
   return run.frames() - start;
 }
 
-double KeyToFrameMs() {
+struct KeyTimes {
+  double first = -1;   // the page's first key
+  double median = -1;  // of every key
+};
+
+// Each key press turns the still page another colour; the time runs from the X key event to
+// the presented frame that shows it. The page is left still for a while before each key.
+KeyTimes KeyToFrameMs() {
+  KeyTimes out;
   OsrRun run(kKeyPage);
-  if (!engine::RunMessageLoopUntil([&] { return run.frames() > 0; }, 15000)) return -1;
+  if (!engine::RunMessageLoopUntil([&] { return run.frames() > 0; }, 15000)) return out;
   run.window->SetFocus(true);
   Pump(1000);  // the page is still: no frame comes unless something changes
   Display* display = XOpenDisplay(nullptr);
-  if (!display) return -1;
-  int before = run.frames();
+  if (!display) return out;
   KeyCode code = XKeysymToKeycode(display, XK_a);
-  Clock::time_point sent = Clock::now();
-  XTestFakeKeyEvent(display, code, True, 0);
-  XFlush(display);
-  bool shown = engine::RunMessageLoopUntil([&] { return run.frames() > before; }, 5000);
-  double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
-  XTestFakeKeyEvent(display, code, False, 0);
-  XFlush(display);
+  // Asked once before any key: the first fake event would otherwise wait for the server's
+  // answer about the extension, and that wait would be counted.
+  int event_base, error_base, major, minor;
+  if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) {
+    XCloseDisplay(display);
+    return out;
+  }
+  std::vector<double> times;
+  for (int i = 0; i < kKeys; ++i) {
+    int before = run.frames();
+    Clock::time_point sent = Clock::now();
+    XTestFakeKeyEvent(display, code, True, 0);
+    XFlush(display);
+    bool shown = engine::RunMessageLoopUntil([&] { return run.frames() > before; }, 5000);
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+    XTestFakeKeyEvent(display, code, False, 0);
+    XFlush(display);
+    if (!shown) break;
+    fprintf(stderr, "key %d: %.1f ms\n", i, ms);
+    times.push_back(ms);
+    Pump(300);
+  }
   XCloseDisplay(display);
-  return shown ? ms : -1;
+  if (times.size() != static_cast<size_t>(kKeys)) return out;
+  out.first = times[0];
+  std::sort(times.begin(), times.end());
+  out.median = times[times.size() / 2];
+  return out;
 }
 
 }  // namespace
@@ -203,19 +233,19 @@ int main() {
     return 1;
   }
   int windowed, osr;
-  double key_ms;
+  KeyTimes keys;
   size_t busy;
   {
     BusyCores cores;
     busy = cores.count();
     windowed = WindowedFrames();
     osr = OsrFrames();
-    key_ms = KeyToFrameMs();
+    keys = KeyToFrameMs();
   }
   engine::Shutdown();
-  if (windowed <= 0 || osr < 0 || key_ms < 0) {
+  if (windowed <= 0 || osr < 0 || keys.median < 0) {
     printf("osr_frames_bench: failed (windowed %d, off-screen %d, key %.1f ms)\n", windowed, osr,
-           key_ms);
+           keys.median);
     return 1;
   }
   printf(
@@ -224,7 +254,10 @@ int main() {
       busy, kSeconds, windowed, osr);
   printf("figure osr-frames-per-second: %.1f (goal >= 0.8 x windowed %.1f)\n",
          osr / static_cast<double>(kSeconds), windowed / static_cast<double>(kSeconds));
-  printf("figure osr-key-to-frame: %.1f ms (goal <= 33 ms, two frames at 60 Hz)\n", key_ms);
+  printf("figure osr-first-key-to-frame: %.1f ms (the page's first key)\n", keys.first);
+  printf(
+      "figure osr-key-to-frame: %.1f ms (median of %d keys; goal <= 33 ms, two frames at 60 Hz)\n",
+      keys.median, kKeys);
   printf("ratio osr-frames: %.2f (goal >= 0.8)\n", osr / static_cast<double>(windowed));
   return 0;
 }

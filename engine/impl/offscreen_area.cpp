@@ -1,6 +1,7 @@
-// The view window of an off-screen browser: a GtkGLArea filling the top-level window, with
-// an OpenGL 3.2 core context. Its signals go to the view handler in device pixels; drawing
-// happens in the handler's OnGlRender. UI thread only.
+// The view window of an off-screen browser: a drawing area filling the top-level window, with
+// a native window of its own and an OpenGL 3.2 core context drawing into it. Its signals go to
+// the view handler in device pixels; drawing happens in the handler's OnGlRender. UI thread
+// only.
 #include <gdk/gdkx.h>
 
 #include <cmath>
@@ -22,38 +23,64 @@ ViewWindowHandler* HandlerOf(gpointer data) {
 
 int Scale(GtkWidget* w) { return std::max(1, gtk_widget_get_scale_factor(w)); }
 
+void ReportSize(OffscreenView* osr) {
+  GtkWidget* area = osr->area;
+  int s = Scale(area);
+  int w = gtk_widget_get_allocated_width(area) * s, h = gtk_widget_get_allocated_height(area) * s;
+  if (w == osr->area_width && h == osr->area_height) return;
+  osr->area_width = w;
+  osr->area_height = h;
+  if (ViewWindowHandler* handler = osr->handler.get())
+    CallGuarded("view size", [&] { handler->OnViewSize(w, h); });
+}
+
 void OnRealize(GtkWidget* widget, gpointer data) {
-  GtkGLArea* area = GTK_GL_AREA(widget);
-  gtk_gl_area_make_current(area);
-  if (GError* e = gtk_gl_area_get_error(area)) {
-    ReportCaught("view window", e->message);
+  OffscreenView* osr = FindOffscreen(GPOINTER_TO_INT(data));
+  if (!osr) return;
+  GdkWindow* window = gtk_widget_get_window(widget);
+  // The context draws into an X window of the view's own, which nothing else paints over.
+  if (window) {
+    gdk_window_ensure_native(window);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_set_background_pattern(window, nullptr);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
+  std::string error;
+  osr->gl = ViewGlContext::Create(window, &error);
+  if (!osr->gl || !osr->gl->MakeCurrent()) {
+    osr->gl.reset();
+    if (error.empty()) error = "its OpenGL context cannot be made current";
+    ReportCaught("view window", error.c_str());
     return;
   }
-  ViewWindowHandler* h = HandlerOf(data);
+  ViewWindowHandler* h = osr->handler.get();
   if (!h) return;
   GtkWidget* top = gtk_widget_get_toplevel(widget);
   GdkWindow* w = top ? gtk_widget_get_window(top) : nullptr;
   unsigned long xid = w && GDK_IS_X11_WINDOW(w) ? gdk_x11_window_get_xid(w) : 0;
   CallGuarded("view window created", [&] { h->OnViewCreated(xid); });
   CallGuarded("GL initialise", [&] { h->OnGlInitialize(); });
+  osr->area_width = osr->area_height = -1;
+  ReportSize(osr);
 }
 
-void OnUnrealize(GtkWidget* widget, gpointer data) {
-  GtkGLArea* area = GTK_GL_AREA(widget);
-  gtk_gl_area_make_current(area);
-  if (gtk_gl_area_get_error(area)) return;
-  if (ViewWindowHandler* h = HandlerOf(data)) CallGuarded("GL cleanup", [&] { h->OnGlCleanup(); });
+void OnUnrealize(GtkWidget*, gpointer data) {
+  OffscreenView* osr = FindOffscreen(GPOINTER_TO_INT(data));
+  if (!osr || !osr->gl) return;
+  if (osr->gl->MakeCurrent())
+    if (ViewWindowHandler* h = osr->handler.get())
+      CallGuarded("GL cleanup", [&] { h->OnGlCleanup(); });
+  osr->gl.reset();
 }
 
-gboolean OnRender(GtkGLArea*, GdkGLContext*, gpointer data) {
-  if (ViewWindowHandler* h = HandlerOf(data)) CallGuarded("GL render", [&] { h->OnGlRender(); });
+gboolean OnDraw(GtkWidget*, cairo_t*, gpointer data) {
+  if (OffscreenView* osr = FindOffscreen(GPOINTER_TO_INT(data))) RenderViewNow(osr);
   return TRUE;
 }
 
-void OnResize(GtkGLArea*, gint width, gint height, gpointer data) {
-  // The GL area reports its size in device pixels already.
-  if (ViewWindowHandler* h = HandlerOf(data))
-    CallGuarded("view size", [&] { h->OnViewSize(width, height); });
+void OnSizeAllocate(GtkWidget* widget, GdkRectangle*, gpointer data) {
+  OffscreenView* osr = FindOffscreen(GPOINTER_TO_INT(data));
+  if (osr && gtk_widget_get_realized(widget)) ReportSize(osr);
 }
 
 gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
@@ -191,22 +218,33 @@ unsigned GdkStateOf(uint32_t flags) {
   return s;
 }
 
+bool RenderViewNow(OffscreenView* osr) {
+  if (!osr->gl || !gtk_widget_get_mapped(osr->area) || !osr->gl->MakeCurrent()) return false;
+  ViewWindowHandler* h = osr->handler.get();
+  if (!h) return false;
+  CallGuarded("GL render", [&] { h->OnGlRender(); });
+  osr->gl->Swap();
+  return true;
+}
+
 GtkWidget* NewViewArea(OffscreenView* osr) {
-  GtkWidget* area = gtk_gl_area_new();
-  GtkGLArea* gl = GTK_GL_AREA(area);
-  gtk_gl_area_set_required_version(gl, 3, 2);
-  gtk_gl_area_set_has_alpha(gl, FALSE);
-  gtk_gl_area_set_auto_render(gl, FALSE);
+  GtkWidget* area = gtk_drawing_area_new();
+  // Its frames come from the context alone: GTK neither clears the window nor draws into a
+  // buffer of its own that would then cover them.
+  gtk_widget_set_app_paintable(area, TRUE);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_widget_set_double_buffered(area, FALSE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
   gtk_widget_set_can_focus(area, TRUE);
   gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                   GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK |
                                   GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_KEY_PRESS_MASK |
                                   GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
   gpointer data = GINT_TO_POINTER(osr->id);
-  g_signal_connect(area, "realize", G_CALLBACK(OnRealize), data);
+  g_signal_connect_after(area, "realize", G_CALLBACK(OnRealize), data);
   g_signal_connect(area, "unrealize", G_CALLBACK(OnUnrealize), data);
-  g_signal_connect(area, "render", G_CALLBACK(OnRender), data);
-  g_signal_connect(area, "resize", G_CALLBACK(OnResize), data);
+  g_signal_connect(area, "draw", G_CALLBACK(OnDraw), data);
+  g_signal_connect_after(area, "size-allocate", G_CALLBACK(OnSizeAllocate), data);
   g_signal_connect(area, "button-press-event", G_CALLBACK(OnButton), data);
   g_signal_connect(area, "button-release-event", G_CALLBACK(OnButton), data);
   g_signal_connect(area, "motion-notify-event", G_CALLBACK(OnMotion), data);

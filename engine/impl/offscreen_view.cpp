@@ -47,8 +47,8 @@ gboolean OnDamage(GtkWidget* widget, GdkEventExpose* event, gpointer data) {
   int lh = gtk_widget_get_allocated_height(widget);
   if (lw <= 0 || lh <= 0) return FALSE;
   int w = lw * scale, h = lh * scale;
-  bool whole = osr->whole_frame_due || osr->frame_width != w || osr->frame_height != h ||
-               !event->region;
+  bool whole =
+      osr->whole_frame_due || osr->frame_width != w || osr->frame_height != h || !event->region;
   std::vector<Rect> dirty;
   if (whole) {
     dirty.push_back({0, 0, w, h});
@@ -279,25 +279,16 @@ void Invalidate(RefPtr<Browser> browser, PaintType type) {
 void QueueViewRender(RefPtr<Browser> browser) {
   OffscreenView* osr = FindOffscreen(browser);
   if (!osr) return;
-  gtk_gl_area_queue_render(GTK_GL_AREA(osr->area));
   // Drawn now rather than at the window's next frame tick: the page's frame has already
   // waited for the offscreen window's own tick, and on a busy machine a second wait for the
-  // main loop adds a frame or more to every key's way to the screen. A window whose frames
-  // the window manager holds back (frozen) is left to its tick.
-  GdkWindow* w = gtk_widget_get_window(osr->top);
-  if (w && gtk_widget_get_mapped(osr->area)) {
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gdk_window_process_updates(w, TRUE);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-  }
+  // main loop adds a frame or more to every key's way to the screen. A window not shown yet
+  // draws when it is exposed.
+  RenderViewNow(osr);
 }
 
 bool MakeViewContextCurrent(RefPtr<Browser> browser) {
   OffscreenView* osr = FindOffscreen(browser);
-  if (!osr || !gtk_widget_get_realized(osr->area)) return false;
-  GtkGLArea* area = GTK_GL_AREA(osr->area);
-  gtk_gl_area_make_current(area);
-  return gtk_gl_area_get_error(area) == nullptr && gtk_gl_area_get_context(area) != nullptr;
+  return osr && osr->gl && osr->gl->MakeCurrent();
 }
 
 void FocusViewWindow(RefPtr<Browser> browser) {

@@ -1,5 +1,6 @@
 // Private to the layer: one off-screen browser's parts. The web view lives in a
-// GtkOffscreenWindow; the top-level window the user sees holds a GtkGLArea, the view window.
+// GtkOffscreenWindow; the top-level window the user sees holds the view window, a drawing area
+// with a native window of its own and an OpenGL context drawing into it.
 // The record comes with the browser and goes when its top-level window is destroyed. UI
 // thread only.
 #pragma once
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/impl/view_gl_context.h"
 #include "engine/offscreen.h"
 
 namespace zavenko {
@@ -58,16 +60,18 @@ struct OffscreenView {
   int id = 0;
   RefPtr<ClientHandler> client;
   RefPtr<ViewWindowHandler> handler;
-  GtkWidget* top = nullptr;        // the visible top-level window
-  GtkWidget* area = nullptr;       // the view window inside it
-  GtkWidget* offscreen = nullptr;  // owned here: destroyed with the top-level
+  GtkWidget* top = nullptr;               // the visible top-level window
+  GtkWidget* area = nullptr;              // the view window inside it
+  std::unique_ptr<ViewGlContext> gl;      // while the view window is realized
+  int area_width = -1, area_height = -1;  // device pixels, as last reported
+  GtkWidget* offscreen = nullptr;         // owned here: destroyed with the top-level
   WebKitWebView* view = nullptr;
   // A copy of the page's pixels (BGRA, device pixels), kept only while GDK, not we, made the
   // offscreen window's surface.
   SurfacePtr frame;
   int frame_width = 0, frame_height = 0;  // of the last frame handed on
   bool whole_frame_due = true;            // the next frame goes whole
-  float scale = 1.0f;  // device pixels per view pixel, from the render handler
+  float scale = 1.0f;                     // device pixels per view pixel, from the render handler
   bool hidden = false;
   bool dragging_in = false;  // a drag from another program is over the view window
   // Added to the time of every event sent to the web view, which counts clicks itself: a
@@ -91,6 +95,9 @@ GtkWidget* OffscreenAreaOf(int id);
 
 // offscreen_area.cpp: the view window's signals, to the view handler.
 GtkWidget* NewViewArea(OffscreenView* osr);
+// Renders the view window now (the view handler's OnGlRender, then the swap); false while it
+// cannot be shown.
+bool RenderViewNow(OffscreenView* osr);
 // offscreen_popup.cpp: option menus of the view.
 void ConnectOptionMenus(OffscreenView* osr);
 // Pointer events (web view coordinates) inside the open popup; true when the popup took the

@@ -200,6 +200,41 @@ TEST_F(OsrWindowWebkit, ShowsThePageAsTheWindowedModeDoes) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(seen[1][i], seen[0][i]) << "point " << i;
 }
 
+// The view window draws its frames itself: uncovered, it shows the page again without the
+// page painting anew, and resized, the page fills the new size.
+TEST_F(OsrWindowWebkit, AViewUncoveredOrResizedShowsThePageAgain) {
+  RefPtr<RootWindow> w = Open("quarters.html", kQuarters, "quarters-ready", true);
+  ASSERT_TRUE(w && w->GetBrowser());
+  engine::Rect r = Bounds(w);
+  ASSERT_TRUE(WaitPixel(r.x + 100, r.y + 100, 0xFF0000));
+  GtkWidget* cover = gtk_window_new(GTK_WINDOW_POPUP);
+  gtk_window_move(GTK_WINDOW(cover), r.x, r.y);
+  gtk_window_set_default_size(GTK_WINDOW(cover), r.width, r.height);
+  gtk_widget_set_app_paintable(cover, TRUE);
+  g_signal_connect(cover, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
+                     cairo_set_source_rgb(cr, 0, 0, 0);
+                     cairo_paint(cr);
+                     return TRUE;
+                   }),
+                   nullptr);
+  gtk_widget_show(cover);
+  EXPECT_TRUE(WaitPixel(r.x + 100, r.y + 100, 0x000000)) << "the cover did not show";
+  gtk_widget_destroy(cover);
+  EXPECT_TRUE(WaitPixel(r.x + 100, r.y + 100, 0xFF0000)) << "the uncovered view stayed blank";
+  EXPECT_EQ(ScreenPixel(r.x + r.width - 100, r.y + r.height - 100), 0xFFFF00u);
+
+  // The signed-out window's size is fixed; this one may grow.
+  engine::SetSizeLimits(w->GetBrowser(), 100, 100, 4000, 4000);
+  w->SetBounds(r.x, r.y, r.width + 200, r.height + 100);
+  engine::RunMessageLoopUntil([&] { return Bounds(w).width == r.width + 200; }, 5000);
+  engine::Rect big = Bounds(w);
+  ASSERT_EQ(big.width, r.width + 200);
+  // The quarters meet in the middle of the larger view.
+  EXPECT_TRUE(WaitPixel(big.x + big.width - 20, big.y + big.height - 20, 0xFFFF00));
+  EXPECT_TRUE(WaitPixel(big.x + big.width / 2 - 10, big.y + big.height / 2 - 10, 0xFF0000));
+  EXPECT_EQ(ScreenPixel(big.x + big.width / 2 + 10, big.y + big.height / 2 + 10), 0xFFFF00u);
+}
+
 TEST_F(OsrWindowWebkit, ClickAndTypedTextReachAPageInput) {
   RefPtr<RootWindow> w =
       Open("input.html",
@@ -536,7 +571,6 @@ TEST_F(OsrWindowWebkit, ShiftDragTiltsThePictureWithoutClickingAndSnapsBack) {
   EXPECT_EQ(Console().find("pressed"), std::string::npos) << Console();
 }
 
-
 // A browser window of the off-screen mode on its own, without a root window around it.
 class BareOsrWindow : public BrowserWindow::Delegate {
  public:
@@ -552,7 +586,9 @@ class BareOsrWindow : public BrowserWindow::Delegate {
     if (browser) browser->CloseBrowser();
     engine::RunMessageLoopUntil([&] { return closed; }, 3000);
   }
-  const OsrRenderer* renderer() const { return window->view() ? &window->view()->renderer() : nullptr; }
+  const OsrRenderer* renderer() const {
+    return window->view() ? &window->view()->renderer() : nullptr;
+  }
   int64_t uploaded() const { return renderer() ? renderer()->uploaded_pixels() : 0; }
   int full() const { return renderer() ? renderer()->full_uploads() : 0; }
   int presented() const { return window->view() ? window->view()->frames_presented() : 0; }
