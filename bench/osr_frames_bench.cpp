@@ -7,6 +7,7 @@
 //   also pays for the page's first handling of a key).
 // Both are measured while one busy loop per core runs at normal priority: the figures must
 // hold beside other work, not only on a quiet machine.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,6 +31,7 @@
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #undef RootWindow
 #undef Status
@@ -175,43 +178,115 @@ struct KeyTimes {
 };
 
 // Each key press turns the still page another colour; the time runs from the X key event to
-// the presented frame that shows it. The page is left still for a while before each key.
-KeyTimes KeyToFrameMs() {
+// the first frame counted after it. The page is left still for a while before each key.
+KeyTimes TimeKeys(Display* display, const std::function<int()>& frames) {
   KeyTimes out;
-  OsrRun run(kKeyPage);
-  if (!engine::RunMessageLoopUntil([&] { return run.frames() > 0; }, 15000)) return out;
-  run.window->SetFocus(true);
   Pump(1000);  // the page is still: no frame comes unless something changes
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return out;
   KeyCode code = XKeysymToKeycode(display, XK_a);
   // Asked once before any key: the first fake event would otherwise wait for the server's
   // answer about the extension, and that wait would be counted.
   int event_base, error_base, major, minor;
-  if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) {
-    XCloseDisplay(display);
-    return out;
-  }
+  if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) return out;
   std::vector<double> times;
   for (int i = 0; i < kKeys; ++i) {
-    int before = run.frames();
+    int before = frames();
     Clock::time_point sent = Clock::now();
     XTestFakeKeyEvent(display, code, True, 0);
     XFlush(display);
-    bool shown = engine::RunMessageLoopUntil([&] { return run.frames() > before; }, 5000);
+    bool shown = engine::RunMessageLoopUntil([&] { return frames() > before; }, 5000);
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
     XTestFakeKeyEvent(display, code, False, 0);
     XFlush(display);
-    if (!shown) break;
-    fprintf(stderr, "key %d: %.1f ms\n", i, ms);
+    if (!shown) return out;
     times.push_back(ms);
     Pump(300);
   }
-  XCloseDisplay(display);
-  if (times.size() != static_cast<size_t>(kKeys)) return out;
   out.first = times[0];
   std::sort(times.begin(), times.end());
   out.median = times[times.size() / 2];
+  return out;
+}
+
+KeyTimes OsrKeys() {
+  OsrRun run(kKeyPage);
+  if (!engine::RunMessageLoopUntil([&] { return run.frames() > 0; }, 15000)) return {};
+  run.window->SetFocus(true);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return {};
+  KeyTimes out = TimeKeys(display, [&] { return run.frames(); });
+  XCloseDisplay(display);
+  return out;
+}
+
+// The drawings the X server takes into one window: a damage report each time the window's
+// damage goes from none to some, taken back at once. Read whenever the connection has input,
+// so that the main loop wakes for them.
+class WindowDamage {
+ public:
+  WindowDamage(Display* display, unsigned long window) : display_(display) {
+    int error_base = 0;
+    if (!XDamageQueryExtension(display_, &event_base_, &error_base)) return;
+    damage_ = XDamageCreate(display_, window, XDamageReportNonEmpty);
+    XFlush(display_);
+    watch_ = g_unix_fd_add(ConnectionNumber(display_), G_IO_IN, OnInput, this);
+  }
+  ~WindowDamage() {
+    if (watch_) g_source_remove(watch_);
+    if (damage_) XDamageDestroy(display_, damage_);
+    XFlush(display_);
+  }
+  bool ok() const { return damage_ != 0; }
+  int count() {
+    Drain();
+    return count_;
+  }
+
+ private:
+  static gboolean OnInput(int, GIOCondition, gpointer self) {
+    static_cast<WindowDamage*>(self)->Drain();
+    return G_SOURCE_CONTINUE;
+  }
+  void Drain() {
+    while (XPending(display_)) {
+      XEvent e;
+      XNextEvent(display_, &e);
+      if (e.type != event_base_ + XDamageNotify) continue;
+      ++count_;
+      XDamageSubtract(display_, damage_, 0, 0);
+    }
+    XFlush(display_);
+  }
+  Display* display_;
+  int event_base_ = 0;
+  Damage damage_ = 0;
+  guint watch_ = 0;
+  int count_ = 0;
+};
+
+// The same keys in a windowed browser, timed to the first drawing the X server takes into
+// its window (the first part of the frame, where the off-screen figure waits for the whole).
+KeyTimes WindowedKeys() {
+  RefPtr<TitleClient> client(new TitleClient());
+  engine::WindowInfo info;
+  info.width = 1280;
+  info.height = 800;
+  info.decorated = false;
+  RefPtr<engine::Browser> b = engine::CreateBrowser(client, info, kKeyPage);
+  if (!b) return {};
+  KeyTimes out;
+  Display* display = XOpenDisplay(nullptr);
+  unsigned long xid = engine::GetNativeWindowId(b);
+  if (display && xid) {
+    WindowDamage damage(display, xid);
+    if (damage.ok() && engine::RunMessageLoopUntil([&] { return damage.count() > 0; }, 15000)) {
+      XSetInputFocus(display, xid, RevertToParent, CurrentTime);
+      XSync(display, False);
+      out = TimeKeys(display, [&] { return damage.count(); });
+    }
+  }
+  if (display) XCloseDisplay(display);
+  b->CloseBrowser();
+  Pump(300);
   return out;
 }
 
@@ -232,15 +307,28 @@ int main() {
     printf("osr_frames_bench: no display; run it under xvfb-run\n");
     return 1;
   }
+  // The X server's first key from the test extension's own keyboard makes it switch every
+  // client to that keyboard's map (all of them, the window manager too, fetch it anew). A
+  // person's keyboard never switches; one key here, before any window, keeps that out of the
+  // pages' first keys.
+  if (Display* display = XOpenDisplay(nullptr)) {
+    KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    XTestFakeKeyEvent(display, shift, True, 0);
+    XTestFakeKeyEvent(display, shift, False, 0);
+    XSync(display, False);
+    XCloseDisplay(display);
+    Pump(500);
+  }
   int windowed, osr;
-  KeyTimes keys;
+  KeyTimes keys, windowed_keys;
   size_t busy;
   {
     BusyCores cores;
     busy = cores.count();
     windowed = WindowedFrames();
     osr = OsrFrames();
-    keys = KeyToFrameMs();
+    keys = OsrKeys();
+    windowed_keys = WindowedKeys();
   }
   engine::Shutdown();
   if (windowed <= 0 || osr < 0 || keys.median < 0) {
@@ -254,6 +342,8 @@ int main() {
       busy, kSeconds, windowed, osr);
   printf("figure osr-frames-per-second: %.1f (goal >= 0.8 x windowed %.1f)\n",
          osr / static_cast<double>(kSeconds), windowed / static_cast<double>(kSeconds));
+  printf("windowed, key to the first drawing in the window: first key %.1f ms, median %.1f ms\n",
+         windowed_keys.first, windowed_keys.median);
   printf("figure osr-first-key-to-frame: %.1f ms (the page's first key)\n", keys.first);
   printf(
       "figure osr-key-to-frame: %.1f ms (median of %d keys; goal <= 33 ms, two frames at 60 Hz)\n",

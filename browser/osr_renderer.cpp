@@ -109,17 +109,48 @@ void OsrRenderer::Initialize() {
 }
 
 void OsrRenderer::Cleanup() {
+  if (read_fbo_) glDeleteFramebuffers(1, &read_fbo_);
   if (texture_id_) glDeleteTextures(1, &texture_id_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
-  texture_id_ = vbo_ = vao_ = program_ = 0;
+  texture_id_ = vbo_ = vao_ = program_ = read_fbo_ = 0;
   initialized_ = false;
+}
+
+bool OsrRenderer::CopyPage(int viewport_width, int viewport_height) {
+  if (settings_.transparent || spin_x_ != 0 || spin_y_ != 0 || view_width_ != viewport_width ||
+      view_height_ != viewport_height ||
+      (settings_.show_update_rect && update_rect_.width > 0 && update_rect_.height > 0))
+    return false;
+  GLint previous_read = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous_read);
+  if (!read_fbo_) {
+    glGenFramebuffers(1, &read_fbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_id_,
+                           0);
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_);
+  }
+  bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // The buffer's first row at the top: rows swap ends on the way.
+  if (complete) {
+    glBlitFramebuffer(0, 0, view_width_, view_height_, 0, view_height_, view_width_, 0,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    ++copied_frames_;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
+  return complete;
 }
 
 void OsrRenderer::Render(int viewport_width, int viewport_height) {
   if (!initialized_) return;
   glViewport(0, 0, viewport_width, viewport_height);
+  // An upright opaque page the viewport's size covers every pixel one to one: it is copied,
+  // which a software driver does as one copy of rows, where clearing and drawing the quad
+  // shade every pixel on its worker threads.
+  if (view_width_ > 0 && view_height_ > 0 && CopyPage(viewport_width, viewport_height)) return;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (view_width_ == 0 || view_height_ == 0) return;
   glUseProgram(program_);
@@ -241,8 +272,8 @@ void OsrRenderer::OnPaint(engine::PaintType type, const std::vector<engine::Rect
                      GL_UNSIGNED_INT_8_8_8_8_REV, buffer);
         ++texture_allocations_;
       } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA,
-                        GL_UNSIGNED_INT_8_8_8_8_REV, buffer);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                        buffer);
       }
       uploaded_pixels_ += static_cast<int64_t>(width) * height;
       ++full_uploads_;

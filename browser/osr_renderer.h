@@ -1,6 +1,7 @@
 // The off-screen mode's drawing: one texture holding the page, with the popup layer written
-// into it at the popup's place, drawn on one quad by an OpenGL 3.2 core context. UI thread,
-// always with the view window's GL context current.
+// into it at the popup's place, drawn on one quad by an OpenGL 3.2 core context (or copied
+// whole, when the page is upright, opaque and the viewport's size). UI thread, always with the
+// view window's GL context current.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,8 @@ class OsrRenderer {
   // Pixels uploaded so far (whole images and sub-images); for diagnosis and tests.
   int64_t uploaded_pixels() const { return uploaded_pixels_; }
   int full_uploads() const { return full_uploads_; }
+  // Frames shown by copying the page rather than drawing it.
+  int copied_frames() const { return copied_frames_; }
   // Times the texture's storage was made (a new size or a new context).
   int texture_allocations() const { return texture_allocations_; }
 
@@ -58,11 +61,15 @@ class OsrRenderer {
  private:
   void Upload(int x, int y, int w, int h, int row_length, int skip_x, int skip_y,
               const void* buffer);
+  // Copies the page into the bound draw frame buffer when that shows exactly what drawing it
+  // would; false when it must be drawn.
+  bool CopyPage(int viewport_width, int viewport_height);
 
   const Settings settings_;
   bool initialized_ = false;
   unsigned texture_id_ = 0;
   unsigned program_ = 0, line_program_ = 0, vao_ = 0, vbo_ = 0;
+  unsigned read_fbo_ = 0;  // the page texture as a frame buffer to copy from
   int view_width_ = 0, view_height_ = 0;
   engine::Rect popup_rect_, original_popup_rect_;
   float spin_x_ = 0, spin_y_ = 0;
@@ -70,6 +77,7 @@ class OsrRenderer {
   int64_t uploaded_pixels_ = 0;
   int full_uploads_ = 0;
   int texture_allocations_ = 0;
+  int copied_frames_ = 0;
 };
 
 }  // namespace zavenko

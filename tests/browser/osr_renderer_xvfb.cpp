@@ -134,6 +134,34 @@ TEST_F(OsrRendererGl, DrawsTheBufferUprightAndChangesOnlyTheDirtyRectangles) {
   renderer.Cleanup();
 }
 
+// An upright opaque page the viewport's size is copied rather than drawn: every pixel must
+// come out as drawing it gives (here drawn through the transparent mode, whose blending leaves
+// opaque pixels as they are).
+TEST_F(OsrRendererGl, ACopiedPageShowsEveryPixelAsADrawnOne) {
+  std::vector<uint32_t> page(static_cast<size_t>(kW) * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      page[y * kW + x] = 0xFF000000u | (x * 4) << 16 | (y * 5) << 8 | 0x40;
+  std::vector<uint32_t> shown[2];
+  for (int drawn = 0; drawn < 2; ++drawn) {
+    OsrRenderer::Settings settings;
+    settings.transparent = drawn == 1;
+    OsrRenderer renderer(settings);
+    renderer.Initialize();
+    renderer.OnPaint(PaintType::kView, {{0, 0, kW, kH}}, page.data(), kW, kH);
+    renderer.Render(kW, kH);
+    EXPECT_EQ(renderer.copied_frames(), drawn ? 0 : 1);
+    shown[drawn].resize(page.size());
+    glReadPixels(0, 0, kW, kH, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, shown[drawn].data());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    renderer.Cleanup();
+  }
+  EXPECT_EQ(shown[0], shown[1]);
+  // Read from the bottom row up: the buffer's first row is the last read.
+  EXPECT_EQ(shown[0][(kH - 1) * kW + 3] & 0xFFFFFF, page[3] & 0xFFFFFF);
+  EXPECT_EQ(shown[0][5] & 0xFFFFFF, page[(kH - 1) * kW + 5] & 0xFFFFFF);
+}
+
 TEST_F(OsrRendererGl, EmptyViewClearsToTheBackgroundColour) {
   OsrRenderer::Settings settings;
   settings.background_color = 0xFF000000;
