@@ -126,17 +126,22 @@ const char kKeyPage[] =
     "</body></html>";
 constexpr int kKeys = 9;
 
+// Every browser of the bench: the animated canvas's size, without a frame.
+engine::WindowInfo BenchWindow() {
+  engine::WindowInfo info;
+  info.width = 1280;
+  info.height = 800;
+  info.decorated = false;
+  return info;
+}
+
 void Pump(int ms) {
   engine::RunMessageLoopUntil([] { return false; }, ms);
 }
 
 int WindowedFrames() {
   RefPtr<TitleClient> client(new TitleClient());
-  engine::WindowInfo info;
-  info.width = 1280;
-  info.height = 800;
-  info.decorated = false;
-  RefPtr<engine::Browser> b = engine::CreateBrowser(client, info, AnimationPage());
+  RefPtr<engine::Browser> b = engine::CreateBrowser(client, BenchWindow(), AnimationPage());
   if (!b) return -1;
   engine::RunMessageLoopUntil([&] { return client->title.rfind("frames:", 0) == 0; },
                               (kSeconds + 20) * 1000);
@@ -150,11 +155,7 @@ struct OsrRun {
   std::unique_ptr<BrowserWindowOsr> window;
   explicit OsrRun(const std::string& url) {
     window = std::make_unique<BrowserWindowOsr>(&delegate, url, OsrRenderer::Settings());
-    engine::WindowInfo info;
-    info.width = 1280;
-    info.height = 800;
-    info.decorated = false;
-    window->CreateBrowser(info, engine::BrowserSettings());
+    window->CreateBrowser(BenchWindow(), engine::BrowserSettings());
   }
   ~OsrRun() {
     if (delegate.browser) delegate.browser->CloseBrowser();
@@ -267,11 +268,7 @@ class WindowDamage {
 // its window (the first part of the frame, where the off-screen figure waits for the whole).
 KeyTimes WindowedKeys() {
   RefPtr<TitleClient> client(new TitleClient());
-  engine::WindowInfo info;
-  info.width = 1280;
-  info.height = 800;
-  info.decorated = false;
-  RefPtr<engine::Browser> b = engine::CreateBrowser(client, info, kKeyPage);
+  RefPtr<engine::Browser> b = engine::CreateBrowser(client, BenchWindow(), kKeyPage);
   if (!b) return {};
   KeyTimes out;
   Display* display = XOpenDisplay(nullptr);
